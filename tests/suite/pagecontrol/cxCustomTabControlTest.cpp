@@ -1,0 +1,330 @@
+// The single-row layout of the tab strip on a fake control and painter:
+// placement for each side, the row bands, navigator buttons and the
+// scrolled window, rotated rows; the style chosen by ID and by
+// look-and-feel, and the rotation check.
+#include "suite/pagecontrol/cxCustomTabControl.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/rtl/SysUtils.h"
+#include "tests/suite/foundation/FakeThemeLibrary.h"
+#include "tests/suite/pagecontrol/PageControlFixture.h"
+
+namespace {
+
+class LayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override { control = std::make_unique<FakeTabControl>(); }
+  TcxTab* tab(Integer i) { return control->Tabs()->GetTab(i); }
+
+  FactoryScope factory{{&PlainFakeClass()}};
+  std::unique_ptr<FakeTabControl> control;
+};
+
+}  // namespace
+
+TEST_F(LayoutTest, ATabStripOnEachSide) {
+  struct Case {
+    TcxTabPosition position;
+    TRect first, second, third;  // display rects of the three tabs
+    TRect leading, trailing;
+  };
+  // Three 40-pixel tabs, 20 high, on a 200 x 150 control; tabs left and
+  // right run from the bottom up.
+  const Case cases[] = {
+      {tpTop, {0, 0, 40, 20}, {40, 0, 80, 20}, {80, 0, 120, 20}, {0, 0, 200, 20}, {0, 150, 200, 150}},
+      {tpBottom, {0, 130, 40, 150}, {40, 130, 80, 150}, {80, 130, 120, 150}, {0, 0, 200, 0}, {0, 130, 200, 150}},
+      {tpLeft, {0, 110, 20, 150}, {0, 70, 20, 110}, {0, 30, 20, 70}, {0, 0, 20, 150}, {200, 0, 200, 150}},
+      {tpRight, {180, 110, 200, 150}, {180, 70, 200, 110}, {180, 30, 200, 70}, {0, 0, 0, 150}, {180, 0, 200, 150}},
+  };
+  control->AddTabs({"abcd", "efgh", "ijkl"});
+  control->ShowWindow(200, 150);
+  for (const auto& c : cases) {
+    control->SetTabPosition(c.position);
+    EXPECT_EQ(tab(0)->DisplayRect(), c.first) << c.position;
+    EXPECT_EQ(tab(1)->DisplayRect(), c.second) << c.position;
+    EXPECT_EQ(tab(2)->DisplayRect(), c.third) << c.position;
+    EXPECT_EQ(control->LeadingRowsRect(), c.leading) << c.position;
+    EXPECT_EQ(control->TrailingRowsRect(), c.trailing) << c.position;
+    EXPECT_EQ(control->RowCount(), 1);
+    EXPECT_EQ(control->LeadingRowCount(), c.position == tpTop || c.position == tpLeft ? 1 : 0);
+    EXPECT_TRUE(control->ShownNavigatorButtons().Empty());
+    EXPECT_TRUE(control->LastFits());
+    for (Integer i = 0; i < 3; ++i) EXPECT_TRUE(tab(i)->IsShown()) << i;
+  }
+  // Top to bottom text on the left runs forward again.
+  control->SetTabPosition(tpLeft);
+  control->SetOptions({pcoTopToBottomText});
+  EXPECT_EQ(tab(0)->DisplayRect(), (TRect{0, 0, 20, 40}));
+}
+
+TEST_F(LayoutTest, SpacingBandsAndSizeCorrection) {
+  FakeSettings().tabsSpacing = {3, 5};
+  FakeSettings().leadingExtra = 2;
+  FakeSettings().mainTabCorrection = {-2, -2, 2, 1};
+  control->AddTabs({"abcd", "efgh"});
+  control->ShowWindow(200, 150);
+  EXPECT_EQ(tab(1)->Position.X, 43);
+  EXPECT_EQ(control->LeadingRowsRect(), (TRect{0, 0, 200, 22}));
+  // The main tab grows; what sticks out of the band is not visible.
+  EXPECT_EQ(tab(0)->DisplayRect(), (TRect{-2, -2, 42, 21}));
+  EXPECT_EQ(tab(0)->SizeCorrection, (TRect{-2, -2, 2, 1}));
+  EXPECT_EQ(tab(0)->VisibleRect(), (TRect{0, 0, 42, 21}));
+  EXPECT_EQ(tab(1)->VisibleRect(), (TRect{43, 0, 83, 20}));
+}
+
+TEST_F(LayoutTest, NavigatorButtonsAndTheScrolledWindow) {
+  control->AddTabs({"abcd", "efgh", "ijkl"});
+  control->SetOptions({pcoGoDialog});
+  control->ShowWindow(200, 150);
+  // Everything fits: no arrows and no go-dialog button.
+  EXPECT_TRUE(control->ShownNavigatorButtons().Empty());
+  control->SetOptions({pcoCloseButton, pcoGoDialog});
+  EXPECT_EQ(control->ShownNavigatorButtons(), (TcxPCNavigatorButtons{nbClose}));
+  EXPECT_EQ(control->TabsArea().RowLength, 185);
+
+  // Six tabs of 40 in 200 pixels: the arrows take 30, five tabs start in
+  // the row, the fifth is cut.
+  control->SetOptions({});
+  control->AddTabs({"mnop", "qrst", "uvwx"});
+  EXPECT_EQ(control->ShownNavigatorButtons(), (TcxPCNavigatorButtons{nbTopLeft, nbBottomRight}));
+  EXPECT_EQ(control->FirstDisplayed(), 0);
+  EXPECT_EQ(control->LastDisplayed(), 4);
+  EXPECT_FALSE(control->LastFits());
+  EXPECT_TRUE(tab(4)->IsShown());
+  EXPECT_EQ(tab(4)->VisibleRect(), (TRect{160, 0, 200, 20}));
+  EXPECT_FALSE(tab(5)->IsShown());
+  EXPECT_EQ(control->buttonStateUpdates > 0, true);
+
+  // Scrolling to the end moves the window back so that no room is left
+  // after the last tab.
+  for (Integer i = 0; i < 4; ++i) control->ScrollTabs(nbBottomRight);
+  EXPECT_EQ(control->FirstDisplayed(), 2);
+  EXPECT_EQ(control->LastDisplayed(), 5);
+  EXPECT_TRUE(control->LastFits());
+  EXPECT_EQ(tab(2)->Position.X, 0);
+  EXPECT_FALSE(tab(1)->IsShown());
+
+  // A disabled arrow does not scroll.
+  control->ScrollTabs(nbTopLeft);
+  EXPECT_EQ(control->FirstDisplayed(), 1);
+
+  // Options that ask for the go-dialog alone.
+  control->SetOptions({pcoNoArrows, pcoGoDialog});
+  EXPECT_EQ(control->ShownNavigatorButtons(), (TcxPCNavigatorButtons{nbGoDialog}));
+  control->SetOptions({pcoNoArrows});
+  EXPECT_EQ(control->ShownNavigatorButtons(), (TcxPCNavigatorButtons{nbTopLeft, nbBottomRight}));
+}
+
+TEST_F(LayoutTest, ScrollingTheSelectionIntoView) {
+  control->AddTabs({"abcd", "efgh", "ijkl", "mnop", "qrst", "uvwx"});
+  control->ShowWindow(200, 150);
+  // Row length 170: tab 5 and the two before it fit (120), a fourth would
+  // not (160 < 170, but 200 > 170).
+  control->ScrollSelectedIntoView(5);
+  EXPECT_EQ(control->FirstDisplayed(), 2);
+  control->ScrollSelectedIntoView(0);
+  EXPECT_EQ(control->FirstDisplayed(), 0);
+  control->RecalculateLayout();
+  control->ScrollSelectedIntoView(3);  // already displayed
+  EXPECT_EQ(control->FirstDisplayed(), 0);
+}
+
+TEST_F(LayoutTest, LeftTabsStartAtTheBottomAndTheUpperArrowShowsLaterTabs) {
+  control->AddTabs({"abcd", "efgh", "ijkl", "mnop", "qrst"});
+  control->SetTabPosition(tpLeft);
+  control->ShowWindow(100, 150);
+  // Row length 120 from the top, running up from 119.
+  EXPECT_EQ(tab(0)->DisplayRect(), (TRect{0, 80, 20, 120}));
+  EXPECT_EQ(control->LastDisplayed(), 2);
+  control->ScrollTabs(nbTopLeft);
+  EXPECT_EQ(control->FirstDisplayed(), 1);
+  EXPECT_EQ(tab(1)->DisplayRect(), (TRect{0, 80, 20, 120}));
+}
+
+TEST_F(LayoutTest, RotatedRows) {
+  control->AddTabs({"ab", "abcdefgh", "abcd"});
+  control->SetRotate(true);
+  control->ShowWindow(300, 150);
+  // Along the row every tab is as long as the common height; the row is as
+  // thick as the widest caption.
+  EXPECT_EQ(control->RowThickness(), 80);
+  EXPECT_EQ(tab(1)->DisplayRect(), (TRect{20, 0, 40, 80}));
+  EXPECT_EQ(control->LeadingRowsRect(), (TRect{0, 0, 300, 80}));
+
+  control->SetMaxRotatedTabWidth(50);
+  EXPECT_EQ(control->RowThickness(), 50);
+  control->SetMaxRotatedTabWidth(100);
+  EXPECT_EQ(control->RowThickness(), 80);
+  // Never below the painter's smallest tab; never negative.
+  control->SetMaxRotatedTabWidth(1);
+  EXPECT_EQ(control->MaxRotatedTabWidth(), 12);
+  EXPECT_EQ(control->RowThickness(), 12);
+  control->SetMaxRotatedTabWidth(-4);
+  EXPECT_EQ(control->MaxRotatedTabWidth(), 0);
+}
+
+TEST_F(LayoutTest, NoVisibleTabNoRoomAndNoWindow) {
+  // No window: nothing is laid out.
+  control->AddTabs({"abcd", "efgh"});
+  EXPECT_EQ(control->RowCount(), 0);
+  EXPECT_EQ(control->realigns, 0);
+  control->ShowWindow(200, 150);
+  EXPECT_EQ(control->RowCount(), 1);
+
+  // Narrower than the arrows: the tabs keep their places, none is shown.
+  control->AddTabs({"ijkl", "mnop", "qrst", "uvwx"});
+  control->SetBounds(25, 150);
+  EXPECT_TRUE(control->HasNoRoomForTabs());
+  EXPECT_EQ(control->RowCount(), 1);
+  EXPECT_EQ(control->LeadingRowsRect(), (TRect{}));
+  for (Integer i = 0; i < 6; ++i) EXPECT_TRUE(cxRectIsEmpty(tab(i)->VisibleRect())) << i;
+
+  // Deleting every tab empties the strip.
+  control->SetBounds(200, 150);
+  control->Tabs()->Clear();
+  EXPECT_EQ(control->FirstDisplayed(), -1);
+  EXPECT_EQ(control->RowCount(), 0);
+  EXPECT_TRUE(control->ShownNavigatorButtons().Empty());
+  Integer first, last;
+  DisplayedTabRange(control.get(), first, last);
+  EXPECT_EQ(first, -1);
+  EXPECT_EQ(last, -2);
+
+  // Multi-line placement is handed over.
+  control->AddTabs({"a"});
+  control->SetMultiLine(true);
+  EXPECT_EQ(control->multiLineLayouts, 1);
+}
+
+TEST_F(LayoutTest, RowBoundsAndLayoutRequests) {
+  control->AddTabs({"abcd", "efgh", "ijkl"});
+  control->ShowWindow(200, 150);
+  TcxPCLineIndexBoundsArray bounds;
+  GetRowTabBounds(control.get(), bounds);
+  ASSERT_EQ(bounds.size(), 1u);
+  EXPECT_EQ(bounds[0].First, 0);
+  EXPECT_EQ(bounds[0].Last, 2);
+
+  // Only pcoSort changing causes no layout; slants re-lay out.
+  const Integer layouts = control->realigns;
+  control->SetOptions(control->Options() + pcoSort);
+  EXPECT_EQ(control->realigns, layouts);
+  control->TabSlants()->SetKind(skCutCorner);
+  TcxTabSlants other(nullptr);
+  other.SetKind(skCutCorner);
+  other.SetPositions({spLeft, spRight});
+  control->SetTabSlants(&other);
+  EXPECT_EQ(control->TabSlants()->Positions(), (TcxTabSlantPositions{spLeft, spRight}));
+  EXPECT_EQ(control->realigns, layouts + 2);
+  control->SetLoading(true);
+  control->RecalculateLayout();
+  EXPECT_EQ(control->realigns, layouts + 2);
+  control->SetLoading(false);
+
+}
+
+TEST(CustomTabControl, CalculatingSizesWithoutTabs) {
+  FactoryScope factory{{&PlainFakeClass()}};
+  FakeTabControl control;
+  try {
+    control.CalculateTabNormalSizes();
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "TcxCustomTabControl.CalculateTabNormalSizes: Tabs.Count = 0");
+  }
+}
+
+// Styles ------------------------------------------------------------------------
+
+namespace {
+
+// The registered styles of the program, by their class answers.
+const FakePainterClass kTabs(1, "Tabs", {1, 3}, FakePainterClass::WithNativeStyle);
+const FakePainterClass kButtons(2, "Buttons");
+const FakePainterClass kFlatButtons(3, "FlatButtons");
+const FakePainterClass kExtraFlat(5, "ExtraFlat");
+const FakePainterClass kUltraFlat(6, "UltraFlat", {2});
+const FakePainterClass kFlat(7, "Flat", {0}, FakePainterClass::WithNativeStyle);
+const FakePainterClass kOffice11(8, "Office11", {4});
+const FakePainterClass kSlanted(9, "Slanted");
+const FakePainterClass kOneNote(10, "OneNote", {}, FakePainterClass::Never, false);
+
+std::vector<TcxPCCustomPainterClass> ProgramStyles() {
+  return {&kTabs, &kButtons, &kFlatButtons, &kExtraFlat, &kUltraFlat, &kFlat,
+          &kOffice11, &kSlanted, &kOneNote};
+}
+
+class StyleTest : public fake_theme::FakeThemeTest {
+ protected:
+  FactoryScope factory{ProgramStyles()};
+};
+
+}  // namespace
+
+TEST_F(StyleTest, FollowingTheLookAndFeel) {
+  struct Case {
+    TcxLookAndFeelKind kind;
+    bool native;
+    bool themes;
+    TcxPCStyleID style;
+  };
+  const Case cases[] = {
+      {lfFlat, false, true, 7},      {lfStandard, false, true, 1}, {lfUltraFlat, false, true, 6},
+      {lfOffice11, false, true, 8},  {lfStandard, true, true, 1},  {lfStandard, true, false, 1},
+      {lfFlat, true, true, 1},       {lfFlat, true, false, 7},     {lfUltraFlat, true, true, 1},
+      {lfOffice11, true, false, 8},
+  };
+  for (const auto& c : cases) {
+    if (!c.themes) lib().refused.insert(u"TAB");
+    CloseAllThemes();
+    FakeTabControl control;
+    control.LookAndFeel()->SetKind(c.kind);
+    control.LookAndFeel()->SetNativeStyle(c.native);
+    EXPECT_EQ(control.PainterClass()->StyleID(), c.style) << c.kind << c.native << c.themes;
+    EXPECT_EQ(control.Style(), 0);
+    lib().refused.clear();
+  }
+}
+
+TEST_F(StyleTest, WritingTheStyle) {
+  FakeTabControl control;
+  control.AddTabs({"a"});
+  control.ShowWindow(200, 100);
+  control.LookAndFeel()->SetKind(lfStandard);
+  ASSERT_EQ(control.PainterClass(), &kTabs);
+  TcxPCCustomPainter* painter = control.Painter();
+  const Integer layouts = control.realigns;
+
+  // The same class: the painter stays, but the style no longer follows.
+  control.SetStyle(1);
+  EXPECT_EQ(control.Painter(), painter);
+  EXPECT_EQ(control.Style(), 1);
+  EXPECT_EQ(control.realigns, layouts);
+  control.LookAndFeel()->SetKind(lfFlat);
+  EXPECT_EQ(control.PainterClass(), &kTabs);
+
+  // Unknown IDs are ignored.
+  control.SetStyle(4);
+  EXPECT_EQ(control.Style(), 1);
+
+  // A style that cannot turn tabs turns Rotate off quietly, and refuses it
+  // afterwards.
+  control.SetRotate(true);
+  control.SetStyle(10);
+  EXPECT_EQ(control.PainterClass(), &kOneNote);
+  EXPECT_FALSE(control.Rotate());
+  EXPECT_GT(control.redraws, 0);
+  try {
+    control.SetRotate(true);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "OneNote style does not support rotation of tabs");
+  }
+  EXPECT_FALSE(control.Rotate());
+
+  // Back to following the look-and-feel.
+  control.SetStyle(0);
+  EXPECT_EQ(control.PainterClass(), &kFlat);
+  EXPECT_EQ(control.Style(), 0);
+}
