@@ -205,9 +205,19 @@ void TForm::CreateWnd() {
     win::GetClientRect(Handle(), &r);
     ClientHandle_ = CreateWindowEx(0, kMdiClientClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
                                    r.right, r.bottom, Handle(), nullptr, nullptr, nullptr);
+    SetWindowLongPtr(ClientHandle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::MdiClientProc));
     Realign();  // fit it into what the aligned bars leave
   }
   if (Visible()) ShowWindow(Handle(), SW_SHOW);
+}
+
+LRESULT TForm::MdiClientProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_ERASEBKGND)
+    if (auto* frame = dynamic_cast<TForm*>(FindControl(GetParent(Wnd))); frame && frame->OnPaint) {
+      frame->PaintWindow(reinterpret_cast<HDC>(WParam));
+      return 1;
+    }
+  return MdiClientWindowProc(Wnd, Msg, WParam, LParam);
 }
 
 MINMAXINFO TForm::MDIMaximizedPlace() { return MdiMaximizedPlace(HandleAllocated() ? Handle() : nullptr); }

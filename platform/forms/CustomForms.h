@@ -182,6 +182,10 @@ class TForm : public TCustomForm {
   void ActivateMDIChild();
   win::MINMAXINFO MDIMaximizedPlace();
   void UpdateFrameCaption();
+  // The MDI client window's procedure in front of its class's: an MDI frame
+  // with an OnPaint handler paints the client's background, so what the
+  // frame draws shows around its children.
+  static win::LRESULT MdiClientProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
   // TMainMenu::AttachToForm reports here, whoever started the attaching.
   friend class TMainMenu;
   void MenuAttached(TMainMenu* Value);

@@ -210,7 +210,9 @@ void TFileDialogForm::Accept() {
   }
   TOpenOptions options = Dialog_->Options();
   if (!p.has_extension() && !Dialog_->DefaultExt().empty()) {
+    // "dat", ".dat" and the pattern "*.dat" all name the extension ".dat".
     std::string ext = Dialog_->DefaultExt();
+    if (ext.rfind("*.", 0) == 0) ext.erase(0, 1);
     if (ext[0] != '.') ext = "." + ext;
     p += ext;
   }

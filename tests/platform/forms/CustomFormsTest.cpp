@@ -780,6 +780,31 @@ TEST_F(MdiTest, FrameCreatesActivatesMaximisesTilesAndClosesChildren) {
 // child activates it, the active child gets the focus, Ctrl+F6 and Ctrl+Tab
 // go to the next child (with Shift the previous one) and Ctrl+F4 closes it.
 // The active child's caption shows active only while the frame is active.
+TEST_F(MdiTest, TheFramesPaintHandlerDrawsTheClientWindowsBackground) {
+  // Without a handler the client shows the application workspace colour;
+  // with one, what the frame paints shows around the children.
+  TForm* child = Child("child");
+  Pump();
+  const TPoint outside{400, 300};
+  EXPECT_EQ(ScreenColorAt(*frame, outside.X, outside.Y), static_cast<TColor>(GetSysColor(COLOR_APPWORKSPACE)));
+  struct Painter {
+    TForm* Frame;
+    void Paint(TObject*) {
+      Frame->Canvas()->Brush()->SetColor(clRed);
+      Frame->Canvas()->FillRect(TRect(0, 0, 2000, 2000));
+    }
+  } painter{frame};
+  frame->OnPaint = TNotifyEvent(&painter, &Painter::Paint);
+  InvalidateRect(frame->ClientHandle(), nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(ScreenColorAt(*frame, outside.X, outside.Y), clRed);
+  EXPECT_NE(ScreenColorAt(*child, child->ClientWidth() / 2, child->ClientHeight() / 2), clRed);
+  // Moving the child uncovers client area, which the handler fills too.
+  child->SetBounds(200, 150, 200, 150);
+  Pump();
+  EXPECT_EQ(ScreenColorAt(*frame, 20, 20), clRed);
+}
+
 TEST_F(MdiTest, KeysFocusAndCaptionsFollowTheActiveChild) {
   std::vector<std::string> closed;
   struct Closes {

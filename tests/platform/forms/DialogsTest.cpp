@@ -113,6 +113,19 @@ TEST_F(DialogsTest, OpenDialogFiltersNavigatesAndInsistsOnAnExistingFile) {
   EXPECT_EQ(fs::path(dialog.FileName()), Dir / "b.DAT");
 }
 
+TEST_F(DialogsTest, DefaultExtensionIsAddedWhateverWayItIsWritten) {
+  for (const char* ext : {"dat", ".dat", "*.dat"}) {
+    SCOPED_TRACE(ext);
+    TSaveDialog dialog(nullptr);
+    dialog.SetFilter("Data File(*.dat)|*.dat");
+    dialog.SetDefaultExt(ext);
+    dialog.SetInitialDir(Dir.string());
+    Drive = [&](TFileDialogForm* F) { Enter(F, "radio"); };
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(fs::path(dialog.FileName()), Dir / "radio.dat");
+  }
+}
+
 TEST_F(DialogsTest, SaveDialogAsksBeforeReplacingAFile) {
   TSaveDialog dialog(nullptr);
   dialog.SetFilter("Data File(*.dat)|*.dat");
