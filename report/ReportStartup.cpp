@@ -1,7 +1,8 @@
 #include "report/ReportStartup.h"
 
-#include "script/ScriptStartup.h"
 #include "platform/db/DbStartup.h"
+#include "report/frxRes.h"
+#include "script/ScriptStartup.h"
 
 void InitializeReport() {
   static bool done = false;
@@ -9,4 +10,7 @@ void InitializeReport() {
   done = true;
   InitializeScript();
   InitializeDb();
+  // The text table, then the interpreter's messages in its language.
+  frxResources()->AddStrings(frxResourceTexts());
+  frxResources()->CopyScriptMessages();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/SysUtils.h"
+#include "script/fs_iconst.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void AddLanguageGrammar(std::string_view name, std::string_view text) {
 std::string FindLanguageGrammar(std::string_view name) {
   for (const auto& [n, t] : Registry())
     if (AnsiSameText(n, name)) return t;
-  throw Exception(Format("Language '%s' not found", {std::string(name)}));
+  throw Exception(Format(fsMessageText(SLangNotFound), {std::string(name)}));
 }
 
 std::vector<std::string> LanguageGrammarNames() {

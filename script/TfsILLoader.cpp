@@ -8,6 +8,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "script/TfsILParser.h"
+#include "script/fs_iconst.h"
 #include "script/fs_idisp.h"
 
 namespace {
@@ -17,7 +18,7 @@ std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 [[noreturn]] void Fail(const std::string& message) { throw Exception(message); }
 
 [[noreturn]] void Incompatible(const TfsCustomVariable& target, const TfsCustomVariable& value) {
-  Fail("Incompatible types: '" + target.TypeDisplayName() + "', '" + value.TypeDisplayName() + "'");
+  Fail(fsMessageText(SIncompatibleTypes) + ": '" + target.TypeDisplayName() + "', '" + value.TypeDisplayName() + "'");
 }
 
 bool Is(const TfsXMLItem* item, const char* name) { return AnsiSameText(item->Name, name); }
@@ -149,7 +150,7 @@ std::pair<std::string, TfsVarType> TfsILParser::LookupType(const std::string& ty
   };
   if (!mapped(CurrentRoot) && !mapped(ProgramDoc->Root())) mapped(GrammarRoot);
   const TfsVarType code = script->TypeCodeOf(name);
-  if (code == fvtClass && !script->FindClass(name)) Fail("Unknown type: " + Quoted(typeText));
+  if (code == fvtClass && !script->FindClass(name)) Fail(fsMessageText(SUnknownType) + Quoted(typeText));
   return {name, code};
 }
 
@@ -168,7 +169,7 @@ void TfsILParser::DeclareRoutine(TfsXMLItem* element, TfsScript* script) {
     }
     if (SameText(typeText, "void")) hasResult = false;
   }
-  if (script->LookupLocalName(name)) Fail("Identifier redeclared: " + Quoted(name));
+  if (script->LookupLocalName(name)) Fail(fsMessageText(SIdRedeclared) + Quoted(name));
   const auto [typeName, typeCode] =
       hasResult ? LookupType(typeText, script) : std::pair<std::string, TfsVarType>{"", fvtVariant};
   auto* routine = new TfsProcVariable(name, hasResult, script, typeName, typeCode);
@@ -196,7 +197,7 @@ void TfsILParser::DeclareRoutine(TfsXMLItem* element, TfsScript* script) {
         SetPosition(item);
         const std::string paramName = TextOf(item);
         if (routine->LocalScript->LookupLocalName(paramName))
-          Fail("Identifier redeclared: " + Quoted(paramName));
+          Fail(fsMessageText(SIdRedeclared) + Quoted(paramName));
         auto* param = static_cast<TfsParamItem*>(
             MakeVariable(group, k, routine->LocalScript, nullptr, true, byRef));
         routine->AddParam(param);
@@ -255,7 +256,7 @@ TfsCustomVariable* TfsILParser::MakeVariable(TfsXMLItem* element, Integer nameIn
       }
     }
     if (bounds.empty()) bounds = {0, 0};
-    if (bounds.size() > 6) Fail("Array type required");
+    if (bounds.size() > 6) Fail(fsMessageText(SArrayRequired));
     // A declaration may not ask for more memory than a script can sensibly
     // use (a typo such as 1..100000000 would otherwise take gigabytes).
     Int64 elements = 1;
@@ -326,7 +327,7 @@ void TfsILParser::Dispatch(TfsXMLItem* element, TfsScript* script, TfsStatement*
     if (element->Count() > 1) {
       st->StepSign = TextOf(element->Items(1));
       SetPosition(element);
-      if (st->CallDesignator->ReadOnly) Fail("Left side cannot be assigned to");
+      if (st->CallDesignator->ReadOnly) Fail(fsMessageText(SLeftCantAssigned));
     }
   } else if (name == "ifstmt") {
     if (element->Count() == 0) return;
@@ -430,13 +431,13 @@ void TfsILParser::Dispatch(TfsXMLItem* element, TfsScript* script, TfsStatement*
       if (!Is(child, "ident")) continue;
       SetPosition(child);
       const std::string varName = TextOf(child);
-      if (script->LookupLocalName(varName)) Fail("Identifier redeclared: " + Quoted(varName));
+      if (script->LookupLocalName(varName)) Fail(fsMessageText(SIdRedeclared) + Quoted(varName));
       MakeVariable(element, i, script, list, false, false);
     }
   } else if (name == "const") {
     if (element->Count() < 2) return;
     const std::string constName = TextOf(element->Items(0));
-    if (script->LookupLocalName(constName)) Fail("Identifier redeclared: " + Quoted(constName));
+    if (script->LookupLocalName(constName)) Fail(fsMessageText(SIdRedeclared) + Quoted(constName));
     auto e = BuildExpression(element->Items(1), script);
     auto* c = new TfsVariable(constName, e->TypeName, e->TypeCode);
     c->Value = e->GetValue();
@@ -454,7 +455,7 @@ void TfsILParser::Dispatch(TfsXMLItem* element, TfsScript* script, TfsStatement*
       }
     }
     auto* routine = dynamic_cast<TfsProcVariable*>(script->LookupLocalName(routineName));
-    if (!routine) Fail("Undeclared identifier: " + Quoted(routineName));
+    if (!routine) Fail(fsMessageText(SIdUndeclared) + Quoted(routineName));
     LoadBlock(element, routine->LocalScript);
   }
 }
@@ -471,7 +472,7 @@ void TfsILParser::DispatchAssignment(TfsXMLItem* element, TfsScript* script, Tfs
   if (next >= element->Count()) Fail("Expression expected");
   auto value = BuildExpression(element->Items(next), script);
   SetPosition(element);
-  if (target->ReadOnly) Fail("Left side cannot be assigned to");
+  if (target->ReadOnly) Fail(fsMessageText(SLeftCantAssigned));
   if (!fsExprCompatible(*target, *value, script)) Incompatible(*target, *value);
   if (modificator.empty()) {
     const std::string m = value->CompoundAssignment(*target);
@@ -501,11 +502,11 @@ void TfsILParser::DispatchFor(TfsXMLItem* element, TfsScript* script, TfsStateme
     variable = new TfsVariable(varName, "Variant", fvtVariant);
     TargetScript->AddItem(varName, variable);
   }
-  if (!variable) Fail("Undeclared identifier: " + Quoted(varName));
+  if (!variable) Fail(fsMessageText(SIdUndeclared) + Quoted(varName));
   if (!dynamic_cast<TfsVariable*>(variable) ||
       (variable->TypeCode != fvtInt && variable->TypeCode != fvtFloat &&
        variable->TypeCode != fvtVariant))
-    Fail("For loop variable must be numeric variable");
+    Fail(fsMessageText(SForError));
   auto check = [&](const TfsExpression& e) {
     if (!fsExprCompatible(*variable, e, script)) Incompatible(*variable, e);
   };
@@ -558,7 +559,7 @@ void TfsILParser::DispatchWith(TfsXMLItem* element, TfsScript* script, TfsStatem
   for (Integer i = 0; i + 1 < element->Count(); ++i) {
     auto d = BuildDesignator(element->Items(i), script);
     SetPosition(element->Items(i));
-    if (d->TypeCode != fvtClass && d->TypeCode != fvtVariant) Fail("Class type required");
+    if (d->TypeCode != fvtClass && d->TypeCode != fvtVariant) Fail(fsMessageText(SClassRequired));
     Integer n = 0;
     std::string hidden;
     for (;; ++n) {
@@ -635,7 +636,7 @@ void TfsILParser::AddExpressionItems(TfsExpression& e, TfsXMLItem* element, TfsS
     } else if (Is(child, "set")) {
       e.AddSet(BuildSet(child, script).release());
     } else if (Is(child, "new")) {
-      if (child->Count() == 0) Fail("Class type required");
+      if (child->Count() == 0) Fail(fsMessageText(SClassRequired));
       e.AddDesignator(BuildDesignator(child->Items(0), script, dmConstructor).release());
     } else if (Is(child, "expr")) {
       AddExpressionItems(e, child, script);
@@ -656,7 +657,7 @@ std::unique_ptr<TfsExpression> TfsILParser::BuildExpression(TfsXMLItem* element,
   }
   if (!errorAt.empty()) {
     ErrorPosition = errorAt;
-    Fail("Incompatible types");
+    Fail(fsMessageText(SIncompatibleTypes));
   }
   return e;
 }
@@ -684,7 +685,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
 
   // @Name: a constant holding the routine's name.
   if (n > 0 && Is(element->Items(0), "addr")) {
-    if (n != 2 || !Is(element->Items(1), "node")) Fail("Variable required");
+    if (n != 2 || !Is(element->Items(1), "node")) Fail(fsMessageText(SVarRequired));
     const std::string name = TextOf(element->Items(1));
     auto constant = std::make_unique<TfsVariable>("", "String", fvtString);
     constant->Value = name;
@@ -717,7 +718,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
       return d;
     }
     TfsClassVariable* cls = script->FindClass(hidden->TypeName);
-    if (!cls) Fail("Unknown type: " + Quoted(hidden->TypeName));
+    if (!cls) Fail(fsMessageText(SUnknownType) + Quoted(hidden->TypeName));
     if (TfsCustomHelper* member = cls->FindMember(firstName)) {
       d->AddLink(hidden, first->Prop("pos"));
       item = member;
@@ -725,7 +726,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
   }
   if (!item) item = script->LookupName(firstName);
   if (!item) {
-    if (RequireDeclarations) Fail("Undeclared identifier: " + Quoted(firstName));
+    if (RequireDeclarations) Fail(fsMessageText(SIdUndeclared) + Quoted(firstName));
     item = new TfsVariable(firstName, "Variant", fvtVariant);
     TargetScript->AddItem(firstName, item);
   }
@@ -734,9 +735,9 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
 
   if (mode == dmConstructor) {
     auto* cls = dynamic_cast<TfsClassVariable*>(item);
-    if (!cls) Fail("Class type required");
+    if (!cls) Fail(fsMessageText(SClassRequired));
     TfsCustomHelper* create = cls->FindMember("Create");
-    if (!create) Fail("Undeclared identifier: 'Create'");
+    if (!create) Fail(fsMessageText(SIdUndeclared) + "'Create'");
     link = d->AddLink(create, first->Prop("pos"));
   }
 
@@ -758,7 +759,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
     const bool index = name == "[";
     TfsCustomVariable* prev = link->Resolved;
     if (awaitingIndexes(link)) {
-      if (!index) Fail("Index required");
+      if (!index) Fail(fsMessageText(SIndexRequired));
       link->Indexed = true;
       continue;
     }
@@ -801,14 +802,14 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
       if (VarIsStr(value)) {
         type = fvtString;
       } else if (VarIsArray(value)) {
-        if (!index) Fail("Index required");
+        if (!index) Fail(fsMessageText(SIndexRequired));
         TfsCustomVariable* helper = script->LookupName("__ArrayHelper");
-        if (!helper) Fail("Undeclared identifier: '__ArrayHelper'");
+        if (!helper) Fail(fsMessageText(SIdUndeclared) + "'__ArrayHelper'");
         link = d->AddLink(helper, child->Prop("pos"));
         continue;
       } else {
         TObject* object = VarToObject(value);
-        if (!object) Fail("Class type required");
+        if (!object) Fail(fsMessageText(SClassRequired));
         type = fvtClass;
         typeName = object->ClassName();
       }
@@ -816,14 +817,14 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
     switch (type) {
       case fvtClass: {
         TfsClassVariable* cls = script->FindClass(typeName);
-        if (!cls) Fail("Unknown type: " + Quoted(typeName));
+        if (!cls) Fail(fsMessageText(SUnknownType) + Quoted(typeName));
         TfsCustomHelper* member = nullptr;
         if (index) {
           member = cls->DefaultProperty;
-          if (!member) Fail(Format("Class %s does not have a default property", {typeName}));
+          if (!member) Fail(Format(fsMessageText(SClassError), {typeName}));
         } else {
           member = cls->FindMember(name);
-          if (!member) Fail("Undeclared identifier: " + Quoted(name));
+          if (!member) Fail(fsMessageText(SIdUndeclared) + Quoted(name));
         }
         link = d->AddLink(member, child->Prop("pos"));
         link->Indexed = index;
@@ -831,31 +832,31 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
       }
       case fvtString:
       case fvtChar: {
-        if (!index) Fail("Strings doesn't have properties or methods");
+        if (!index) Fail(fsMessageText(SStringError));
         TfsCustomVariable* helper = script->LookupName("__StringHelper");
-        if (!helper) Fail("Undeclared identifier: '__StringHelper'");
+        if (!helper) Fail(fsMessageText(SIdUndeclared) + "'__StringHelper'");
         link = d->AddLink(helper, child->Prop("pos"));
         link->Indexed = true;
         break;
       }
       case fvtArray: {
-        if (!prev->LinkedItem) Fail("Array type required");
+        if (!prev->LinkedItem) Fail(fsMessageText(SArrayRequired));
         link = d->AddLink(prev->LinkedItem, child->Prop("pos"));
         link->Indexed = true;
         break;
       }
       default:
-        Fail("Array type required");
+        Fail(fsMessageText(SArrayRequired));
     }
   }
 
   if (mode == dmDelete) {
     d->Finalise();
-    if (d->TypeCode != fvtClass && d->TypeCode != fvtVariant) Fail("Class type required");
+    if (d->TypeCode != fvtClass && d->TypeCode != fvtVariant) Fail(fsMessageText(SClassRequired));
     TfsClassVariable* object = script->FindClass("TObject");
-    if (!object) Fail("Unknown type: 'TObject'");
+    if (!object) Fail(fsMessageText(SUnknownType) + "'TObject'");
     TfsCustomHelper* freeMember = object->FindMember("Free");
-    if (!freeMember) Fail("Undeclared identifier: 'Free'");
+    if (!freeMember) Fail(fsMessageText(SIdUndeclared) + "'Free'");
     d->AddLink(freeMember, element->Prop("pos"));
   }
   d->Finalise();
@@ -875,8 +876,8 @@ void TfsILParser::CheckArguments(TfsDesignator& d, TfsScript* script) {
     }
     if (!link->SourcePosition.empty()) ErrorPosition = link->SourcePosition;
     const Integer args = link->ItemCount();
-    if (args < item->RequiredParamCount()) Fail("Not enough actual parameters");
-    if (args > item->Count()) Fail("Too many actual parameters");
+    if (args < item->RequiredParamCount()) Fail(fsMessageText(SNotEnoughParams));
+    if (args > item->Count()) Fail(fsMessageText(STooManyParams));
     for (Integer a = args; a < item->Count(); ++a) {
       auto e = std::make_unique<TfsExpression>(script);
       e->AddOperand(item->Params(a)->DefaultValue);

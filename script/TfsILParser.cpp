@@ -7,6 +7,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "script/LanguageGrammars.h"
+#include "script/fs_iconst.h"
 
 VXN_IMPLEMENT_CLASS(TfsILParser, TObject)
 
@@ -344,7 +345,7 @@ bool TfsILParser::MatchElement(TfsXMLItem* element) {
       return ok;
     }
     case Kind::Reference:
-      if (!info.Rule) throw Exception("Invalid language definition");
+      if (!info.Rule) throw Exception(fsMessageText(SInvalidLanguage));
       matched = MatchGrammarRule(info.Rule);
       break;
   }

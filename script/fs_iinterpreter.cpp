@@ -6,6 +6,7 @@
 #include "platform/rtl/ObjectHandles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "script/fs_iconst.h"
 #include "script/fs_iparser.h"
 #include "script/TfsILParser.h"
 
@@ -842,7 +843,7 @@ void TfsEventHelper::SetValue(const Variant& value) {
     return;
   }
   auto* routine = dynamic_cast<TfsProcVariable*>(OwnerScript ? OwnerScript->LookupName(text) : nullptr);
-  if (!routine) throw Exception("Event handler must be a procedure");
+  if (!routine) throw Exception(fsMessageText(SEventError));
   TfsCustomEvent* event = EventClass(instance, routine);
   OwnerScript->AddItem("", event);
   const TMethod method = event->GetMethod();
