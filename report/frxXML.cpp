@@ -483,12 +483,17 @@ void TfrxXMLDocument::CreateSwapFile() {
 void TfrxXMLDocument::UnloadItem(TfrxXMLItem* Item) {
   if (!Item->Loaded() || !Item->Unloadable) return;
   if (!TempFileCreated_) CreateSwapFile();
-  Int64 end = TempStream_->Seek(Int64{0}, soEnd);
+  // The element is written aside first: swapped-out elements inside it are
+  // read back from the swap stream while it is written.
+  TStringStream element;
   {
-    TfrxXMLWriter writer(*TempStream_);
+    TfrxXMLWriter writer(element);
+    writer.TempStream = TempStream_.get();
     writer.WriteItem(Item);
     writer.Flush();
   }
+  Int64 end = TempStream_->Seek(Int64{0}, soEnd);
+  TempStream_->WriteBuffer(element.DataString().data(), element.Size());
   Item->SetOffset(end);
   Item->Clear();
 }
