@@ -2,10 +2,14 @@
 
 #include "suite/editors/EditorsStartup.h"
 #include "platform/db/DbStartup.h"
+#include "suite/data/cxCustomDataController.h"
+#include "suite/data/cxDataConsts.h"
 #include "suite/data/cxDataEditRepositoryItems.h"
+#include "suite/data/cxDataFilterCriteria.h"
 #include "suite/data/cxFilter.h"
 #include "suite/data/cxFilterConsts.h"
 #include "suite/data/cxValueTypes.h"
+#include "suite/foundation/cxClasses.h"
 
 void InitializeData() {
   static bool done = false;
@@ -16,7 +20,12 @@ void InitializeData() {
   RegisterValueTypeClasses();
   InstallFilterValueTypeQueries();
   RegisterFilterResourceStrings();
+  // The filter's words pass through the suite's translation routine, which
+  // the editor framework cannot hand over itself.
+  SetFilterTranslateProc(TranslateResourceString);
+  RegisterDataResourceStrings();
   RegisterFilterClasses();
+  RegisterClasses({TcxDataFilterCriteria::StaticClass()});
   // After every item class the program has is registered.
   RegisterDataEditRepositoryItems();
 }

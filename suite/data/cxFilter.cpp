@@ -435,7 +435,7 @@ TcxFilterCriteriaItem* TcxFilterCriteria::FindItemByLink(TObject* AItemLink) {
     TcxCustomFilterCriteriaItem* child = group->ChildAt(next++);
     if (child->IsGroup()) {
       stack.emplace_back(static_cast<TcxFilterCriteriaItemList*>(child), 0);
-    } else if (static_cast<TcxFilterCriteriaItem*>(child)->ItemLink() == AItemLink) {
+    } else if (static_cast<TcxFilterCriteriaItem*>(child)->LinkObject() == AItemLink) {
       return static_cast<TcxFilterCriteriaItem*>(child);
     }
   }

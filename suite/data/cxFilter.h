@@ -112,6 +112,8 @@ class TcxFilterCriteriaItem : public TcxCustomFilterCriteriaItem {
   virtual std::string LinkFieldName();
   virtual TClass OperatorClass();
   virtual TObject* ItemLink() const { return FItemLink; }
+  // The link as given; conditions are found by it.
+  TObject* LinkObject() const { return FItemLink; }
   virtual void RecreateOperator();
   virtual bool ValueIsNull(const Variant& AValue);
 

@@ -63,6 +63,8 @@ std::string FilterResourceText(Integer AResourceId) {
 
 void SetFilterTranslateProc(TcxFilterTranslateProc AProc) { gTranslateProc = AProc; }
 
+TcxFilterTranslateProc FilterTranslateProc() { return gTranslateProc; }
+
 void RegisterFilterResourceStrings() {
   for (const FilterText& t : kFilterTexts) RegisterResourceString(t.Id, t.Text);
 }

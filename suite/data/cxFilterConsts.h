@@ -58,6 +58,7 @@ std::string FilterResourceText(Integer AResourceId);
 using TcxFilterTranslateProc = std::string (*)(std::string_view AText);
 // nullptr removes the routine (the texts are then used unchanged).
 void SetFilterTranslateProc(TcxFilterTranslateProc AProc);
+TcxFilterTranslateProc FilterTranslateProc();
 
 // Puts the forty texts into the string table; the folder's start-up calls it.
 void RegisterFilterResourceStrings();

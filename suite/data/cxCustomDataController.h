@@ -1,0 +1,430 @@
+// The data controller: the non-visual heart of every data-aware control. It
+// owns a record store, a field per item of its control (plus internal
+// fields), a record-source link, a filter with extra criteria, a summary, an
+// incremental search and the calculated view (the info). Controls address
+// data by item index and by record or row index; every index is checked.
+//
+// Create a controller with CreateDataController<T>(owner): construction runs
+// the class's factories, which descendants override, after the object exists.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Components.h"
+#include "platform/rtl/Delegates.h"
+#include "platform/rtl/Sets.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TypInfo.h"
+#include "platform/rtl/Variants.h"
+#include "suite/data/cxDataControllerInfo.h"
+#include "suite/data/cxDataField.h"
+#include "suite/data/cxDataStorage.h"
+
+class TcxCustomDataProvider;
+class TcxCustomDataRelationList;
+class TcxDataControllerGroups;
+class TcxDataControllerNotifier;
+class TcxDataControllerSearch;
+class TcxDataFilterCriteria;
+class TcxDataFilterList;
+class TcxDataSummary;
+
+VXN_DECLARE_EXCEPTION(EcxInvalidDataControllerOperation, Exception)
+
+VXN_ENUM(TcxDataControllerOption, dcoAnsiSort, dcoCaseInsensitive, dcoAssignGroupValues, dcoAssignDetailKeys,
+         dcoKeepStates, dcoSortByDisplayText, dcoFocusFirstAfterSort, dcoGroupsAlwaysExpanded, dcoImmediatePost,
+         dcoInsertOnNewItemRow)
+using TcxDataControllerOptions = TSet<TcxDataControllerOption>;
+inline constexpr TcxDataControllerOptions cxDataControllerDefaultOptions{dcoAssignGroupValues, dcoAssignDetailKeys,
+                                                                         dcoKeepStates};
+
+// The notice word a recalculation pass and the controller's operations fill.
+enum TcxDataControllerNotification {
+  dcnLayout,        // 0x001
+  dcnData,          // 0x002
+  dcnFocus,         // 0x004
+  dcnSelection,     // 0x008
+  dcnDetails,       // 0x010
+  dcnSummary,       // 0x020
+  dcnSearch,        // 0x040
+  dcnSorting,       // 0x080
+  dcnGrouping,      // 0x100
+  dcnClone,         // 0x200
+  dcnBookmark,      // 0x400
+  dcnRecordValues,  // 0x800
+};
+using TcxDataControllerNotifications = TSet<TcxDataControllerNotification>;
+
+enum TcxDataChangeKind : Byte { dckValue, dckRecord, dckInsert, dckDelete, dckRefresh };
+
+class TcxCustomDataController;
+using TcxDataFilterRecordEvent =
+    TDelegate<void(TcxCustomDataController* ADataController, Integer ARecordIndex, bool& Accept)>;
+using TcxDataControllerCompareEvent =
+    TDelegate<void(TcxCustomDataController* ADataController, Integer ARecordIndex1, Integer ARecordIndex2,
+                   Integer AItemIndex, const Variant& V1, const Variant& V2, Integer& Compare)>;
+using TcxDataControllerRecordEvent = TDelegate<void(TcxCustomDataController* ADataController, Integer ARecordIndex)>;
+using TcxDataControllerRecordAllowEvent =
+    TDelegate<void(TcxCustomDataController* ADataController, Integer ARecordIndex, bool& AAllow)>;
+using TcxDataControllerRecordChangedEvent =
+    TDelegate<void(TcxCustomDataController* ADataController, Integer ARecordIndex, Integer AItemIndex)>;
+
+class TcxCustomDataController : public TPersistent {
+  VXN_DECLARE_CLASS(TcxCustomDataController)
+
+ public:
+  using TOwnerClass = TComponent;
+
+  explicit TcxCustomDataController(TComponent* AOwner);
+  ~TcxCustomDataController() override;
+
+  // Builds the owned objects through the factories (CreateDataController
+  // calls it once).
+  virtual void Construct();
+  // Marks the controller as being destroyed.
+  void BeforeDestruction() override;
+
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() override;
+  TComponent* Owner() const { return FOwner; }
+
+  // --- factories -------------------------------------------------------------
+  virtual TClass GetDataProviderClass();
+  virtual TClass GetDataSelectionClass();
+  virtual TClass GetFieldClass();
+  virtual TClass GetFilterCriteriaClass();
+  virtual TClass GetRelationClass();
+  virtual TClass GetSearchClass();
+  virtual TClass GetSummaryClass();
+  virtual TClass GetSummaryItemClass();
+  virtual TClass GetSummaryGroupItemLinkClass();
+  // Extra criteria of the filter class, kept in the filter list; changing
+  // them never makes the controller refilter.
+  virtual TcxDataFilterCriteria* CreateFilterCriteria();
+
+  // --- options and owned objects --------------------------------------------
+  TcxDataControllerOptions Options() const { return FOptions; }
+  // A different value is stored and the view refreshed.
+  void SetOptions(TcxDataControllerOptions Value);
+  TcxDataFilterCriteria* Filter() const { return FFilter.get(); }
+  void SetFilter(TcxDataFilterCriteria* Value);
+  TcxDataSummary* Summary() const { return FSummary.get(); }
+  void SetSummary(TcxDataSummary* Value);
+  TcxDataFilterList* FilterList() const { return FFilterList.get(); }
+  TcxCustomDataFieldList* Fields() const { return FFields.get(); }
+  TcxDataStorage* DataStorage() const { return FDataStorage.get(); }
+  TcxCustomDataControllerInfo* DataControllerInfo() const { return FInfo.get(); }
+  TcxCustomDataProvider* Provider() const { return FProvider.get(); }
+  TcxDataControllerSearch* Search() const { return FSearch.get(); }
+  TcxDataControllerGroups* Groups() const { return FGroups.get(); }
+  TcxDataControllerNotifier* Notifier() const { return FNotifier.get(); }
+  // Created on first use.
+  TcxCustomDataRelationList* Relations();
+
+  // --- items and fields -------------------------------------------------------
+  // Abstract here: a concrete controller maps an item index to its item.
+  virtual TObject* GetItem(Integer AIndex);
+  virtual Integer GetItemCount();
+  // "Item already exists" for an item that has a field; nil makes a field
+  // without item.
+  virtual TcxCustomDataField* AddItem(TObject* AItem);
+  virtual void RemoveItem(TObject* AItem);
+  // Moves each item's field to the item's index.
+  virtual void UpdateItemIndexes();
+  virtual TcxCustomDataField* CreateField();
+  virtual TcxCustomDataField* CreateInternalField();
+  // The field of an item index (checked).
+  TcxCustomDataField* GetItemField(Integer AItemIndex);
+  TcxValueTypeClass GetItemValueTypeClass(Integer AItemIndex);
+  virtual void ChangeValueTypeClass(Integer AItemIndex, TcxValueTypeClass AValueTypeClass);
+  virtual bool GetItemTextStored(Integer AItemIndex);
+  virtual void ChangeItemTextStored(Integer AItemIndex, bool AValue);
+  virtual bool GetItemStoresText(Integer AItemIndex) { return GetItemTextStored(AItemIndex); }
+  virtual bool GetItemSortByDisplayText(Integer AItemIndex);
+  virtual void ChangeItemSortByDisplayText(Integer AItemIndex, bool AValue);
+  virtual bool GetItemSortByDisplayTextDefault(Integer AItemIndex, bool ADefault);
+  // Mended: an item's ID is its index, and the ID finds the item at that
+  // index, so filters and summaries stream and compare by the right item.
+  virtual Integer GetItemID(TObject* AItem);
+  virtual TObject* FindItemByID(Integer AID);
+  virtual TObject* FindItemLike(TObject* AItem);
+  virtual bool IsProviderField(TcxCustomDataField* AField);
+  virtual void ForwardComponentRemoval(TComponent* AComponent);
+  virtual void ItemSortValueChanged(Integer AItemIndex);
+  virtual std::string GetItemDisplayName(TObject* AItem);
+  virtual std::string GetItemFieldName(TObject* AItem);
+  virtual void FieldRemoved(TcxCustomDataField* AField);
+  virtual bool FieldComparesAsText(TcxCustomDataField* AField);
+  virtual bool ItemComparesAsText(Integer AItemIndex);
+  virtual bool NeedsStringConversion(TcxCustomDataField* AField);
+  virtual bool SortsFieldByDisplayText(TcxCustomDataField* AField);
+
+  // --- answers and hooks ------------------------------------------------------
+  virtual bool IsProviderMode();
+  virtual bool IsGridMode();
+  virtual bool IsSingleSelection() { return !FMultiSelect; }
+  virtual bool SupportsKeys();
+  virtual bool UsesOwnStorage();
+  virtual bool IsSummaryDeferred();
+  virtual bool NeedsStructureRefresh();
+  virtual bool IsRecordBufferMode() { return false; }
+  virtual bool IsSmartRefresh() { return false; }
+  virtual bool NeedsRecordIDs() { return false; }
+  virtual bool FocusesDetailsWithMaster() { return false; }
+  virtual bool CanSelectRow(Integer ARowIndex) {
+    (void)ARowIndex;
+    return true;
+  }
+  virtual bool CanLeaveEditedRow() { return true; }
+  virtual bool GetItemEditValueSource(Integer AItemIndex) {
+    (void)AItemIndex;
+    return true;
+  }
+  virtual Integer DefaultActiveRelationIndex() { return 0; }
+  virtual bool ExecuteAction(TObject* AAction) {
+    (void)AAction;
+    return false;
+  }
+  virtual bool UpdateAction(TObject* AAction) {
+    (void)AAction;
+    return false;
+  }
+  virtual void FocusItemControl(Integer AItemIndex, bool& ADone) {
+    (void)AItemIndex;
+    ADone = false;
+  }
+  virtual Integer ActiveRecordIndex();
+  virtual Variant RecordIndexToKey(Integer ARecordIndex) { return Variant(ARecordIndex); }
+  virtual Integer SourceFocusedRecordIndex();
+  virtual bool IsOwnerLoading();
+  virtual bool IsOwnerDestroying();
+  bool IsDestroying() const { return FDestroying; }
+  virtual void FocusedRowChangingHook() {}
+  virtual void FocusedRowChangedHook(Integer APrevFocusedRowIndex, Integer AFocusedRowIndex) {
+    (void)APrevFocusedRowIndex;
+    (void)AFocusedRowIndex;
+  }
+  virtual void ItemValueTypeChangedHook(Integer AItemIndex) { (void)AItemIndex; }
+  virtual void UpdateEditorValuesHook() {}
+  virtual void UpdateFieldHook(TcxCustomDataField* AField) { (void)AField; }
+  virtual void LoadDataHook() {}
+  virtual void RefreshSourceHook() {}
+  virtual void ReopenDetailHook() {}
+  virtual void BeginReadLocateRecord() {}
+  virtual void EndReadLocateRecord() {}
+  virtual void EnsureBrowseMode() {}
+  virtual void FillKeyFieldList(std::vector<TcxCustomDataField*>& AFields) { (void)AFields; }
+
+  // --- record source, loading and refreshing ---------------------------------
+  virtual void ActiveChanged(bool AActive);
+  virtual void DataSourceChanged();
+  virtual void StructureChanged();
+  virtual void SourceRecordChanged();
+  virtual void StorageCleared();
+  virtual void FilterChanged();
+  virtual void InfoChanged(bool AView);
+  virtual void ResetFocus();
+  // Whether the record is the bookmarked one or the bookmarked record left
+  // the record list.
+  virtual bool IsBookmarkLost(Integer ARecordIndex);
+  // A lost bookmark is cleared with a bookmark notice.
+  virtual void CheckBookmark(Integer ARecordIndex);
+  // Ends the edit of the focused record (nothing while none is edited).
+  virtual void Post();
+  virtual void Refresh();
+  virtual void DataChanged(TcxDataChangeKind AKind, Integer AItemIndex, Integer ARecordIndex);
+  // Update brackets over the info's lock: the pass runs once the outermost
+  // bracket ends.
+  void BeginUpdating();
+  void EndUpdating();
+  bool IsUpdateLocked() const;
+
+  // The notices of the passes since they were last taken.
+  TcxDataControllerNotifications PendingNotices() const { return FPendingNotices; }
+  TcxDataControllerNotifications TakePendingNotices();
+  void AddPendingNotices(TcxDataControllerNotifications ANotices) {
+    FPendingNotices += ANotices;
+  }
+  // The pending data change (kind, item, record).
+  TcxDataChangeKind DataChangeKind() const { return FDataChangeKind; }
+  Integer DataChangeItemIndex() const { return FDataChangeItemIndex; }
+  Integer DataChangeRecordIndex() const { return FDataChangeRecordIndex; }
+  void ResetDataChange();
+
+  // --- filtering ----------------------------------------------------------------
+  virtual bool HasFilterRecordHandler() { return static_cast<bool>(OnFilterRecord); }
+  virtual bool DoFilterRecord(Integer ARecordIndex);
+  virtual Integer ChangeIncrementalFilter(Integer AItemIndex, const std::string& AText);
+  bool UpdateIncrementalFilterText(const std::string& AText);
+  virtual void ResetIncrementalFilter();
+  virtual bool HasIncrementalFilter() { return FIncrementalFilterField != nullptr; }
+  virtual std::string GetIncrementalFilterText() { return FIncrementalFilterText; }
+  TcxCustomDataField* IncrementalFilterField() const { return FIncrementalFilterField; }
+  virtual bool MatchesIncrementalFilter(Integer ARecordIndex);
+  // The first record, from a record-list position on, whose display text of
+  // the item matches (whole or prefix; letter case ignored); -1 when none.
+  virtual Integer FindRecordIndexByText(Integer AStartListIndex, Integer AItemIndex, bool AForward, bool AWrapped,
+                                        bool APartialCompare, const std::string& AText);
+
+  // --- records and values -----------------------------------------------------
+  void CheckRecordRange(Integer ARecordIndex);
+  void CheckItemRange(Integer AItemIndex);
+  virtual Integer GetRecordCount();
+  virtual void SetRecordCount(Integer Value);
+  Integer AppendRecord();
+  Integer InsertRecord(Integer ARecordIndex);
+  void DeleteRecord(Integer ARecordIndex);
+  virtual void CopyRecord(Integer AFromRecordIndex, Integer AToRecordIndex);
+  virtual Integer AppendRecordFromReader(TcxValueDefReader* AReader);
+  virtual void RecordAppended(Integer ARecordIndex) { (void)ARecordIndex; }
+  virtual Integer AppendBufferRecord();
+  virtual void DeleteRecordQuietly(Integer ARecordIndex);
+  virtual void ShiftDetailsAfterInsert(Integer ARecordIndex) { (void)ARecordIndex; }
+  virtual void ShiftDetailsAfterDelete(Integer ARecordIndex) { (void)ARecordIndex; }
+  virtual Variant GetRecordId(Integer ARecordIndex);
+  virtual Variant GetKeyValue(Integer ARecordIndex, const std::vector<TcxCustomDataField*>& AKeyFields);
+  virtual Variant GetGroupingValue(Integer ARecordIndex, TcxCustomDataField* AField) {
+    return GetFieldValue(ARecordIndex, AField);
+  }
+  virtual void GetGroupingValues(Integer ARecordIndex, std::vector<Variant>& AValues);
+
+  virtual Variant GetValue(Integer ARecordIndex, Integer AItemIndex);
+  virtual void SetValue(Integer ARecordIndex, Integer AItemIndex, const Variant& AValue);
+  virtual std::string GetDisplayText(Integer ARecordIndex, Integer AItemIndex);
+  virtual void SetDisplayText(Integer ARecordIndex, Integer AItemIndex, const std::string& AText);
+  virtual Variant GetFieldValue(Integer ARecordIndex, TcxCustomDataField* AField);
+  virtual std::string GetFieldDisplayText(Integer ARecordIndex, TcxCustomDataField* AField);
+  virtual Variant GetComparedValue(Integer ARecordIndex, TcxCustomDataField* AField);
+  virtual Variant GetFilterValue(Integer ARecordIndex, TcxCustomDataField* AField) {
+    return GetFieldValue(ARecordIndex, AField);
+  }
+  virtual std::string GetSearchDisplayText(Integer ARecordIndex, Integer AItemIndex) {
+    return GetDisplayText(ARecordIndex, AItemIndex);
+  }
+  virtual std::string GetFilterDisplayText(Integer ARecordIndex, Integer AItemIndex) {
+    return GetDisplayText(ARecordIndex, AItemIndex);
+  }
+  virtual void WriteValueToSource(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
+  void StoreValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
+
+  // --- record list and rows (the info's) --------------------------------------
+  Integer GetRecordListCount() const { return FInfo->GetRecordListCount(); }
+  Integer GetRecordListRecordIndex(Integer APosition) const { return FInfo->GetRecordListRecordIndex(APosition); }
+  Integer GetRecordListIndex(Integer ARecordIndex) const { return FInfo->GetRecordListIndex(ARecordIndex); }
+  Integer GetRowCount() const { return FInfo->GetRowCount(); }
+  TcxRowInfo GetRowInfo(Integer ARowIndex) const { return FInfo->GetRowInfo(ARowIndex); }
+  Integer GetRowIndexByRecordIndex(Integer ARecordIndex, bool AMakeVisible);
+  Integer GetNearestRowIndex(Integer ARowIndex) const { return FInfo->GetNearestRowIndex(ARowIndex); }
+
+  // --- locks ---------------------------------------------------------------------
+  void IncExternalLock() { ++FExternalLockCount; }
+  void DecExternalLock() { --FExternalLockCount; }
+  virtual bool IsExternallyLocked() { return FExternalLockCount > 0; }
+  void BeginLocate();
+  void EndLocate();
+  Integer LocateCount() const { return FLocateCount; }
+
+  // --- pass flags ----------------------------------------------------------------
+  bool RefocusAfterFilter() const { return FRefocusAfterFilter; }
+  void SetRefocusAfterFilter(bool Value) { FRefocusAfterFilter = Value; }
+  bool FocusLost() const { return FFocusLost; }
+  void SetFocusLost(bool Value) { FFocusLost = Value; }
+  bool GroupingChangedFlag() const { return FGroupingChanged; }
+  bool SortingChangedFlag() const { return FSortingChanged; }
+  // Clears the grouping-changed, sorting-changed, source-activated and
+  // focus-lost flags at the end of a pass.
+  void ClearPassFlags();
+  // Keeps the provider's load-all flag and grid-mode answer in step with
+  // grouping; a changed grid-mode answer changes the data source.
+  void CheckGridModeBuffer();
+  bool IsDeleting() const { return FDeleting; }
+  bool IsReloading() const { return FReloading; }
+  Integer NewItemRowRecordIndex() const { return FNewItemRowRecordIndex; }
+  void SetNewItemRowRecordIndex(Integer Value) { FNewItemRowRecordIndex = Value; }
+  Integer Bookmark() const { return FBookmark; }
+  bool IsDisplayTextSortingSuppressed() const { return FDisplayTextSortingSuppressed; }
+  void SetDisplayTextSortingSuppressed(bool Value) { FDisplayTextSortingSuppressed = Value; }
+  bool Active() const { return FActive; }
+
+  TcxDataFilterRecordEvent OnFilterRecord;
+  TcxDataControllerCompareEvent OnCompare;
+  TNotifyEvent OnDataChanged;
+  TcxDataControllerRecordAllowEvent OnDetailCollapsing;
+  TcxDataControllerRecordEvent OnDetailCollapsed;
+  TcxDataControllerRecordAllowEvent OnDetailExpanding;
+  TcxDataControllerRecordEvent OnDetailExpanded;
+  TNotifyEvent OnGroupingChanged;
+  TcxDataControllerRecordChangedEvent OnRecordChanged;
+  TNotifyEvent OnSortingChanged;
+
+ private:
+  void StorageClearedHandler(TObject* Sender);
+  void CheckRemovedRecords(Integer ARecordIndex);
+  bool IsValidRecordIndex(Integer ARecordIndex);
+  template <typename T>
+  std::unique_ptr<T> CreateOwnedObject(TClass AClass);
+
+  bool FActive = false;
+  Integer FBookmark = -1;
+  bool FDataChangedDeferred = false;
+  Integer FExternalLockCount = 0;
+  TcxDataControllerNotifications FPendingNotices;
+  bool FRefocusAfterFilter = false;
+  std::unique_ptr<TcxCustomDataControllerInfo> FInfo;
+  std::unique_ptr<TcxDataStorage> FDataStorage;
+  bool FDestroying = false;
+  bool FGroupingChanged = false;
+  bool FSourceActivated = false;
+  std::unique_ptr<TcxDataControllerGroups> FGroups;
+  std::unique_ptr<TcxCustomDataFieldList> FFields;
+  std::unique_ptr<TcxDataFilterCriteria> FFilter;
+  bool FFocusLost = false;
+  std::unique_ptr<TcxDataFilterList> FFilterList;
+  TcxCustomDataField* FIncrementalFilterField = nullptr;
+  std::string FIncrementalFilterText;
+  bool FDeleting = false;
+  bool FReloading = false;
+  bool FDisplayTextSortingSuppressed = false;
+  Integer FLocateCount = 0;
+  Integer FNewItemRowRecordIndex = 0;
+  Integer FMasterRecordIndex = -1;
+  bool FMultiSelect = false;
+  std::unique_ptr<TcxDataControllerNotifier> FNotifier;
+  TcxDataControllerOptions FOptions = cxDataControllerDefaultOptions;
+  TComponent* FOwner;
+  std::unique_ptr<TcxCustomDataProvider> FProvider;
+  TcxCustomDataField* FRecordHandleField = nullptr;
+  std::unique_ptr<TcxCustomDataRelationList> FRelations;
+  std::unique_ptr<TcxDataControllerSearch> FSearch;
+  TcxCustomDataField* FSearchField = nullptr;
+  bool FSortingChanged = false;
+  bool FDataSourceChanged = false;
+  bool FStructureRefreshPending = false;
+  bool FRecordBufferOperation = false;
+  bool FGridModeAnswer = false;
+  std::unique_ptr<TcxDataSummary> FSummary;
+  TcxDataChangeKind FDataChangeKind = dckRefresh;
+  Integer FDataChangeItemIndex = -1;
+  Integer FDataChangeRecordIndex = -1;
+  Integer FRecordToFocusAfterDelete = -1;
+};
+
+// The concrete controller for records held by the controller itself.
+class TcxDataController : public TcxCustomDataController {
+  VXN_DECLARE_CLASS(TcxDataController)
+
+ public:
+  using TcxCustomDataController::TcxCustomDataController;
+  // Construction, then the controller turns active.
+  void Construct() override;
+};
+
+// Creates a controller of class T and runs its construction.
+template <typename T>
+std::unique_ptr<T> CreateDataController(TComponent* AOwner) {
+  auto controller = std::make_unique<T>(AOwner);
+  controller->Construct();
+  return controller;
+}

@@ -1,0 +1,126 @@
+// The calculated view of a data controller: the record list (the records
+// that pass every filter, in sort order), the groups over it, the rows a
+// control shows, and the focus, selection and saved expansion states. Every
+// change is first marked as a bit of the change set; one recalculation pass
+// then brings everything up to date and hands the controller its notices.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Sets.h"
+
+class TcxCustomDataController;
+class TcxCustomDataField;
+class TcxDataExpandingInfos;
+class TcxDataFocusingInfo;
+class TcxDataGroups;
+class TcxDataSelection;
+class TcxGroupingFieldList;
+class TcxSortingFieldList;
+
+enum TcxDataControllerInfoChange {
+  iccLoad,             // 0x001
+  iccGrouping,         // 0x002
+  iccSorting,          // 0x004
+  iccFocusedRow,       // 0x008
+  iccView,             // 0x010
+  iccExpanding,        // 0x020
+  iccResetFocusedRow,  // 0x040
+  iccSelection,        // 0x080
+  iccSummary,          // 0x100
+  iccFocusedRecord,    // 0x200
+};
+using TcxDataControllerInfoChanges = TSet<TcxDataControllerInfoChange>;
+
+struct TcxRowInfo {
+  bool Expanded = false;
+  Integer Level = 0;
+  // A data row's record; for a group row the first record of its first leaf.
+  Integer RecordIndex = -1;
+};
+
+class TcxCustomDataControllerInfo : public TObject {
+  VXN_DECLARE_CLASS(TcxCustomDataControllerInfo)
+
+ public:
+  using TOwnerClass = TcxCustomDataController;
+
+  explicit TcxCustomDataControllerInfo(TcxCustomDataController* AController);
+  ~TcxCustomDataControllerInfo() override;
+
+  // Drops selected entries whose record left the store.
+  virtual void TruncateSelection();
+  // The recalculation pass; the closing steps run also when a step raises.
+  virtual void Recalculate();
+
+  // Change markers.
+  void Refresh();
+  void ResetFocusedRow();
+  void MarkChanged(bool AView);
+  void ExpandingChanged();
+  void FocusedRecordChanged(bool AChangedFlag);
+
+  void BeginUpdate() { ++FLockCount; }
+  void EndUpdate();
+  // Runs a pass when changes are pending and nothing locks the info.
+  void CheckChanges();
+  Integer LockCount() const { return FLockCount; }
+  TcxDataControllerInfoChanges Changes() const { return FChanges; }
+  bool InCalculation() const { return FInCalculation; }
+
+  // The field goes: sorting, grouping and selection forget it.
+  void RemoveField(TcxCustomDataField* AField);
+
+  // Record list.
+  Integer GetRecordListCount() const { return static_cast<Integer>(FRecordList.size()); }
+  // EListError for a position outside the list.
+  Integer GetRecordListRecordIndex(Integer APosition) const;
+  // -1 when the record is not in the list.
+  Integer GetRecordListIndex(Integer ARecordIndex) const;
+
+  // Rows.
+  bool IsGrouped() const;
+  Integer GetRowCount() const;
+  void CheckRowIndex(Integer ARowIndex) const;
+  TcxRowInfo GetRowInfo(Integer ARowIndex) const;
+  Integer GetRowIndexByRecordIndex(Integer ARecordIndex, bool AMakeVisible);
+  Integer GetNearestRowIndex(Integer ARowIndex) const;
+  // The level of a data row: the number of grouping fields.
+  Integer DataLevel() const;
+
+  TcxCustomDataController* DataController() const { return FController; }
+  TcxDataGroups* Groups() const { return FGroups.get(); }
+  TcxDataExpandingInfos* ExpandingInfos() const { return FExpandingInfos.get(); }
+  TcxDataFocusingInfo* FocusingInfo() const { return FFocusingInfo.get(); }
+  TcxDataFocusingInfo* PrevFocusingInfo() const { return FPrevFocusingInfo.get(); }
+  TcxGroupingFieldList* GroupingFieldList() const { return FGroupingFieldList.get(); }
+  TcxSortingFieldList* SortingFieldList() const { return FSortingFieldList.get(); }
+  TcxSortingFieldList* TotalSortingFieldList() const { return FTotalSortingFieldList.get(); }
+  TcxDataSelection* Selection() const { return FSelection.get(); }
+
+ private:
+  void GroupingChanged(TObject* Sender);
+  void SortingChanged(TObject* Sender);
+  void SelectionChanged(TObject* Sender);
+  void LoadRecordList();
+  void HandOverChanges();
+
+  TcxDataControllerInfoChanges FChanges;
+  TcxCustomDataController* FController;
+  std::unique_ptr<TcxDataGroups> FGroups;
+  std::unique_ptr<TcxDataExpandingInfos> FExpandingInfos;
+  bool FExpanding = false;
+  bool FFocusing = false;
+  std::unique_ptr<TcxDataFocusingInfo> FFocusingInfo;
+  std::unique_ptr<TcxGroupingFieldList> FGroupingFieldList;
+  bool FInCanFocus = false;
+  bool FInCalculation = false;
+  Integer FLockCount = 0;
+  std::unique_ptr<TcxDataFocusingInfo> FPrevFocusingInfo;
+  std::vector<Integer> FRecordList;
+  std::unique_ptr<TcxDataSelection> FSelection;
+  std::unique_ptr<TcxSortingFieldList> FSortingFieldList;
+  std::unique_ptr<TcxSortingFieldList> FTotalSortingFieldList;
+};

@@ -1,0 +1,5 @@
+#include "suite/data/cxDataSearch.h"
+
+#include "suite/data/cxCustomDataController.h"
+
+VXN_IMPLEMENT_CREATABLE_CLASS(TcxDataControllerSearch, TObject)
