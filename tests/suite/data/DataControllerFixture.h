@@ -1,0 +1,88 @@
+// A data controller over test columns: each column is an item with a caption
+// and a field of a given value type; every data change and every summary
+// pass is recorded.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "suite/data/cxCustomDataController.h"
+#include "suite/data/cxDataProvider.h"
+#include "suite/data/cxDataSummary.h"
+#include "suite/data/cxValueTypes.h"
+
+namespace data_test {
+
+struct TColumn : TObject {
+  explicit TColumn(std::string caption) : Caption(std::move(caption)) {}
+  std::string Caption;
+};
+
+// Counts the summary phases, one group phase per pass that went through.
+class TCountingSummary : public TcxDataSummary {
+ public:
+  using TcxDataSummary::TcxDataSummary;
+  void CalculateGroupPhase() override { ++GroupPhases; }
+  int GroupPhases = 0;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+// A provider whose grid mode a test switches.
+class TSwitchProvider : public TcxCustomDataProvider {
+ public:
+  using TcxCustomDataProvider::TcxCustomDataProvider;
+  bool IsGridMode() override { return GridMode; }
+  bool GridMode = false;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+
+using TDataChange = std::tuple<TcxDataChangeKind, Integer, Integer>;
+
+class TTestDataController : public TcxDataController {
+ public:
+  using TcxDataController::TcxDataController;
+
+  TClass GetSummaryClass() override { return TCountingSummary::StaticClass(); }
+  TClass GetDataProviderClass() override { return TSwitchProvider::StaticClass(); }
+  TObject* GetItem(Integer AIndex) override { return Columns.at(static_cast<size_t>(AIndex)).get(); }
+  std::string GetItemDisplayName(TObject* AItem) override { return static_cast<TColumn*>(AItem)->Caption; }
+  void DataChanged(TcxDataChangeKind AKind, Integer AItemIndex, Integer ARecordIndex) override {
+    Changes.emplace_back(AKind, AItemIndex, ARecordIndex);
+    TcxDataController::DataChanged(AKind, AItemIndex, ARecordIndex);
+  }
+
+  // Adds a column whose field holds values of the type; answers its index.
+  Integer AddColumn(const std::string& ACaption, TcxValueTypeClass AType) {
+    Columns.push_back(std::make_unique<TColumn>(ACaption));
+    AddItem(Columns.back().get())->SetValueTypeClass(AType);
+    return static_cast<Integer>(Columns.size()) - 1;
+  }
+  // Appends one record per row of values (one value per column).
+  void AddRows(const std::vector<std::vector<Variant>>& ARows) {
+    for (const auto& row : ARows) {
+      const Integer record = AppendRecord();
+      for (size_t i = 0; i < row.size(); ++i) SetValue(record, static_cast<Integer>(i), row[i]);
+    }
+    Changes.clear();
+  }
+  std::vector<Integer> RecordList() const {
+    std::vector<Integer> list;
+    for (Integer i = 0; i < GetRecordListCount(); ++i) list.push_back(GetRecordListRecordIndex(i));
+    return list;
+  }
+  TCountingSummary* CountingSummary() const { return static_cast<TCountingSummary*>(Summary()); }
+  TSwitchProvider* SwitchProvider() const { return static_cast<TSwitchProvider*>(Provider()); }
+
+  std::vector<std::unique_ptr<TColumn>> Columns;
+  std::vector<TDataChange> Changes;
+};
+
+inline std::unique_ptr<TTestDataController> NewController() {
+  return CreateDataController<TTestDataController>(nullptr);
+}
+
+}  // namespace data_test
