@@ -493,10 +493,11 @@ TEST_F(FilterTest, ValueList) {
 }
 
 TEST_F(FilterTest, WordsPassThroughTheTranslationRoutine) {
+  const TcxFilterTranslateProc installed = FilterTranslateProc();
   SetFilterTranslateProc([](std::string_view text) { return "[" + std::string(text) + "]"; });
   criteria.Root()->AddCondition(&name, foBetween, Pair(1, 2), "1;2");
   const std::string display = criteria.BuildDisplayText();
-  SetFilterTranslateProc(nullptr);
+  SetFilterTranslateProc(installed);
   EXPECT_EQ(display, "(Customer name [between] 1 [and] 2)");
 }
 
