@@ -1,5 +1,7 @@
 #include "suite/data/cxCustomDataController.h"
 
+#include <exception>
+
 #include "platform/rtl/ScopeExit.h"
 #include "suite/data/cxDataConsts.h"
 #include "suite/data/cxDataControllerNotifier.h"
@@ -24,6 +26,29 @@ namespace {
 }
 
 [[noreturn]] void RaiseInvalidCast() { throw EInvalidCast("Invalid class typecast"); }
+
+// An update bracket whose end runs the pending pass, which may raise; when
+// the bracket is left by an error, the lock is released without a pass so
+// that the first error is the one reported.
+class ControllerUpdate {
+ public:
+  explicit ControllerUpdate(TcxCustomDataController* controller)
+      : controller_(controller), unwinding_(std::uncaught_exceptions()) {
+    controller_->BeginUpdating();
+  }
+  ~ControllerUpdate() noexcept(false) {
+    if (std::uncaught_exceptions() > unwinding_)
+      controller_->DataControllerInfo()->CancelUpdate();
+    else
+      controller_->EndUpdating();
+  }
+  ControllerUpdate(const ControllerUpdate&) = delete;
+  ControllerUpdate& operator=(const ControllerUpdate&) = delete;
+
+ private:
+  TcxCustomDataController* controller_;
+  int unwinding_;
+};
 
 }  // namespace
 
@@ -155,8 +180,7 @@ TcxCustomDataField* TcxCustomDataController::AddItem(TObject* AItem) {
 void TcxCustomDataController::RemoveItem(TObject* AItem) {
   TcxCustomDataField* field = FFields->FieldByItem(AItem);
   if (!field) return;
-  BeginUpdating();
-  ScopeExit end([this] { EndUpdating(); });
+  ControllerUpdate update(this);
   FInfo->RemoveField(field);
   FFields->RemoveField(field);
 }
@@ -337,8 +361,7 @@ void TcxCustomDataController::ActiveChanged(bool AActive) {
 }
 
 void TcxCustomDataController::DataSourceChanged() {
-  BeginUpdating();
-  ScopeExit end([this] { EndUpdating(); });
+  ControllerUpdate update(this);
   FBookmark = -1;
   FInfo->TruncateSelection();
   FDataStorage->AssignKeepStoredOnly(IsProviderMode() || IsGridMode());
@@ -381,8 +404,7 @@ void TcxCustomDataController::CheckBookmark(Integer ARecordIndex) {
 void TcxCustomDataController::Post() {}
 
 void TcxCustomDataController::Refresh() {
-  BeginUpdating();
-  ScopeExit end([this] { EndUpdating(); });
+  ControllerUpdate update(this);
   FInfo->Refresh();
 }
 

@@ -191,6 +191,12 @@ class TcxCustomDataController : public TPersistent {
     (void)AAction;
     return false;
   }
+  virtual bool FindInGridMode(const std::string& AText, bool AForward, bool AIsNext) {
+    (void)AText;
+    (void)AForward;
+    (void)AIsNext;
+    return false;
+  }
   virtual void FocusItemControl(Integer AItemIndex, bool& ADone) {
     (void)AItemIndex;
     ADone = false;

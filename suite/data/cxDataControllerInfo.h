@@ -64,6 +64,8 @@ class TcxCustomDataControllerInfo : public TObject {
 
   void BeginUpdate() { ++FLockCount; }
   void EndUpdate();
+  // Ends an update without a pass: the changes wait for the next check.
+  void CancelUpdate() { --FLockCount; }
   // Runs a pass when changes are pending and nothing locks the info.
   void CheckChanges();
   Integer LockCount() const { return FLockCount; }

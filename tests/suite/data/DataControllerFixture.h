@@ -30,12 +30,30 @@ class TCountingSummary : public TcxDataSummary {
   TClass ClassType() const override { return StaticClass(); }
 };
 
-// A provider whose grid mode a test switches.
+// A provider whose grid mode a test switches, and that stands for a record
+// source in provider mode: it logs what reaches the source.
 class TSwitchProvider : public TcxCustomDataProvider {
  public:
   using TcxCustomDataProvider::TcxCustomDataProvider;
   bool IsGridMode() override { return GridMode; }
+  Integer AppendRecord() override { return Log("append", -1), 40; }
+  void DeleteRecord(Integer ARecordIndex) override { Log("delete", ARecordIndex); }
+  Integer InsertRecord(Integer ARecordIndex) override { return Log("insert", ARecordIndex), 41; }
+  Variant GetValue(Integer ARecordIndex, TcxCustomDataField*) override {
+    return Log("value", ARecordIndex), Variant("source");
+  }
+  std::string GetDisplayText(Integer ARecordIndex, TcxCustomDataField*) override {
+    return Log("text", ARecordIndex), "source text";
+  }
+  void SetValue(Integer ARecordIndex, TcxCustomDataField*, const Variant&) override { Log("set value", ARecordIndex); }
+  void SetDisplayText(Integer ARecordIndex, TcxCustomDataField*, const std::string&) override {
+    Log("set text", ARecordIndex);
+  }
+  void SetRecordCount(Integer ACount) override { Log("count", ACount); }
+  void Log(const char* AWhat, Integer AValue) { Calls.push_back(std::string(AWhat) + " " + std::to_string(AValue)); }
   bool GridMode = false;
+  bool ProviderMode = false;
+  std::vector<std::string> Calls;
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 };
@@ -48,6 +66,7 @@ class TTestDataController : public TcxDataController {
 
   TClass GetSummaryClass() override { return TCountingSummary::StaticClass(); }
   TClass GetDataProviderClass() override { return TSwitchProvider::StaticClass(); }
+  bool IsProviderMode() override { return SwitchProvider()->ProviderMode; }
   TObject* GetItem(Integer AIndex) override { return Columns.at(static_cast<size_t>(AIndex)).get(); }
   std::string GetItemDisplayName(TObject* AItem) override { return static_cast<TColumn*>(AItem)->Caption; }
   void DataChanged(TcxDataChangeKind AKind, Integer AItemIndex, Integer ARecordIndex) override {

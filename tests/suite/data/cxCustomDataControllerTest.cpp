@@ -73,6 +73,20 @@ TEST_F(ControllerTest, FieldListKeepsPublicFieldsBeforeInternalOnes) {
   EXPECT_NO_THROW(dc->AddItem(nullptr));
 }
 
+TEST_F(ControllerTest, ItemIndexesMoveTheirFields) {
+  dc->AddRows({{"a", 1}});
+  TcxCustomDataField* nameField = dc->GetItemField(name);
+  TcxCustomDataField* internal = dc->CreateInternalField();
+  std::swap(dc->Columns[0], dc->Columns[1]);
+  dc->TakePendingNotices();
+  dc->UpdateItemIndexes();
+  EXPECT_EQ(dc->GetItemField(1), nameField);
+  EXPECT_EQ(dc->GetValue(0, 1), Variant("a"));
+  EXPECT_EQ(dc->GetValue(0, 0), Variant(1));
+  EXPECT_EQ(internal->Index(), 2);
+  EXPECT_TRUE(dc->PendingNotices().Contains(dcnLayout));
+}
+
 TEST_F(ControllerTest, DestroyedFieldHandsItsValueDefinitionToTheFirstReferrer) {
   dc->AddRows({{"a", 1}, {"b", 2}});
   TcxCustomDataField* source = dc->GetItemField(name);
@@ -333,6 +347,32 @@ TEST_F(ControllerTest, GridModeRefusesWritesSilently) {
   EXPECT_EQ(dc->GetRecordCount(), 1);
   dc->SwitchProvider()->GridMode = false;
   EXPECT_EQ(dc->GetValue(0, name), Variant("a"));
+}
+
+TEST_F(ControllerTest, ProviderModeRoutesRecordsAndValuesToTheSource) {
+  dc->AddRows({{"a", 1}, {"b", 2}});
+  const Integer internal = dc->DataStorage()->NewInternalRecord();
+  dc->SetNewItemRowRecordIndex(internal);
+  TSwitchProvider* provider = dc->SwitchProvider();
+  provider->ProviderMode = true;
+  EXPECT_EQ(dc->GetValue(1, name), Variant("source"));
+  EXPECT_EQ(dc->GetDisplayText(0, amount), "source text");
+  dc->SetValue(1, name, "x");
+  dc->SetDisplayText(0, amount, "5");
+  dc->SetValue(internal, name, "kept");  // internal records stay in the store
+  EXPECT_EQ(dc->GetValue(internal, name), Variant("kept"));
+  EXPECT_EQ(dc->AppendRecord(), 40);
+  EXPECT_EQ(dc->InsertRecord(1), 41);
+  dc->DeleteRecord(0);
+  dc->SetRecordCount(7);
+  dc->CopyRecord(internal, 1);
+  const std::vector<std::string> calls{"value 1", "text 0", "set value 1", "set text 0", "append -1", "insert 1",
+                                       "delete 0", "count 7", "set value 1", "set value 1"};
+  EXPECT_EQ(provider->Calls, calls);
+  const std::vector<TDataChange> changes{
+      {dckValue, name, 1}, {dckValue, amount, 0}, {dckValue, name, internal}, {dckRecord, -1, 1}};
+  EXPECT_EQ(dc->Changes, changes);
+  EXPECT_EQ(dc->GetRecordCount(), 2);
 }
 
 TEST_F(ControllerTest, ValueChangesMergeIntoOnePendingChange) {
