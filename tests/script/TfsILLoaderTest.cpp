@@ -210,6 +210,32 @@ end.)"),
             "1 other 3 4 five");
 }
 
+TEST(ScriptProgramsTest, ArrayDimensionsBySizeAndByBounds) {
+  // One expression is a size n (indexes 0..n-1), two are the bounds; every
+  // language gives a size-form array the same indexes.
+  struct {
+    const char* language;
+    const char* source;
+    const char* logged;
+  } cases[] = {
+      {"PascalScript",
+       "var z: array[3] of String; begin Log(Length(z)); z[0] := 'x'; z[2] := 'y'; "
+       "Log(z[0] + z[2]); z[3] := 'q' end.",
+       "3 xy raised: Variant array index out of bounds"},
+      {"PascalScript", "var z: array[1 + 2] of Integer; begin z[0] := 1; Log(Length(z)) end.", "3"},
+      {"PascalScript", "var z: array[2, 1..3] of Integer; begin z[1, 3] := 7; Log(z[1, 3]) end.", "7"},
+      {"PascalScript", "var z: array[2..4] of Integer; begin Log(Length(z)); z[1] := 0 end.",
+       "3 raised: Variant array index out of bounds"},
+      {"C++Script", "int z[3]; { z[0] = 1; z[2] = 2; Log(z[0] + z[2]); z[3] = 0; }",
+       "3 raised: Variant array index out of bounds"},
+      {"BasicScript", "dim z[3]\r\nz[0] = 1\r\nz[2] = 2\r\nlog(z[0] + z[2])\r\nz[3] = 0",
+       "3 raised: Variant array index out of bounds"},
+      {"JScript", "var z[3]; z[0] = 1; z[2] = 2; Log(z[0] + z[2]); z[3] = 0;",
+       "3 raised: Variant array index out of bounds"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Runner().Run(c.language, c.source), c.logged) << c.source;
+}
+
 TEST(ScriptProgramsTest, HostObjectsWithAndLateBinding) {
   Runner r;
   TfsScript& s = *r.Script;
