@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/rtl/Utf8.h"
+
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
@@ -32,6 +34,19 @@ std::pair<std::string, std::string> SplitCommaText(std::string_view text) {
 }
 
 }  // namespace
+
+std::string fsCharOfCode(Int64 code) {
+  if (code < 0 || code > 0x10FFFF) return Utf8Encode(ReplacementChar);
+  return Utf8Encode(static_cast<char32_t>(code));
+}
+
+Integer fsCodeOfChar(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80 || Utf8CharLength(text, 0) == 1) return lead;
+  size_t pos = 0;
+  return static_cast<Integer>(Utf8Decode(text, pos));
+}
 
 TfsParser::TfsParser() { Reset(); }
 
@@ -288,12 +303,12 @@ bool TfsParser::ReadQuotedPiece(std::string& out) {
       } else if (e == 'x' || e == 'X') {
         ++FPosition;
         if (FPosition <= FSize && IsHexDigit(At(FPosition))) {
-          unsigned code = 0;
+          Int64 code = 0;
           while (FPosition <= FSize && IsHexDigit(At(FPosition))) {
-            code = (code * 16 + static_cast<unsigned>(HexValue(At(FPosition)))) & 0xFFFFu;
+            code = std::min<Int64>(code * 16 + HexValue(At(FPosition)), 0x110000);
             ++FPosition;
           }
-          piece.push_back(static_cast<char>(code & 0xFF));
+          piece += fsCharOfCode(code);  // the same character as #nnn and Chr
         }
       } else {
         piece.push_back(e);
@@ -318,13 +333,17 @@ bool TfsParser::ReadCharCode(std::string& out) {
     return false;
   }
   std::string_view text(FText.data() + digits - 1, static_cast<size_t>(FPosition - digits));
-  unsigned code = 0;
+  // Past the last code point the value stops growing: it names no character.
+  Int64 code = 0;
+  auto add = [&code](int base, int digit) { code = std::min<Int64>(code * base + digit, 0x110000); };
   if (StartsWithAt(digits, HexSequence)) {
-    for (char c : text.substr(HexSequence.size())) code = code * 16 + static_cast<unsigned>(HexValue(c));
+    for (char c : text.substr(HexSequence.size())) add(16, HexValue(c));
   } else {
-    for (char c : text) code = code * 10 + static_cast<unsigned>(c - '0');
+    for (char c : text) add(10, c - '0');
   }
-  out.push_back(static_cast<char>(code & 0xFF));
+  // Mended: the code is a character of the UTF-8 text, as Chr gives it; the
+  // low byte alone was no valid text past #127.
+  out += fsCharOfCode(code);
   return true;
 }
 

@@ -15,6 +15,14 @@
 
 #include "platform/rtl/System.h"
 
+// Character codes of script text, which is UTF-8: a code is a code point.
+// The character of a code (#nnn, Chr); codes that are no character give
+// U+FFFD.
+std::string fsCharOfCode(Int64 code);
+// The code of the first character (Ord); a byte that starts no valid
+// sequence gives its own value, an empty text 0.
+Integer fsCodeOfChar(std::string_view text);
+
 class TfsParser : public TObject {
  public:
   using TCharSet = std::bitset<256>;

@@ -10,6 +10,7 @@
 #include "platform/rtl/Random.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
+#include "script/fs_iparser.h"
 
 namespace fs_isysrtti {
 
@@ -163,11 +164,11 @@ Variant StringFunctions(TObject*, TClass, const std::string& name, TfsMethodHelp
   if (name == "TRIM") return Trim(Str(c, 0));
   if (name == "NAMECASE") return NameCase(Str(c, 0));
   if (name == "COMPARETEXT") return AnsiCompareText(Str(c, 0), Str(c, 1));
-  if (name == "CHR") return Utf8Encode(static_cast<char32_t>(Int(c, 0) & 0xFF));
-  if (name == "ORD") {
-    const std::string s = Str(c, 0);
-    return s.empty() ? 0 : static_cast<Integer>(static_cast<unsigned char>(s[0]));
-  }
+  // Mended: Chr, Ord and #nnn agree on what a character code is (the code
+  // point of a UTF-8 character), so Ord(Chr(n)) = n; Chr took the low byte and
+  // Ord read the first byte of the character's UTF-8 form.
+  if (name == "CHR") return fsCharOfCode(Int(c, 0));
+  if (name == "ORD") return fsCodeOfChar(Str(c, 0));
   if (name == "SETLENGTH") {
     Variant v = Arg(c, 0);
     const Integer length = std::max<Integer>(0, Int(c, 1));

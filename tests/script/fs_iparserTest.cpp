@@ -24,6 +24,10 @@ TEST(TfsParserTest, StringsFollowTheLanguagesQuoteRules) {
       {"\"", R"("\x41\n\R\\")", "'A\n\r\\'", 13},
       {"\"", R"("\xZ")", "'Z'", 6},
       {"\"", "\"a\"#9", "'a\t'", 6},
+      // A code is a character of the UTF-8 text, beyond 127 too.
+      {"'", "#200#$4E2D", "'\xC3\x88\xE4\xB8\xAD'", 11},
+      {"\"", R"("\xC8")", "'\xC3\x88'", 7},
+      {"'", "#1114112", "'\xEF\xBF\xBD'", 9},
   };
   for (const auto& c : cases) {
     TfsParser p;

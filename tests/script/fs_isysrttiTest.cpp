@@ -47,6 +47,25 @@ end.)"),
             "adef def dXYef dX 4 aZc");
 }
 
+TEST(StandardLibraryTest, ChrOrdAndCharacterCodesAgree) {
+  // Every code 0..255 and some beyond: Chr, Ord and #nnn name one character.
+  std::string source = "var i, bad: Integer;\nbegin\n  bad := 0;\n";
+  for (int code : {0, 1, 65, 127, 128, 169, 200, 255, 256, 1000, 0x4E2D, 0x1F600})
+    source += "  if (#" + std::to_string(code) + " <> Chr(" + std::to_string(code) + ")) or (Ord(#" +
+              std::to_string(code) + ") <> " + std::to_string(code) + ") then Log(" +
+              std::to_string(code) + ");\n";
+  source += "  for i := 0 to 255 do if Ord(Chr(i)) <> i then bad := bad + 1;\n"
+            "  Log(bad);\n"
+            "  Log(Ord(Chr(1000)));\n"
+            "  Log(#200 + #$4E2D = 'È中');\n"
+            "  Log(Ord('é')); Log(Ord(''));\n"
+            "end.";
+  EXPECT_EQ(Runner().Run("PascalScript", source), "0 1000 True 233 0");
+  // The escapes of the double-quoted languages give the same characters.
+  EXPECT_EQ(Runner().Run("C++Script", R"({ Log("\xC8" == Chr(200)); Log(Ord("\x4E2D")); })"),
+            "True 20013");
+}
+
 TEST(StandardLibraryTest, MathAndConversions) {
   Check({
       {"Round(2.5)", "2"},
