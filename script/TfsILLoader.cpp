@@ -785,7 +785,16 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
             dynamic_cast<TfsOLEHelper*>(r))
           calls = true;
       }
-      const Variant value = calls ? Null() : d->GetValue();
+      // A value that cannot be read yet (a property of an object that is
+      // still nil) is resolved at the first run as well.
+      Variant value = Null();
+      if (!calls) {
+        try {
+          value = d->GetValue();
+        } catch (const Exception&) {
+          value = Null();
+        }
+      }
       if (VarIsNull(value) || VarIsEmpty(value)) {
         d = std::make_unique<TfsDesignator>(script);
         d->PendingSource = std::make_unique<TfsXMLItem>();

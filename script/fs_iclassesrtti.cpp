@@ -180,7 +180,9 @@ Variant Methods(TObject* instance, TClass cls, const std::string& name, TfsMetho
 }
 
 Variant Getter(TObject* instance, TClass cls, const std::string& name) {
-  if (!instance) return 0;
+  // Mended: a property of nil raises what a method of nil raises; it read
+  // as 0 (False for a Boolean), a value the script could not tell from a real one.
+  if (!instance) throw EInvalidCast(SInvalidCast);
   if (cls == TCollection::StaticClass() && name == "COUNT") return As<TCollection>(instance)->Count();
   if (cls == TList::StaticClass() && name == "COUNT") return As<TList>(instance)->Count();
   if (cls == TStrings::StaticClass()) {

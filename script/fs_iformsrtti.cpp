@@ -57,7 +57,9 @@ Variant Methods(TObject* instance, TClass, const std::string& name, TfsMethodHel
 }
 
 Variant Getter(TObject* instance, TClass cls, const std::string& name) {
-  if (!instance) return 0;
+  // Mended: a property of nil raises what a method of nil raises; it read
+  // as 0 (False for a Boolean), a value the script could not tell from a real one.
+  if (!instance) throw EInvalidCast(SInvalidCast);
   if (cls == TControl::StaticClass() && name == "PARENT")
     return VarFromObject(As<TControl>(instance)->Parent());
   if (cls == TCustomComboBox::StaticClass()) {

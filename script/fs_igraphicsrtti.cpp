@@ -62,7 +62,9 @@ Variant Methods(TObject* instance, TClass cls, const std::string& name, TfsMetho
 }
 
 Variant Getter(TObject* instance, TClass cls, const std::string& name) {
-  if (!instance) return 0;
+  // Mended: a property of nil raises what a method of nil raises; it read
+  // as 0 (False for a Boolean), a value the script could not tell from a real one.
+  if (!instance) throw EInvalidCast(SInvalidCast);
   if (cls == TGraphic::StaticClass()) {
     if (name == "HEIGHT") return As<TGraphic>(instance)->Height();
     if (name == "WIDTH") return As<TGraphic>(instance)->Width();

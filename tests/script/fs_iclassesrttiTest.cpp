@@ -75,6 +75,20 @@ begin l := TStringList.Create; try l.Duplicates := 7 finally l.Free end end.)"),
             "raised: Invalid value 7 for Duplicates");
 }
 
+TEST(ClassesBindingTest, PropertiesOfNilRaiseAsMethodsDo) {
+  Runner r;
+  EXPECT_EQ(r.Run("PascalScript", R"(var l: TStringList;
+begin
+  try Log(l.Count) except Log('count') end;
+  try Log(l.Sorted) except Log('sorted') end;
+  try Log(l.Text) except Log('text') end;
+  l.Add('x');
+end.)"),
+            "count sorted text raised: Invalid class typecast");
+  EXPECT_EQ(r.Run("PascalScript", "var l: TStringList; begin Log(l.Count) end."),
+            "raised: Invalid class typecast");
+}
+
 TEST(ClassesBindingTest, XmlItemsAndLists) {
   Runner r;
   EXPECT_EQ(r.Run("PascalScript", R"(var d: TfsXMLDocument; i: TfsXMLItem; l: TList;
