@@ -25,30 +25,39 @@ std::unordered_set<Integer>& ScriptCreated() {
 
 TfsDesignatorRebuilder gRebuilder = nullptr;
 
-// Values of a running routine's locals, saved around a recursive call.
-struct SavedLocals {
-  struct Entry {
-    TfsCustomVariable* Item;
-    Variant Value;
-  };
-  std::vector<Entry> Entries;
+// Values of running routines' locals, saved around recursive calls. One
+// stack serves every call on the thread, so once it has grown a call saves
+// and restores without allocating.
+struct SavedValue {
+  TfsCustomVariable* Item;
+  Variant Value;
+};
+thread_local std::vector<SavedValue> gSavedValues;
 
-  void Save(TfsScript* local) {
-    for (Integer i = 0; i < local->ItemCount(); ++i) {
-      auto* item = dynamic_cast<TfsCustomVariable*>(local->ItemAt(i));
-      if (dynamic_cast<TfsVariable*>(item) || dynamic_cast<TfsParamItem*>(item))
-        Entries.push_back({item, item->GetValue()});
-    }
+// Saves the locals of a running routine when it is called again, and puts
+// them back when the call is over, also when it raises.
+class SavedLocals {
+ public:
+  explicit SavedLocals(TfsCustomVariable* item) {
+    if (!item->IsKind(fsKindRoutine)) return;
+    auto* routine = static_cast<TfsProcVariable*>(item);
+    if (!routine->Running) return;
+    FMark = gSavedValues.size();
+    for (TfsCustomVariable* local : routine->LocalScript->LocalValues())
+      gSavedValues.push_back({local, local->Value});
   }
-  void Restore() {
-    for (Entry& e : Entries) {
-      if (auto* s = dynamic_cast<TfsStringVariable*>(e.Item))
-        s->Str = VarToStr(e.Value);
-      else
-        e.Item->Value = std::move(e.Value);
-    }
-    Entries.clear();
+  ~SavedLocals() {
+    if (FMark == kNone) return;
+    for (size_t i = FMark; i < gSavedValues.size(); ++i)
+      gSavedValues[i].Item->Value = std::move(gSavedValues[i].Value);
+    gSavedValues.resize(FMark);
   }
+  SavedLocals(const SavedLocals&) = delete;
+  SavedLocals& operator=(const SavedLocals&) = delete;
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t FMark = kNone;
 };
 
 size_t CheckedCharIndex(const std::string& s, const Variant& index) {
@@ -85,7 +94,9 @@ TfsDesignatorItem::~TfsDesignatorItem() = default;
 // TfsDesignator
 
 TfsDesignator::TfsDesignator(TfsScript* script)
-    : TfsCustomVariable("", "", fvtVariant), OwnerScript(script) {}
+    : TfsCustomVariable("", "", fvtVariant), OwnerScript(script) {
+  ItemKind |= fsKindDesignator;
+}
 
 TfsDesignator::~TfsDesignator() = default;
 
@@ -116,16 +127,25 @@ void TfsDesignator::Finalise() {
     }
   }
   TfsCustomVariable* first = Links(0)->Resolved;
-  if (n == 1 && dynamic_cast<TfsVariable*>(first)) {
+  if (!first) return;
+  if (n == 1 && first->IsKind(fsKindVariable)) {
     Kind = dkVariable;
     LinkedItem = first;
-  } else if (n == 2 && dynamic_cast<TfsStringVariable*>(first) && Links(1)->ItemCount() > 0) {
+  } else if (n == 2 && first->IsKind(fsKindStringVariable) && Links(1)->ItemCount() > 0) {
     Kind = dkStringChar;
     IndexExpression = Links(1)->Arguments(0);
-  } else if (n == 2 && dynamic_cast<TfsVariable*>(first) && first->TypeCode == fvtArray) {
+  } else if (n == 2 && first->IsKind(fsKindVariable) && first->TypeCode == fvtArray) {
     Kind = dkArrayElement;
     IndexList = Links(1);
   }
+}
+
+TfsCustomVariable* TfsDesignator::DirectItem() const {
+  if (Kind == dkVariable) return LinkedItem;
+  if (Kind != dkGeneral || PendingSource || ItemCount() != 1) return nullptr;
+  const TfsDesignatorItem* link = Links(0);
+  TfsCustomVariable* item = link->Resolved;
+  return item && item->IsKind(fsKindParam) && link->ItemCount() == 0 ? item : nullptr;
 }
 
 void TfsDesignator::Borrow(TfsDesignator& other) {
@@ -179,37 +199,33 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
   const Integer n = ItemCount();
   TfsCustomVariable* previous = nullptr;
   for (Integer i = 0; i < n; ++i) {
-    TfsDesignatorItem* link = Links(i);
+    auto* link = static_cast<TfsDesignatorItem*>(FItems[static_cast<size_t>(i)]);
     TfsCustomVariable* item = link->Resolved;
     const bool last = i == n - 1;
-    if (auto* nested = dynamic_cast<TfsDesignator*>(item)) {
-      current = nested->GetValue();
+    if (item->IsKind(fsKindDesignator)) {
+      current = item->GetValue();
       previous = item;
       continue;
     }
     // A routine called while it runs (recursion): its locals and
     // parameters are the caller's, so they are saved around the call; also
     // when the inner call raises.
-    auto* routine = dynamic_cast<TfsProcVariable*>(item);
-    SavedLocals saved;
-    if (routine && routine->Running) saved.Save(routine->LocalScript);
-    struct RestoreGuard {
-      SavedLocals& Saved;
-      ~RestoreGuard() { Saved.Restore(); }
-    } restoreGuard{saved};
+    SavedLocals saved(item);
 
     const Integer params = item->Count();
     const Integer args = std::min(params, link->ItemCount());
     for (Integer a = 0; a < args; ++a) {
       TfsCustomVariable* argument = link->Arguments(a);
       if (item->MacroParams) {
-        auto* expression = dynamic_cast<TfsExpression*>(argument);
-        item->Params(a)->SetValue(Variant(expression ? expression->SourceText : std::string()));
+        const bool isExpression = argument->IsKind(fsKindExpression);
+        item->Params(a)->SetValue(
+            Variant(isExpression ? static_cast<TfsExpression*>(argument)->SourceText : std::string()));
       } else {
         item->Params(a)->SetValue(argument->GetValue());
       }
     }
-    if (auto* helper = dynamic_cast<TfsCustomHelper*>(item)) {
+    if (item->IsKind(fsKindHelper)) {
+      auto* helper = static_cast<TfsCustomHelper*>(item);
       helper->ParentItem = previous;
       helper->InstanceValue = current;
       helper->OwnerScript = OwnerScript;
@@ -240,22 +256,24 @@ void TfsVariableDesignator::SetValue(const Variant& value) { LinkedItem->SetValu
 
 Variant TfsStringDesignator::GetValue() {
   auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
-  const size_t at = CheckedCharIndex(variable->Str, IndexExpression->GetValue());
-  return Variant(std::string(1, variable->Str[at]));
+  const size_t at = CheckedCharIndex(variable->Str(), IndexExpression->GetValue());
+  return Variant(std::string(1, variable->Str()[at]));
 }
 
 void TfsStringDesignator::SetValue(const Variant& value) {
   auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
-  const size_t at = CheckedCharIndex(variable->Str, IndexExpression->GetValue());
+  const size_t at = CheckedCharIndex(variable->Str(), IndexExpression->GetValue());
   if (variable->ReadOnly) return;
   const std::string c = VarToStr(value);
-  if (!c.empty()) variable->Str[at] = c[0];
+  if (!c.empty()) variable->SetCharAt(at, c[0]);
 }
 
 TfsCustomHelper* TfsArrayDesignator::PrepareHelper() {
   TfsCustomVariable* array = Links(0)->Resolved;
-  auto* helper = dynamic_cast<TfsCustomHelper*>(array->LinkedItem);
-  if (!helper) throw Exception(Format("Array %s has no element access", {array->Name}));
+  TfsCustomVariable* linked = array->LinkedItem;
+  if (!linked || !linked->IsKind(fsKindHelper))
+    throw Exception(Format("Array %s has no element access", {array->Name}));
+  auto* helper = static_cast<TfsCustomHelper*>(linked);
   helper->ParentItem = array;
   helper->OwnerScript = OwnerScript;
   const Integer args = std::min(helper->Count(), IndexList->ItemCount());

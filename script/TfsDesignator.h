@@ -64,6 +64,11 @@ class TfsDesignator : public TfsCustomVariable {
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
 
+  // The item that reading and assigning the designator reads and assigns
+  // straight: the variable of a variable designator, or a parameter named
+  // alone; nullptr when the links must be walked.
+  TfsCustomVariable* DirectItem() const;
+
   TfsDesignatorKind Kind = dkGeneral;
   TfsScript* OwnerScript;
   TfsCustomVariable* IndexExpression = nullptr;  // dkStringChar: owned by link 1

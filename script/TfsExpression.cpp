@@ -107,8 +107,8 @@ TfsOperandNode::TfsOperandNode(const Variant& value) {
 
 TfsDesignatorNode::TfsDesignatorNode(TfsDesignator* designator)
     : TfsOperandNode(Null()), FDesignator(designator) {
-  // A plain variable is read straight, skipping the designator walk.
-  FItem = dynamic_cast<TfsVariableDesignator*>(designator) ? designator->LinkedItem : designator;
+  // A plain variable or parameter is read straight, skipping the designator walk.
+  FItem = designator->DirectItem();
   if (!FItem) FItem = designator;
   TypeCode = designator->TypeCode;
   TypeName = designator->TypeName;
@@ -346,7 +346,7 @@ Variant TUnMinusNode::GetValue() { return VarNeg(Left()->GetValue()); }
 
 Variant TInNode::GetValue() {
   const Variant l = Left()->GetValue();
-  if (auto* set = dynamic_cast<TfsSetNode*>(Right())) return set->SetExpression()->Contains(l);
+  if (SetOperand) return SetOperand->SetExpression()->Contains(l);
   const Variant r = Right()->GetValue();
   if (!VarIsArray(r)) return false;
   const Integer low = VarArrayLowBound(r, 1), high = VarArrayHighBound(r, 1);
@@ -377,7 +377,9 @@ Variant TIsNode::GetValue() {
 // TfsExpression
 
 TfsExpression::TfsExpression(TfsScript* script)
-    : FScript(script), FRoot(new TNoneNode), FCurrent(FRoot) {}
+    : FScript(script), FRoot(new TNoneNode), FCurrent(FRoot) {
+  ItemKind |= fsKindExpression;
+}
 
 TfsExpression::~TfsExpression() { delete FRoot; }
 
@@ -480,8 +482,7 @@ std::string TfsExpression::Finalise() {
     TfsExpressionNode* top = none->Left();
     none->RemoveNode(top);
     delete FRoot;
-    FRoot = top;
-    FCurrent = top;
+    SetRoot(top);
   }
 
   // Bottom-up typing with an explicit stack (post order).
@@ -515,6 +516,7 @@ std::string TfsExpression::Finalise() {
     const TfsVarType lt = l.TypeCode, rt = r.TypeCode;
     op->IntegerOperands = lt == fvtInt && rt == fvtInt;
     op->BooleanOperands = lt == fvtBool && rt == fvtBool;
+    if (op->Code == opIn) op->SetOperand = dynamic_cast<TfsSetNode*>(node->Right());
     const bool classTest = op->Code == opIs && lt == fvtClass && rt == fvtClass;
     if (!classTest && errorPos.empty() &&
         (!fsAssignCompatible(l, r, FScript) || !OperatorSuits(op->Code, lt)))
@@ -530,16 +532,22 @@ std::string TfsExpression::Finalise() {
   }
   TypeCode = FRoot->TypeCode;
   TypeName = FRoot->TypeName;
-  auto* node = dynamic_cast<TfsDesignatorNode*>(FRoot);
-  ReadOnly = !node || node->Designator()->ReadOnly;
+  FRootDesignator = dynamic_cast<TfsDesignatorNode*>(FRoot);
+  ReadOnly = !FRootDesignator || FRootDesignator->Designator()->ReadOnly;
   return errorPos;
+}
+
+void TfsExpression::SetRoot(TfsExpressionNode* root) {
+  FRoot = root;
+  FCurrent = root;
+  FRootDesignator = dynamic_cast<TfsDesignatorNode*>(root);
 }
 
 Variant TfsExpression::GetValue() { return FRoot->GetValue(); }
 
 void TfsExpression::SetValue(const Variant& value) {
   if (ReadOnly) return;
-  if (auto* node = dynamic_cast<TfsDesignatorNode*>(FRoot)) node->Designator()->SetValue(value);
+  if (FRootDesignator) FRootDesignator->Designator()->SetValue(value);
 }
 
 TfsCustomVariable* TfsExpression::SingleOperand() const {
@@ -570,8 +578,7 @@ std::string TfsExpression::CompoundAssignment(const TfsDesignator& target) {
   auto keep = [this, op](TfsExpressionNode* part) {
     op->RemoveNode(part);
     delete FRoot;
-    FRoot = part;
-    FCurrent = part;
+    SetRoot(part);
   };
   if (!concatenation && VariableOf(op->Left()) == variable) {
     const char* modificator = nullptr;

@@ -124,6 +124,9 @@ class TfsOperatorNode : public TfsExpressionNode {
   TfsOperatorCode Code;
   bool IntegerOperands = false;
   bool BooleanOperands = false;
+  // "IN" over a set constructor: the set node on the right, found once the
+  // tree is complete.
+  TfsSetNode* SetOperand = nullptr;
 };
 
 #define VXN_FS_OPERATOR(Name, Code)                    \
@@ -208,10 +211,12 @@ class TfsExpression : public TfsCustomExpression {
 
  private:
   void AttachOperand(TfsExpressionNode* node);
+  void SetRoot(TfsExpressionNode* root);
 
   TfsScript* FScript;
   TfsExpressionNode* FRoot;  // owned
   TfsExpressionNode* FCurrent;
+  TfsDesignatorNode* FRootDesignator = nullptr;  // the root when it is a designator
 };
 
 // Creates the node of an operator text (compared in upper case); nullptr for

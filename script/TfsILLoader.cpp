@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ObjectHandles.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "script/TfsILParser.h"
@@ -21,7 +22,8 @@ std::string Quoted(const std::string& name) { return "'" + name + "'"; }
   Fail(fsMessageText(SIncompatibleTypes) + ": '" + target.TypeDisplayName() + "', '" + value.TypeDisplayName() + "'");
 }
 
-bool Is(const TfsXMLItem* item, const char* name) { return AnsiSameText(item->Name, name); }
+// Element names are the grammars' own ASCII words.
+bool Is(const TfsXMLItem* item, const char* name) { return SameText(item->Name, name); }
 
 std::string TextOf(const TfsXMLItem* item) { return item->Prop("text"); }
 
@@ -99,6 +101,23 @@ void TfsILParser::LoadIntermediateProgram() {
   LoadProgramElement(ProgramDoc->Root());
 }
 
+const TfsXMLItem* TfsILParser::TypesOf(const TfsXMLItem* root) {
+  if (!root) return nullptr;
+  for (Integer i = 0; i < root->Count(); ++i)
+    if (Is(root->Items(i), "types")) return root->Items(i);
+  return nullptr;
+}
+
+const std::string* TfsILParser::MappedType(const TfsXMLItem* types, const std::string& name) {
+  if (!types) return nullptr;
+  auto [table, added] = FTypeTables.try_emplace(types);
+  if (added)
+    for (Integer i = 0; i < types->Count(); ++i)
+      table->second.try_emplace(AnsiLowerCase(types->Items(i)->Name), types->Items(i)->Prop("type"));
+  auto at = table->second.find(AnsiLowerCase(name));
+  return at == table->second.end() ? nullptr : &at->second;
+}
+
 void TfsILParser::LoadProgramElement(TfsXMLItem* program) {
   try {
     LoadBlock(program, TargetScript);
@@ -111,13 +130,12 @@ void TfsILParser::LoadProgramElement(TfsXMLItem* program) {
 }
 
 void TfsILParser::LoadBlock(TfsXMLItem* element, TfsScript* script) {
-  TfsXMLItem* savedRoot = CurrentRoot;
+  ScopeExit restore([this, root = CurrentRoot, types = FBlockTypes] {
+    CurrentRoot = root;
+    FBlockTypes = types;
+  });
   CurrentRoot = element;
-  struct Restore {
-    TfsXMLItem*& Root;
-    TfsXMLItem* Saved;
-    ~Restore() { Root = Saved; }
-  } restore{CurrentRoot, savedRoot};
+  FBlockTypes = TypesOf(element);
   DeclareRoutines(element, script);
   for (Integer i = 0; i < element->Count(); ++i)
     Dispatch(element->Items(i), script, script->MainBlock.get());
@@ -137,18 +155,15 @@ void TfsILParser::DeclareRoutines(TfsXMLItem* element, TfsScript* script) {
 
 std::pair<std::string, TfsVarType> TfsILParser::LookupType(const std::string& typeText,
                                                            TfsScript* script) {
+  if (!FProgramTypesKnown) {
+    FProgramTypes = TypesOf(ProgramDoc->Root());
+    FProgramTypesKnown = true;
+  }
   std::string name = typeText;
-  auto mapped = [&](TfsXMLItem* root) {
-    if (!root) return false;
-    const Integer t = root->Find("types");
-    if (t < 0) return false;
-    TfsXMLItem* types = root->Items(t);
-    const Integer i = types->Find(name);
-    if (i < 0) return false;
-    name = types->Items(i)->Prop("type");
-    return true;
-  };
-  if (!mapped(CurrentRoot) && !mapped(ProgramDoc->Root())) mapped(GrammarRoot);
+  const std::string* mapped = MappedType(FBlockTypes, name);
+  if (!mapped) mapped = MappedType(FProgramTypes, name);
+  if (!mapped) mapped = MappedType(FGrammarTypes, name);
+  if (mapped) name = *mapped;
   const TfsVarType code = script->TypeCodeOf(name);
   if (code == fvtClass && !script->FindClass(name)) Fail(fsMessageText(SUnknownType) + Quoted(typeText));
   return {name, code};
@@ -190,6 +205,7 @@ void TfsILParser::DeclareRoutine(TfsXMLItem* element, TfsScript* script) {
       if (!Is(group, "var")) continue;
       bool byRef = nextByRef;
       nextByRef = false;
+      const VarShape shape = ShapeOf(group);
       for (Integer k = 0; k < group->Count(); ++k) {
         TfsXMLItem* item = group->Items(k);
         if (Is(item, "varparam")) byRef = true;
@@ -199,34 +215,53 @@ void TfsILParser::DeclareRoutine(TfsXMLItem* element, TfsScript* script) {
         if (routine->LocalScript->LookupLocalName(paramName))
           Fail(fsMessageText(SIdRedeclared) + Quoted(paramName));
         auto* param = static_cast<TfsParamItem*>(
-            MakeVariable(group, k, routine->LocalScript, nullptr, true, byRef));
+            MakeVariable(group, shape, k, routine->LocalScript, nullptr, true, byRef));
         routine->AddParam(param);
       }
     }
   }
 }
 
-TfsCustomVariable* TfsILParser::MakeVariable(TfsXMLItem* element, Integer nameIndex,
-                                             TfsScript* script, TfsStatement* list, bool isParam,
-                                             bool byReference) {
+// Where the type stands decides which array and init children belong to a
+// name: names first, they apply to every name; type first, only those
+// between the name and the next. Read once per element, so a declaration of
+// many names costs no search per name.
+TfsILParser::VarShape TfsILParser::ShapeOf(TfsXMLItem* element) {
+  VarShape shape;
+  shape.TypeText = "Variant";
+  for (Integer i = 0; i < element->Count(); ++i) {
+    TfsXMLItem* child = element->Items(i);
+    if (Is(child, "type")) {
+      shape.TypeText = TextOf(child);
+      shape.TypeFirst = i == 0;
+      break;
+    }
+  }
+  if (shape.TypeFirst) return shape;
+  for (Integer i = 0; i < element->Count(); ++i) {
+    TfsXMLItem* child = element->Items(i);
+    if (Is(child, "array") && !shape.Array) shape.Array = child;
+    if (Is(child, "init") && !shape.Init) shape.Init = child;
+  }
+  return shape;
+}
+
+TfsCustomVariable* TfsILParser::MakeVariable(TfsXMLItem* element, const VarShape& shape,
+                                             Integer nameIndex, TfsScript* script,
+                                             TfsStatement* list, bool isParam, bool byReference) {
   TfsXMLItem* nameItem = element->Items(nameIndex);
   const std::string name = TextOf(nameItem);
-  // Where the type stands decides which array and init children belong to
-  // this name: names first, they apply to every name; type first, only those
-  // between this name and the next.
-  Integer typeIndex = element->Find("type");
-  std::string typeText = typeIndex >= 0 ? TextOf(element->Items(typeIndex)) : "Variant";
-  const bool typeFirst = typeIndex == 0;
-  TfsXMLItem* arrayItem = nullptr;
-  TfsXMLItem* initItem = nullptr;
-  for (Integer i = typeFirst ? nameIndex + 1 : 0; i < element->Count(); ++i) {
-    TfsXMLItem* child = element->Items(i);
-    if (typeFirst && Is(child, "ident")) break;
-    if (!typeFirst && i <= nameIndex && !Is(child, "array") && !Is(child, "init")) continue;
-    if (Is(child, "array") && !arrayItem) arrayItem = child;
-    if (Is(child, "init") && !initItem) initItem = child;
+  TfsXMLItem* arrayItem = shape.Array;
+  TfsXMLItem* initItem = shape.Init;
+  if (shape.TypeFirst) {
+    for (Integer i = nameIndex + 1; i < element->Count(); ++i) {
+      TfsXMLItem* child = element->Items(i);
+      if (Is(child, "ident")) break;
+      if (Is(child, "array") && !arrayItem) arrayItem = child;
+      if (Is(child, "init") && !initItem) initItem = child;
+    }
   }
-  auto [typeName, typeCode] = LookupType(typeText, script);
+  auto [typeName, typeCode] = LookupType(shape.TypeText, script);
   Variant initial;
   switch (typeCode) {
     case fvtBool: initial = false; break;
@@ -426,13 +461,14 @@ void TfsILParser::Dispatch(TfsXMLItem* element, TfsScript* script, TfsStatement*
   } else if (name == "uses") {
     DispatchUses(element, script);
   } else if (name == "var") {
+    const VarShape shape = ShapeOf(element);
     for (Integer i = 0; i < element->Count(); ++i) {
       TfsXMLItem* child = element->Items(i);
       if (!Is(child, "ident")) continue;
       SetPosition(child);
       const std::string varName = TextOf(child);
       if (script->LookupLocalName(varName)) Fail(fsMessageText(SIdRedeclared) + Quoted(varName));
-      MakeVariable(element, i, script, list, false, false);
+      MakeVariable(element, shape, i, script, list, false, false);
     }
   } else if (name == "const") {
     if (element->Count() < 2) return;
@@ -592,6 +628,8 @@ void TfsILParser::DispatchUses(TfsXMLItem* element, TfsScript* script) {
     TfsXMLDocument doc;
     TStringStream stream(compiled);
     doc.LoadFromStream(stream);
+    // The tables read from this document's mappings go with it.
+    ScopeExit forget([this] { FTypeTables.clear(); });
     LoadBlock(doc.Root(), script);
     return;
   }
@@ -601,14 +639,20 @@ void TfsILParser::DispatchUses(TfsXMLItem* element, TfsScript* script) {
 // ---------------------------------------------------------------------------
 // Expressions, sets and designators
 
-std::string TfsILParser::SourceBetween(const std::string& pos, const std::string& pos1) const {
-  if (!Sources || pos.empty() || pos1.empty()) return {};
-  const std::string* text = nullptr;
+const TfsParser* TfsILParser::SourceLines() const {
+  if (!Sources) return nullptr;
+  const TfsParser* lines = nullptr;
   for (const auto& [unit, source] : *Sources)
-    if (AnsiSameText(unit, CurrentUnit)) text = &source;
-  if (!text) return {};
-  TfsParser lines;
-  lines.SetText(*text);
+    if (unit == CurrentUnit || AnsiSameText(unit, CurrentUnit)) lines = source.get();
+  return lines;
+}
+
+std::string TfsILParser::SourceBetween(const std::string& pos, const std::string& pos1) const {
+  if (pos.empty() || pos1.empty()) return {};
+  const TfsParser* source = SourceLines();
+  if (!source) return {};
+  const TfsParser& lines = *source;
+  const std::string_view text(lines.Text().data(), static_cast<size_t>(lines.Size()));
   auto toPosition = [&](const std::string& p) -> Integer {
     const size_t colon = p.find(':');
     if (colon == std::string::npos) return -1;
@@ -617,9 +661,9 @@ std::string TfsILParser::SourceBetween(const std::string& pos, const std::string
     return lines.TextToPosition(col, line);
   };
   const Integer from = toPosition(pos), to = toPosition(pos1);
-  const auto size = static_cast<Integer>(text->size());
+  const auto size = static_cast<Integer>(text.size());
   if (from < 1 || to < from || from > size + 1 || to > size + 1) return {};
-  return Trim(text->substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from)));
+  return Trim(text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from)));
 }
 
 void TfsILParser::AddExpressionItems(TfsExpression& e, TfsXMLItem* element, TfsScript* script) {

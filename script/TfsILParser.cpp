@@ -75,7 +75,7 @@ TfsILParser::TfsILParser(TfsScript* script)
       ProgramDoc(std::make_unique<TfsXMLDocument>()),
       Lexer(std::make_unique<TfsParser>()),
       LoadedUnits(std::make_shared<std::vector<std::string>>()),
-      Sources(std::make_shared<std::vector<std::pair<std::string, std::string>>>()) {}
+      Sources(std::make_shared<std::vector<std::pair<std::string, std::unique_ptr<TfsParser>>>>()) {}
 
 TfsILParser::~TfsILParser() = default;
 
@@ -129,6 +129,8 @@ void TfsILParser::SelectLanguage(std::string_view name) {
 // definitions; an element's Data is its index into FInfos.
 void TfsILParser::CompileGrammar() {
   FInfos.clear();
+  FGrammarTypes = TypesOf(GrammarRoot);
+  FTypeTables.clear();
   std::unordered_map<std::string, TfsXMLItem*> rules;
   for (Integer i = 0; i < GrammarRoot->Count(); ++i) {
     TfsXMLItem* rule = GrammarRoot->Items(i);
@@ -448,7 +450,9 @@ bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
   ForgivableError = false;
   Lexer->SetText(text);
   FFurthest = 1;
-  Sources->emplace_back(CurrentUnit, std::string(text));
+  auto lines = std::make_unique<TfsParser>();
+  lines->SetText(text);
+  Sources->emplace_back(CurrentUnit, std::move(lines));
 
   // A first line "#language Name" selects the grammar for the rest.
   Integer start = 1;
@@ -523,6 +527,8 @@ bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
     doc += "</program>\r\n";
     TStringStream stream(doc);
     ProgramDoc->LoadFromStream(stream);
+    FProgramTypesKnown = false;
+    FTypeTables.clear();
     if (const Integer types = GrammarRoot->Find("types"); types >= 0) {
       TfsXMLItem* copy = ProgramDoc->Root()->Add();
       copy->CopyFrom(*GrammarRoot->Items(types));

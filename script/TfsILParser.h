@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "script/TfsDesignator.h"
@@ -70,9 +71,9 @@ class TfsILParser : public TObject {
   std::string CurrentUnit;
   // Units compiled already; shared with nested parsers.
   std::shared_ptr<std::vector<std::string>> LoadedUnits;
-  // Source texts of the main program ("") and of compiled units, for the
-  // source text of expressions.
-  std::shared_ptr<std::vector<std::pair<std::string, std::string>>> Sources;
+  // Source texts of the main program ("") and of compiled units, each with
+  // its line starts, for the source text of expressions.
+  std::shared_ptr<std::vector<std::pair<std::string, std::unique_ptr<TfsParser>>>> Sources;
 
   // State of one BuildIntermediateProgram run.
   std::vector<std::string> Output;
@@ -98,6 +99,14 @@ class TfsILParser : public TObject {
 
   // Loader helpers (TfsILLoader.cpp).
   void LoadBlock(TfsXMLItem* element, TfsScript* script);
+  // Where the type, array and init children of a var element stand.
+  struct VarShape {
+    std::string TypeText;
+    bool TypeFirst = false;
+    TfsXMLItem* Array = nullptr;  // names first: the dimensions of every name
+    TfsXMLItem* Init = nullptr;   // names first: the initial value of every name
+  };
+  static VarShape ShapeOf(TfsXMLItem* element);
   void DeclareRoutines(TfsXMLItem* element, TfsScript* script);
   void DeclareRoutine(TfsXMLItem* element, TfsScript* script);
   void Dispatch(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
@@ -106,9 +115,15 @@ class TfsILParser : public TObject {
   void DispatchFor(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
   void DispatchWith(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
   void DispatchUses(TfsXMLItem* element, TfsScript* script);
-  TfsCustomVariable* MakeVariable(TfsXMLItem* element, Integer nameIndex, TfsScript* script,
-                                  TfsStatement* list, bool isParam, bool byReference);
+  TfsCustomVariable* MakeVariable(TfsXMLItem* element, const VarShape& shape, Integer nameIndex,
+                                  TfsScript* script, TfsStatement* list, bool isParam,
+                                  bool byReference);
   std::pair<std::string, TfsVarType> LookupType(const std::string& typeText, TfsScript* script);
+  // The type a "types" mapping gives a name (nullptr when it has none); each
+  // mapping is read into a table once.
+  const std::string* MappedType(const TfsXMLItem* types, const std::string& name);
+  static const TfsXMLItem* TypesOf(const TfsXMLItem* root);
+  const TfsParser* SourceLines() const;
   void AddExpressionItems(TfsExpression& e, TfsXMLItem* element, TfsScript* script);
   void CheckArguments(TfsDesignator& d, TfsScript* script);
   std::string SourceBetween(const std::string& pos, const std::string& pos1) const;
@@ -118,4 +133,11 @@ class TfsILParser : public TObject {
 
   std::vector<ElementInfo> FInfos;
   Integer FFurthest = 1;
+  // Loader state: the "types" mappings of the block being loaded, of the
+  // program and of the grammar, and the tables read from them.
+  const TfsXMLItem* FBlockTypes = nullptr;
+  const TfsXMLItem* FProgramTypes = nullptr;
+  bool FProgramTypesKnown = false;
+  const TfsXMLItem* FGrammarTypes = nullptr;
+  std::unordered_map<const TfsXMLItem*, std::unordered_map<std::string, std::string>> FTypeTables;
 };

@@ -55,12 +55,22 @@ void TfsAssignmentStmt::SetParts(std::unique_ptr<TfsDesignator> target,
                                  std::unique_ptr<TfsExpression> value) {
   TargetDesignator = std::move(target);
   ValueExpr = std::move(value);
-  TargetItem = dynamic_cast<TfsVariableDesignator*>(TargetDesignator.get())
-                   ? TargetDesignator->LinkedItem
-                   : TargetDesignator.get();
+  TargetItem = TargetDesignator->DirectItem();
+  if (!TargetItem) TargetItem = TargetDesignator.get();
   SourceItem = ValueExpr->SingleOperand();
   if (!SourceItem) SourceItem = ValueExpr.get();
 }
+
+namespace {
+
+// Whether v is still the value the variable holds: the same shared text, or
+// an equal value of the same kind.
+bool StillHolds(const TfsCustomVariable& variable, const Variant& v) {
+  if (const std::string* text = v.StringData()) return text == variable.Value.StringData();
+  return VarSameTypeAndValue(v, variable.Value);
+}
+
+}  // namespace
 
 void TfsAssignmentStmt::Execute() {
   if (!Guarded(*this)) return;
@@ -68,8 +78,19 @@ void TfsAssignmentStmt::Execute() {
     TargetItem->SetValue(SourceItem->GetValue());
     return;
   }
-  const Variant v = TargetItem->GetValue();
+  Variant v = TargetItem->GetValue();
   const Variant e = SourceItem->GetValue();
+  // A variable or parameter that still holds v adds e to its own value: its
+  // text, no longer shared with v, grows in place instead of being copied
+  // into a new one each time (s := s + 'x' in a loop).
+  if (FAddsInPlace && TargetItem->IsKind(static_cast<TfsItemKind>(fsKindVariable | fsKindParam)) &&
+      !TargetItem->ReadOnly && StillHolds(*TargetItem, v)) {
+    v = Variant();
+    TargetItem->Value += e;
+    if (TargetItem->IsKind(fsKindStringVariable) && VarType(TargetItem->Value) != varString)
+      TargetItem->Value = Variant(VarToStr(TargetItem->Value));
+    return;
+  }
   TargetItem->SetValue(Combine(v, e));
 }
 

@@ -35,6 +35,8 @@ class TfsAssignmentStmt : public TfsStatement {
   // v op e for the compound forms; the plain form never calls it.
   virtual Variant Combine(const Variant& /*v*/, const Variant& e) const { return e; }
   bool FCompound = false;
+  // "+": a variable's own value may grow in place (s := s + x), see Execute.
+  bool FAddsInPlace = false;
 };
 
 #define VXN_FS_COMPOUND_ASSIGNMENT(Name)                              \
@@ -51,7 +53,20 @@ class TfsAssignmentStmt : public TfsStatement {
     Variant Combine(const Variant& v, const Variant& e) const override; \
   };
 
-VXN_FS_COMPOUND_ASSIGNMENT(TfsAssignPlusStmt)
+class TfsAssignPlusStmt : public TfsAssignmentStmt {
+  VXN_DECLARE_CLASS(TfsAssignPlusStmt)
+
+ public:
+  TfsAssignPlusStmt(TfsScript* script, std::string_view pos, std::string_view unit)
+      : TfsAssignmentStmt(script, pos, unit) {
+    FCompound = true;
+    FAddsInPlace = true;
+  }
+
+ protected:
+  Variant Combine(const Variant& v, const Variant& e) const override;
+};
+
 VXN_FS_COMPOUND_ASSIGNMENT(TfsAssignMinusStmt)
 VXN_FS_COMPOUND_ASSIGNMENT(TfsAssignMulStmt)
 VXN_FS_COMPOUND_ASSIGNMENT(TfsAssignDivStmt)

@@ -1,6 +1,7 @@
 #include "script/fs_iinterpreter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ObjectHandles.h"
@@ -18,6 +19,7 @@ VXN_IMPLEMENT_CLASS(TfsStringVariable, TfsVariable)
 VXN_IMPLEMENT_CLASS(TfsParamItem, TfsCustomVariable)
 VXN_IMPLEMENT_CLASS(TfsProcVariable, TfsCustomVariable)
 VXN_IMPLEMENT_CLASS(TfsStatement, TfsItemList)
+VXN_IMPLEMENT_CLASS(TfsCodeLines, TStrings)
 VXN_IMPLEMENT_CLASS(TfsRTTIModule, TObject)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfsScript, TComponent)
 VXN_IMPLEMENT_CLASS(TfsCustomHelper, TfsCustomVariable)
@@ -112,24 +114,39 @@ std::string TfsCustomVariable::TypeDisplayName() const {
   }
 }
 
-void TfsStringVariable::SetValue(const Variant& value) {
-  if (!ReadOnly) Str = VarToStr(value);
+TfsStringVariable::TfsStringVariable(std::string_view name, std::string_view typeName,
+                                     TfsVarType typeCode)
+    : TfsVariable(name, typeName, typeCode) {
+  ItemKind |= fsKindStringVariable;
+  Value = Variant(std::string());
 }
 
-Variant TfsStringVariable::GetValue() { return Variant(Str); }
+void TfsStringVariable::SetValue(const Variant& value) {
+  if (ReadOnly) return;
+  Value = VarType(value) == varString ? value : Variant(VarToStr(value));
+}
+
+void TfsStringVariable::SetCharAt(size_t index, char c) {
+  std::string text = Str();
+  text[index] = c;
+  Value = Variant(std::move(text));
+}
 
 TfsParamItem::TfsParamItem(std::string_view name, bool byReference, bool hasDefault,
                            std::string_view typeName, TfsVarType typeCode)
     : TfsCustomVariable(name, typeName, typeCode),
       DefaultValue(Null()),
       HasDefault(hasDefault),
-      ByReference(byReference) {}
+      ByReference(byReference) {
+  ItemKind |= fsKindParam;
+}
 
 TfsProcVariable::TfsProcVariable(std::string_view name, bool hasResult, TfsScript* parentScript,
                                  std::string_view typeName, TfsVarType typeCode)
     : TfsCustomVariable(name, typeName, typeCode),
       HasResult(hasResult),
       LocalScript(new TfsScript(nullptr)) {
+  ItemKind |= fsKindRoutine;
   ReadOnly = true;
   LocalScript->ParentScript = parentScript;
   if (HasResult) {
@@ -252,7 +269,7 @@ TfsStatement* TfsStatement::Statements(Integer index) const {
 
 void TfsStatement::Execute() {
   for (Integer i = 0; i < ItemCount() && !Script->StopRequested;) {
-    Statements(i)->Execute();
+    static_cast<TfsStatement*>(FItems[static_cast<size_t>(i)])->Execute();
     if (Script->BreakRequested || Script->ContinueRequested) break;
     ++i;
     if (Script->ExitRequested) break;
@@ -289,36 +306,79 @@ TfsScript::~TfsScript() {
   UnloadHostModules();
   std::vector<Entry> rest;
   rest.swap(FItemTable);
+  FNewest.clear();
+  Changed();
   for (auto it = rest.rbegin(); it != rest.rend(); ++it) delete it->Item;
 }
 
 void TfsScript::SetLines(TStrings* value) { FLines->Assign(value); }
 
+void TfsScript::Changed() {
+  FNameOrderValid = false;
+  FLocalValuesValid = false;
+}
+
 void TfsScript::AddItem(std::string_view name, TObject* item) {
-  Entry entry{AnsiUpperCase(name), item};
-  auto at = std::lower_bound(FItemTable.begin(), FItemTable.end(), entry.Key,
-                             [](const Entry& e, const std::string& key) { return e.Key < key; });
-  FItemTable.insert(at, std::move(entry));
+  std::string key = AnsiUpperCase(name);
+  const size_t index = FItemTable.size();
+  auto [newest, added] = FNewest.try_emplace(key, index);
+  const size_t older = added ? kNoEntry : std::exchange(newest->second, index);
+  FItemTable.push_back({std::move(key), item, older});
+  Changed();
   if (auto* v = dynamic_cast<TfsCustomVariable*>(item)) v->DeclaredBy = DeclaredBy;
+}
+
+void TfsScript::Reindex() {
+  FNewest.clear();
+  for (size_t i = 0; i < FItemTable.size(); ++i) {
+    auto [newest, added] = FNewest.try_emplace(FItemTable[i].Key, i);
+    FItemTable[i].Older = added ? kNoEntry : std::exchange(newest->second, i);
+  }
+  Changed();
 }
 
 TObject* TfsScript::ItemAt(Integer index) const {
   if (index < 0 || index >= ItemCount()) ListIndexError(index);
-  return FItemTable[static_cast<size_t>(index)].Item;
+  if (!FNameOrderValid) {
+    FNameOrder.resize(FItemTable.size());
+    for (size_t i = 0; i < FNameOrder.size(); ++i) FNameOrder[i] = i;
+    std::sort(FNameOrder.begin(), FNameOrder.end(), [this](size_t a, size_t b) {
+      const int order = FItemTable[a].Key.compare(FItemTable[b].Key);
+      return order != 0 ? order < 0 : a > b;
+    });
+    FNameOrderValid = true;
+  }
+  return FItemTable[FNameOrder[static_cast<size_t>(index)]].Item;
 }
 
 void TfsScript::RemoveItem(TObject* item) {
-  auto it = std::find_if(FItemTable.begin(), FItemTable.end(),
-                         [item](const Entry& e) { return e.Item == item; });
-  if (it != FItemTable.end()) FItemTable.erase(it);
+  // Removals are rare (a routine's parameters as it goes): the newest
+  // entries are looked at first.
+  for (size_t i = FItemTable.size(); i-- > 0;) {
+    if (FItemTable[i].Item != item) continue;
+    FItemTable.erase(FItemTable.begin() + static_cast<std::ptrdiff_t>(i));
+    Reindex();
+    return;
+  }
 }
 
 TfsCustomVariable* TfsScript::LookupLocalName(std::string_view name) const {
-  const std::string key = AnsiUpperCase(name);
-  auto at = std::lower_bound(FItemTable.begin(), FItemTable.end(), key,
-                             [](const Entry& e, const std::string& k) { return e.Key < k; });
-  if (at == FItemTable.end() || at->Key != key) return nullptr;
-  return dynamic_cast<TfsCustomVariable*>(at->Item);
+  auto at = FNewest.find(AnsiUpperCase(name));
+  if (at == FNewest.end()) return nullptr;
+  return dynamic_cast<TfsCustomVariable*>(FItemTable[at->second].Item);
+}
+
+const std::vector<TfsCustomVariable*>& TfsScript::LocalValues() const {
+  if (!FLocalValuesValid) {
+    FLocalValues.clear();
+    for (const Entry& e : FItemTable) {
+      auto* item = dynamic_cast<TfsCustomVariable*>(e.Item);
+      if (item && item->IsKind(static_cast<TfsItemKind>(fsKindVariable | fsKindParam)))
+        FLocalValues.push_back(item);
+    }
+    FLocalValuesValid = true;
+  }
+  return FLocalValues;
 }
 
 TfsCustomVariable* TfsScript::LookupName(std::string_view name) const {
@@ -338,14 +398,16 @@ TfsVarType TfsScript::TypeCodeOf(std::string_view typeName) const {
 
 void TfsScript::FreeItemsWhere(const std::function<bool(TObject*)>& test) {
   std::vector<TObject*> doomed;
-  for (auto it = FItemTable.begin(); it != FItemTable.end();) {
-    if (test(it->Item)) {
-      doomed.push_back(it->Item);
-      it = FItemTable.erase(it);
-    } else {
-      ++it;
-    }
+  std::vector<Entry> kept;
+  for (Entry& e : FItemTable) {
+    if (test(e.Item))
+      doomed.push_back(e.Item);
+    else
+      kept.push_back(std::move(e));
   }
+  FItemTable.swap(kept);
+  Reindex();
+  // The newest first, as they were declared in reverse.
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) delete *it;
 }
 
@@ -448,25 +510,73 @@ void TfsScript::RunLine(const std::string& unitName, const std::string& position
 }
 
 void TfsScript::RecordCodeLine(const std::string& unitName, const std::string& position) {
-  const std::string line = position.substr(0, position.find(':'));
-  for (Integer i = 0; i < CodeLines.Count(); ++i) {
-    std::string entry = CodeLines.Strings(i);
-    const size_t eq = entry.find('=');
-    if (entry.compare(0, eq, unitName) != 0 || eq != unitName.size()) continue;
-    const std::string list = entry.substr(eq + 1);
-    size_t start = 0;
-    while (start <= list.size()) {
-      const size_t comma = list.find(',', start);
-      if (list.compare(start, comma == std::string::npos ? std::string::npos : comma - start,
-                       line) == 0)
-        return;
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-    CodeLines.SetStrings(i, entry + (list.empty() ? "" : ",") + line);
-    return;
+  CodeLines.Record(unitName, position.substr(0, position.find(':')));
+}
+
+// ---------------------------------------------------------------------------
+// TfsCodeLines
+
+void TfsCodeLines::Record(const std::string& unitName, const std::string& line) {
+  auto [at, added] = FByName.try_emplace(unitName, FUnits.size());
+  if (added) FUnits.push_back({unitName, {}, {}});
+  Unit& unit = FUnits[at->second];
+  if (unit.Seen.insert(line).second) unit.Lines.push_back(line);
+}
+
+std::string TfsCodeLines::Get(Integer index) const {
+  CheckIndex(index, GetCount());
+  const Unit& unit = FUnits[static_cast<size_t>(index)];
+  std::string text = unit.Name + "=";
+  for (size_t i = 0; i < unit.Lines.size(); ++i) {
+    if (i > 0) text += ',';
+    text += unit.Lines[i];
   }
-  CodeLines.Add(unitName + "=" + line);
+  return text;
+}
+
+TfsCodeLines::Unit TfsCodeLines::Parse(const std::string& text) {
+  const size_t eq = text.find('=');
+  Unit unit{text.substr(0, eq), {}, {}};
+  if (eq == std::string::npos) return unit;
+  for (size_t start = eq + 1; start <= text.size();) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    std::string line = text.substr(start, comma - start);
+    if (!line.empty() && unit.Seen.insert(line).second) unit.Lines.push_back(std::move(line));
+    start = comma + 1;
+  }
+  return unit;
+}
+
+void TfsCodeLines::CheckIndex(Integer index, Integer count) const {
+  if (index < 0 || index >= count) Error("List index out of bounds (%d)", index);
+}
+
+void TfsCodeLines::Reindex() {
+  FByName.clear();
+  for (size_t i = 0; i < FUnits.size(); ++i) FByName.try_emplace(FUnits[i].Name, i);
+}
+
+void TfsCodeLines::Put(Integer index, const std::string& text) {
+  CheckIndex(index, GetCount());
+  FUnits[static_cast<size_t>(index)] = Parse(text);
+  Reindex();
+}
+
+void TfsCodeLines::Insert(Integer index, const std::string& text) {
+  CheckIndex(index, GetCount() + 1);
+  FUnits.insert(FUnits.begin() + index, Parse(text));
+  Reindex();
+}
+
+void TfsCodeLines::Delete(Integer index) {
+  CheckIndex(index, GetCount());
+  FUnits.erase(FUnits.begin() + index);
+  Reindex();
+}
+
+void TfsCodeLines::Clear() {
+  FUnits.clear();
+  FByName.clear();
 }
 
 void TfsScript::DeclareType(std::string_view typeName, TfsVarType typeCode) {
@@ -792,7 +902,8 @@ Variant MakeParamArray(Integer count) {
 
 Variant TfsMethodHelper::GetValue() {
   const auto [instance, cls] = CallTarget(*this, HostClass);
-  const std::string name = IsIndexedAccess ? UpperName + ".GET" : UpperName;
+  if (IsIndexedAccess && FGetName.empty()) FGetName = UpperName + ".GET";
+  const std::string& name = IsIndexedAccess ? FGetName : UpperName;
   if (FunctionCallback) {
     const Integer n = Count();
     FParamArray = MakeParamArray(n);

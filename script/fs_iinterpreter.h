@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -93,6 +95,18 @@ class TfsItemList : public TObject {
 // ---------------------------------------------------------------------------
 // Items.
 
+// What an item is, as flags its constructors set: the run-time paths
+// dispatch on these instead of asking for the item's type.
+enum TfsItemKind : Byte {
+  fsKindVariable = 1,        // TfsVariable and its descendants
+  fsKindStringVariable = 2,  // TfsStringVariable
+  fsKindParam = 4,           // TfsParamItem
+  fsKindRoutine = 8,         // TfsProcVariable
+  fsKindHelper = 16,         // TfsCustomHelper and its descendants
+  fsKindDesignator = 32,     // TfsDesignator and its descendants
+  fsKindExpression = 64,     // TfsExpression
+};
+
 class TfsCustomVariable : public TfsItemList {
   VXN_DECLARE_CLASS(TfsCustomVariable)
 
@@ -119,6 +133,9 @@ class TfsCustomVariable : public TfsItemList {
   std::string SourcePosition;
   std::string SourceUnit;
   TfsDeclarer DeclaredBy = fsDeclaredByScript;
+  Byte ItemKind = 0;  // TfsItemKind flags
+
+  bool IsKind(TfsItemKind kind) const { return (ItemKind & kind) != 0; }
 };
 
 // A plain variable, or a constant when ReadOnly.
@@ -126,7 +143,10 @@ class TfsVariable : public TfsCustomVariable {
   VXN_DECLARE_CLASS(TfsVariable)
 
  public:
-  using TfsCustomVariable::TfsCustomVariable;
+  TfsVariable(std::string_view name, std::string_view typeName, TfsVarType typeCode)
+      : TfsCustomVariable(name, typeName, typeCode) {
+    ItemKind |= fsKindVariable;
+  }
 };
 
 class TfsTypeVariable : public TfsCustomVariable {
@@ -136,17 +156,20 @@ class TfsTypeVariable : public TfsCustomVariable {
   using TfsCustomVariable::TfsCustomVariable;
 };
 
-// A Char or String variable: keeps its value as a native string so that a
-// single character can be changed in place.
+// A Char or String variable: its Value always holds a native string (any
+// value assigned is turned into its text), so reading it shares the text
+// and a single character can be changed in place.
 class TfsStringVariable : public TfsVariable {
   VXN_DECLARE_CLASS(TfsStringVariable)
 
  public:
-  using TfsVariable::TfsVariable;
+  TfsStringVariable(std::string_view name, std::string_view typeName, TfsVarType typeCode);
   void SetValue(const Variant& value) override;
-  Variant GetValue() override;
+  Variant GetValue() override { return Value; }
 
-  std::string Str;
+  const std::string& Str() const { return *Value.StringData(); }
+  // The character at index (0-based) := c, in this variable's text only.
+  void SetCharAt(size_t index, char c);
 };
 
 class TfsParamItem : public TfsCustomVariable {
@@ -233,6 +256,40 @@ void fsRegisterHostModule(TfsRTTIModuleFactory factory);
 void fsUnregisterHostModule(TfsRTTIModuleFactory factory);
 
 // ---------------------------------------------------------------------------
+// The lines that hold statements, per unit, for a line-level debugger: one
+// entry per unit, the unit's name, "=" and its line numbers separated by
+// commas, each line once, in the order first recorded. Recording a line
+// costs no search; an entry's text is put together when it is read.
+
+class TfsCodeLines : public TStrings {
+  VXN_DECLARE_CLASS(TfsCodeLines)
+
+ public:
+  // Adds line to the unit's entry unless it is there; a new unit gets an entry.
+  void Record(const std::string& unitName, const std::string& line);
+
+  Integer GetCount() const override { return static_cast<Integer>(FUnits.size()); }
+  std::string Get(Integer index) const override;
+  void Put(Integer index, const std::string& text) override;
+  void Insert(Integer index, const std::string& text) override;
+  void Delete(Integer index) override;
+  void Clear() override;
+
+ private:
+  struct Unit {
+    std::string Name;
+    std::vector<std::string> Lines;
+    std::unordered_set<std::string> Seen;
+  };
+  static Unit Parse(const std::string& text);
+  void CheckIndex(Integer index, Integer count) const;
+  void Reindex();
+
+  std::vector<Unit> FUnits;
+  std::unordered_map<std::string, size_t> FByName;  // first entry of each unit name
+};
+
+// ---------------------------------------------------------------------------
 // The script.
 
 class TfsScript : public TComponent {
@@ -254,6 +311,7 @@ class TfsScript : public TComponent {
   // name hides the older ones.
   void AddItem(std::string_view name, TObject* item);
   Integer ItemCount() const { return static_cast<Integer>(FItemTable.size()); }
+  // Entries in name order, the newest of equal names first.
   TObject* ItemAt(Integer index) const;
   void RemoveItem(TObject* item);
   TfsCustomVariable* LookupLocalName(std::string_view name) const;
@@ -262,6 +320,10 @@ class TfsScript : public TComponent {
   void ClearProgram();
   void RemoveItemsOfOwner(TfsDeclarer owner);
   TfsVarType TypeCodeOf(std::string_view typeName) const;
+  // The variables and parameters of this script's own table (what a
+  // recursive call of its routine saves and restores), kept until the table
+  // changes.
+  const std::vector<TfsCustomVariable*>& LocalValues() const;
 
   // Compiles Lines in the language SyntaxType names; false with ErrorText,
   // ErrorPosition and ErrorUnitName set when the source has an error. An
@@ -304,18 +366,29 @@ class TfsScript : public TComponent {
   bool IsMainProgram = false;
   TfsScript* RunningLocalScript = nullptr;
   bool ModulesLoaded = false;
-  TStringList CodeLines;
+  TfsCodeLines CodeLines;
 
  private:
   struct Entry {
     std::string Key;  // the name in upper case
     TObject* Item;
+    size_t Older;     // the entry of the same name added before, or kNoEntry
   };
+  static constexpr size_t kNoEntry = static_cast<size_t>(-1);
   void DeclareEnum(std::string_view typeName, std::string_view names, bool asSet);
   void FreeItemsWhere(const std::function<bool(TObject*)>& test);
   TfsProcVariable* LocalRoutine(std::string_view name) const;
+  void Reindex();  // rebuilds FNewest and the Older links after removals
+  void Changed();
 
-  std::vector<Entry> FItemTable;  // sorted by Key; equal keys newest first
+  // The items in the order they were added; names are found through
+  // FNewest, so adding, finding and freeing cost no search of the table.
+  std::vector<Entry> FItemTable;
+  std::unordered_map<std::string, size_t> FNewest;  // name -> its newest entry
+  mutable std::vector<size_t> FNameOrder;  // ItemAt's order, built on demand
+  mutable bool FNameOrderValid = true;
+  mutable std::vector<TfsCustomVariable*> FLocalValues;
+  mutable bool FLocalValuesValid = false;
   std::unique_ptr<TStringList> FLines;
 };
 
@@ -326,7 +399,10 @@ class TfsCustomHelper : public TfsCustomVariable {
   VXN_DECLARE_CLASS(TfsCustomHelper)
 
  public:
-  using TfsCustomVariable::TfsCustomVariable;
+  TfsCustomHelper(std::string_view name, std::string_view typeName, TfsVarType typeCode)
+      : TfsCustomVariable(name, typeName, typeCode) {
+    ItemKind |= fsKindHelper;
+  }
 
   // The object InstanceValue holds; nil for Null, Empty and 0.
   TObject* Instance() const;
@@ -373,6 +449,7 @@ class TfsMethodHelper : public TfsCustomHelper {
 
  private:
   Variant FParamArray;
+  std::string FGetName;  // UpperName + ".GET", made at the first indexed read
 };
 
 using TfsEventFactory = TfsCustomEvent* (*)(TObject* instance, TfsProcVariable* handler);

@@ -143,6 +143,7 @@ Variant StringFunctions(TObject*, TClass, const std::string& name, TfsMethodHelp
   if (name == "LENGTH") {
     const Variant v = Arg(c, 0);
     if (VarIsArray(v)) return VarArrayHighBound(v, 1) - VarArrayLowBound(v, 1) + 1;
+    if (const std::string* text = v.StringData()) return static_cast<Integer>(text->size());
     return static_cast<Integer>(VarToStr(v).size());
   }
   if (name == "COPY") return Copy(Str(c, 0), Int(c, 1), Int(c, 2));

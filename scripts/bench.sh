@@ -10,3 +10,5 @@ cmake --build "$build"
 for b in "$build"/bench_*; do
   [ -x "$b" ] && "$b" "$@"
 done
+# The script interpreter's run workloads beside the same programs in Lua.
+if [ $# -eq 0 ]; then bash "$here/benchmarks/script/compare.sh" "$build"; fi

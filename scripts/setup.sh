@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing, benchmarking, fuzzing
-# and running the program needs, and the locales the tests use.
+# and running the program needs, and the locales the tests use. (Lua is the
+# yardstick the script interpreter's benchmarks are compared with.)
 # Works as root (CI) and through sudo otherwise; installs only what is missing.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libcups2-dev cups cups-client
   xvfb xauth xdotool imagemagick
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei
+  lua5.4
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
