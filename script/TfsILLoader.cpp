@@ -352,7 +352,7 @@ void TfsILParser::DispatchChildren(TfsXMLItem* element, TfsScript* script, TfsSt
 
 void TfsILParser::Dispatch(TfsXMLItem* element, TfsScript* script, TfsStatement* list) {
   SetPosition(element);
-  const std::string name = AnsiLowerCase(element->Name);
+  const std::string name = LowerCase(element->Name);  // the grammars' ASCII words
   if (name == "assignstmt") {
     DispatchAssignment(element, script, list);
   } else if (name == "callstmt") {
@@ -672,7 +672,7 @@ void TfsILParser::AddExpressionItems(TfsExpression& e, TfsXMLItem* element, TfsS
     SetPosition(child);
     e.Position = child->Prop("pos");
     if (Is(child, "op")) {
-      e.AddOperator(AnsiLowerCase(TextOf(child)));
+      e.AddOperator(TextOf(child));  // operator texts compare in upper case
     } else if (Is(child, "number") || Is(child, "string")) {
       e.AddOperand(ParseLiteral(TextOf(child)));
     } else if (Is(child, "dsgn")) {

@@ -59,6 +59,11 @@ std::string Attr(const std::string& name, const std::string& value) {
   return " " + name + "=\"" + EscapeScriptXml(value) + "\"";
 }
 
+// Appends an attribute to a tag being written.
+void AppendAttr(std::string& tag, std::string_view name, std::string_view value) {
+  tag.append(1, ' ').append(name).append("=\"").append(EscapeScriptXml(value)).append(1, '"');
+}
+
 // The unescaped value of attribute name in one output line.
 std::string LineAttribute(const std::string& line, const std::string& name) {
   TfsXMLItem item;
@@ -356,8 +361,13 @@ bool TfsILParser::MatchElement(TfsXMLItem* element) {
     if (info.ElementKind != Kind::RuleDef && !info.Node.empty()) WrapOutput(info.Node, mark, entry);
     if (!info.AddName.empty()) {
       const std::string text = info.HasAddText ? info.AddText : token;
-      Output.push_back("<" + info.AddName + Attr("text", text) +
-                       Attr("pos", Lexer->PositionToText()) + "/>");
+      std::string tag;
+      tag.reserve(info.AddName.size() + text.size() + 32);
+      tag.append(1, '<').append(info.AddName);
+      AppendAttr(tag, "text", text);
+      AppendAttr(tag, "pos", Lexer->PositionToText());
+      tag.append("/>");
+      Output.push_back(std::move(tag));
     }
     matched = MatchChildren(element);
   }
@@ -375,15 +385,19 @@ bool TfsILParser::MatchElement(TfsXMLItem* element) {
 }
 
 void TfsILParser::WrapOutput(const std::string& node, size_t mark, Integer entry) {
-  if (AnsiSameText(node, "uses")) {
+  // Node names are the grammar's own ASCII words.
+  if (SameText(node, "uses")) {
     LoadUnits(mark);
     return;
   }
-  std::string start = "<" + node + Attr("pos", PositionAfterSpaces(entry));
-  if (AnsiSameText(node, "expr")) start += Attr("pos1", Lexer->PositionToText());
-  start += ">";
+  std::string start;
+  start.reserve(node.size() + 40);
+  start.append(1, '<').append(node);
+  AppendAttr(start, "pos", PositionAfterSpaces(entry));
+  if (SameText(node, "expr")) AppendAttr(start, "pos1", Lexer->PositionToText());
+  start.append(1, '>');
   mark = std::min(mark, Output.size());
-  Output.insert(Output.begin() + static_cast<std::ptrdiff_t>(mark), start);
+  Output.insert(Output.begin() + static_cast<std::ptrdiff_t>(mark), std::move(start));
   Output.push_back("</" + node + ">");
 }
 
@@ -522,10 +536,15 @@ bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
 
   bool ok = matched && ErrorMessage.empty();
   if (ok) {
-    std::string doc = "<?xml version=\"1.0\"?>\r\n<program>\r\n";
-    for (const std::string& line : Output) doc += line + "\r\n";
-    doc += "</program>\r\n";
-    TStringStream stream(doc);
+    const std::string head = "<?xml version=\"1.0\"?>\r\n<program>\r\n", tail = "</program>\r\n";
+    size_t size = head.size() + tail.size();
+    for (const std::string& line : Output) size += line.size() + 2;
+    std::string doc;
+    doc.reserve(size);
+    doc += head;
+    for (const std::string& line : Output) doc.append(line).append("\r\n");
+    doc += tail;
+    TStringStream stream(std::move(doc));
     ProgramDoc->LoadFromStream(stream);
     FProgramTypesKnown = false;
     FTypeTables.clear();

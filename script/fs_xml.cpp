@@ -147,16 +147,20 @@ TfsXMLItem* TfsXMLItem::Root() {
 }
 
 std::string TfsXMLItem::Prop(std::string_view name) const {
-  // A blank must stand before the name, so "pos" never matches "xpos".
-  // ASCII upper-casing keeps byte offsets, so the match indexes Text itself.
-  const std::string haystack = UpperCase(" " + Text);
-  const std::string needle = UpperCase(" " + std::string(name) + "=\"");
-  const size_t at = haystack.find(needle);
-  if (at == std::string::npos) return {};
-  const size_t start = at + needle.size() - 1;  // -1: the added blank
-  const size_t end = Text.find('"', start);
-  return UnescapeScriptXml(std::string_view(Text).substr(
-      start, end == std::string::npos ? std::string::npos : end - start));
+  // The first place where name, '=' and '"' follow a blank or the start of
+  // Text, the name compared without regard to ASCII case; so "pos" never
+  // matches "xpos". Text is searched where it stands, without copies.
+  const std::string_view text(Text);
+  const size_t need = name.size() + 2;
+  for (size_t at = 0; at + need <= text.size(); ++at) {
+    if (at > 0 && text[at - 1] != ' ') continue;
+    if (text[at + name.size()] != '=' || text[at + name.size() + 1] != '"') continue;
+    if (!SameText(text.substr(at, name.size()), name)) continue;
+    const size_t start = at + need;
+    const size_t end = text.find('"', start);
+    return UnescapeScriptXml(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+  }
+  return {};
 }
 
 void TfsXMLItem::CopyFrom(const TfsXMLItem& source) {
@@ -277,13 +281,14 @@ void TfsXMLReader::ReadItem(TfsXMLItem& item, int depth) {
     const TagKind kind = ReadTag(name, text);
     if (kind == TagKind::None) return;  // the end of the stream closes open elements
     if (kind == TagKind::Close) {
-      if (!AnsiSameText(std::string_view(name).substr(1), item.Name)) InvalidFormat();
+      const std::string_view closing = std::string_view(name).substr(1);
+      if (closing != item.Name && !AnsiSameText(closing, item.Name)) InvalidFormat();
       return;
     }
     if (depth >= fsMaxXMLDepth) InvalidFormat();  // the child would be one level too deep
     TfsXMLItem* child = item.Add();
-    child->Name = name;
-    child->Text = text;
+    child->Name = std::move(name);
+    child->Text = std::move(text);
     if (kind == TagKind::Open) ReadItem(*child, depth + 1);
   }
 }
