@@ -65,10 +65,7 @@ void TfsItemList::Clear() {
   for (TObject* item : items) delete item;
 }
 
-TObject* TfsItemList::ItemAt(Integer index) const {
-  if (index < 0 || index >= ItemCount()) ListIndexError(index);
-  return FItems[static_cast<size_t>(index)];
-}
+void TfsItemList::IndexError(Integer index) { ListIndexError(index); }
 
 void TfsItemList::Remove(TObject* item) {
   auto it = std::find(FItems.begin(), FItems.end(), item);
@@ -88,10 +85,6 @@ void TfsCustomVariable::SetValue(const Variant& value) {
 }
 
 Variant TfsCustomVariable::GetValue() { return Value; }
-
-TfsParamItem* TfsCustomVariable::Params(Integer index) const {
-  return static_cast<TfsParamItem*>(ItemAt(index));
-}
 
 Integer TfsCustomVariable::RequiredParamCount() const {
   Integer n = 0;

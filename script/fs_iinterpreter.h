@@ -84,11 +84,16 @@ class TfsItemList : public TObject {
 
   virtual void Clear();  // frees every object of the list
   Integer ItemCount() const { return static_cast<Integer>(FItems.size()); }
-  TObject* ItemAt(Integer index) const;
+  // Raises the class library's list index error for an index out of range.
+  TObject* ItemAt(Integer index) const {
+    if (static_cast<size_t>(index) >= FItems.size()) IndexError(index);
+    return FItems[static_cast<size_t>(index)];
+  }
   void Add(TObject* item) { FItems.push_back(item); }  // takes ownership
   void Remove(TObject* item);                          // unlinks without freeing
 
  protected:
+  [[noreturn]] static void IndexError(Integer index);
   std::vector<TObject*> FItems;
 };
 
@@ -183,6 +188,10 @@ class TfsParamItem : public TfsCustomVariable {
   bool HasDefault;
   bool ByReference;
 };
+
+inline TfsParamItem* TfsCustomVariable::Params(Integer index) const {
+  return static_cast<TfsParamItem*>(ItemAt(index));
+}
 
 // Deepest nesting of script routine calls (recursion included), and the
 // most stack those nested calls may take (scripts run on the user-interface

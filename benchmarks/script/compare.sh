@@ -21,9 +21,9 @@ for pair in Loop:loop Strings:strings Fibonacci:fib; do
   name=BM_PascalScript${pair%%:*}
   ours=() theirs=()
   for ((r = 0; r < rounds; r++)); do
-    ours+=("$("$bench" --benchmark_filter="^$name\$" --benchmark_format=csv \
+    ours+=("$("$bench" --benchmark_filter="^$name/" --benchmark_format=csv \
       --benchmark_report_aggregates_only=true 2>/dev/null |
-      awk -F, -v n="\"${name}_median\"" '$1 == n { print $4 }')")
+      awk -F, -v n="\"$name/" 'index($1, n) == 1 && $1 ~ /_median"$/ { print $4 }')")
     theirs+=("$("$lua" "$here/${pair#*:}.lua" | awk '{ print $3 }')")
   done
   o=$(printf '%s\n' "${ours[@]}" | median)

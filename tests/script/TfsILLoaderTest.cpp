@@ -236,6 +236,30 @@ TEST(ScriptProgramsTest, ArrayDimensionsBySizeAndByBounds) {
   for (const auto& c : cases) EXPECT_EQ(Runner().Run(c.language, c.source), c.logged) << c.source;
 }
 
+TEST(ScriptProgramsTest, ValuesGrowInPlaceButNeverChangeACopy) {
+  // s := s + x appends to the variable's own text; a copy taken before keeps
+  // its value, a source that changes the variable first sees the old value
+  // added, and a recursive call gives the caller its own locals back.
+  EXPECT_EQ(Runner().Run("PascalScript", R"(var s, t: String; v, w: Variant;
+function Grow: String; begin s := 'changed'; Result := '!' end;
+function Rev(x: String; n: Integer): String;
+var c: String;
+begin
+  c := Copy(x, n, 1);
+  if n = 1 then Result := c
+  else begin Result := Rev(x, n - 1); Result := c + Result end;
+end;
+begin
+  s := 'ab'; t := s; s := s + 'c'; Log(t + ' ' + s);
+  s := s + Grow; Log(s);
+  v := 'x'; w := v; v := v + 'y'; v := v + 'z'; Log(w + ' ' + v);
+  v := 1; v := v + 2; Log(v);
+  t := s; s[1] := 'A'; Log(t + ' ' + s);
+  Log(Rev('abcd', 4));
+end.)"),
+            "ab abc abc! x xyz 3 abc! Abc! dcba");
+}
+
 TEST(ScriptProgramsTest, HostObjectsWithAndLateBinding) {
   Runner r;
   TfsScript& s = *r.Script;

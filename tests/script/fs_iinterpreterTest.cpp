@@ -108,6 +108,30 @@ TEST(TfsScriptTest, ItemTableFindsNewestAndFollowsParents) {
   EXPECT_EQ(child.LookupLocalName("Shared")->Name, "shared");
 }
 
+TEST(TfsScriptTest, ItemTableListsByNameAndFreesByOwner) {
+  // Entries list in name order, the newest of a name first; freeing what one
+  // owner declared leaves the others findable.
+  TfsScript s(nullptr);
+  s.DeclaredBy = 5;
+  s.AddItem("b", new TfsVariable("b", "Integer", fvtInt));
+  auto* olderA = new TfsVariable("a", "Integer", fvtInt);
+  s.AddItem("a", olderA);
+  s.DeclaredBy = 6;
+  auto* newerA = new TfsVariable("A", "Integer", fvtInt);
+  s.AddItem("A", newerA);
+  auto* c = new TfsVariable("c", "Integer", fvtInt);
+  s.AddItem("c", c);
+  ASSERT_EQ(s.ItemCount(), 4);
+  const TObject* expected[] = {newerA, olderA, nullptr, c};
+  for (Integer i : {0, 1, 3}) EXPECT_EQ(s.ItemAt(i), expected[i]) << i;
+  EXPECT_THROW(s.ItemAt(4), EListError);
+  s.RemoveItemsOfOwner(6);
+  EXPECT_EQ(s.ItemCount(), 2);
+  EXPECT_EQ(s.LookupLocalName("A"), olderA);
+  EXPECT_EQ(s.LookupLocalName("c"), nullptr);
+  EXPECT_EQ(s.ItemAt(0), olderA);
+}
+
 TEST(TfsScriptTest, ConstantsAndEnumerations) {
   TfsScript s(nullptr);
   DeclareBasicTypes(s);
