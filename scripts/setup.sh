@@ -9,9 +9,9 @@ PACKAGES=(
   cmake g++ ninja-build ccache pkg-config locales make
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  libcairo2-dev libpango1.0-dev libpixman-1-dev libfontconfig-dev libsdl2-dev
+  libcairo2-dev libpango1.0-dev libpixman-1-dev libfontconfig-dev libsdl2-dev libx11-dev
   libjpeg62-turbo-dev libcups2-dev cups cups-client
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick openbox x11-utils
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei
   lua5.4
 )

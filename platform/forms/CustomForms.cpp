@@ -370,9 +370,19 @@ void TForm::ActivateMDIChild() {
   if (ActiveChildOf(client) != this) SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Handle()), 0);
 }
 
+namespace {
+// The MDI frame's focus was last on a control of the frame itself (a tree
+// beside the documents), not in one of its documents.
+thread_local bool t_focusOnFrameControl = false;
+}  // namespace
+
 void TForm::SetFocusedControl(TWinControl* Control) {
   if (!Control || GetParentForm(Control) != this) return;
   if (Control != this) ActiveControl_ = Control;
+  // The program's one MDI frame remembers whether the focus was last on a
+  // control of its own or in one of its documents.
+  if (FormStyle_ == fsMDIForm && Control != this) t_focusOnFrameControl = true;
+  if (FormStyle_ == fsMDIChild) t_focusOnFrameControl = false;
   // The focus moving into an MDI child makes it the active child.
   ActivateMDIChild();
 }
@@ -562,6 +572,11 @@ TModalResult TForm::ShowModal() {
   for (HWND w : disabled) EnableWindow(w, FALSE);
   Modal_ = true;
   ModalResult_ = mrNone;
+  // The form belongs to the window it interrupts: it stays above it, on the
+  // desktop too.
+  HWND ownerBefore = reinterpret_cast<HWND>(GetWindowLongPtr(Handle(), GWLP_HWNDPARENT));
+  if (previouslyActive && previouslyActive != Handle() && !Parent())
+    SetWindowLongPtr(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(previouslyActive));
   // However the loop ends, the other windows work again and the one that
   // was active before gets the activation (and its focus) back.
   ScopeExit ended([&] {
@@ -569,6 +584,8 @@ TModalResult TForm::ShowModal() {
     for (HWND w : disabled)
       if (IsWindow(w)) EnableWindow(w, TRUE);
     Hide();
+    if (HandleAllocated() && !Parent())
+      SetWindowLongPtr(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerBefore));
     if (previouslyActive && IsWindow(previouslyActive) && IsWindowVisible(previouslyActive))
       SetActiveWindow(previouslyActive);
   });
@@ -715,8 +732,12 @@ void TForm::WndProc(TMessage& Message) {
     NotifyActivation(this, active);
   }
   if (Message.Msg == WM_SETFOCUS && ClientHandle_ && IsWindowEnabled(Handle())) {
-    // A frame given the focus hands it to its active child, which hands it
-    // on to its own control.
+    // A frame given the focus hands it back to its own control that had it
+    // last, else to its active child, which hands it on to its own control.
+    if (t_focusOnFrameControl && ActiveControl_ && ActiveControl_->CanFocus()) {
+      ActiveControl_->SetFocus();
+      return;
+    }
     if (TForm* child = ActiveMDIChild(); child && child->HandleAllocated() && IsWindowVisible(child->Handle()) &&
                                          IsWindowEnabled(child->Handle())) {
       ::win::SetFocus(child->Handle());

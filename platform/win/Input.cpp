@@ -446,8 +446,19 @@ bool CookMouse(QueuedInput& q) {
   return true;
 }
 
+// The WH_MOUSE_LL hooks see the event first; true when one drops it.
+bool DroppedByLowLevelHooks(UINT message, POINT pt, DWORD mouseData = 0) {
+  MSLLHOOKSTRUCT event;
+  event.pt = pt;
+  event.mouseData = mouseData;
+  event.time = Now();
+  return wnd::CallLowLevelMouseHooks(message, event);
+}
+
 void MouseEvent(InputKind kind, UINT button, POINT pt) {
   InputState& s = State();
+  UINT message = kind == InputKind::Move ? WM_MOUSEMOVE : ButtonMessage(button, kind == InputKind::Down, false);
+  if (DroppedByLowLevelHooks(message, pt)) return;
   SetCursorPosition(pt);
   if (kind == InputKind::Down || kind == InputKind::Up) SetKeyWithSides(s.asyncKeys, button, kind == InputKind::Down);
   QueuedInput q;
@@ -714,8 +725,10 @@ bool DefInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT*
     case WM_SYSKEYDOWN:
       if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)
         SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
-      else if (wParam == VK_F4 && (lParam & (1 << 29)) && !child)
-        SendMessage(hwnd, WM_SYSCOMMAND, 0xF060 /* SC_CLOSE */, 0);
+      else if (wParam == VK_F4 && (lParam & (1 << 29)))
+        // Alt+F4 closes the top-level window, whichever of its controls
+        // has the focus.
+        SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, 0xF060 /* SC_CLOSE */, 0);
       *result = 0;
       return true;
     default: return false;
@@ -896,8 +909,10 @@ BOOL GetCursorPos(POINT* pt) {
 
 BOOL SetCursorPos(int x, int y) {
   SIZE screen = GetScreenSize();
-  SetCursorPosition({std::clamp(x, 0, std::max(0, static_cast<int>(screen.cx) - 1)),
-                     std::clamp(y, 0, std::max(0, static_cast<int>(screen.cy) - 1))});
+  POINT pt{std::clamp(x, 0, std::max(0, static_cast<int>(screen.cx) - 1)),
+           std::clamp(y, 0, std::max(0, static_cast<int>(screen.cy) - 1))};
+  DroppedByLowLevelHooks(WM_MOUSEMOVE, pt);  // the move itself is not theirs to stop
+  SetCursorPosition(pt);
   return TRUE;
 }
 
@@ -1174,6 +1189,7 @@ void InjectMouseButton(UINT button, bool down, POINT screen) {
 }
 
 void InjectMouseWheel(int delta, POINT screen) {
+  if (DroppedByLowLevelHooks(WM_MOUSEWHEEL, screen, static_cast<DWORD>(static_cast<WORD>(delta)) << 16)) return;
   SetCursorPosition(screen);
   QueuedInput q;
   q.kind = InputKind::Wheel;

@@ -186,6 +186,14 @@ LRESULT CallHooks(ThreadQueue& q, int id, int code, WPARAM wParam, LPARAM lParam
   return hooks.front()->proc(code, wParam, lParam);
 }
 
+}  // namespace
+
+bool wnd::CallLowLevelMouseHooks(UINT message, const MSLLHOOKSTRUCT& event) {
+  return CallHooks(*wnd::CurrentQueue(), WH_MOUSE_LL, HC_ACTION, message, reinterpret_cast<LPARAM>(&event)) != 0;
+}
+
+namespace {
+
 // What the layers above hold for the calling thread; asked without the lock,
 // since they take locks of their own.
 UINT PendingStatus() { return LayerExtensions().pendingStatus ? LayerExtensions().pendingStatus() : 0; }
@@ -801,7 +809,7 @@ UINT RegisterWindowMessage(const char* name) {
 // Hooks -------------------------------------------------------------------------------------
 
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
-  if (idHook != WH_CALLWNDPROC && idHook != WH_GETMESSAGE && idHook != WH_MOUSE) {
+  if (idHook != WH_CALLWNDPROC && idHook != WH_GETMESSAGE && idHook != WH_MOUSE && idHook != WH_MOUSE_LL) {
     SetLastError(ERROR_INVALID_HOOK_FILTER);
     return nullptr;
   }

@@ -140,6 +140,7 @@ struct Shown {
   bool visible = false;
   bool iconic = false;
   HICON icon = nullptr;  // the one the desktop was given
+  SDL_Window* owner = nullptr;  // the owner's desktop window it is tied to
   RECT rect{};  // where the desktop window was last put (layer pixels)
   std::vector<SDL_Rect> dirty;  // layer pixels
 };
@@ -183,7 +184,7 @@ class SdlDisplay : public DisplayBackend {
     Shown& s = it != shown_.end() ? it->second : Create(hwnd);
     if (!s.window) return;
     if (!visible) {
-      if (s.visible) SDL_HideWindow(s.window);
+      if (s.visible && !(s.popup && ShowWithoutFocus(s.window, false))) SDL_HideWindow(s.window);
       s.visible = false;
       return;
     }
@@ -205,12 +206,18 @@ class SdlDisplay : public DisplayBackend {
     s.rect = r;
     if (s.iconic) SDL_RestoreWindow(s.window);
     if (!s.visible || s.iconic) {
-      SDL_Window* focused = SDL_GetKeyboardFocus();
-      SDL_ShowWindow(s.window);
-      // Without a window manager SDL gives each window it shows the input
-      // focus; a popup (menu, list, hint) must not take it, or the keyboard
-      // is dead once the popup goes.
-      if (s.popup) KeepFocusOff(s.window, focused);
+      TieToOwner(hwnd, s);
+      if (s.popup) {
+        // A popup (menu, list, hint) never takes the input focus, or the
+        // keyboard is dead once it goes.
+        SDL_Window* focused = SDL_GetKeyboardFocus();
+        if (!ShowWithoutFocus(s.window, true)) {
+          SDL_ShowWindow(s.window);
+          KeepFocusOff(s.window, focused);
+        }
+      } else {
+        SDL_ShowWindow(s.window);
+      }
       MarkAll(hwnd, s);
     }
     s.visible = true;
@@ -221,6 +228,8 @@ class SdlDisplay : public DisplayBackend {
     auto it = shown_.find(hwnd);
     if (it == shown_.end()) return;
     if (it->second.window) {
+      for (auto& [other, o] : shown_)
+        if (o.owner == it->second.window) o.owner = nullptr;
       byId_.erase(SDL_GetWindowID(it->second.window));
       SDL_DestroyWindow(it->second.window);
     }
@@ -482,7 +491,13 @@ class SdlDisplay : public DisplayBackend {
         MarkAll(h, s);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-        if (!s.popup && GetActiveWindow() != h) SetActiveWindow(h);
+        if (!s.popup && !IsWindowEnabled(h)) {
+          // The desktop gave the focus to a window that waits for its modal
+          // dialog: the dialog comes up and keeps the focus.
+          FocusModalWindowOf(h);
+        } else if (!s.popup && GetActiveWindow() != h) {
+          SetActiveWindow(h);
+        }
         SyncModifiers();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
@@ -570,6 +585,26 @@ class SdlDisplay : public DisplayBackend {
         SDL_SetWindowInputFocus(it->second.window);
       }
     }
+  }
+
+  // An owned window's desktop window belongs to its owner's: the window
+  // manager keeps it above the owner. A window with a caption is a dialog.
+  void TieToOwner(HWND hwnd, Shown& s) {
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    auto it = owner ? shown_.find(owner) : shown_.end();
+    SDL_Window* ownerWindow = it != shown_.end() ? it->second.window : nullptr;
+    if (ownerWindow == s.owner) return;
+    s.owner = ownerWindow;
+    SetWindowOwner(s.window, ownerWindow, ownerWindow && !s.popup);
+  }
+
+  void FocusModalWindowOf(HWND disabled) {
+    HWND modal = GetWindow(disabled, GW_ENABLEDPOPUP);
+    if (!modal) modal = GetActiveWindow();
+    auto it = modal && modal != disabled ? shown_.find(modal) : shown_.end();
+    if (it == shown_.end() || !it->second.window || !it->second.visible || it->second.popup) return;
+    SDL_RaiseWindow(it->second.window);
+    SDL_SetWindowInputFocus(it->second.window);
   }
 
   // Gives the input focus back from a popup just shown to the window that

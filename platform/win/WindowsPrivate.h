@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/MouseHooks.h"
 #include "platform/win/WinUser.h"
 
 namespace win::wnd {
@@ -99,6 +100,9 @@ ATOM GlobalAtom(const std::string& name);
 
 // The queue of the calling thread (made on first use).
 std::shared_ptr<ThreadQueue> CurrentQueue();
+// The calling thread's WH_MOUSE_LL hooks, told of a mouse event; true when
+// one drops it.
+bool CallLowLevelMouseHooks(UINT message, const MSLLHOOKSTRUCT& event);
 // Called while a window is destroyed: its timers and queued messages go.
 void ForgetWindowMessages(HWND hwnd);
 // Calls the window procedure the way SendMessage does on the same thread

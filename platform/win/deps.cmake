@@ -18,6 +18,10 @@ target_link_libraries(vxn_${label} PRIVATE PkgConfig::VXN_PANGOCAIRO PkgConfig::
 # Real windows on a desktop (the sdl display backend).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 target_link_libraries(vxn_${label} PRIVATE PkgConfig::SDL2)
+# On X the backend keeps popups from taking the focus and ties owned
+# windows to their owners, which SDL has no calls for.
+pkg_check_modules(VXN_X11 REQUIRED IMPORTED_TARGET x11)
+target_link_libraries(vxn_${label} PRIVATE PkgConfig::VXN_X11)
 # Printers are the destinations of a CUPS server.
 find_package(Cups REQUIRED)
 target_link_libraries(vxn_${label} PRIVATE Cups::Cups)

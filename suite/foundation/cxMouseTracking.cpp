@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "suite/foundation/cxControlRoutines.h"
 #include "suite/foundation/cxGraphics.h"
+#include "platform/win/Messages.h"
+#include "platform/win/MouseHooks.h"
 
 using namespace win;
 
@@ -24,6 +27,59 @@ auto Find(IcxMouseTrackingCaller* caller) {
 
 }  // namespace
 
+namespace {
+
+// A timer rests (its system timer off) once the pointer stood still for a
+// whole tick, until the next mouse event wherever the pointer goes: an idle
+// program with the pointer over a control does not wake up.
+struct Rest {
+  bool resting = false;
+  bool hasLast = false;
+  TPoint last;
+};
+std::unordered_map<const TMouseTrackingTimer*, Rest>& Rests() {
+  static auto& rests = *new std::unordered_map<const TMouseTrackingTimer*, Rest>;
+  return rests;
+}
+
+HHOOK& WakeHook() {
+  static HHOOK hook = nullptr;
+  return hook;
+}
+
+void RemoveWakeHook() {
+  if (WakeHook()) UnhookWindowsHookEx(WakeHook());
+  WakeHook() = nullptr;
+}
+
+LRESULT WakeResting(int Code, WPARAM WParam, LPARAM LParam) {
+  LRESULT result = CallNextHookEx(WakeHook(), Code, WParam, LParam);
+  for (auto& t : Timers()) {
+    Rest& rest = Rests()[t.get()];
+    if (!rest.resting) continue;
+    rest = Rest{};
+    t->SetEnabled(true);
+  }
+  RemoveWakeHook();
+  return result;
+}
+
+// Whether the pointer stood still since the last tick; then the timer rests.
+bool RestsAt(TMouseTrackingTimer* timer, const TPoint& cursor) {
+  Rest& rest = Rests()[timer];
+  if (!rest.hasLast || !(rest.last == cursor)) {
+    rest.hasLast = true;
+    rest.last = cursor;
+    return false;
+  }
+  rest.resting = true;
+  timer->SetEnabled(false);
+  if (!WakeHook()) WakeHook() = SetWindowsHookEx(WH_MOUSE_LL, &WakeResting, nullptr, 0);
+  return true;
+}
+
+}  // namespace
+
 // TimeOut does the work; a handler is what makes a timer run.
 TMouseTrackingTimer::TMouseTrackingTimer() : TcxTimer(nullptr) {
   SetInterval(10);
@@ -37,7 +93,10 @@ void TMouseTrackingTimer::TimeOut() {
     inside = Control && Control->HandleAllocated() && hitTest->PtInCaller(Control->ScreenToClient(cursor));
   else
     inside = cxRectPtIn(Bounds, cursor);
-  if (inside) return;
+  if (inside) {
+    RestsAt(this, cursor);
+    return;
+  }
   // The control and the caller may end the tracking from what they do on
   // leaving: the timer leaves the list first and is freed once all is told.
   std::unique_ptr<TMouseTrackingTimer> self;
@@ -45,6 +104,7 @@ void TMouseTrackingTimer::TimeOut() {
   if (it != Timers().end()) {
     self = std::move(*it);
     Timers().erase(it);
+    Rests().erase(this);
   }
   if (Control && Control->HandleAllocated() && !cxRectPtIn(Control->ClientRect(), Control->ScreenToClient(cursor)))
     Control->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(Control));
@@ -65,6 +125,7 @@ void EndMouseTracking(IcxMouseTrackingCaller* ACaller) {
   if (it == Timers().end()) return;
   std::unique_ptr<TMouseTrackingTimer> timer = std::move(*it);
   Timers().erase(it);
+  Rests().erase(timer.get());
 }
 
 bool IsMouseTracked(IcxMouseTrackingCaller* ACaller) { return Find(ACaller) != Timers().end(); }
@@ -72,4 +133,8 @@ Integer MouseTrackingCount() { return static_cast<Integer>(Timers().size()); }
 
 // The original raised "MouseTrackingTimerList.Count <> 0" here, during
 // program end; leftovers are freed instead.
-void FinalizeMouseTracking() { Timers().clear(); }
+void FinalizeMouseTracking() {
+  Timers().clear();
+  Rests().clear();
+  RemoveWakeHook();
+}

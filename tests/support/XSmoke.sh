@@ -9,7 +9,9 @@
 smoke_run() {
   local program=$1 out=$2 drive=$3 tool
   shift 3
-  for tool in xvfb-run xauth import convert "$@"; do
+  # VXN_SMOKE_WM names a window manager to run the program under (openbox);
+  # without it there is none.
+  for tool in xvfb-run xauth import convert ${VXN_SMOKE_WM:-} ${VXN_SMOKE_WM:+xprop} "$@"; do
     command -v "$tool" >/dev/null || { echo "missing $tool: skipped"; exit 77; }
   done
   mkdir -p "$out"
@@ -39,6 +41,12 @@ smoke_start() {
   done
   smoke_program=$1
   smoke_out=$2
+  if [ -n "${VXN_SMOKE_WM:-}" ]; then
+    "$VXN_SMOKE_WM" >"$smoke_out/wm.log" 2>&1 &
+    # Managing once it has put up its check window on the root.
+    wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
+      { echo "FAIL: $VXN_SMOKE_WM did not come up"; cat "$smoke_out/wm.log"; exit 1; }
+  fi
   VXN_DISPLAY=sdl "$@" >"$smoke_out/program.log" 2>&1 &
   smoke_pid=$!
   trap smoke_finish EXIT
@@ -86,6 +94,22 @@ find_window() {
 pixel() {
   import -window root "$smoke_out/probe.png"
   convert "$smoke_out/probe.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
+}
+# voluntary_switches: how often the program's user-interface thread has gone
+# to sleep so far (each one a wake-up later).
+voluntary_switches() {
+  awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$smoke_pid/task/$smoke_pid/status"
+}
+# resting_wakeups <x> <y>: the pointer parked at x,y for five seconds; prints
+# the program's wake-ups meanwhile.
+resting_wakeups() {
+  xdotool mousemove --sync "$1" "$2"
+  sleep 1
+  local before after
+  before=$(voluntary_switches)
+  sleep 5
+  after=$(voluntary_switches)
+  echo $((after - before))
 }
 # smoke_shot <name>: keeps the screen as <out>/<name>.
 smoke_shot() {

@@ -17,6 +17,7 @@
 #include "platform/forms/FormsStartup.h"
 #include "platform/forms/Menus.h"
 #include "platform/win/SdlDisplay.h"
+#include "tests/platform/win/sdl_smoke/SmokeStart.h"
 #include "platform/win/SysParams.h"
 #include "platform/win/Windows.h"
 
@@ -180,17 +181,7 @@ win::POINT Centre(TWinControl* c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: sdl_desktop_use <directory> [mdi]\n");
-    return 2;
-  }
-  g_state.Dir = argv[1];
-  InitializeForms();
-  const char* backend = win::InstallDisplayForEnvironment();
-  if (std::string(backend) != "sdl") {
-    std::fprintf(stderr, "display backend is %s, not sdl\n", backend);
-    return 1;
-  }
+  if (int status = StartSmokeProgram(argc, argv, "sdl_desktop_use <directory> [mdi]", &g_state.Dir)) return status;
   if (argc > 2 && std::string(argv[2]) == "mdi") {
     RunMdi();
     win::InstallDisplay(nullptr);

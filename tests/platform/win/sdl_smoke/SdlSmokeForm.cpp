@@ -20,6 +20,7 @@
 #include "platform/forms/FormsStartup.h"
 #include "platform/forms/Graphics.h"
 #include "platform/win/SdlDisplay.h"
+#include "tests/platform/win/sdl_smoke/SmokeStart.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/UxTheme.h"
 #include "platform/win/Windows.h"
@@ -114,17 +115,7 @@ win::POINT Centre(TWinControl* c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: sdl_smoke <directory>\n");
-    return 2;
-  }
-  g_dir = argv[1];
-  InitializeForms();
-  const char* backend = win::InstallDisplayForEnvironment();
-  if (std::string(backend) != "sdl") {
-    std::fprintf(stderr, "display backend is %s, not sdl\n", backend);
-    return 1;
-  }
+  if (int status = StartSmokeProgram(argc, argv, "sdl_smoke <directory>", &g_dir)) return status;
   Handlers handlers;
   {
     auto* form = new TForm(nullptr);

@@ -26,3 +26,19 @@ add_test(NAME sdl_mdi_use
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:sdl_desktop_use> ${CMAKE_BINARY_DIR}/sdl_mdi_use_out
           drive_mdi.sh)
 set_tests_properties(sdl_mdi_use PROPERTIES LABELS win TIMEOUT 150 SKIP_RETURN_CODE 77)
+
+# A person's use of the program's windows (menus by Alt keys, modal dialogs
+# above their owner, focus coming back, Alt+F4), driven by
+# drive_windows.sh without a window manager and under openbox.
+add_executable(sdl_windows_use ${CMAKE_CURRENT_LIST_DIR}/WindowsUseForm.cpp)
+target_link_libraries(sdl_windows_use PRIVATE vxn_forms)
+target_compile_definitions(sdl_windows_use PRIVATE
+  VXN_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+add_test(NAME sdl_windows_use
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:sdl_windows_use> ${CMAKE_BINARY_DIR}/sdl_windows_use_out
+          drive_windows.sh)
+add_test(NAME sdl_windows_use_openbox
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:sdl_windows_use>
+          ${CMAKE_BINARY_DIR}/sdl_windows_use_openbox_out drive_windows.sh)
+set_tests_properties(sdl_windows_use sdl_windows_use_openbox PROPERTIES LABELS win TIMEOUT 150 SKIP_RETURN_CODE 77)
+set_tests_properties(sdl_windows_use_openbox PROPERTIES ENVIRONMENT VXN_SMOKE_WM=openbox)

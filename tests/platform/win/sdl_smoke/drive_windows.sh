@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The part of run.sh for the windows-use program, inside the virtual X server
+# (under the window manager VXN_SMOKE_WM names, else none): the menu by Alt
+# keys, a combo box's own Alt+Down, a modal dialog above its owner, the focus
+# back where it was, and Alt+F4.
+set -euo pipefail
+program=$1
+out=$2
+
+source "$(cd "$(dirname "$0")" && pwd)/../../../support/XSmoke.sh"
+smoke_start --sigterm --show-file state "$program" "$out"
+rm -f "$out/dialog"
+
+wait_for 20 test -f "$out/ready" || fail "the program did not come up"
+read -r _ tx ty < <(grep '^tree' "$out/ready")
+read -r _ cx cy < <(grep '^combo' "$out/ready")
+read -r _ ox oy < <(grep '^owner' "$out/ready")
+wait_for 10 find_window "Windows use" || fail "no X window titled 'Windows use'"
+xdotool windowfocus --sync "$window"
+sleep 0.5
+state_is() { wait_for 5 grep -q "^$1\$" "$out/state"; }
+
+# Alt+F opens the File menu with its first item chosen: Return runs Save.
+# Alt is held a while, as a person holds it.
+xdotool keydown alt
+sleep 0.2
+xdotool key f
+sleep 0.4
+xdotool keyup alt
+sleep 0.5
+smoke_shot file-menu.png
+xdotool key Return
+state_is save=1 || fail "Alt+F did not open the File menu"
+
+# Alt+Down is the combo box's own: the list opens, Down Down Return picks the
+# second item below, and the released Alt leaves the menu bar alone.
+xdotool mousemove --sync "$cx" "$cy" click 1
+sleep 0.5
+xdotool key Escape
+sleep 0.3
+xdotool keydown alt
+sleep 0.2
+xdotool key Down
+sleep 0.4
+xdotool keyup alt
+sleep 0.5
+xdotool key Down
+sleep 0.2
+xdotool key Down
+sleep 0.2
+xdotool key Return
+state_is combo=2 || fail "Alt+Down, Down, Down, Return did not pick the second item below"
+sleep 0.5
+grep -q '^save=1$' "$out/state" || fail "releasing Alt after Alt+Down put the menu bar into menu mode"
+
+# The tree of the frame has the focus; a modal dialog comes and goes; the
+# focus is back on the tree.
+xdotool mousemove --sync "$tx" "$ty" click 1
+state_is tree=0 || fail "a click on the tree did not select its first node"
+xdotool key ctrl+d
+state_is dialog=1 || fail "Ctrl+D did not open the dialog"
+wait_for 5 test -f "$out/dialog" || fail "the dialog did not say where it is"
+read -r _ dx dy < <(grep '^dialog' "$out/dialog")
+sleep 0.5
+# A click on the owner leaves the dialog on top, and keys still reach it.
+xdotool mousemove --sync "$ox" "$oy" click 1
+sleep 0.8
+smoke_shot dialog-owner-clicked.png
+[ "$(pixel "$dx" "$dy")" = "255,255,0" ] || fail "a click on its owner hid the modal dialog (pixel $(pixel "$dx" "$dy"))"
+xdotool key Escape
+state_is dialog=2 || fail "Escape after a click on the owner did not close the dialog"
+sleep 0.3
+xdotool key Down
+state_is tree=1 || fail "after the dialog Down did not move in the tree"
+grep -q '^editkeys=0$' "$out/state" || fail "after the dialog the keys went to the document's edit"
+
+# Alt+F4 closes the frame through its close query; the program ends cleanly.
+xdotool key alt+F4
+state_is closequery=1 || fail "Alt+F4 did not ask the frame's close query"
+wait_for 10 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "Alt+F4 did not close the frame"
+trap - EXIT
+status=0
+wait "$smoke_pid" || status=$?
+[ "$status" = 0 ] || fail "the program ended with status $status"
+echo "windows use passed${VXN_SMOKE_WM:+ under $VXN_SMOKE_WM}"
