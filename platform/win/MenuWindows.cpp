@@ -108,6 +108,18 @@ HFONT MenuFont(bool bold = false) {
   return CreateFontIndirect(&m.lfMenuFont);
 }
 
+// What the bar adds around an owner-drawn item: the owner measures its
+// content, the bar gives it room on both sides as it does its own items.
+int OwnerDrawnBarPadding(HDC dc) {
+  HFONT font = MenuFont();
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRIC tm;
+  int average = GetTextMetrics(dc, &tm) ? tm.tmAveCharWidth : 6;
+  SelectObject(dc, old);
+  DeleteObject(font);
+  return 2 * average;
+}
+
 SIZE TextSize(HDC dc, const std::string& text, bool bold) {
   HFONT font = MenuFont(bold);
   HGDIOBJ old = SelectObject(dc, font);
@@ -221,7 +233,7 @@ int LayoutBar(HWND hwnd, Menu* m, int width) {
     if (it.type & MFT_OWNERDRAW) {
       UINT mw = 0, mh = 0;
       SendMeasure(w->handle, it, &mw, &mh);
-      iw = static_cast<int>(mw);
+      iw = static_cast<int>(mw) + OwnerDrawnBarPadding(dc);
       ih = std::max<int>(row, static_cast<int>(mh));
     } else if (IsSeparator(it)) {
       iw = 6;
@@ -641,6 +653,10 @@ void menu::DrawItem(HDC dc, HMENU h, const Item& it, const RECT& r, bool selecte
     int saved = SaveDC(dc);
     if (owner) SendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
     RestoreDC(dc, saved);
+    // An item that opens a submenu shows the arrow whoever draws the rest.
+    if (!bar && it.sub)
+      DrawArrowOrCheck(dc, RECT{r.right - GetSystemMetrics(SM_CXMENUCHECK) - 2, r.top, r.right, r.bottom},
+                       DFCS_MENUARROW, GetSysColor(IsDisabled(it) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
     return;
   }
   bool grayed = IsDisabled(it);

@@ -3,6 +3,9 @@
 // looks; these tests run in the platform's default look.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "tests/controls/SkinFixture.h"
 #include "platform/win/GdiSurface.h"
 
@@ -231,6 +234,73 @@ TEST_F(MenuSkinPaintTest, DropDownToolButtonGetsTwoHotFramesAndAnArrow) {
   ASSERT_EQ(bar->HotButton(), nullptr);
   bar->Repaint();
   EXPECT_EQ(px(r.Left + 5, r.Top + 6), LightenColor(bar->Color(), 16));
+}
+
+}  // namespace
+
+namespace {
+
+// What the menu loop shows, looked at each time it goes idle: the test's
+// look runs and Escape is pressed until the loop has ended.
+std::function<void()> t_whileOpen;
+win::LRESULT LookWhileOpen(int Code, win::WPARAM WParam, win::LPARAM LParam) {
+  const auto* m = reinterpret_cast<const win::CWPSTRUCT*>(LParam);
+  if (m->message == win::WM_ENTERIDLE && t_whileOpen) {
+    std::exchange(t_whileOpen, nullptr)();
+    for (int i = 0; i < 3; ++i) {
+      win::InjectKey(win::VK_ESCAPE, true);
+      win::InjectKey(win::VK_ESCAPE, false);
+    }
+  }
+  return win::CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+// The skinned bar opened by its Alt key, as the menu loop draws it: the open
+// item's frame and shadow leave the caption whole, and an item that opens a
+// submenu shows the arrow.
+TEST_F(MenuSkinPaintTest, AnOpenBarItemKeepsItsCaptionAndSubmenusShowTheArrow) {
+  TMenuItem* more = AddItem(file, "&More");
+  AddItem(more, "&Deep");
+  form->Show();
+  Pump();
+  win::HHOOK hook = win::SetWindowsHookEx(win::WH_CALLWNDPROC, &LookWhileOpen, nullptr, 0);
+  bool looked = false;
+  t_whileOpen = [&] {
+    looked = true;
+    TCanvas* c = paper->Canvas();
+    c->Font()->Assign(skin->Font());
+    win::RECT item;
+    ASSERT_TRUE(win::GetMenuItemRect(form->Handle(), menu->Handle(), 0, &item));
+    // The caption " File" starts 3 pixels in; the frame stands 8 pixels
+    // before the item's right edge, its shadow beyond.
+    const int textLeft = item.left + 3, textRight = textLeft + c->TextWidth(" File");
+    EXPECT_LE(textRight, item.right - 8) << "the frame and shadow cut into the caption";
+    // Inside the frame anything but the selection's fill is the letter.
+    const int lastLetter = textLeft + c->TextWidth(" Fil");
+    int ink = 0;
+    for (int x = lastLetter; x < textRight; ++x)
+      for (int y = item.top + 2; y < item.bottom - 2; ++y)
+        ink += ScreenPixel(form->Handle(), {x, y}) != C().SelectFill;
+    EXPECT_GT(ink, 0) << "the last letter is not drawn inside the open item";
+
+    win::RECT sub;
+    ASSERT_TRUE(win::GetMenuItemRect(nullptr, file->Handle(), 2, &sub));
+    const int arrowLeft = sub.right - win::GetSystemMetrics(win::SM_CXMENUCHECK) - 2;
+    win::HWND popupWindow = win::WindowFromPoint({(sub.left + sub.right) / 2, (sub.top + sub.bottom) / 2});
+    ASSERT_NE(popupWindow, nullptr);
+    int arrow = 0;
+    for (int x = arrowLeft; x < sub.right; ++x)
+      for (int y = sub.top; y < sub.bottom; ++y)
+        arrow += ScreenPixel(popupWindow, {x, y}) == Resolved(clMenuText);
+    EXPECT_GT(arrow, 0) << "no submenu arrow";
+  };
+  win::InjectKey(win::VK_MENU, true);
+  win::InjectKey('F', true);
+  win::InjectKey('F', false);
+  win::InjectKey(win::VK_MENU, false);
+  Pump();
+  win::UnhookWindowsHookEx(hook);
+  EXPECT_TRUE(looked) << "the File menu did not open";
 }
 
 }  // namespace
