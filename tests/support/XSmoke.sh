@@ -95,22 +95,6 @@ pixel() {
   import -window root "$smoke_out/probe.png"
   convert "$smoke_out/probe.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
 }
-# voluntary_switches: how often the program's user-interface thread has gone
-# to sleep so far (each one a wake-up later).
-voluntary_switches() {
-  awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$smoke_pid/task/$smoke_pid/status"
-}
-# resting_wakeups <x> <y>: the pointer parked at x,y for five seconds; prints
-# the program's wake-ups meanwhile.
-resting_wakeups() {
-  xdotool mousemove --sync "$1" "$2"
-  sleep 1
-  local before after
-  before=$(voluntary_switches)
-  sleep 5
-  after=$(voluntary_switches)
-  echo $((after - before))
-}
 # smoke_shot <name>: keeps the screen as <out>/<name>.
 smoke_shot() {
   import -window root "$smoke_out/$1"

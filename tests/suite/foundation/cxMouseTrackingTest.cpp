@@ -7,6 +7,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/win/GdiSurface.h"
 #include "platform/win/Input.h"
+#include "platform/win/Messages.h"
 
 namespace {
 
@@ -41,6 +42,37 @@ TEST(cxMouseTracking, TheCallerIsToldOnceWhenTheMouseLeaves) {
   BeginMouseTracking(nullptr, {0, 0, 10, 10}, &forgotten);
   FinalizeMouseTracking();
   EXPECT_EQ(MouseTrackingCount(), 0);
+  win::ResetInputState();
+}
+
+// With the pointer resting the tracking sets no timer (an idle program does
+// not wake up); the next move wakes it, and the leave is still heard.
+TEST(cxMouseTracking, RestsWhileThePointerRestsAndStillHearsItLeave) {
+  win::SetScreenSize(800, 600);
+  TFakeClockScope clock;
+  Caller caller;
+  win::InjectMouseMove({50, 50});
+  Application->ProcessMessages();
+  BeginMouseTracking(nullptr, {0, 0, 100, 100}, &caller);
+  for (int tick = 0; tick < 3; ++tick) {
+    clock.Advance(10);
+    Application->ProcessMessages();
+  }
+  clock.Advance(1000);
+  win::MSG m;
+  EXPECT_FALSE(win::PeekMessage(&m, nullptr, win::WM_TIMER, win::WM_TIMER, win::PM_NOREMOVE))
+      << "a timer is still due while the pointer rests";
+  win::InjectMouseMove({60, 50});
+  Application->ProcessMessages();
+  clock.Advance(10);
+  Application->ProcessMessages();
+  EXPECT_EQ(caller.left, 0);
+  win::InjectMouseMove({150, 50});
+  Application->ProcessMessages();
+  clock.Advance(10);
+  Application->ProcessMessages();
+  EXPECT_EQ(caller.left, 1);
+  EXPECT_FALSE(IsMouseTracked(&caller));
   win::ResetInputState();
 }
 

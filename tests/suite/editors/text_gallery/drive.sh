@@ -19,9 +19,5 @@ xdotool type --delay 100 a
 wait_for 10 test "$(pixel "$sx" "$sy")" = "$highlight" ||
   fail "typing does not show the completion selected: $(pixel "$sx" "$sy"), wanted $highlight"
 smoke_shot screen.png
-# The pointer resting over an editor wakes nothing up (at most 2 a second).
-wakeups=$(resting_wakeups "$tx" "$ty")
-echo "wake-ups in 5 s with the pointer resting over an editor: $wakeups"
-[ "$wakeups" -le 10 ] || fail "the pointer resting over an editor woke the program $wakeups times in 5 s"
 smoke_end
 echo "text editor smoke passed; screenshot: $2/screen.png"
