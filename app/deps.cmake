@@ -1,2 +1,2 @@
 # The folders whose headers this folder includes.
-vxn_uses(platform/rtl platform/win serial suite/editors suite/pagecontrol suite/data controls report)
+vxn_uses(platform/rtl platform/win platform/forms platform/db serial suite/editors suite/pagecontrol suite/data controls report)

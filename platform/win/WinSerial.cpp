@@ -465,6 +465,13 @@ long FamilyNumber(const std::string& entry, const std::string& prefix) {
   return n;
 }
 
+// The device VXN_COMn names, empty when the variable is unset or empty.
+std::string OverriddenDevice(int n) {
+  std::string variable = "VXN_COM" + std::to_string(n);
+  const char* overridden = std::getenv(variable.c_str());
+  return overridden ? overridden : "";
+}
+
 // A /dev/ttyS* entry exists for every possible UART; only those whose type is
 // known stand for hardware.
 bool HasRealUart(const std::string& sysTtyFolder, const std::string& entry) {
@@ -571,11 +578,15 @@ std::string SerialDevicePath(const std::string& name) {
   if (name.rfind("/dev/", 0) == 0) return name;
   int n = ComNumberOf(name);
   if (n <= 0) return "";
-  std::string variable = "VXN_COM" + std::to_string(n);
-  if (const char* overridden = std::getenv(variable.c_str()); overridden && *overridden) return overridden;
-  std::vector<std::string> devices = PresentSerialDevices();
-  if (static_cast<size_t>(n) > devices.size()) return "";
-  return devices[n - 1];
+  if (std::string overridden = OverriddenDevice(n); !overridden.empty()) return overridden;
+  return ComDevicePath(n, PresentSerialDevices());
+}
+
+std::string ComDevicePath(int n, const std::vector<std::string>& present) {
+  if (n <= 0) return "";
+  if (std::string overridden = OverriddenDevice(n); !overridden.empty()) return overridden;
+  if (static_cast<size_t>(n) > present.size()) return "";
+  return present[n - 1];
 }
 
 // Opening and closing ------------------------------------------------------------

@@ -260,6 +260,9 @@ bool DeviceExistsDespite(DWORD error);
 std::string SerialDevicePath(const std::string& name);
 // The present serial devices in COM order (COM1 first).
 std::vector<std::string> PresentSerialDevices();
+// The device of port number n (VXN_COMn, else the n-th of present), empty
+// when there is none: SerialDevicePath for a list scanned once.
+std::string ComDevicePath(int n, const std::vector<std::string>& present);
 
 // Test seams: the folders scanned for devices and for their UART types
 // (empty strings restore /dev and /sys/class/tty), and the open call
