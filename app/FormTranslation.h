@@ -1,0 +1,26 @@
+// Form translation from a language file: captions, hints and list entries
+// of a form's components by component name.
+//
+// The form's section in the language file is named after the form; its keys
+// are "<component>.Caption", "<component>.Hint" and "<component>.<i>" (the
+// i-th entry of a list, or the title of grid column i), and
+// "<form>.Caption" for the form's own caption. Every value is read with the
+// current text as its default, so a missing key (or a missing file) changes
+// nothing, and an empty value empties the text.
+#pragma once
+
+#include <string>
+
+#include "platform/rtl/System.h"
+
+class TCustomForm;
+
+// Tag of a list that is never translated (lists filled by code).
+inline constexpr Integer TagKeepEntries = -2;
+// Tag of a combo box whose entry 0 alone is a word.
+inline constexpr Integer TagFirstEntryOnly = -3;
+
+// Translates the form from the language file of that name in the program
+// folder. Combo box entries are translated only with TranslateLists set;
+// list boxes and grid titles always. Always True.
+bool TranslateForm(TCustomForm* Form, const std::string& LanguageName, bool TranslateLists);
