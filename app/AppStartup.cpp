@@ -1,5 +1,6 @@
 #include "app/AppStartup.h"
 
+#include "app/Maindb.h"
 #include "serial/SerialStartup.h"
 #include "suite/editors/EditorsStartup.h"
 #include "suite/pagecontrol/PageControlStartup.h"
@@ -17,4 +18,5 @@ void InitializeApp() {
   InitializeData();
   InitializeControls();
   InitializeReport();
+  RegisterMaindbClasses();
 }

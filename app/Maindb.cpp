@@ -2,7 +2,9 @@
 
 #include "app/AllClass.h"
 #include "app/MacType.h"
+#include "app/FormParts.h"
 #include "app/MeMode.h"
+#include "platform/rtl/FileUtils.h"
 
 namespace {
 
@@ -37,8 +39,51 @@ void CreateApplicationObjects(const std::string& appPath) {
   ALL->TestOnlineVisible = false;
   ALL->NewPasswordOn = false;
   ALL->CurrentChannel = 1;
-  if (FrqList->Count() == 0) RegisterBands();
+  if (FrqList->Count() == 0) TfMaindb::RegisterBands();
   if (MacList->Count() == 0) RegisterModels();
   LoadSysInfo();
   LoadLanguageTexts(ALL->LangName);
 }
+
+// ---------------------------------------------------------------------------
+
+TfMaindb* fMaindb = nullptr;
+
+namespace {
+std::string g_programFolder;  // empty: the program file's own
+}  // namespace
+
+std::string ProgramFolder() {
+  if (!g_programFolder.empty()) return g_programFolder;
+  return IncludeTrailingPathDelimiter(ExtractFilePath(Application->ExeName()));
+}
+
+void SetProgramFolder(const std::string& Folder) {
+  g_programFolder = Folder.empty() ? Folder : IncludeTrailingPathDelimiter(Folder);
+}
+
+VXN_IMPLEMENT_CREATABLE_CLASS(TfMaindb, TDataModule)
+VXN_PUBLISH(TfMaindb) {
+  P.Handler("DataModuleCreate", &TfMaindb::DataModuleCreate);
+}
+
+void RegisterMaindbClasses() { RegisterClasses({TfMaindb::StaticClass()}); }
+
+TfMaindb::~TfMaindb() {
+  if (fMaindb == this) fMaindb = nullptr;
+}
+
+void TfMaindb::Loaded() {
+  TDataModule::Loaded();
+  myMain = FormPart<TADODataSet>(this, "myMain");
+  myAdo = FormPart<TADODataSet>(this, "myAdo");
+}
+
+void TfMaindb::DataModuleCreate(TObject* Sender) {
+  (void)Sender;
+  myAdo->Open();
+  myMain->Open();
+  CreateApplicationObjects(ProgramFolder());
+}
+
+void TfMaindb::RegisterBands() { ::RegisterBands(); }

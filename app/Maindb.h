@@ -1,9 +1,11 @@
-// The data module's window-free work: the band table and the application's
-// global objects, made before any window exists. The data module's creation
-// handler calls CreateApplicationObjects once its tables are open.
+// The data module: the two in-memory print tables and the making of the
+// application's global objects before any window exists.
 #pragma once
 
 #include <string>
+
+#include "platform/db/ADODataSet.h"
+#include "platform/forms/Forms.h"
 
 // Adds the 14 bands to the band table, in the table's order.
 void RegisterBands();
@@ -13,3 +15,37 @@ void RegisterBands();
 // then fills the tables and reads SysInfo.Ini and the current language's
 // texts. appPath is the program folder with its trailing separator.
 void CreateApplicationObjects(const std::string& appPath);
+
+// The folder of the program file with its trailing separator. A test puts
+// a scratch folder in its place (an empty one gives the program's back).
+std::string ProgramFolder();
+void SetProgramFolder(const std::string& Folder);
+
+// Made from its form file (Maindb.form) by the program's start, owned by
+// the application. Its creation handler opens the print tables and makes
+// the global objects.
+class TfMaindb : public TDataModule {
+  VXN_DECLARE_CLASS(TfMaindb)
+
+ public:
+  explicit TfMaindb(TComponent* AOwner) : TDataModule(AOwner) {}
+  ~TfMaindb() override;
+
+  // The print header table ("Title", the A to D field and value pairs).
+  TADODataSet* myMain = nullptr;
+  // The print detail table ("TypeID", "TypeName", the A and B pairs).
+  TADODataSet* myAdo = nullptr;
+
+  void DataModuleCreate(TObject* Sender);
+  // The band table; callable without a data module.
+  static void RegisterBands();
+
+ protected:
+  void Loaded() override;
+};
+
+// The data module while it exists.
+extern TfMaindb* fMaindb;
+
+// Registers this module's classes by name; the folder's start-up calls it.
+void RegisterMaindbClasses();

@@ -23,7 +23,7 @@ class AppGlobalObjects {
     LangTexts = new TLanguage;
     MacList = new TMacList;
     FrqList = new TFrqList;
-    RegisterBands();
+    TfMaindb::RegisterBands();
     RegisterModels();
   }
   ~AppGlobalObjects() { FreeAppGlobalObjects(); }

@@ -1,0 +1,15 @@
+// The program's start, up to the main window: what the program, the
+// application tests and the start-up benchmark all run.
+#pragma once
+
+#include <string>
+
+// The title of the application: the task bar shows it and message boxes
+// are captioned with it.
+inline const std::string ProgramTitle = "VXN-N41/N42";
+
+// In this order: every library's start-up, the display the environment asks
+// for, the application object, the title, and the data module (its creation
+// handler opens the print tables and makes the global objects). A display
+// that was asked for and cannot open raises Exception.
+void StartProgram();
