@@ -1,0 +1,160 @@
+// The program started as it starts for a person, for the tests of its
+// windows: a scratch program folder holding SysInfo.Ini and both language
+// files, the user's config folder inside it, the headless display, and the
+// start routine run as the program runs it (the data module made through its
+// creation handler). Message boxes and file dialogs are answered from a
+// script: a box the script does not expect, or an answer the test scripted
+// and no box took, fails the test. The serial devices are a scratch folder
+// (SerialDeviceFolder), and a fake clock is there for a test that wants it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AllClass.h"
+#include "app/Maindb.h"
+#include "app/ProgramStart.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageDialogs.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/SysParams.h"
+#include "tests/support/AppGlobalObjects.h"
+#include "tests/support/SerialDeviceFolder.h"
+#include "tests/support/TempFolder.h"
+
+// Sets an environment variable for the scope and puts the old state back.
+class EnvironmentScope {
+ public:
+  EnvironmentScope(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentScope() {
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  EnvironmentScope(const EnvironmentScope&) = delete;
+  EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+class AppWindowFixture : public ::testing::Test {
+ protected:
+  // One message box as it was shown.
+  struct ShownBox {
+    std::string Caption;
+    std::string Text;
+    win::UINT Flags = 0;
+    TDateTime Time = 0;
+  };
+
+  // Before the program starts: the files beside the program, which a test
+  // may change in BeforeStart.
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    for (const char* name : {"SysInfo.Ini", "English.Ini", "Chinese.Ini"})
+      fs::copy_file(ResourceFolder() / name, fs::path(Program.Path()) / name);
+    SetProgramFolder(Program.Path());
+    previousBox_ = SetMessageBoxHook(
+        [this](const std::string& Text, const std::string& Caption, win::UINT Flags) { return Box(Text, Caption, Flags); });
+    previousDialog_ = SetDialogHook([this](TForm* Dialog) { return Dialog_(Dialog); });
+    BeforeStart();
+    StartProgram();
+  }
+
+  void TearDown() override {
+    delete fMaindb;  // clears its reference
+    FreeAppGlobalObjects();
+    SetDialogHook(previousDialog_);
+    SetMessageBoxHook(previousBox_);
+    SetProgramFolder("");
+    for (const auto& answer : boxAnswers_)
+      ADD_FAILURE() << "a scripted message box never came: " << answer.Text;
+    for (const auto& answer : fileAnswers_)
+      ADD_FAILURE() << "a scripted file dialog never came: " << (answer ? *answer : "cancel");
+  }
+
+  // What a test does to the program folder before the program starts.
+  virtual void BeforeStart() {}
+
+  // The next message box: it must show Text (when not empty) and is answered
+  // with Answer (IDOK, IDYES, IDNO, ...).
+  void AnswerNextBox(int Answer, const std::string& Text = "") { boxAnswers_.push_back({Text, Answer}); }
+  // The next file dialog takes Path as typed by the person and pressed OK.
+  void AnswerNextFileDialog(const std::string& Path) { fileAnswers_.push_back(Path); }
+  void CancelNextFileDialog() { fileAnswers_.push_back(std::nullopt); }
+
+  // Replaces the system's clock from now on.
+  void UseFakeClock(UInt64 Ticks, TDateTime Now) { clock_.emplace(Ticks, Now); }
+  TFakeClockScope& Clock() { return *clock_; }
+
+  std::string ProgramPath(const std::string& Name) const { return Program / Name; }
+  static std::filesystem::path ResourceFolder() {
+    return (std::filesystem::path(__FILE__).parent_path() / "../../resources/beside/").lexically_normal();
+  }
+
+  TempFolder Program{"program"};
+  EnvironmentScope Config{"XDG_CONFIG_HOME", Program / "config"};
+  EnvironmentScope Display{"VXN_DISPLAY", "headless"};
+  SerialDeviceFolder SerialDevices;
+  std::vector<ShownBox> Boxes;  // every message box, in order
+
+ private:
+  struct BoxAnswer {
+    std::string Text;
+    int Answer;
+  };
+
+  int Box(const std::string& Text, const std::string& Caption, win::UINT Flags) {
+    Boxes.push_back({Caption, Text, Flags, Now()});
+    if (boxAnswers_.empty()) {
+      ADD_FAILURE() << "an unexpected message box: " << Caption << ": " << Text;
+      return (Flags & 0xF) == win::MB_YESNO ? win::IDNO : win::IDOK;
+    }
+    BoxAnswer answer = boxAnswers_.front();
+    boxAnswers_.pop_front();
+    if (!answer.Text.empty()) {
+      EXPECT_EQ(Text, answer.Text);
+    }
+    return answer.Answer;
+  }
+
+  TModalResult Dialog_(TForm* Dialog) {
+    auto* files = dynamic_cast<TFileDialogForm*>(Dialog);
+    if (!files) {
+      ADD_FAILURE() << "an unexpected dialog: " << Dialog->Caption();
+      return mrCancel;
+    }
+    if (fileAnswers_.empty()) {
+      ADD_FAILURE() << "an unexpected file dialog: " << Dialog->Caption();
+      return mrCancel;
+    }
+    std::optional<std::string> answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    if (!answer) return mrCancel;
+    files->FileNameEdit()->SetText(*answer);
+    files->Accept();
+    return files->ModalResult();
+  }
+
+  std::deque<BoxAnswer> boxAnswers_;
+  std::deque<std::optional<std::string>> fileAnswers_;
+  std::optional<TFakeClockScope> clock_;
+  TMessageBoxHook previousBox_;
+  TDialogHook previousDialog_;
+};
