@@ -491,7 +491,13 @@ void TApplication::Run() {
   PostOnTerminationSignals(Handle_, kTerminationSignalMessage);
   ScopeExit signalsBack([] { PostOnTerminationSignals(nullptr, 0); });
   if (MainForm_) {
-    if (ShowMainForm) MainForm_->SetVisible(true);
+    // A form shows as Show shows it: OnShow first, in its window state.
+    if (ShowMainForm) {
+      if (auto* form = dynamic_cast<TForm*>(MainForm_))
+        form->Show();
+      else
+        MainForm_->SetVisible(true);
+    }
     do {
       try {
         HandleMessage();

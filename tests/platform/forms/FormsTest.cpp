@@ -136,6 +136,26 @@ TEST_F(ApplicationTest, RunUntilTerminated) {
   EXPECT_TRUE(main.Visible());
 }
 
+TEST_F(ApplicationTest, RunShowsAMainFormAsShowDoes) {
+  TForm main(nullptr);
+  main.AfterConstruction();
+  main.SetWindowState(wsMaximized);
+  struct TShows {
+    int Count = 0;
+    void Shown(TObject*) {
+      ++Count;
+      Application->Terminate();
+    }
+  } shows;
+  main.OnShow = TNotifyEvent(&shows, &TShows::Shown);
+  Application->SetMainForm(&main);
+  Application->Run();
+  Application->SetMainForm(nullptr);
+  EXPECT_EQ(shows.Count, 1);
+  EXPECT_TRUE(main.Visible());
+  EXPECT_TRUE(win::IsZoomed(main.Handle()));
+}
+
 // SIGTERM, SIGINT and SIGHUP close the main form as a person would (its
 // close query and OnClose run) and end the loop, also when the form would
 // rather stay open; the loop wakes for the signal from its wait.
