@@ -1,5 +1,6 @@
 #include "app/AppStartup.h"
 
+#include "app/MainFrm.h"
 #include "app/Maindb.h"
 #include "serial/SerialStartup.h"
 #include "suite/editors/EditorsStartup.h"
@@ -19,4 +20,5 @@ void InitializeApp() {
   InitializeControls();
   InitializeReport();
   RegisterMaindbClasses();
+  RegisterMainFrmClasses();
 }

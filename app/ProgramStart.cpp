@@ -1,8 +1,10 @@
 #include "app/ProgramStart.h"
 
 #include "app/AppStartup.h"
+#include "app/MainFrm.h"
 #include "app/Maindb.h"
 #include "platform/forms/Forms.h"
+#include "platform/rtl/Resources.h"
 #include "platform/win/SdlDisplay.h"
 
 void StartProgram() {
@@ -12,4 +14,9 @@ void StartProgram() {
   Application->Initialize();
   Application->SetTitle(ProgramTitle);
   Application->CreateForm(TfMaindb::StaticClass(), fMaindb);
+  // The icon of the caption, the task bar and the about box, before the
+  // first window that shows it.
+  TResourceStream icon("MAINICON", "ICON");
+  Application->Icon()->LoadFromStream(icon);
+  Application->CreateForm(TfMainFrm::StaticClass(), fMainFrm);
 }

@@ -10,6 +10,7 @@ inline const std::string ProgramTitle = "VXN-N41/N42";
 
 // In this order: every library's start-up, the display the environment asks
 // for, the application object, the title, and the data module (its creation
-// handler opens the print tables and makes the global objects). A display
+// handler opens the print tables and makes the global objects), the
+// program's icon and the main window, which becomes the main form. A display
 // that was asked for and cannot open raises Exception.
 void StartProgram();

@@ -1,5 +1,12 @@
 # The folders whose headers this folder includes.
 vxn_uses(platform/rtl platform/win platform/forms platform/db serial suite/editors suite/pagecontrol suite/data controls report)
 
-# The data module's form is compiled in as a form resource.
-vxn_add_resources(vxn_${label} FORM TfMaindb ${CMAKE_CURRENT_SOURCE_DIR}/app/Maindb.form)
+# The data module's and the main window's forms and the main window's
+# pictures are compiled in as resources.
+vxn_add_resources(vxn_${label} FORM
+  TfMaindb ${CMAKE_CURRENT_SOURCE_DIR}/app/Maindb.form
+  TfMainFrm ${CMAKE_CURRENT_SOURCE_DIR}/app/MainFrm.form)
+vxn_add_resources(vxn_${label} BITMAP
+  PIC ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/Pic.bmp
+  MAINIMAGES ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/MainImages.bmp)
+vxn_add_resources(vxn_${label} ICON MAINICON ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/vxn.ico)

@@ -3,6 +3,7 @@
 
 #include "app/AppStartup.h"
 #include "app/ProgramStart.h"
+#include "platform/forms/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/UnitsStartup.h"
 #include "platform/win/Display.h"
@@ -16,7 +17,12 @@ int main() {
     std::fprintf(stderr, "vxn: %s\n", e.Message.c_str());
     return 1;
   }
-  std::puts("vxn: the data module is made; the program has no main window yet.");
+  // The loop ends when the main window closes (File > Exit, Alt+F4, the
+  // caption's button, or a termination signal).
+  Application->Run();
+  // At the end of the run the application frees what it owns: the main
+  // window and the data module.
+  Application->DestroyComponents();
   win::InstallDisplay(nullptr);  // closes the desktop connection before the statics go
   return 0;
 }

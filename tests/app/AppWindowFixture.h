@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/AllClass.h"
+#include "app/MainFrm.h"
 #include "app/Maindb.h"
 #include "app/ProgramStart.h"
 #include "platform/forms/Dialogs.h"
@@ -78,7 +79,8 @@ class AppWindowFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    delete fMaindb;  // clears its reference
+    delete fMainFrm;  // each clears its reference
+    delete fMaindb;
     FreeAppGlobalObjects();
     SetDialogHook(previousDialog_);
     SetMessageBoxHook(previousBox_);

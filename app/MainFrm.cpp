@@ -1,0 +1,430 @@
+#include "app/MainFrm.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/AllClass.h"
+#include "app/ComPorts.h"
+#include "app/FormParts.h"
+#include "app/FormTranslation.h"
+#include "app/MacType.h"
+#include "app/MeMode.h"
+#include "app/UserPrompt.h"
+#include "controls/CellGrid.h"
+#include "controls/MenuSkin.h"
+#include "platform/forms/Forms.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Shell.h"
+#include "platform/win/Windows.h"
+#include "suite/editors/cxComboBox.h"
+#include "suite/editors/cxTreeView.h"
+
+TfMainFrm* fMainFrm = nullptr;
+TForm* fChInfo = nullptr;
+TForm* fBInfoEdit = nullptr;
+TForm* fKeyFun = nullptr;
+TForm* fVoxFun = nullptr;
+TForm* fOptFun = nullptr;
+TForm* fScanFun = nullptr;
+TForm* fDtmf = nullptr;
+TForm* fInfoMsg = nullptr;
+TForm* fPassWord = nullptr;
+
+namespace {
+
+constexpr Integer kChannelNodeState = 11;
+constexpr Integer kChannelNodeImage = 10;
+constexpr Integer kChannelNodeSelectedImage = 11;
+// The position of "Channel Information" among the root's children.
+constexpr Integer kChannelParentPosition = 1;
+// The tags whose menu hints name the root's children, in the children's order.
+constexpr Integer kTreeChildTags[] = {15, 10, 12, 13, 14, 19, 17};
+
+// The editor windows by tag: the window's class and its global reference.
+// A class that is not registered yet (its window not built) opens nothing.
+struct TEditorWindowRow {
+  Integer Tag;
+  const char* ClassName;
+  TForm** Reference;
+};
+const TEditorWindowRow EditorWindows[] = {
+    {10, "TfChInfo", &fChInfo},   {11, "TfBInfoEdit", &fBInfoEdit}, {12, "TfKeyFun", &fKeyFun},
+    {13, "TfVoxFun", &fVoxFun},   {14, "TfOptFun", &fOptFun},       {19, "TfScanFun", &fScanFun},
+    {17, "TfDtmf", &fDtmf},       {15, "TfInfoMsg", &fInfoMsg},     {16, "TfPassWord", &fPassWord},
+};
+
+// The dispatcher's table: each command tag with its action. A tag the table
+// does not hold does nothing.
+struct TCommandRow {
+  Integer Tag;
+  void (*Action)(TfMainFrm& Frame);
+};
+const TCommandRow Commands[] = {
+    {3, [](TfMainFrm& F) { F.SaveFile(); }},
+    {50, [](TfMainFrm& F) { F.Cascade(); }},
+    {51, [](TfMainFrm& F) { F.TileMode = tbHorizontal, F.Tile(); }},
+    {52, [](TfMainFrm& F) { F.TileMode = tbVertical, F.Tile(); }},
+    {53, [](TfMainFrm& F) { F.ArrangeIcons(); }},
+    {54,
+     [](TfMainFrm& F) {
+       for (Integer i = F.MDIChildCount() - 1; i >= 0; --i)
+         if (TForm* child = F.MDIChildren(i)) child->Close();
+     }},
+    {60, [](TfMainFrm& F) { F.OpenHelpFile(); }},
+};
+
+// The channel table's in-place editors: the grid's text editor and the cell
+// combo boxes laid over a cell.
+const char* const ChannelTableGrid = "gvData";
+const char* const ChannelTableCombos[] = {"cxPower", "cxTxDcts", "cxRxDcts", "cxHave", "cxWn"};
+
+}  // namespace
+
+VXN_IMPLEMENT_CREATABLE_CLASS(TfMainFrm, TForm)
+VXN_PUBLISH(TfMainFrm) {
+  using C = TfMainFrm;
+  P.Handler("FormShow", &C::FormShow);
+  P.Handler("FormCloseQuery", &C::FormCloseQuery);
+  P.Handler("FormClose", &C::FormClose);
+  P.Handler("FormPaint", &C::FormPaint);
+  P.Handler("TimerTimer", &C::TimerTimer);
+  P.Handler("ButtonClick", &C::ButtonClick);
+  P.Handler("TButtonClick", &C::TButtonClick);
+  P.Handler("cxTreeClick", &C::cxTreeClick);
+  P.Handler("cxTreeDblClick", &C::cxTreeDblClick);
+  P.Handler("nExitClick", &C::nExitClick);
+  P.Handler("T4Click", &C::T4Click);
+  P.Handler("nCoolClick", &C::nCoolClick);
+  P.Handler("nBarClick", &C::nBarClick);
+  P.Handler("TreeHideClick", &C::TreeHideClick);
+}
+
+void RegisterMainFrmClasses() { RegisterClasses({TfMainFrm::StaticClass()}); }
+
+TfMainFrm::~TfMainFrm() {
+  if (fMainFrm == this) fMainFrm = nullptr;
+}
+
+void TfMainFrm::Loaded() {
+  TForm::Loaded();
+  MainMenu = FormPart<TMainMenu>(this, "MainMenu");
+  pBar = FormPart<TPanel>(this, "pBar");
+  tbar = FormPart<TToolBar>(this, "tbar");
+  pTree = FormPart<TPanel>(this, "pTree");
+  cxTree = FormPart<TcxTreeView>(this, "cxTree");
+  TreeHide = FormPart<TSpeedButton>(this, "TreeHide");
+  MainBar = FormPart<TStatusBar>(this, "MainBar");
+  lCom = FormPart<TLabel>(this, "lCom");
+  cbCom = FormPart<TcxComboBox>(this, "cbCom");
+  Label5 = FormPart<TLabel>(this, "Label5");
+  ImBack = FormPart<TImage>(this, "ImBack");
+  Timer = FormPart<TTimer>(this, "Timer");
+  Image = FormPart<TImageList>(this, "Image");
+  odOpen = FormPart<TOpenDialog>(this, "odOpen");
+  sdSave = FormPart<TSaveDialog>(this, "sdSave");
+  Xp = FormPart<TMenuSkin>(this, "Xp");
+  nTest = FormPart<TMenuItem>(this, "nTest");
+  T4 = FormPart<TMenuItem>(this, "T4");
+  nCool = FormPart<TMenuItem>(this, "nCool");
+  nBar = FormPart<TMenuItem>(this, "nBar");
+  // The tool bar's and the tree's pictures: one strip of 16-pixel images,
+  // magenta transparent.
+  TBitmap strip;
+  strip.LoadFromResourceName("MAINIMAGES");
+  Image->GetResource(&strip, 16, clFuchsia);
+}
+
+// ---------------------------------------------------------------------------
+// First showing.
+
+void TfMainFrm::FormShow(TObject*) {
+  ImBack->Picture()->Bitmap()->LoadFromResourceName("PIC");
+  nTest->SetVisible(ALL->TestOnlineVisible);
+  SelectModel(MacList->ModelAt(0)->ModelCode, 0, false);
+  InitMemoryImage();
+  EnumerateComPorts(cbCom->ComboProperties()->Items());
+  // The stored port, upper-cased; when it is not present and another port
+  // is, the first present port takes its place.
+  ALL->PortName = UpperCase(ALL->PortName);
+  TStrings* ports = cbCom->ComboProperties()->Items();
+  Integer at = ports->IndexOf(ALL->PortName);
+  if (at < 0 && ports->Count() > 0) {
+    at = 0;
+    ALL->PortName = ports->Strings(0);
+  }
+  cbCom->SetItemIndex(at);
+  ParseBandLimits(ALL->BandText, ALL->BandLow, ALL->BandHigh);
+  FileName.clear();
+  if (ALL->LangIndex > 0) TranslateForm(this, ALL->LangName, true);
+  RebuildTree();
+  SetCaption(ALL->WindowTitle);
+  UpdateStatusBar();
+  ShowChannelTable();
+  ALL->Dirty = false;
+  cxTree->ExpandAllNodes();
+  cxTree->SetSelectedNode(cxTree->Items()->GetFirstNode());
+}
+
+// ---------------------------------------------------------------------------
+// The dispatcher.
+
+void TfMainFrm::RunTaggedCommand(Integer Tag) {
+  if (fChInfo) {
+    if (auto* grid = dynamic_cast<TCustomCellGrid*>(fChInfo->FindComponent(ChannelTableGrid)))
+      grid->SetEditorMode(false);
+    for (const char* name : ChannelTableCombos)
+      if (auto* combo = dynamic_cast<TControl*>(fChInfo->FindComponent(name))) combo->SetVisible(false);
+  }
+  auto row = std::find_if(std::begin(Commands), std::end(Commands), [Tag](const TCommandRow& R) { return R.Tag == Tag; });
+  if (row != std::end(Commands)) row->Action(*this);
+}
+
+void TfMainFrm::ButtonClick(TObject* Sender) {
+  if (auto* item = dynamic_cast<TMenuItem*>(Sender)) RunTaggedCommand(item->Tag);
+}
+
+void TfMainFrm::TButtonClick(TObject* Sender) {
+  if (auto* button = dynamic_cast<TToolButton*>(Sender)) RunTaggedCommand(button->Tag);
+}
+
+// ---------------------------------------------------------------------------
+// The tree.
+
+TTreeNode* TfMainFrm::ChannelParentNode() const {
+  TTreeNode* root = cxTree->Items()->GetFirstNode();
+  return root && root->Count() > kChannelParentPosition ? root->Item(kChannelParentPosition) : nullptr;
+}
+
+TMenuItem* TfMainFrm::MenuEntryOfTag(Integer Tag) const {
+  for (Integer i = 0; i < ComponentCount(); ++i)
+    if (auto* item = dynamic_cast<TMenuItem*>(Components(i)); item && item->Tag == Tag && item->Parent() &&
+                                                              item->Parent()->Parent())
+      return item;
+  return nullptr;
+}
+
+void TfMainFrm::RebuildTree() {
+  TTreeNode* root = cxTree->Items()->GetFirstNode();
+  if (!root) return;
+  root->SetText(ALL->WindowTitle);
+  for (Integer i = 0; i < root->Count() && i < static_cast<Integer>(std::size(kTreeChildTags)); ++i)
+    if (TMenuItem* entry = MenuEntryOfTag(kTreeChildTags[i])) root->Item(i)->SetText(entry->Hint());
+  TTreeNode* channels = ChannelParentNode();
+  if (!channels) return;
+  channels->DeleteChildren();
+  for (Integer n = 1; n <= ALL->ChannelCount; ++n) {
+    TTreeNode* node = cxTree->Items()->AddChild(channels, Label5->Caption() + " " + IntToStr(n));
+    node->SetImageIndex(kChannelNodeImage);
+    node->SetSelectedIndex(kChannelNodeSelectedImage);
+    node->SetStateIndex(kChannelNodeState);
+  }
+}
+
+TTreeNode* TfMainFrm::NodeUnderPointer() const {
+  TcxCustomInnerTreeView* inner = cxTree->InnerTreeView();
+  if (!inner || !inner->HandleAllocated()) return nullptr;
+  const TPoint at = inner->ScreenToClient(Mouse->CursorPos());
+  return cxTree->NodeAtPoint(at.X, at.Y);
+}
+
+void TfMainFrm::cxTreeClick(TObject*) {
+  TTreeNode* node = NodeUnderPointer();
+  if (!node || node != cxTree->SelectedNode() || node->StateIndex() != kChannelNodeState) return;
+  ALL->CurrentChannel = node->Index() + 1;
+  SelectChannelNode(2);
+}
+
+void TfMainFrm::cxTreeDblClick(TObject*) {
+  TTreeNode* node = NodeUnderPointer();
+  if (!node || node != cxTree->SelectedNode()) return;
+  if (node->StateIndex() == kChannelNodeState) {
+    ALL->CurrentChannel = node->Index() + 1;
+    SelectChannelNode(2);
+  }
+  RunTaggedCommand(node->StateIndex());
+}
+
+void TfMainFrm::SelectChannelNode(Integer Mode) {
+  TTreeNode* channels = ChannelParentNode();
+  if (channels && ALL->CurrentChannel >= 1 && ALL->CurrentChannel <= channels->Count())
+    cxTree->SetSelectedNode(channels->Item(ALL->CurrentChannel - 1));
+  if (Mode == 2)
+    if (auto* editor = dynamic_cast<IChannelEditorWindow*>(fBInfoEdit)) editor->LoadChannel();
+}
+
+// ---------------------------------------------------------------------------
+// The editor windows.
+
+void TfMainFrm::RefreshViews(Integer Mode) {
+  switch (Mode) {
+    case 0:
+      if (auto* table = dynamic_cast<IChannelTableWindow*>(fChInfo)) table->DecodeRow(ALL->CurrentChannel + 1);
+      break;
+    case 1:
+      CloseAllChildren();
+      ShowChannelTable();
+      break;
+    case 2:
+      if (auto* editor = dynamic_cast<IChannelEditorWindow*>(fBInfoEdit)) editor->LoadChannel();
+      break;
+    default: break;
+  }
+}
+
+void TfMainFrm::CloseAllChildren() {
+  if (TForm* table = fChInfo) {
+    fChInfo = nullptr;
+    table->Free();
+  }
+  // The list changes as children close: take it first, then close each one.
+  std::vector<TForm*> children;
+  for (Integer i = 0; i < MDIChildCount(); ++i) children.push_back(MDIChildren(i));
+  for (TForm* child : children) child->Close();
+}
+
+void TfMainFrm::ShowEditorWindow(Integer Tag) {
+  auto row = std::find_if(std::begin(EditorWindows), std::end(EditorWindows),
+                          [Tag](const TEditorWindowRow& R) { return R.Tag == Tag; });
+  if (row == std::end(EditorWindows)) return;
+  TForm*& window = *row->Reference;
+  if (window) {
+    if (window->HandleAllocated()) window->SetFocus();
+  } else {
+    TClass windowClass = GetClass(row->ClassName);
+    if (!windowClass) return;
+    Application->CreateForm(windowClass, window);
+    if (!window) return;
+  }
+  window->Show();
+  if (window->WindowState() == wsMinimized) window->SetWindowState(wsNormal);
+}
+
+void TfMainFrm::ShowChannelTable() { ShowEditorWindow(10); }
+void TfMainFrm::ShowChannelEditor() { ShowEditorWindow(11); }
+void TfMainFrm::ShowKeyWindow() { ShowEditorWindow(12); }
+void TfMainFrm::ShowVoxWindow() { ShowEditorWindow(13); }
+void TfMainFrm::ShowOptionalWindow() { ShowEditorWindow(14); }
+void TfMainFrm::ShowScanWindow() { ShowEditorWindow(19); }
+void TfMainFrm::ShowDtmfWindow() { ShowEditorWindow(17); }
+void TfMainFrm::ShowRadioInfoWindow() { ShowEditorWindow(15); }
+void TfMainFrm::ShowPasswordWindow() { ShowEditorWindow(16); }
+
+// ---------------------------------------------------------------------------
+// Status bar, clock and background.
+
+void TfMainFrm::UpdateStatusBar() {
+  const TDateTime now = Now();
+  TStatusPanels* panels = MainBar->Panels();
+  panels->Items(0)->SetText("");
+  panels->Items(1)->SetText(FormatDateTime("yyyy/mm/dd", now));
+  panels->Items(2)->SetText(FormatDateTime("hh:nn:ss", now));
+  panels->Items(3)->SetText(lCom->Caption() + ALL->PortName);
+  panels->Items(4)->SetText(ALL->ModelName);
+  panels->Items(5)->SetText(ALL->BandText);
+  SetCaption(FileName.empty() ? ALL->WindowTitle : ALL->WindowTitle + " [" + FileName + "]");
+}
+
+void TfMainFrm::TimerTimer(TObject*) { MainBar->Panels()->Items(2)->SetText(FormatDateTime("hh:nn:ss", Now())); }
+
+void TfMainFrm::FormPaint(TObject*) {
+  // The picture tiled behind the children, over the whole screen's size.
+  TBrush* brush = Canvas()->Brush();
+  brush->SetBitmap(ImBack->Picture()->Bitmap());
+  Canvas()->FillRect(TRect(0, 0, Screen->Width(), Screen->Height()));
+  brush->SetBitmap(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// View toggles and Exit.
+
+void TfMainFrm::nExitClick(TObject*) { Close(); }
+
+void TfMainFrm::T4Click(TObject*) { pTree->SetVisible(!pTree->Visible()); }
+
+void TfMainFrm::nCoolClick(TObject*) {
+  nCool->SetChecked(!nCool->Checked());
+  pBar->SetVisible(nCool->Checked());
+}
+
+void TfMainFrm::nBarClick(TObject*) {
+  nBar->SetChecked(!nBar->Checked());
+  MainBar->SetVisible(nBar->Checked());
+}
+
+void TfMainFrm::TreeHideClick(TObject*) { pTree->SetVisible(false); }
+
+// ---------------------------------------------------------------------------
+// Help.
+
+void TfMainFrm::OpenHelpFile() {
+  if (win::HWND help = win::FindWindow(nullptr, (ALL->HelpPrefix + "_Help").c_str())) {
+    win::SendMessage(help, win::WM_SHOWWINDOW, 0, 0);
+    return;
+  }
+  // A missing file is the shell's to report; the program shows nothing.
+  const std::string file = ALL->AppPath + ALL->HelpPrefix + "_" + ALL->LangName + ".chm";
+  win::ShellExecute(Handle(), "open", file.c_str(), nullptr, nullptr, win::SW_SHOWNORMAL);
+}
+
+// ---------------------------------------------------------------------------
+// Data files.
+
+bool TfMainFrm::SaveFile() {
+  bool written = false;
+  if (!FileName.empty()) {
+    WriteDatFile();
+    written = true;
+  } else if (sdSave->Execute()) {
+    FileName = sdSave->FileName();
+    WriteDatFile();
+    written = true;
+  }
+  UpdateStatusBar();
+  return written;
+}
+
+void TfMainFrm::WriteDatFile() { WriteDataFile(FileName); }
+
+void TfMainFrm::ReadDatFile() {
+  const TDataFileResult result = ReadDataFile(FileName);
+  switch (result.Status) {
+    case TDataFileLoad::UnknownModel:
+      FileName.clear();
+      AskUser(LangTexts->Confirmation, LangTexts->ModError, AskInformation);
+      return;
+    case TDataFileLoad::Incomplete: throw EReadError(result.Message);
+    case TDataFileLoad::Loaded: break;
+  }
+  RebuildTree();
+  UpdateStatusBar();
+  RefreshViews(1);
+  ALL->Dirty = false;
+}
+
+// ---------------------------------------------------------------------------
+// Closing.
+
+void TfMainFrm::FormCloseQuery(TObject*, bool& CanClose) {
+  if (AskUser(LangTexts->Confirmation, LangTexts->ExitProgram, AskQuestion) != win::IDYES) {
+    CanClose = false;
+    return;
+  }
+  if (!ALL->Dirty || AskUser(LangTexts->Confirmation, LangTexts->SaveProgram, AskQuestion) != win::IDYES) return;
+  // Mended: leaving never loses unsaved edits. A save that does not complete
+  // (its dialog cancelled, or an error, shown in the exception box) keeps the
+  // program open.
+  try {
+    CanClose = SaveFile();
+  } catch (...) {
+    Application->HandleException(this);
+    CanClose = false;
+  }
+}
+
+void TfMainFrm::FormClose(TObject*, TCloseAction&) {
+  std::string error;
+  if (!SaveSysInfo(&error)) AskUser(LangTexts->Confirmation, error, AskInformation);
+}

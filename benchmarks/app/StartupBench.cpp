@@ -1,0 +1,126 @@
+// The program's start-up on the headless backend, each run in a fresh child
+// process so that every library's start-up runs again: the time from the
+// start of the start routine to the end of the first paint of the main
+// window (goal: under 100 ms), the child's resident memory once started
+// (goal: under 40 MB) and its wake-ups per second while idle, counted as
+// voluntary context switches over 5 s (goal: at most 2).
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/AppStartup.h"
+#include "app/MainFrm.h"
+#include "app/ProgramStart.h"
+#include "platform/forms/Forms.h"
+#include "platform/rtl/UnitsStartup.h"
+#include "platform/win/Painting.h"
+#include "platform/win/Windows.h"
+
+void InitializeUnits() { InitializeApp(); }
+
+namespace {
+
+// A field of /proc/self/status as a number (kB for VmRSS).
+long StatusField(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(name + ":", 0) == 0) return std::atol(line.c_str() + name.size() + 1);
+  return -1;
+}
+
+struct TChildReport {
+  double StartSeconds = 0;
+  // Where the time goes: every library's start-up, the rest of the start
+  // routine (display, application, data module, main window), the first
+  // showing with its paint.
+  double LibrariesSeconds = 0;
+  double StartRoutineSeconds = 0;
+  double ShowSeconds = 0;
+  long RssKb = 0;
+  long IdleSwitches = 0;
+};
+
+// In the child: start, show, paint; then, when asked, idle for five seconds
+// in the message loop.
+[[noreturn]] void RunChild(int Pipe, bool Idle) {
+  TChildReport report;
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
+  const auto start = Clock::now();
+  InitializeUnits();  // the start routine's first step; it runs once
+  report.LibrariesSeconds = since(start);
+  const auto routine = Clock::now();
+  StartProgram();
+  report.StartRoutineSeconds = since(routine);
+  const auto show = Clock::now();
+  fMainFrm->Show();
+  Application->ProcessMessages();
+  win::UpdateWindow(fMainFrm->Handle());
+  report.ShowSeconds = since(show);
+  report.StartSeconds = since(start);
+  report.RssKb = StatusField("VmRSS");
+  if (Idle) {
+    const long before = StatusField("voluntary_ctxt_switches");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The message loop's own wait; the clock's one-second timer wakes it.
+    while (std::chrono::steady_clock::now() < until) Application->HandleMessage();
+    report.IdleSwitches = StatusField("voluntary_ctxt_switches") - before;
+  }
+  if (write(Pipe, &report, sizeof report) != sizeof report) _exit(2);
+  _exit(0);
+}
+
+TChildReport RunInChild(bool Idle) {
+  int fds[2];
+  if (pipe(fds) != 0) std::abort();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    RunChild(fds[1], Idle);
+  }
+  close(fds[1]);
+  TChildReport report;
+  const bool complete = read(fds[0], &report, sizeof report) == sizeof report;
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  return report;
+}
+
+void BM_StartToFirstPaintOfTheMainWindow(benchmark::State& state) {
+  setenv("VXN_DISPLAY", "headless", 1);
+  TChildReport sum;
+  for (auto _ : state) {
+    const TChildReport report = RunInChild(false);
+    state.SetIterationTime(report.StartSeconds);
+    sum.RssKb = std::max(sum.RssKb, report.RssKb);
+    sum.LibrariesSeconds += report.LibrariesSeconds;
+    sum.StartRoutineSeconds += report.StartRoutineSeconds;
+    sum.ShowSeconds += report.ShowSeconds;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["rss_MB"] = static_cast<double>(sum.RssKb) / 1024.0;
+  state.counters["libraries_ms"] = 1000.0 * sum.LibrariesSeconds / runs;
+  state.counters["start_routine_ms"] = 1000.0 * sum.StartRoutineSeconds / runs;
+  state.counters["show_paint_ms"] = 1000.0 * sum.ShowSeconds / runs;
+}
+BENCHMARK(BM_StartToFirstPaintOfTheMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_IdleWakeUpsOfTheStartedProgram(benchmark::State& state) {
+  setenv("VXN_DISPLAY", "headless", 1);
+  long switches = 0;
+  for (auto _ : state) switches = RunInChild(true).IdleSwitches;
+  state.counters["wakeups_per_s"] = static_cast<double>(switches) / 5.0;
+}
+BENCHMARK(BM_IdleWakeUpsOfTheStartedProgram)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The part of run.sh that runs inside the virtual X server.
+set -euo pipefail
+program=$1
+out=$2
+
+source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
+touch "$out/started"
+sleep 1  # SysInfo.Ini must be written after this moment to count as written
+smoke_start "$program" "$out"
+wait_for 20 find_window "N41/N42" || fail "no main window titled N41/N42"
+main=$window
+sleep 1
+
+# Maximised: the main window covers the screen's width.
+read -r _ width < <(xdotool getwindowgeometry --shell "$main" | grep '^WIDTH' | tr '=' ' ')
+[ "$width" -ge 1000 ] || fail "the main window is not maximised: width $width"
+smoke_shot main.png
+
+# The menu bar, the tool bar, the tree and the status bar are drawn: the
+# main window's picture is not one colour in each of the bands they hold.
+distinct() {  # distinct colours of main.png in the rectangle x y w h
+  convert "$out/main.png" -crop "$3x$4+$1+$2" +repage -unique-colors -format "%w" info:
+}
+[ "$(distinct 0 30 400 40)" -gt 2 ] || fail "no menu and tool bar at the top"
+[ "$(distinct 0 120 180 200)" -gt 2 ] || fail "no tree at the left"
+[ "$(distinct 0 740 600 28)" -gt 2 ] || fail "no status bar at the bottom"
+
+# The caption's close button asks the exit question; Return answers Yes
+# and the program ends.
+read -r _ mainx < <(xdotool getwindowgeometry --shell "$main" | grep '^X=' | tr '=' ' ')
+xdotool mousemove --sync "$((mainx + width - 12))" 8 click 1
+wait_for 10 find_window "Confirmation" || fail "the close button asked nothing"
+sleep 0.5
+smoke_shot question.png
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key Return
+trap - EXIT
+wait_for 10 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }
+status=0
+wait "$smoke_pid" || status=$?
+[ "$status" = 0 ] || fail "the program ended with status $status"
+[ "$out/prog/SysInfo.Ini" -nt "$out/started" ] || fail "SysInfo.Ini was not written"
+echo "application smoke passed; screenshots: $out/main.png $out/question.png"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Usage: run.sh <vxn> <folder of the files beside the program> <output directory>
+# Makes a scratch program folder (the program and its language and settings
+# files) and a scratch config folder under the output directory, then runs
+# drive.sh on a virtual X server of its own; leaves main.png there.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../support/XSmoke.sh"
+program=$1 beside=$2 out=$3
+mkdir -p "$out"
+rm -rf "$out/prog" "$out/config"
+mkdir -p "$out/prog" "$out/config"
+cp "$program" "$out/prog/vxn"
+cp "$beside"/* "$out/prog/"
+export XDG_CONFIG_HOME="$out/config"
+export LSAN_OPTIONS="suppressions=$here/../../lsan.supp:print_suppressions=0"
+smoke_run "$out/prog/vxn" "$out" "$here/drive.sh" xdotool
