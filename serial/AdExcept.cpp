@@ -29,12 +29,14 @@ constexpr Integer Abs(Integer Code) { return Code < 0 ? -Code : Code; }
 
 // Every row of the list, ascending by the absolute value of the code.
 constexpr auto kCodes = [] {
-  std::array entries{
+  // The element type is given: deducing it from 260 rows exceeds clang's
+  // fold-expression nesting limit.
+  auto entries = std::to_array<CodeEntry>({
 #define SERIAL_ERROR(Code, Class, Parent, Text) CodeEntry{Code, Text, &Raise<Class>},
 #define SERIAL_CODE(Code, Class, Text) CodeEntry{Code, Text, &Raise<Class>},
 #define SERIAL_TEXT(Code, Text) CodeEntry{Code, Text, nullptr},
 #include "serial/AdExceptCodes.inc"
-  };
+  });
   std::sort(entries.begin(), entries.end(),
             [](const CodeEntry& a, const CodeEntry& b) { return Abs(a.Code) < Abs(b.Code); });
   return entries;
