@@ -78,6 +78,24 @@ function(vxn_include_check_test)
   set_tests_properties(layout.Includes layout.IncludeCheckFaults PROPERTIES LABELS layout)
 endfunction()
 
+# One test per folder that compiles its library's sources and its fuzz
+# targets with clang (cmake/VxnClangCheck.cmake), label clang.
+function(vxn_clang_check_tests)
+  find_program(VXN_CLANG clang++-14)
+  foreach(entry ${VXN_FOLDERS})
+    string(REPLACE "|" ";" parts ${entry})
+    list(GET parts 0 folder)
+    list(GET parts 1 label)
+    add_test(NAME clang.${label}
+             COMMAND ${CMAKE_COMMAND} -DVXN_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}
+                     -DVXN_COMPILE_COMMANDS=${CMAKE_CURRENT_BINARY_DIR}/compile_commands.json
+                     -DVXN_FOLDER=${folder} -DVXN_CLANG=${VXN_CLANG}
+                     -DVXN_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/clang_check/${label}
+                     -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/VxnClangCheck.cmake)
+    set_tests_properties(clang.${label} PROPERTIES LABELS clang)
+  endforeach()
+endfunction()
+
 function(vxn_folder_tests entry)
   string(REPLACE "|" ";" parts ${entry})
   list(GET parts 0 folder)

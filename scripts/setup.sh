@@ -6,7 +6,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake g++ ninja-build ccache pkg-config locales make
+  cmake g++ ninja-build ccache pkg-config locales make mold lld
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   libcairo2-dev libpango1.0-dev libpixman-1-dev libfontconfig-dev libsdl2-dev libx11-dev

@@ -1,0 +1,91 @@
+# Compiles each source of one folder's library and each of its fuzz targets
+# with clang, syntax and semantics only (no code): the fuzz build is the only
+# build made with clang, and a construct that only g++ accepts must fail the
+# tests instead of waiting for the next fuzzing run. The flags are those of the
+# folder's library in the test build's compile_commands.json. The standard
+# library headers the sources include are compiled once into a precompiled
+# header first (system headers such as X11's define macros that must not reach
+# other sources, so only the standard library's go there); should that header
+# not compile, each source is checked without it.
+#   cmake -DVXN_SOURCE_DIR=<root> -DVXN_COMPILE_COMMANDS=<file> -DVXN_FOLDER=<folder>
+#         -DVXN_WORK_DIR=<scratch folder> -DVXN_CLANG=<clang++> -P VxnClangCheck.cmake
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT VXN_CLANG)
+  message(FATAL_ERROR "clang++-14 was not found when the build was configured; scripts/setup.sh installs it")
+endif()
+
+# The library's flags, from the first of its sources; without output and input.
+set(prefix "${VXN_SOURCE_DIR}/${VXN_FOLDER}/")
+string(LENGTH "${prefix}" prefix_length)
+file(READ "${VXN_COMPILE_COMMANDS}" json)
+string(JSON count LENGTH "${json}")
+math(EXPR last "${count} - 1")
+set(flags "")
+set(sources "")
+foreach(i RANGE ${last})
+  string(JSON file GET "${json}" ${i} file)
+  string(FIND "${file}" "${prefix}" at)
+  if(NOT at EQUAL 0)
+    continue()
+  endif()
+  string(SUBSTRING "${file}" ${prefix_length} -1 rest)
+  if(rest MATCHES "/" OR NOT rest MATCHES "\\.cpp$")
+    continue()
+  endif()
+  list(APPEND sources "${file}")
+  if(NOT flags)
+    string(JSON command GET "${json}" ${i} command)
+    separate_arguments(args UNIX_COMMAND "${command}")
+    list(POP_FRONT args)
+    set(skip_next FALSE)
+    foreach(arg ${args})
+      if(skip_next)
+        set(skip_next FALSE)
+      elseif(arg STREQUAL "-o" OR arg STREQUAL "-c")
+        set(skip_next TRUE)
+      else()
+        list(APPEND flags "${arg}")
+      endif()
+    endforeach()
+  endif()
+endforeach()
+if(NOT sources)
+  message(FATAL_ERROR "${VXN_COMPILE_COMMANDS} holds no source of ${VXN_FOLDER}")
+endif()
+file(GLOB fuzz_sources "${VXN_SOURCE_DIR}/fuzz/${VXN_FOLDER}/*.cpp")
+if(VXN_FOLDER STREQUAL "platform/rtl")
+  list(APPEND fuzz_sources "${VXN_SOURCE_DIR}/fuzz/FuzzStartup.cpp")
+endif()
+
+# The standard library headers, in the order the sources first name them.
+set(headers "")
+foreach(source ${sources} ${fuzz_sources})
+  file(STRINGS "${source}" lines REGEX "^#include <[a-z_]+>$")
+  list(APPEND headers ${lines})
+endforeach()
+list(REMOVE_DUPLICATES headers)
+list(JOIN headers "\n" text)
+file(MAKE_DIRECTORY "${VXN_WORK_DIR}")
+set(pch_header "${VXN_WORK_DIR}/headers.h")
+file(WRITE "${pch_header}" "${text}\n")
+execute_process(COMMAND ${VXN_CLANG} ${flags} -x c++-header "${pch_header}" -o "${pch_header}.pch"
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+set(pch "")
+if(rc EQUAL 0)
+  set(pch -include-pch "${pch_header}.pch")
+endif()
+
+set(failed "")
+foreach(source ${sources} ${fuzz_sources})
+  execute_process(COMMAND ${VXN_CLANG} ${flags} ${pch} -fsyntax-only "${source}"
+                  RESULT_VARIABLE rc ERROR_VARIABLE errors OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message("${errors}")
+    list(APPEND failed "${source}")
+  endif()
+endforeach()
+if(failed)
+  list(JOIN failed "\n  " names)
+  message(FATAL_ERROR "clang does not compile:\n  ${names}")
+endif()

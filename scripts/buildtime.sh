@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Measures the test build as CI sees it: clones a commit of the checkout (by
+# default the one checked out) into a scratch folder and, pinned to the first
+# N cores with N jobs and ccache off, prints
+#  - the clean build time and the time of all tests (scripts/test.sh's build),
+#  - the slowest ten build steps (from the ninja log) and the slowest ten tests,
+#  - the rebuild after a one-line change in a leaf source of suite/editors
+#    (test_editors only) and after touching platform/rtl/System.h (everything).
+# The load average is printed before and after: on a shared machine the
+# figures are only as good as the cores were idle.
+# Usage: scripts/buildtime.sh [cores] [commit] [scratch-folder]
+#        (default: 2, HEAD, a new temporary folder)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cores=${1:-2}
+commit=$(git -C "$here" rev-parse --verify "${2:-HEAD}^{commit}")
+scratch=${3:-$(mktemp -d /tmp/vxn-buildtime.XXXXXX)}
+[[ "$cores" =~ ^[1-9][0-9]*$ ]] || { echo "buildtime: cores must be a positive number" >&2; exit 2; }
+last=$((cores - 1))
+[ "$last" -lt "$(nproc --all)" ] || { echo "buildtime: this machine has $(nproc --all) cores" >&2; exit 2; }
+pin=(taskset -c "0-$last")
+
+bash "$here/scripts/setup.sh"
+src="$scratch/vxn"
+rm -rf "$src"
+git clone -q --no-checkout "$here" "$src"
+git -C "$src" checkout -q --detach "$commit"
+build="$src/build/test"
+export CCACHE_DISABLE=1
+
+seconds() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+echo "buildtime: $(git -C "$src" log -1 --format='%h %s'), $cores cores, scratch $scratch"
+echo "load average before: $(load)"
+"${pin[@]}" cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVXN_SANITIZE=ON \
+  -DVXN_TESTS=ON > "$scratch/configure.log"
+
+t0=$(seconds)
+"${pin[@]}" cmake --build "$build" -j "$cores" > "$scratch/build.log" 2>&1 || { tail -40 "$scratch/build.log"; exit 1; }
+t1=$(seconds)
+build_time=$(elapsed "$t0" "$t1")
+# The ninja log lists each step as: start end mtime output hash (ms).
+steps=$(awk 'NR > 1 { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$build/.ninja_log" | sort -rn | head -10)
+
+t0=$(seconds)
+tests_rc=0
+(cd "$build" && "${pin[@]}" ctest -j "$cores" --output-on-failure > "$scratch/test.log" 2>&1) || tests_rc=$?
+t1=$(seconds)
+test_time=$(elapsed "$t0" "$t1")
+# CTestCostData.txt: one line per test, "name runs average-seconds".
+slow_tests=$(awk 'NF == 3 { printf "%8.1f s  %s\n", $3, $1 }' "$build/Testing/Temporary/CTestCostData.txt" |
+  sort -rn | head -10)
+
+leaf=suite/editors/cxProgressBar.cpp
+echo "// one-line change" >> "$src/$leaf"
+t0=$(seconds)
+"${pin[@]}" cmake --build "$build" -j "$cores" --target test_editors > "$scratch/leaf.log" 2>&1
+t1=$(seconds)
+leaf_time=$(elapsed "$t0" "$t1")
+
+touch "$src/platform/rtl/System.h"
+t0=$(seconds)
+"${pin[@]}" cmake --build "$build" -j "$cores" > "$scratch/system_h.log" 2>&1
+t1=$(seconds)
+system_h_time=$(elapsed "$t0" "$t1")
+
+echo "load average after:  $(load)"
+echo "clean build:          $build_time s"
+echo "all tests:            $test_time s$([ "$tests_rc" -eq 0 ] || echo " (FAILED, see $scratch/test.log)")"
+echo "clean build + tests:  $(awk -v a="$build_time" -v b="$test_time" 'BEGIN { printf "%.1f s (%.1f min)", a + b, (a + b) / 60 }')"
+echo "$leaf changed, test_editors rebuilt: $leaf_time s"
+echo "platform/rtl/System.h touched, everything rebuilt: $system_h_time s"
+echo "slowest build steps:"
+echo "$steps"
+echo "slowest tests:"
+echo "$slow_tests"
+exit "$tests_rc"
