@@ -333,7 +333,7 @@ void TfMainFrm::FormPaint(TObject*) {
   // The picture tiled behind the children, over the whole screen's size.
   TBrush* brush = Canvas()->Brush();
   brush->SetBitmap(ImBack->Picture()->Bitmap());
-  Canvas()->FillRect(TRect(0, 0, Screen->Width(), Screen->Height()));
+  Canvas()->FillRect(TRect{0, 0, Screen->Width(), Screen->Height()});
   brush->SetBitmap(nullptr);
 }
 
