@@ -153,7 +153,7 @@ std::string CutAtUnit(const std::string& text, const char* unit) {
 }
 
 // A number formatted with a fixed count of digits; EConvertError when the
-// value does not fit them (the original would have sliced a longer text).
+// value does not fit them, so a longer text is never sliced into a field.
 std::string FixedDigits(Double value, int digits, const std::string& source) {
   const std::string pattern(static_cast<std::size_t>(digits), '0');
   const std::string text = FormatRadioNumber(pattern, value);

@@ -195,8 +195,8 @@ class TOutThread : public TWorkerThread {
     return true;
   }
 
-  // The device refused the piece: it is dropped, as the original did, but the
-  // failure is logged and reported where it silently vanished.
+  // The device refused the piece: it is dropped, and the failure is logged
+  // and reported so that it does not vanish silently.
   void Dropped(UInt64 PurgeGeneration) {
     D->WriteFailed_ = true;
     auto size = static_cast<Integer>(piece_.size());

@@ -31,7 +31,7 @@ inline constexpr Int64 MaxEventTimerTicks = 39045157;
 
 // A timer in 55 ms ticks of the program's clock. The ticks are counted on the
 // 64-bit clock, so a timer never reads "not expired" once the 32-bit
-// millisecond count has wrapped (the original compared wrapped values).
+// millisecond count has wrapped (wrapped values would compare wrongly).
 struct EventTimer {
   Int64 StartTicks = 0;
   Int64 ExpireTicks = 0;

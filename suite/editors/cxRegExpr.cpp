@@ -77,8 +77,8 @@ std::string Text(Msg id) { return TranslateResourceString(kMessages[static_cast<
 std::string Text(Msg id, std::string_view arg) { return Format(Text(id), {arg}); }
 
 // Repeat counts above this, and expansions that would clone more states than
-// the budget in one pattern, are refused instead of exhausting memory (the
-// original cloned without limit).
+// the budget in one pattern, are refused instead of exhausting memory
+// (cloning without limit).
 constexpr int64_t kMaxRepeatCount = 1000;
 constexpr int64_t kMaxClonedStates = 100000;
 // The whole automaton: its states and the links between them. Every typed
@@ -532,9 +532,9 @@ class TcxRegExprParserBlockItem : public TcxRegExprParserItem {
 };
 
 // Marks the states at which the alternative can end. The walk goes on past
-// every item that can match nothing; the original stopped at a group that
-// can only be passed because its contents can be empty, so "b" was not a
-// complete match of b(a?) (mended).
+// every item that can match nothing, also past a group that can only be
+// passed because its contents can be empty, so "b" is a complete match of
+// b(a?).
 void MarkFinal(TcxRegExprParserAlt& alt) {
   for (size_t k = alt.Items.size(); k-- > 0;) {
     alt.Items[k]->SetFinal();
@@ -799,8 +799,8 @@ class RegExprCompiler {
   bool tooDeepReported_ = false;
 };
 
-// A line ends at LF, or at a CR not followed by LF; the original counted
-// lines at CR only, so patterns with LF line ends reported line 1 (mended).
+// A line ends at LF, or at a CR not followed by LF, so patterns with LF line
+// ends report the right line, not line 1.
 bool RegExprCompiler::ReadChar(char32_t& c) {
   if (pos_ >= text_.size()) return false;
   c = Utf8Decode(text_, pos_);

@@ -46,8 +46,8 @@ void TcxComponent::BeforeDestruction() {
   TComponent::BeforeDestruction();
 }
 
-// A linked component is watched, so that a link never outlives it (the
-// original kept a dangling link when the component died).
+// A linked component is watched, so that a link never outlives it and never
+// dangles after the component died.
 void TcxComponent::SetFakeComponentLink(Integer Index, TComponent* Value) {
   if (FFakeLinks[Index] == Value) return;
   FFakeLinks[Index] = Value;
@@ -215,8 +215,8 @@ Int64 MulDivWide(Int64 a, Int64 b, Int64 c) {
 
 }  // namespace
 
-// The sums run in 64 bits: widths near the integer limit overflowed them in
-// the original. Items still without a width when nothing is left to serve
+// The sums run in 64 bits, so widths near the integer limit cannot overflow
+// them. Items still without a width when nothing is left to serve
 // (all widths 0) get their minimum, never the -1 of "not calculated".
 void TcxAutoWidthObject::DistributeWidths() {
   Int64 available = AvailableWidth;  // still to hand out

@@ -131,8 +131,8 @@ void EndMouseTracking(IcxMouseTrackingCaller* ACaller) {
 bool IsMouseTracked(IcxMouseTrackingCaller* ACaller) { return Find(ACaller) != Timers().end(); }
 Integer MouseTrackingCount() { return static_cast<Integer>(Timers().size()); }
 
-// The original raised "MouseTrackingTimerList.Count <> 0" here, during
-// program end; leftovers are freed instead.
+// Timers still tracking at program end are freed here rather than reported
+// as an error, since nothing can act on such a report during shut-down.
 void FinalizeMouseTracking() {
   Timers().clear();
   Rests().clear();
