@@ -345,8 +345,10 @@ class TControl : public TComponent {
   bool ParentBiDiMode() const { return ParentBiDiMode_; }
   void SetParentBiDiMode(bool Value);
   // A TPopupMenu or any component that can pop up; cleared when it is freed.
+  // Virtual, so that a kind of control that accepts only some components
+  // filters them however the property is set (a form file, a TControl*).
   TComponent* PopupMenu() const { return PopupMenu_; }
-  void SetPopupMenu(TComponent* Value);
+  virtual void SetPopupMenu(TComponent* Value);
   // The action whose caption, enabled state, hint, visibility and click the
   // control shares; cleared when the action is freed.
   TBasicAction* Action() const;

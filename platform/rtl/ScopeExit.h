@@ -21,3 +21,12 @@ class ScopeExit {
   Undo undo_;
   bool armed_ = true;
 };
+
+// Gives a variable a value until the returned scope ends; then it has its
+// old value again.
+template <typename T>
+[[nodiscard]] auto SetForScope(T& Variable, T Value) {
+  T old = Variable;
+  Variable = std::move(Value);
+  return ScopeExit([&Variable, old = std::move(old)] { Variable = old; });
+}

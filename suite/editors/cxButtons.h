@@ -103,7 +103,7 @@ class TcxCustomButton : public TButton, public IcxMouseTrackingCaller {
   void SetDropDownMenu(TPopupMenu* Value);
   // A TPopupMenu or a component with the suite's popup-menu interface.
   TComponent* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TComponent* Value);
+  void SetPopupMenu(TComponent* Value) override;
   // Kept and streamed; the button is owner-drawn whatever it says.
   bool UseSystemPaint() const { return FUseSystemPaint; }
   void SetUseSystemPaint(bool Value) { FUseSystemPaint = Value; }

@@ -806,6 +806,7 @@ TcxCustomEditKind CheckBoxKind(TcxCustomEditPropertiesClass APropertiesClass) {
   kind.PropertiesClass = APropertiesClass;
   kind.StyleClass = &CreateContainerStyle<TcxCheckBoxStyle>;
   kind.ViewInfoClass = &CreateContainerViewInfo<TcxCustomCheckBoxViewInfo>;
+  kind.DefaultParentColor = true;
   return kind;
 }
 
@@ -819,7 +820,6 @@ TcxCustomCheckBox::TcxCustomCheckBox(TComponent* AOwner, bool AIsInplace, TcxCus
   SetConstructing(true);
   ScopeExit constructed([this] { SetConstructing(false); });
   ControlStyle -= csDoubleClicks;
-  SetParentColor(true);
   SetParentBackground(true);
   SetBounds(Left(), Top(), 121, 21);
   Variant unchecked;

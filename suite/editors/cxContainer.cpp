@@ -18,6 +18,8 @@ using namespace win;
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxContainer, TcxControl)
 
 VXN_PUBLISH(TcxContainer) {
+  // A kind that takes its parent's colour by default redeclares it True.
+  P.Redeclare("ParentColor").Default(0);
   P.Redeclare("TabStop").Default(1);
   // Written through the container, so that the inner control follows.
   P.Property("DragKind", &TcxContainer::GetDragKind, &TcxContainer::SetDragKind).Default(dkDrag);
@@ -25,19 +27,6 @@ VXN_PUBLISH(TcxContainer) {
 }
 
 namespace {
-
-// Sets a flag for the length of a scope and puts the old value back.
-class FlagScope {
- public:
-  FlagScope(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
-  ~FlagScope() { flag_ = old_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-  bool old_;
-};
 
 Integer ButtonCode(TMouseButton Button) {
   switch (Button) {
@@ -72,14 +61,18 @@ TcxContainer::TcxContainer(TComponent* AOwner, TcxContainerStylesClass AStylesCl
   ControlStyle += csCaptureMouse;
   ControlStyle += csSetCaption;
   SetTabStop(true);
+  ApplyDefaultParentColor();
+  RequestRefresh();
+  FConstructing = false;
+}
+
+void TcxContainer::ApplyDefaultParentColor() {
   SetParentColor(DefaultParentColor() && !IsInplace() && !Style()->IsStyleValueAssigned(svColor));
   if (!ParentColor()) {
     // The container's own colour; the style does not take it as assigned.
-    FlagScope syncing(FSyncingFromStyle, true);
+    auto syncing = SetForScope(FSyncingFromStyle, true);
     SetColor(clWindow);
   }
-  RequestRefresh();
-  FConstructing = false;
 }
 
 TcxContainer::~TcxContainer() {
@@ -253,7 +246,7 @@ bool TcxContainer::RefreshState(const TPoint& P, Integer AButton, TShiftState Sh
 
 void TcxContainer::RefreshAtCursor(bool AFlag) {
   if (!HandleAllocated() || FBeingDestroyed || FRefreshingAtCursor) return;
-  FlagScope refreshing(FRefreshingAtCursor, true);
+  auto refreshing = SetForScope(FRefreshingAtCursor, true);
   RefreshState(ScreenToClient(GetMouseScreenPos()), cxmbNone, GetKeyboardShiftState(), AFlag);
 }
 
@@ -279,7 +272,7 @@ void TcxContainer::SyncInnerControlWithStyle() {
 
 void TcxContainer::AlignInnerControl() {
   if (!FInnerControl || FInnerControl->BoundsRect() == FViewInfo->InnerControlRect) return;
-  FlagScope moving(FMovingInner, true);
+  auto moving = SetForScope(FMovingInner, true);
   FInnerControl->SetBoundsRect(FViewInfo->InnerControlRect);
 }
 
@@ -439,7 +432,7 @@ void TcxContainer::LayoutScrollBars(TcxControlScrollBar* AScrollBar) {
 
 void TcxContainer::SyncScrollBarsFromInner(bool ASkipLayout) {
   if (!FInnerControl || !HasOwnScrollBars() || FBeingDestroyed || !IsGetScrollBarInfoAvailable()) return;
-  FlagScope syncing(FSyncingScrollBars, true);
+  auto syncing = SetForScope(FSyncingScrollBars, true);
   for (TcxControlScrollBar* bar : {HScrollBar(), VScrollBar()}) {
     if (!bar) continue;
     if (!ASkipLayout) LayoutScrollBars(bar);
@@ -543,7 +536,7 @@ void TcxContainer::NotifyMouseLeave(TControl* AControl) {
 void TcxContainer::SyncControlWithStyle(TObject*) {
   if (FConstructing || ComponentState().Contains(csLoading)) return;
   RefreshAtCursor(false);
-  FlagScope syncing(FSyncingFromStyle, true);
+  auto syncing = SetForScope(FSyncingFromStyle, true);
   if (!ParentColor() || Style()->IsStyleValueAssigned(svColor)) SetColor(Style()->GetPaintColor());
   SetFont(Style()->Font());
 }
@@ -588,7 +581,7 @@ void TcxContainer::CMParentFontChanged(TMessage& Message) {
 
 void TcxContainer::ChangeScale(Integer M, Integer D) {
   {
-    FlagScope syncing(FSyncingFromStyle, !ParentFont());
+    auto syncing = SetForScope(FSyncingFromStyle, !ParentFont());
     TcxControl::ChangeScale(M, D);
   }
   if (M == D || !Style()->IsStyleValueAssigned(svFont)) return;
@@ -632,7 +625,11 @@ void TcxContainer::FocusChanged() {
 }
 
 void TcxContainer::Loaded() {
+  const bool colorAssigned = Style()->IsValueAssignedHere(svColor);
   TcxControl::Loaded();
+  // Mended: the parent's colour taken on loading is no colour of the style's
+  // own, so the style does not take ParentColor away again right after.
+  if (ParentColor() && !colorAssigned) Style()->SetValueAssigned(svColor, false);
   if (!ParentFont() && !Style()->IsValueAssignedHere(svFont) && Parent()) Style()->SetFont(Parent()->Font());
   SyncControlWithStyle(Style());
 }

@@ -146,6 +146,10 @@ class TcxContainer : public TcxControl, public IcxMouseTrackingCaller, public Ic
   virtual void EnabledStateChanged();
   // For descendants that finish their construction after this constructor.
   void SetConstructing(bool Value) { FConstructing = Value; }
+  // ParentColor := DefaultParentColor, unless in place or the style has a
+  // colour of its own; without the parent's, the colour is clWindow. Run
+  // when construction has reached the class that answers DefaultParentColor.
+  void ApplyDefaultParentColor();
 
   bool CanDragAtDesignTime(Integer X, Integer Y, bool AFlag) override;
   bool CanFocusOnClick() override;

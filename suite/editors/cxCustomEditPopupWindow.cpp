@@ -532,6 +532,20 @@ void TcxCustomEditPopupWindow::CloseOnModalResult() {
     ClosePopup();
 }
 
+void TcxCustomEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
+  // While the popup has the focus its edit sees no key: the keys that toggle
+  // the drop-down close it from here, with the same reason.
+  const bool alt = Shift.Contains(ssAlt);
+  const bool toggle = ((Key == VK_UP || Key == VK_DOWN) && alt) || (Key == VK_F4 && !alt);
+  EditPopupOwner* edit = OwnerEdit();
+  if (toggle && edit && IsShown() && TakesFocus()) {
+    Key = 0;
+    edit->ClosePopup(PopupCloseReasonToggle);
+    return;
+  }
+  TcxCustomPopupWindow::KeyDown(Key, Shift);
+}
+
 void TcxCustomEditPopupWindow::ForwardTypedChar(char32_t AChar) {
   if (HWND focus = GetFocus()) SendMessage(focus, WM_CHAR, static_cast<WPARAM>(AChar), 0);
 }

@@ -188,6 +188,8 @@ class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
  protected:
   void AdjustClientRect(TRect& Rect) override;
   bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+  // Previews every key of the popup's controls.
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void Resize() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;

@@ -44,8 +44,6 @@ bool IsDestroying(const TComponent* AComponent) {
   return AComponent->ComponentState().Contains(csDestroying);
 }
 
-bool IsWindowOrInside(HWND AParent, HWND AWnd) { return AParent && AWnd && (AWnd == AParent || IsChild(AParent, AWnd)); }
-
 HWND HandleIfAllocated(TWinControl* AControl) {
   return AControl && AControl->HandleAllocated() ? AControl->Handle() : nullptr;
 }
@@ -60,6 +58,8 @@ struct ContainerFocusAccess : TcxContainer {
 }  // namespace
 
 const TcxPopupWindowList& ShownPopups() { return Shown(); }
+
+bool IsWindowOrInside(HWND AParent, HWND AWnd) { return AParent && AWnd && (AWnd == AParent || IsChild(AParent, AWnd)); }
 
 bool IsShownPopupWindow(TCustomForm* AForm) {
   auto* popup = dynamic_cast<TcxCustomPopupWindow*>(AForm);

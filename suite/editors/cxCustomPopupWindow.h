@@ -114,6 +114,8 @@ bool IsShownPopupWindow(TCustomForm* AForm);
 // Set while the mouse hook closes a popup.
 bool ClosingFromMouseHook();
 
+// AWnd is AParent itself or a window inside it (both non-nil).
+bool IsWindowOrInside(win::HWND AParent, win::HWND AWnd);
 // AWnd is AControl's window, inside it, the window of one of its windowed
 // children, or of (or inside) a shown popup that belongs to AControl or to
 // AControl's form.

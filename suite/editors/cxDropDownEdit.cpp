@@ -12,14 +12,9 @@
 #include "platform/win/Windows.h"
 #include "suite/editors/cxEditStyles.h"
 #include "suite/editors/cxEditViewInfo.h"
+#include "suite/foundation/cxVariants.h"
 
 using namespace win;
-
-namespace {
-
-bool IsWindowOrInside(HWND AParent, HWND AWnd) { return AParent && AWnd && (AWnd == AParent || IsChild(AParent, AWnd)); }
-
-}  // namespace
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomDropDownEditViewData, TcxCustomTextEditViewData)
@@ -284,7 +279,6 @@ void TcxCustomDropDownEdit::BeforeDestruction() {
 void TcxCustomDropDownEdit::MakePopupWindow() {
   TcxCustomDropDownEditProperties* props = ActiveDropDownProperties();
   FPopupWindow = props->PopupWindowClass()(this);
-  FPopupWindow->ModalLoop = false;
   FPopupWindow->SetTakesFocus(props->PopupTakesFocus());
   FPopupWindow->SetTopMostWithOwner(!IsInplace());
   FPopupWindow->SetBiDiMode(BiDiMode());
@@ -454,7 +448,7 @@ void TcxCustomDropDownEdit::ClosePopup(Integer AReason) {
           ScopeExit clicks([this] { LockClick(false); });
           ILookupData()->CommitItemIndex();
         }
-        if (UserChanging() && !VarEqualsSameType(oldKey, ILookupData()->CurrentKey())) MarkModifiedAndClick();
+        if (UserChanging() && !VariantsAreEqual(oldKey, ILookupData()->CurrentKey())) MarkModifiedAndClick();
       }
       if (!ActiveDropDownProperties()->PostAfterPopupClosed() && ActiveProperties()->ImmediatePost() &&
           CanPostEditValue())
@@ -721,7 +715,7 @@ void TcxCustomDropDownEdit::SyncLookupWithText() {
     ScopeExit clicks([this] { LockClick(false); });
     ILookupData()->SyncItemIndexWithText();
   }
-  if (!VarEqualsSameType(oldKey, ILookupData()->CurrentKey())) MarkModifiedAndClick();
+  if (!VariantsAreEqual(oldKey, ILookupData()->CurrentKey())) MarkModifiedAndClick();
   switch (ActiveTextProperties()->EditingStyle()) {
     case esFreeText: {
       const std::string text = CurrentDisplayText();

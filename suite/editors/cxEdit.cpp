@@ -102,13 +102,6 @@ void StepLockCount(Integer& count, bool lock) {
     --count;
 }
 
-// Sets a flag until the returned scope ends.
-auto FlagForScope(bool& flag, bool value) {
-  const bool old = flag;
-  flag = value;
-  return ScopeExit([&flag, old] { flag = old; });
-}
-
 // The characters a key already queued for a window; a quit request met on
 // the way is queued again for the message loop.
 void DropQueuedChars(win::HWND Wnd) {
@@ -195,6 +188,8 @@ TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace, const TcxCusto
   SetConstructing(true);
   ScopeExit constructed([this] { SetConstructing(false); });
   InitializeEdit();
+  // The container's constructor could only ask its own answer (False).
+  if (DefaultParentColor()) ApplyDefaultParentColor();
 }
 
 void TcxCustomEdit::InitializeEdit() {
@@ -478,7 +473,7 @@ void TcxCustomEdit::MarkModifiedAndClick() {
 bool TcxCustomEdit::QueryEditing() {
   if (!EditingEnabled()) return false;
   if (FDataBinding->Modified()) return true;
-  auto inProgress = FlagForScope(FQueryEditingInProgress, true);
+  auto inProgress = SetForScope(FQueryEditingInProgress, true);
   bool result = CanModifyValue();
   // Assignments from the handlers are ignored, so they cannot recurse.
   EditValueLockScope locked(*this);
@@ -577,7 +572,7 @@ void TcxCustomEdit::ValidateInput() {
 
 void TcxCustomEdit::ReportInvalidInput(const std::string& Text) {
   if (!Focused() && Showing() && CanFocus()) {
-    auto reporting = FlagForScope(FFocusingForReport, true);
+    auto reporting = SetForScope(FFocusingForReport, true);
     TWinControl* inner = InnerControl();
     if (inner && inner->CanFocus())
       inner->SetFocus();
@@ -595,7 +590,7 @@ bool TcxCustomEdit::CanPostEditValue() { return FDataBinding->Modified() && !IsD
 
 void TcxCustomEdit::PostEditValue(bool ValidateFirst) {
   if (ValidateFirst) {
-    auto notUser = FlagForScope(FUserChanging, false);
+    auto notUser = SetForScope(FUserChanging, false);
     if (!ValidateDisplayText(true)) return;
   }
   try {
@@ -656,7 +651,7 @@ void TcxCustomEdit::DoEnter() {
 }
 
 void TcxCustomEdit::DoExit() {
-  auto notUser = FlagForScope(FUserChanging, false);
+  auto notUser = SetForScope(FUserChanging, false);
   ExitProcessing(true);
 }
 
@@ -728,7 +723,7 @@ void TcxCustomEdit::WndProc(TMessage& Message) {
       CopySelectionToClipboard();
       return;
     case win::WM_CUT: {
-      auto user = FlagForScope(FUserChanging, true);
+      auto user = SetForScope(FUserChanging, true);
       // A read-only editor gives a copy and keeps its text.
       if (IsReadOnly())
         CopySelectionToClipboard();
@@ -738,7 +733,7 @@ void TcxCustomEdit::WndProc(TMessage& Message) {
     }
     case win::WM_PASTE:
       if (!IsReadOnly()) {
-        auto user = FlagForScope(FUserChanging, true);
+        auto user = SetForScope(FUserChanging, true);
         PasteFromClipboard();
       }
       return;
@@ -821,7 +816,7 @@ void TcxCustomEdit::EditKeyDown(Word& Key, TShiftState Shift) {
   const TShortCut shortCut = ShortCut(Key, Shift);
   if (shortCut == active->ClearKey()) {
     {
-      auto user = FlagForScope(FUserChanging, true);
+      auto user = SetForScope(FUserChanging, true);
       AssignEditValueAndClick(Null());
     }
     FValidated = true;
@@ -1159,7 +1154,7 @@ void TcxCustomEdit::CalculateViewInfoAtCursor() {
 
 void TcxCustomEdit::RecalculateAtCursor(bool IsMouseEvent) {
   if (!HandleAllocated() || IsEditDestroying() || FRecalculating) return;
-  auto recalculating = FlagForScope(FRecalculating, true);
+  auto recalculating = SetForScope(FRecalculating, true);
   RefreshState(ScreenToClient(GetMouseScreenPos()), cxmbNone, GetKeyboardShiftState(), IsMouseEvent);
 }
 
@@ -1193,7 +1188,7 @@ bool TcxCustomEdit::RefreshState(const TPoint& P, Integer AButton, TShiftState S
   AlignInnerControl();
   SyncInnerControlWithStyle();
   if (HandleAllocated()) {
-    auto refreshing = FlagForScope(FRefreshingFrame, true);
+    auto refreshing = SetForScope(FRefreshingFrame, true);
     const TcxContainerViewInfo& vi = *ViewInfo();
     ApplyContainerWindowRegion(Handle(), GetVisibleBounds(), vi.NativeDrawing && vi.BorderStyle != cbsNone, {},
                                vi.ShadowOn);
@@ -1243,7 +1238,7 @@ void TcxCustomEdit::EnsureHandleForHeight() {
   bool parentHasWindow = false;
   for (TWinControl* p = Parent(); p && !parentHasWindow; p = p->Parent()) parentHasWindow = p->HandleAllocated();
   if (!parentHasWindow) return;
-  auto ensuring = FlagForScope(FEnsuringHandle, true);
+  auto ensuring = SetForScope(FEnsuringHandle, true);
   HandleNeeded();
 }
 

@@ -73,6 +73,9 @@ struct TcxCustomEditKind {
   TcxContainerStyleClass StyleClass = &CreateContainerStyle<TcxEditStyle>;
   TcxContainerViewInfoClass ViewInfoClass = nullptr;  // nil: the edit view info
   TcxInnerEditClass InnerEditClass = nullptr;         // nil: no inner edit
+  // The kind takes its parent's colour by default (and publishes
+  // ParentColor with the default True).
+  bool DefaultParentColor = false;
 };
 
 // The screen cursor of the mouse-wheel scrolling mode.
@@ -182,6 +185,7 @@ class TcxCustomEdit : public TcxContainer,
   virtual void FireOnEditValueChanged();
   virtual void AutoSizeMeasureLimits(TcxEditSizeLimits& ALimits) { ALimits = {1, Width()}; }
   virtual TcxEditDataBindingClass DataBindingClass() { return FKind.DataBindingClass; }
+  bool DefaultParentColor() override { return FKind.DefaultParentColor; }
   // The text the editor shows now (the typed one while the user edits).
   virtual void DisplayTextOfValue(std::string& Text) { Text.clear(); }
   virtual TcxCustomEditDataClass EditDataClass() { return nullptr; }

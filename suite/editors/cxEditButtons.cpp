@@ -1,6 +1,7 @@
 #include "suite/editors/cxEditButtons.h"
 
 #include "platform/rtl/ScopeExit.h"
+#include "suite/editors/cxEdit.h"
 #include "suite/editors/cxEditPainting.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxEditButton, TCollectionItem)
@@ -19,20 +20,9 @@ VXN_PUBLISH(TcxEditButton) {
   P.Property("Width", &B::Width, &B::SetWidth).Default(0);
 }
 
-namespace {
-
-// The component at the end of a persistent's owner chain, nil when none.
-TComponent* OwningComponent(TPersistent* APersistent) {
-  for (TPersistent* p = APersistent; p; p = p->GetOwner())
-    if (auto* component = dynamic_cast<TComponent*>(p)) return component;
-  return nullptr;
-}
-
-}  // namespace
-
 TcxEditButton::TcxEditButton(TCollection* Collection) : TCollectionItem(Collection) {
   if (!Collection || Collection->Count() != 1 || Collection->Items(0) != this) return;
-  TComponent* component = OwningComponent(Collection);
+  TComponent* component = GetOwnerComponent(Collection);
   if (component && component->ComponentState().Contains(csDesigning) &&
       !component->ComponentState().Contains(csLoading))
     FDefault = true;

@@ -456,6 +456,7 @@ TcxCustomEditKind GroupBoxKind() {
   TcxCustomEditKind kind;
   kind.PropertiesClass = TcxCustomGroupBoxProperties::StaticClass();
   kind.ViewInfoClass = &CreateContainerViewInfo<TcxGroupBoxViewInfo>;
+  kind.DefaultParentColor = true;
   return kind;
 }
 
@@ -471,7 +472,6 @@ TcxCustomGroupBox::TcxCustomGroupBox(TComponent* AOwner, bool AIsInplace, const 
   ControlStyle += csAcceptsControls;
   ControlStyle += csCaptureMouse;
   ControlStyle += csClickEvents;
-  SetParentColor(true);
   SetParentBackground(true);
   SetBounds(Left(), Top(), 185, 105);
   SetAutoSize(false);

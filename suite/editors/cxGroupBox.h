@@ -131,7 +131,6 @@ class TcxCustomGroupBox : public TcxCustomEdit {
   void UpdateCaptionText();
 
   void CalculateViewInfo(const TPoint& P, bool AIsMouseEvent) override;
-  bool DefaultParentColor() override { return true; }
   bool KeepsOwnTabOrder() override { return true; }
   void AlignInnerControl() override {}
   TcxContainerStyle* GetActiveStyle() override;

@@ -73,16 +73,6 @@ VXN_PUBLISH(TcxMaskEdit) {
 
 using namespace win;
 
-namespace {
-
-auto FlagSet(bool& Flag, bool Value) {
-  const bool old = Flag;
-  Flag = Value;
-  return ScopeExit([&Flag, old] { Flag = old; });
-}
-
-}  // namespace
-
 bool IsMaskEmpty(const std::string& Mask) {
   for (unsigned char c : Mask)
     if (!IsBlankChar(c)) return false;
@@ -200,7 +190,7 @@ void TcxCustomMaskEditProperties::MaxLengthChanged() {
     return;
   }
   if (FMaxLengthChanging) return;
-  auto guard = FlagSet(FMaxLengthChanging, true);
+  auto guard = SetForScope(FMaxLengthChanging, true);
   // The mask fixes the length: a masked editor keeps MaxLength 0.
   LockChanges();
   ScopeExit unlock([this] { UnlockChanges(true); });
@@ -304,12 +294,12 @@ std::string TcxCustomMaskEdit::EmptyMaskedTextOfMode() { return IsMasked() ? FMo
 void TcxCustomMaskEdit::ReapplyText() { ApplyDisplayValue(Variant(GetText())); }
 
 void TcxCustomMaskEdit::SendKey(Word Key) {
-  auto sending = FlagSet(FSendingKey, true);
+  auto sending = SetForScope(FSendingKey, true);
   SendKeyDownToEdit(this, Key);
 }
 
 void TcxCustomMaskEdit::SendChar(char32_t Ch) {
-  auto sending = FlagSet(FSendingKey, true);
+  auto sending = SetForScope(FSendingKey, true);
   SendCharToEdit(this, Ch);
 }
 
@@ -428,7 +418,7 @@ void TcxCustomMaskEdit::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 
 void TcxCustomMaskEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (Shift.Contains(ssLeft) && IsMasked()) {
-    auto held = FlagSet(FShiftHeld, true);
+    auto held = SetForScope(FShiftHeld, true);
     FMode->UpdateCaretSelection();
   }
   TcxCustomTextEdit::MouseMove(Shift, X, Y);

@@ -1,5 +1,7 @@
 #include "suite/editors/cxPopupEdit.h"
 
+#include "suite/editors/cxEditPublishing.h"
+
 #include "platform/forms/CustomForms.h"
 #include "suite/editors/cxCustomPopupWindow.h"
 #include "suite/foundation/cxClasses.h"
@@ -64,6 +66,7 @@ VXN_PUBLISH(TcxPopupEdit) {
   using C = TcxPopupEdit;
   P.Property("AutoSize", &C::AutoSize, &C::SetAutoSize).Default(true);
   P.Property("BeepOnEnter", &C::BeepOnEnter, &C::SetBeepOnEnter).Default(true);
+  P.Redeclare("ParentColor").Default(false);
   P.Redeclare("TabStop").Default(true);
   P.Property("Properties", &C::GetProperties, &C::SetPropertiesObject);
   P.Property("Style", &C::GetStyle, &C::SetStyleObject);
@@ -71,6 +74,7 @@ VXN_PUBLISH(TcxPopupEdit) {
   P.Property("StyleFocused", &C::StyleFocused, &C::SetStyleFocused);
   P.Property("StyleHot", &C::StyleHot, &C::SetStyleHot);
   P.Property("Text", &C::GetText, &C::SetText);
+  PublishEditorEvents(P, cxpeEditing | cxpeDock | cxpeMouseEnter);
 }
 
 // --- properties ----------------------------------------------------------------------------------------

@@ -803,6 +803,7 @@ TcxCustomEditKind ProgressBarKind() {
   TcxCustomEditKind kind;
   kind.PropertiesClass = TcxProgressBarProperties::StaticClass();
   kind.ViewInfoClass = &CreateContainerViewInfo<TcxCustomProgressBarViewInfo>;
+  kind.DefaultParentColor = true;
   return kind;
 }
 
@@ -814,8 +815,6 @@ TcxCustomProgressBar::TcxCustomProgressBar(TComponent* AOwner, bool AIsInplace)
   ControlStyle -= csCaptureMouse;
   ControlStyle -= csClickEvents;
   ControlStyle -= csDoubleClicks;
-  // The container's constructor could not ask DefaultParentColor.
-  if (!IsInplace() && !Style()->IsStyleValueAssigned(svColor)) SetParentColor(true);
   SetBounds(Left(), Top(), 121, 21);
 }
 

@@ -285,7 +285,6 @@ class TcxCustomProgressBar : public TcxCustomEdit {
   void UpdateTextFromEditValue() override;
   void CalculateViewInfo(const TPoint& P, bool AIsMouseEvent) override;
   bool CanFocus() override { return IsInplace(); }
-  bool DefaultParentColor() override { return true; }
   // One line, as wide as the text rect of the last layout.
   void AutoSizeMeasureLimits(TcxEditSizeLimits& ALimits) override;
   TcxContainerStyleValues GetUnstoredStyleValues() override;

@@ -832,6 +832,7 @@ TcxCustomEditKind RadioGroupKind(TClass APropertiesClass) {
   TcxCustomEditKind kind;
   kind.PropertiesClass = APropertiesClass;
   kind.ViewInfoClass = &CreateContainerViewInfo<TcxCustomRadioGroupViewInfo>;
+  kind.DefaultParentColor = true;
   return kind;
 }
 

@@ -39,7 +39,7 @@ class TcxRadioButton : public TRadioButton, public IcxMouseTrackingCaller {
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
   // A TPopupMenu or a component with the suite's popup-menu interface.
   TComponent* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TComponent* Value);
+  void SetPopupMenu(TComponent* Value) override;
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
   bool WordWrap() const { return FWordWrap; }

@@ -45,12 +45,6 @@ TcxCustomEditKind SpinEditKind(TcxCustomEditPropertiesClass APropertiesClass) {
 
 bool IsSpinKey(Word Key) { return Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT; }
 
-auto FlagSet(bool& Flag, bool Value) {
-  const bool old = Flag;
-  Flag = Value;
-  return ScopeExit([&Flag, old] { Flag = old; });
-}
-
 }  // namespace
 
 TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* AOwner, bool AIsInplace)
@@ -239,7 +233,7 @@ void TcxCustomSpinEdit::AutoRepeatTick(TObject*) {
   if (FTimer->Interval() == kFirstRepeatDelay) FTimer->SetInterval(kRepeatInterval);
   const Integer pressed = EditViewInfo()->PressedButton;
   if (pressed == -1) return;
-  auto ticking = FlagSet(FTicking, true);
+  auto ticking = SetForScope(FTicking, true);
   SpinStep(pressed);
 }
 
@@ -372,7 +366,7 @@ void TcxCustomSpinEdit::CutToClipboard() {
 
 void TcxCustomSpinEdit::PasteFromClipboard() {
   if (UserChanging() && !ActiveSpinProperties()->CanEdit()) return;
-  auto typing = FlagSet(FTyping, true);
+  auto typing = SetForScope(FTyping, true);
   TcxCustomMaskEdit::PasteFromClipboard();
 }
 

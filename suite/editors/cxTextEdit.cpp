@@ -70,12 +70,6 @@ auto ModifiedStatePushed(TcxCustomEdit& Edit) {
   return ScopeExit([&Edit] { Edit.PopModifiedState(); });
 }
 
-auto FlagSet(bool& Flag, bool Value) {
-  const bool old = Flag;
-  Flag = Value;
-  return ScopeExit([&Flag, old] { Flag = old; });
-}
-
 Integer CharCount(const std::string& Text) { return static_cast<Integer>(Utf8CharCount(Text)); }
 
 // Characters [Start, Start + Count) of Text; Count < 0 runs to the end.
@@ -175,7 +169,7 @@ Integer TcxCustomTextEdit::InnerTextHeight() {
 
 void TcxCustomTextEdit::PositionInnerEdit() {
   if (!InnerEdit() || FPositioning) return;
-  auto positioning = FlagSet(FPositioning, true);
+  auto positioning = SetForScope(FPositioning, true);
   const Integer h = InnerTextHeight();
   TRect client = EditViewInfo()->ClientRect;
   TRect offsets;
@@ -486,7 +480,7 @@ void TcxCustomTextEdit::UpdateTextFromEditValue() {
     RefreshDrawnText();
   });
   auto pushed = ModifiedStatePushed(*this);
-  auto updating = FlagSet(FUpdatingTextFromValue, true);
+  auto updating = SetForScope(FUpdatingTextFromValue, true);
   DataBinding()->SetDisplayValue(text);
 }
 
@@ -497,7 +491,7 @@ void TcxCustomTextEdit::UpdateEditValueFromText() {
   {
     // The base's assignment compares, stores and notifies; it must neither
     // ask for editing again nor put the text back.
-    auto updating = FlagSet(FUpdatingValueFromText, true);
+    auto updating = SetForScope(FUpdatingValueFromText, true);
     SetUserChanging(false);
     ScopeExit restore([this, user] { SetUserChanging(user); });
     TcxCustomEdit::ApplyEditValue(value);
@@ -720,7 +714,7 @@ void TcxCustomTextEdit::WndProc(TMessage& Message) {
       return;
     case WM_SETTEXT: {
       if (FSettingWindowText) break;
-      auto setting = FlagSet(FSettingWindowText, true);
+      auto setting = SetForScope(FSettingWindowText, true);
       const char* text = reinterpret_cast<const char*>(Message.LParam);
       Message.Result = ApplyWindowText(text ? text : "") ? 1 : 0;
       return;
@@ -755,7 +749,7 @@ bool TcxCustomTextEdit::IsEditingKey(Word Key, TShiftState Shift) {
 
 void TcxCustomTextEdit::NavigateLookup(Integer Direction) {
   WithChangeEventsHeld(*this, [this, Direction] {
-    auto navigating = FlagSet(FLookupNavigating, true);
+    auto navigating = SetForScope(FLookupNavigating, true);
     const Variant old = FLookupData->CurrentKey();
     {
       auto noClick = ClicksLocked(*this);

@@ -776,6 +776,7 @@ TcxCustomEditKind TrackBarKind() {
   kind.PropertiesClass = TcxTrackBarProperties::StaticClass();
   kind.StyleClass = &CreateContainerStyle<TcxTrackBarStyle>;
   kind.ViewInfoClass = &CreateContainerViewInfo<TcxCustomTrackBarViewInfo>;
+  kind.DefaultParentColor = true;
   return kind;
 }
 

@@ -112,7 +112,7 @@ class TcxControl : public TCustomControl {
   void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
 
   // A TPopupMenu or an IcxPopupMenuComponent; anything else is taken as none.
-  void SetPopupMenu(TComponent* Value);
+  void SetPopupMenu(TComponent* Value) override;
   // The popup menu when it is a TPopupMenu.
   TPopupMenu* GetPopupMenu() const;
 

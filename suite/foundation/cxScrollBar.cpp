@@ -24,8 +24,15 @@ VXN_PUBLISH(TcxScrollBar) {
   P.Property("Position", &TcxScrollBar::Position, &TcxScrollBar::SetPosition).Default(0);
   P.Property("SmallChange", &TcxScrollBar::SmallChange, &TcxScrollBar::SetSmallChange).Default(1);
   P.Property("UnlimitedTracking", &TcxScrollBar::UnlimitedTracking).Default(0);
+  // The class library's own: Ctl3D is stored only when not the parent's.
+  P.Property("Ctl3D", &TcxScrollBar::Ctl3D, &TcxScrollBar::SetCtl3D).Stored([](TcxScrollBar& b) {
+    return !b.ParentCtl3D();
+  });
+  P.Property("ParentCtl3D", &TcxScrollBar::ParentCtl3D, &TcxScrollBar::SetParentCtl3D).Default(1);
   P.Event("OnChange", &TcxScrollBar::OnChange);
+  P.Event("OnEndDock", static_cast<TEndDragEvent TcxScrollBar::*>(&TcxScrollBar::OnEndDock));
   P.Event("OnScroll", &TcxScrollBar::OnScroll);
+  P.Event("OnStartDock", static_cast<TStartDockEvent TcxScrollBar::*>(&TcxScrollBar::OnStartDock));
 }
 
 namespace {

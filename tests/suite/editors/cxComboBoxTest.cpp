@@ -30,6 +30,45 @@
 
 namespace {
 
+// A lookup over float keys: a key set from the value is an integer, one
+// picked from the list comes back as the equal float.
+class FloatKeyLookupData : public TcxComboBoxLookupData {
+  VXN_DECLARE_CLASS(FloatKeyLookupData)
+
+ public:
+  using TcxComboBoxLookupData::TcxComboBoxLookupData;
+  Variant CurrentKey() override {
+    const Variant key = TcxComboBoxLookupData::CurrentKey();
+    return fromList ? Variant(static_cast<Double>(key.AsInteger())) : key;
+  }
+  void CommitItemIndex() override {
+    fromList = true;
+    TcxComboBoxLookupData::CommitItemIndex();
+  }
+  bool fromList = false;
+};
+
+class FloatKeyProperties : public TcxComboBoxProperties {
+  VXN_DECLARE_CLASS(FloatKeyProperties)
+
+ public:
+  using TcxComboBoxProperties::TcxComboBoxProperties;
+  TClass LookupDataClass() override { return FloatKeyLookupData::StaticClass(); }
+};
+
+class FloatKeyComboBox : public TcxCustomComboBox {
+ public:
+  explicit FloatKeyComboBox(TComponent* AOwner)
+      : TcxCustomComboBox(AOwner, false, ComboBoxKind(FloatKeyProperties::StaticClass())) {}
+};
+
+}  // namespace
+
+VXN_IMPLEMENT_CREATABLE_CLASS(FloatKeyLookupData, TcxComboBoxLookupData)
+VXN_IMPLEMENT_CREATABLE_CLASS(FloatKeyProperties, TcxComboBoxProperties)
+
+namespace {
+
 class ComboBox : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -217,6 +256,32 @@ TEST_F(ComboBox, TheOpenListMovesItsHighlightAndTheCloseReasonDecidesTheValue) {
     EXPECT_EQ(valueChanges, taken ? 1 : 0);
     EXPECT_EQ(changes, taken ? 1 : 0);
   }
+}
+
+// A close that takes the item already chosen changes nothing, even when the
+// key comes back as an equal value of another type.
+TEST_F(ComboBox, AKeyThatComesBackAsAnEqualFloatIsNoChange) {
+  auto* floats = new FloatKeyComboBox(form.get());
+  floats->SetParent(form.get());
+  floats->SetBounds(10, 60, 150, 21);
+  floats->OnClick = TNotifyEvent(this, &ComboBox::Clicked);
+  auto* props = static_cast<TcxCustomComboBoxProperties*>(floats->Properties());
+  props->SetDropDownListStyle(lsFixedList);
+  for (const char* item : {"Off", "Low", "High"}) props->Items()->Add(item);
+  floats->SetItemIndex(1);
+  Focus(floats);
+  ResetCounts();
+  Press(win::VK_F4);
+  ASSERT_TRUE(floats->IsPopupShown());
+  Press(win::VK_RETURN);
+  EXPECT_FALSE(floats->IsPopupShown());
+  auto* data = dynamic_cast<FloatKeyLookupData*>(floats->ComboLookupData());
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->fromList);
+  EXPECT_EQ(VarType(data->CurrentKey()), varDouble);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(floats->ModifiedAfterEnter());
+  EXPECT_EQ(floats->GetText(), "Low");
 }
 
 TEST_F(ComboBox, AnEditListCompletesTypedTextFromTheItems) {

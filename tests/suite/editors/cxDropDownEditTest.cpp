@@ -27,6 +27,7 @@
 #include "suite/editors/cxEditRepository.h"
 #include "suite/editors/cxEditStyles.h"
 #include "suite/editors/cxTextEditViewInfo.h"
+#include "tests/suite/editors/PopupLoopDriver.h"
 #include "tests/support/VisualStylesScope.h"
 
 namespace {
@@ -351,15 +352,20 @@ TEST_F(DropDownEdit, AnInPlaceEditorsPopupLinesUpWithItsCell) {
 
 TEST_F(DropDownEdit, InPlaceActivationOpensThePopupByKeyOrAtOnce) {
   // Activated by a character: a popup that takes the focus gets it, the
-  // edit does not.
+  // edit does not. Its popup runs its own loop, in which the checks run.
   TestDropDown* e = Make(FocusTakingProperties::StaticClass(), 60, true);
   std::unique_ptr<TcxCustomEditData> data;
-  e->ActivateByKey(U'q', data);
-  Application->ProcessMessages();
-  EXPECT_TRUE(e->IsPopupShown());
-  EXPECT_EQ(e->box->GetText(), "q");
-  EXPECT_EQ(e->GetText(), "");
-  e->ClosePopup(PopupCloseReasonCancel);
+  PopupLoopDriver::Run(
+      e,
+      [&] {
+        e->ActivateByKey(U'q', data);
+        Application->ProcessMessages();
+      },
+      {[&] {
+        EXPECT_EQ(e->box->GetText(), "q");
+        EXPECT_EQ(e->GetText(), "");
+        e->ClosePopup(PopupCloseReasonCancel);
+      }});
   e->ValidateInput();
 
   // Without ImmediateDropDown the character is the edit's.
@@ -415,12 +421,18 @@ TEST_F(DropDownEdit, TypingOpensThePopupAndTheCharacterReachesItsFocus) {
   TestDropDown* focusing = Make(FocusTakingProperties::StaticClass(), 60);
   Application->ProcessMessages();
   Focus(focusing);
-  win::InjectText("c");
-  Application->ProcessMessages();
-  EXPECT_TRUE(focusing->IsPopupShown());
-  EXPECT_EQ(focusing->GetText(), "");
-  EXPECT_EQ(focusing->box->GetText(), "c");
-  EXPECT_TRUE(focusing->box->Focused());
+  PopupLoopDriver::Run(
+      focusing,
+      [] {
+        win::InjectText("c");
+        Application->ProcessMessages();
+      },
+      {[&] {
+        EXPECT_EQ(focusing->GetText(), "");
+        EXPECT_EQ(focusing->box->GetText(), "c");
+        EXPECT_TRUE(focusing->box->Focused());
+        focusing->ClosePopup(PopupCloseReasonCancel);
+      }});
 }
 
 TEST_F(DropDownEdit, SettingsRulesAndTheRightAlignedPopup) {

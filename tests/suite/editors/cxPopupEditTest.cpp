@@ -1,9 +1,11 @@
-// The popup edit on a shown form, driven through the message loop: a panel,
-// an edit box or a whole form hosted in the popup and given back afterwards
-// (parent, alignment, bounds, visibility, a form's border style), circular
-// hosting refused, a freed control forgotten, closing from inside the popup
-// with a reason, and the settings' defaults and registration. Our renderer,
-// headless.
+// The popup edit on a shown form, driven through the message loop: the
+// popup takes the focus and runs its own loop, in which the steps of a test
+// run (PopupLoopDriver). A panel, an edit box or a whole form hosted in the
+// popup and given back afterwards (parent, alignment, bounds, visibility, a
+// form's border style), OK and Cancel buttons and keys closing it with their
+// reasons, an accelerator of a hosted control, circular hosting refused, a
+// freed control forgotten, closing from inside the popup with a reason, and
+// the settings' defaults and registration. Our renderer, headless.
 #include "suite/editors/cxPopupEdit.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/ButtonCtrls.h"
 #include "platform/forms/CustomForms.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StaticCtrls.h"
@@ -20,6 +23,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Windows.h"
 #include "suite/editors/EditorsStartup.h"
+#include "tests/suite/editors/PopupLoopDriver.h"
 
 namespace {
 
@@ -60,6 +64,8 @@ class PopupEdit : public ::testing::Test {
   TcxPopupEditProperties* Props() { return edit->PopupProperties(); }
   void CloseUp(TObject*) {
     reasons.push_back(edit->CloseReason());
+    // As a form would: an accepted popup gives the edit the typed text.
+    if (takeFrom && edit->CloseReason() == PopupCloseReasonAccept) edit->SetText(takeFrom->GetText());
     if (TControl* c = Props()->PopupControl()) parentsAtCloseUp.push_back(c->Parent());
   }
   void InitPopup(TObject*) { ++inits; }
@@ -67,13 +73,14 @@ class PopupEdit : public ::testing::Test {
     c->SetFocus();
     Application->ProcessMessages();
   }
-  void Press(Word vk) {
-    win::InjectKeyPress(vk, false, false, false);
+  void Press(Word vk, bool shift = false, bool ctrl = false, bool alt = false) {
+    win::InjectKeyPress(vk, shift, ctrl, alt);
     Application->ProcessMessages();
   }
-  void Open() {
-    Press(win::VK_F4);
-    ASSERT_TRUE(edit->IsPopupShown());
+  // Opens the popup by F4 and takes the steps inside its loop; returns when
+  // it has closed.
+  void OpenAnd(std::vector<PopupLoopDriver::Step> steps) {
+    PopupLoopDriver::Run(edit, [this] { Press(win::VK_F4); }, std::move(steps));
   }
 
   std::unique_ptr<TForm> form;
@@ -82,6 +89,7 @@ class PopupEdit : public ::testing::Test {
   TEdit* other = nullptr;
   TcxPopupEdit* edit = nullptr;
   std::vector<Integer> reasons;
+  TEdit* takeFrom = nullptr;
   std::vector<TWinControl*> parentsAtCloseUp;
   int inits = 0;
 };
@@ -122,23 +130,22 @@ TEST_F(PopupEdit, DefaultsAnswersAndRegistration) {
 TEST_F(PopupEdit, APanelFillsThePopupAndGoesBackWithItsAlignBoundsAndVisibility) {
   panel->SetWidth(180);  // aligned to the bottom: as wide as its parent until it leaves
   const TRect oldBounds = panel->BoundsRect();
-  Open();
   TcxCustomEditPopupWindow* w = edit->PopupWindow();
-  EXPECT_EQ(inits, 1);
-  EXPECT_EQ(panel->Parent(), w);
-  EXPECT_EQ(panel->Align(), alClient);
-  EXPECT_TRUE(panel->Visible());
-  EXPECT_EQ(panel->BoundsRect(), w->PopupViewInfo()->ClientRect) << "fills the client area inside the frame";
-  EXPECT_TRUE(panel->Focused()) << "the popup takes the focus for its control";
-  // Auto-sized from the panel, but a sizeable popup is at least 100 x 100.
-  const TRect e = w->PopupViewInfo()->ClientExtents();
-  EXPECT_EQ(w->Width(), oldBounds.Width() + e.Left + e.Right);
-  EXPECT_EQ(w->Height(), 100);
-
-  // A button inside the popup closes it through the queue with its reason.
-  edit->CloseWithReason(PopupCloseReasonAccept);
-  EXPECT_TRUE(edit->IsPopupShown()) << "closed later, from the queue";
-  Application->ProcessMessages();
+  OpenAnd({[&] {
+    EXPECT_EQ(inits, 1);
+    EXPECT_EQ(panel->Parent(), w);
+    EXPECT_EQ(panel->Align(), alClient);
+    EXPECT_TRUE(panel->Visible());
+    EXPECT_EQ(panel->BoundsRect(), w->PopupViewInfo()->ClientRect) << "fills the client area inside the frame";
+    EXPECT_TRUE(panel->Focused()) << "the popup takes the focus for its control";
+    // Auto-sized from the panel, but a sizeable popup is at least 100 x 100.
+    const TRect e = w->PopupViewInfo()->ClientExtents();
+    EXPECT_EQ(w->Width(), oldBounds.Width() + e.Left + e.Right);
+    EXPECT_EQ(w->Height(), 100);
+    // A button inside the popup closes it through the queue with its reason.
+    edit->CloseWithReason(PopupCloseReasonAccept);
+    EXPECT_TRUE(edit->IsPopupShown()) << "closed later, from the queue";
+  }});
   EXPECT_FALSE(edit->IsPopupShown());
   EXPECT_EQ(reasons, std::vector<Integer>{PopupCloseReasonAccept});
   EXPECT_EQ(parentsAtCloseUp, std::vector<TWinControl*>{holder}) << "OnCloseUp sees the control back in place";
@@ -149,11 +156,91 @@ TEST_F(PopupEdit, APanelFillsThePopupAndGoesBackWithItsAlignBoundsAndVisibility)
 
   // Without the auto size: the sizes of the settings.
   Props()->SetPopupAutoSize(false);
-  Open();
-  EXPECT_EQ(edit->PopupWindow()->Width(), 250);
-  EXPECT_EQ(edit->PopupWindow()->Height(), 200);
-  edit->ClosePopup(PopupCloseReasonCancel);
+  OpenAnd({[&] {
+    EXPECT_EQ(edit->PopupWindow()->Width(), 250);
+    EXPECT_EQ(edit->PopupWindow()->Height(), 200);
+    edit->ClosePopup(PopupCloseReasonCancel);
+  }});
   EXPECT_EQ(panel->Parent(), holder);
+}
+
+// A panel with a labelled edit box and OK and Cancel buttons, used as a
+// person uses it: the buttons close the popup with their reasons (OK takes
+// the typed name, as the form's close-up handler does), Escape clicks
+// Cancel, Alt+Up closes it as from the edit, and Alt+N reaches the label's
+// accelerator inside the popup.
+TEST_F(PopupEdit, ButtonsAndKeysInsideThePopupCloseItWithTheirReasons) {
+  auto* dialog = new TPanel(form.get());
+  dialog->SetParent(holder);
+  dialog->SetBounds(0, 200, 220, 80);
+  dialog->SetVisible(false);
+  auto* label = new TLabel(form.get());
+  label->SetParent(dialog);
+  label->SetCaption("&Name");
+  label->SetBounds(5, 8, 40, 16);
+  auto* name = new TEdit(form.get());
+  name->SetParent(dialog);
+  name->SetBounds(50, 5, 120, 24);
+  label->SetFocusControl(name);
+  auto* ok = new TButton(form.get());
+  ok->SetParent(dialog);
+  ok->SetCaption("OK");
+  ok->SetModalResult(mrOk);
+  ok->SetBounds(5, 40, 60, 25);
+  auto* cancel = new TButton(form.get());
+  cancel->SetParent(dialog);
+  cancel->SetCaption("Cancel");
+  cancel->SetModalResult(mrCancel);
+  cancel->SetCancel(true);
+  cancel->SetBounds(70, 40, 60, 25);
+  Props()->SetPopupControl(dialog);
+  takeFrom = name;
+  auto clickOn = [](TControl* c) {
+    const TPoint p = c->ClientToScreen({c->Width() / 2, c->Height() / 2});
+    win::InjectMouseMove({p.X, p.Y});
+    win::InjectClick({p.X, p.Y});
+    Application->ProcessMessages();
+  };
+  auto typeName = [&](const std::string& text) {
+    name->SetFocus();
+    name->SetText("");
+    win::InjectText(text);
+    Application->ProcessMessages();
+  };
+
+  OpenAnd({[&] {
+    typeName("abc");
+    clickOn(ok);
+  }});
+  EXPECT_EQ(reasons, std::vector<Integer>{PopupCloseReasonAccept});
+  EXPECT_EQ(edit->GetText(), "abc");
+  EXPECT_EQ(dialog->Parent(), holder);
+
+  reasons.clear();
+  OpenAnd({[&] {
+    typeName("zzz");
+    clickOn(cancel);
+  }});
+  EXPECT_EQ(reasons, std::vector<Integer>{PopupCloseReasonCancel});
+  EXPECT_EQ(edit->GetText(), "abc") << "Cancel takes nothing";
+
+  reasons.clear();
+  OpenAnd({[&] {
+    ok->SetFocus();
+    Press('N', false, false, true);
+    EXPECT_TRUE(name->Focused()) << "the accelerator reached the label in the popup";
+    Press(win::VK_ESCAPE);
+  }});
+  EXPECT_EQ(reasons, std::vector<Integer>{PopupCloseReasonCancel});
+
+  reasons.clear();
+  OpenAnd({[&] {
+    typeName("xyz");
+    Press(win::VK_UP, false, false, true);
+  }});
+  EXPECT_EQ(reasons, std::vector<Integer>{PopupCloseReasonToggle});
+  EXPECT_FALSE(edit->PopupWindow()->Visible());
+  EXPECT_TRUE(edit->Focused()) << "the edit has the focus back";
 }
 
 TEST_F(PopupEdit, ACharacterThatOpensThePopupReachesTheHostedEditBox) {
@@ -161,13 +248,18 @@ TEST_F(PopupEdit, ACharacterThatOpensThePopupReachesTheHostedEditBox) {
   box->SetParent(holder);
   box->SetBounds(10, 200, 150, 24);
   Props()->SetPopupControl(box);
-  win::InjectCharacter(U'x');
-  Application->ProcessMessages();
-  ASSERT_TRUE(edit->IsPopupShown());
-  EXPECT_EQ(box->GetText(), "x");
-  EXPECT_EQ(edit->GetText(), "");
-  EXPECT_TRUE(box->Focused());
-  edit->ClosePopup(PopupCloseReasonCancel);
+  PopupLoopDriver::Run(
+      edit,
+      [] {
+        win::InjectCharacter(U'x');
+        Application->ProcessMessages();
+      },
+      {[&] {
+        EXPECT_EQ(box->GetText(), "x");
+        EXPECT_EQ(edit->GetText(), "");
+        EXPECT_TRUE(box->Focused());
+        edit->ClosePopup(PopupCloseReasonCancel);
+      }});
   EXPECT_EQ(box->Parent(), holder);
   EXPECT_EQ(box->BoundsRect(), TRect(10, 200, 160, 224));
 }
@@ -177,11 +269,12 @@ TEST_F(PopupEdit, AFormIsShownBorderlessAndGetsItsBorderStyleBack) {
   hosted->SetBorderStyle(bsDialog);
   hosted->SetBounds(0, 0, 160, 120);
   Props()->SetPopupControl(hosted);
-  Open();
-  EXPECT_EQ(hosted->Parent(), edit->PopupWindow());
-  EXPECT_EQ(hosted->BorderStyle(), bsNone);
-  EXPECT_TRUE(hosted->Visible());
-  edit->ClosePopup(PopupCloseReasonCancel);
+  OpenAnd({[&] {
+    EXPECT_EQ(hosted->Parent(), edit->PopupWindow());
+    EXPECT_EQ(hosted->BorderStyle(), bsNone);
+    EXPECT_TRUE(hosted->Visible());
+    edit->ClosePopup(PopupCloseReasonCancel);
+  }});
   EXPECT_EQ(hosted->Parent(), nullptr);
   EXPECT_EQ(hosted->BorderStyle(), bsDialog);
   EXPECT_FALSE(hosted->Visible());
@@ -228,10 +321,11 @@ TEST_F(PopupEdit, AFreedControlIsForgottenWhetherClosedOrHosted) {
   auto* box = new TPanel(form.get());
   box->SetParent(holder);
   Props()->SetPopupControl(box);
-  Open();
-  delete box;
-  EXPECT_EQ(Props()->PopupControl(), nullptr);
-  edit->ClosePopup(PopupCloseReasonCancel);
+  OpenAnd({[&] {
+    delete box;
+    EXPECT_EQ(Props()->PopupControl(), nullptr);
+    edit->ClosePopup(PopupCloseReasonCancel);
+  }});
   EXPECT_FALSE(edit->IsPopupShown());
   EXPECT_EQ(reasons, std::vector<Integer>{PopupCloseReasonCancel});
 
@@ -242,9 +336,10 @@ TEST_F(PopupEdit, AFreedControlIsForgottenWhetherClosedOrHosted) {
   box2->SetParent(home);
   Props()->SetPopupControl(box2);
   Focus(edit);
-  Open();
-  delete home;
-  edit->ClosePopup(PopupCloseReasonCancel);
+  OpenAnd({[&] {
+    delete home;
+    edit->ClosePopup(PopupCloseReasonCancel);
+  }});
   EXPECT_EQ(box2->Parent(), nullptr);
 }
 
@@ -252,11 +347,12 @@ TEST_F(PopupEdit, ASettingsChangeWhileOpenKeepsTheControlsHome) {
   // An open popup is arranged again on a change; the control is already in
   // it then, and must still go back to where it came from.
   const TRect oldBounds = panel->BoundsRect();
-  Open();
-  Props()->SetPopupSysPanelStyle(true);
-  ASSERT_TRUE(edit->IsPopupShown());
-  EXPECT_EQ(panel->Align(), alClient);
-  edit->ClosePopup(PopupCloseReasonCancel);
+  OpenAnd({[&] {
+    Props()->SetPopupSysPanelStyle(true);
+    ASSERT_TRUE(edit->IsPopupShown());
+    EXPECT_EQ(panel->Align(), alClient);
+    edit->ClosePopup(PopupCloseReasonCancel);
+  }});
   EXPECT_EQ(panel->Parent(), holder);
   EXPECT_EQ(panel->Align(), alBottom);
   EXPECT_EQ(panel->BoundsRect(), oldBounds);
@@ -264,9 +360,11 @@ TEST_F(PopupEdit, ASettingsChangeWhileOpenKeepsTheControlsHome) {
 }
 
 TEST_F(PopupEdit, FreeingTheEditGivesTheControlBack) {
-  Open();
-  delete edit;
-  edit = nullptr;
+  OpenAnd({[&] {
+    PopupLoopDriver::Forget(edit);
+    delete edit;
+    edit = nullptr;
+  }});
   Application->ProcessMessages();
   EXPECT_EQ(panel->Parent(), holder);
   EXPECT_EQ(panel->Align(), alBottom);

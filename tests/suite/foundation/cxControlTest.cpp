@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/win/GdiSurface.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
@@ -386,9 +388,20 @@ struct PopupRecorder : public TComponent, public IcxPopupMenuComponent {
 };
 
 TEST_F(Control, ContextPopupShowsTheMenuComponent) {
+  // Neither a popup menu nor the popup interface: refused however it is set,
+  // directly, through the class library's control or as a form file does.
   TComponent plain(nullptr);
   ctl->SetPopupMenu(&plain);
-  EXPECT_EQ(ctl->PopupMenu(), nullptr) << "neither a popup menu nor the popup interface";
+  EXPECT_EQ(ctl->PopupMenu(), nullptr);
+  static_cast<TControl*>(ctl)->SetPopupMenu(&plain);
+  EXPECT_EQ(ctl->PopupMenu(), nullptr);
+  const TPropInfo* property = GetPropInfo(ctl, "PopupMenu");
+  ASSERT_NE(property, nullptr);
+  SetObjectProp(ctl, *property, &plain);
+  EXPECT_EQ(ctl->PopupMenu(), nullptr);
+  TPopupMenu popupMenu(nullptr);
+  SetObjectProp(ctl, *property, &popupMenu);
+  EXPECT_EQ(ctl->PopupMenu(), &popupMenu);
   PopupRecorder menu;
   ctl->SetPopupMenu(&menu);
   const win::POINT at = Screen(ctl, 30, 40);
