@@ -277,10 +277,7 @@ void TcxCustomTabControl::ApplyDefaultStyle() {
   // The write treats 0 as "follow the look-and-feel"; pretend another style
   // is stored so that the write runs.
   FStyle = -1;
-  struct RestoreDefault {
-    TcxPCStyleID& style;
-    ~RestoreDefault() { style = cxPCDefaultStyle; }
-  } restore{FStyle};
+  ScopeExit restore([this] { FStyle = cxPCDefaultStyle; });
   SetStyle(id);
 }
 
@@ -363,12 +360,8 @@ bool TcxCustomTabControl::HasDownwardTurnedText() const {
 
 void TcxCustomTabControl::RecalculateLayout() {
   if (IsLoading() || IsDestroying() || FInLayout || !WindowExists()) return;
-  FInLayout = true;
+  auto inLayout = SetForScope(FInLayout, true);
   MeasuringCanvasScope measuring(Canvas());
-  struct ClearGuard {
-    bool& flag;
-    ~ClearGuard() { flag = false; }
-  } guard{FInLayout};
   ClampMaxRotatedTabWidth();
   FTabs->FreeTextBitmaps();
   CalculateLayout();
@@ -686,11 +679,15 @@ void TcxCustomTabControl::SetTabIndex(Integer Value) {
     FTabIndexStoredWhileLoading = true;
     return;
   }
+  ChangeSelection(Value, TabIndex());
+}
+
+void TcxCustomTabControl::SelectInPlaceOfHiddenTab(Integer Value) { ChangeSelection(Value, FTabIndex); }
+
+void TcxCustomTabControl::ChangeSelection(Integer Value, Integer ACurrent) {
   if (Value < -1 || Value >= FTabs->Count()) return;
   if (Value != -1 && SelectionNeedsVisibleTab() && !FTabs->GetTab(Value)->Visible()) Value = -1;
-  // The stored index, not the read one: after the selected tab was hidden
-  // the read already names its successor, which must still be selected.
-  if (Value == FTabIndex || !CanChangeTab(Value)) return;
+  if (Value == ACurrent || !CanChangeTab(Value)) return;
   FTabIndex = -1;
   FTabs->SyncMainTab();
   for (Integer i = 0; i < FTabs->Count(); ++i) FTabs->GetTab(i)->SetSelected(false);
@@ -1323,42 +1320,52 @@ void TcxCustomTabControl::BalanceRows() {
 void TcxCustomTabControl::BalanceGroup(Integer First, Integer Last, Integer FirstRow, Integer RowLength,
                                        Integer Spacing) {
   if (FRotate && FRaggedRight) return;
-  TcxPCLineIndexBoundsArray rows;
+  // The greedy rows of the group; a row may only give tabs to the next one,
+  // so no row starts later than here.
+  TcxPCLineIndexBoundsArray greedy;
   for (Integer v = First; v <= Last; ++v) {
     const Integer r = FVisibleTabList->GetTab(v)->PlacementRow - FirstRow;
-    if (r >= static_cast<Integer>(rows.size())) rows.push_back({v, v});
-    rows[static_cast<size_t>(r)].Last = v;
+    if (r >= static_cast<Integer>(greedy.size())) greedy.push_back({v, v});
+    greedy[static_cast<size_t>(r)].Last = v;
   }
-  auto freeSpace = [&](const TcxPCLineIndexBounds& b) { return RowLength - RowWidth(b, Spacing); };
-  // The smallest largest free space of the rows before, row by row.
-  std::vector<Integer> best(rows.size());
-  best[0] = freeSpace(rows[0]);
-  for (size_t j = 1; j < rows.size(); ++j) {
-    const Integer before = j >= 2 ? best[j - 2] : std::numeric_limits<Integer>::min();
-    TcxPCLineIndexBounds previous = rows[j - 1];
-    TcxPCLineIndexBounds current = rows[j];
-    Integer bestValue = std::max(best[j - 1], freeSpace(current));
-    TcxPCLineIndexBounds bestPrevious = previous;
-    TcxPCLineIndexBounds bestCurrent = current;
-    while (previous.Last > previous.First) {
-      const Integer extent = FVisibleTabList->GetTab(previous.Last)->RowExtent();
-      if (RowWidth(current, Spacing) + extent + Spacing > RowLength) break;
-      current.First = previous.Last;
-      --previous.Last;
-      const Integer value = std::max({before, freeSpace(previous), freeSpace(current)});
-      if (value < bestValue) {
-        bestValue = value;
-        bestPrevious = previous;
-        bestCurrent = current;
+  const size_t rowCount = greedy.size();
+  const size_t n = static_cast<size_t>(Last - First + 1);
+  constexpr Integer kNone = std::numeric_limits<Integer>::max();
+  auto freeSpace = [&](Integer from, Integer to) { return RowLength - RowWidth({from, to}, Spacing); };
+  // worst[j][e]: the smallest largest free space of rows 0..j when row j
+  // ends at tab First + e; start[j][e]: where row j then starts. Each row
+  // is searched from its greedy start towards the front, and a split that
+  // is only as good as one found before is not taken.
+  std::vector<std::vector<Integer>> worst(rowCount, std::vector<Integer>(n, kNone));
+  std::vector<std::vector<Integer>> start(rowCount, std::vector<Integer>(n, -1));
+  for (Integer e = First; e <= greedy[0].Last; ++e) {
+    worst[0][static_cast<size_t>(e - First)] = freeSpace(First, e);
+    start[0][static_cast<size_t>(e - First)] = First;
+  }
+  for (size_t j = 1; j < rowCount; ++j) {
+    for (Integer e = First; e <= greedy[j].Last; ++e) {
+      Integer& best = worst[j][static_cast<size_t>(e - First)];
+      for (Integer s = std::min(greedy[j].First, e); s > First; --s) {
+        const Integer space = freeSpace(s, e);
+        if (space < 0) break;
+        const Integer before = worst[j - 1][static_cast<size_t>(s - 1 - First)];
+        if (before == kNone) continue;
+        const Integer value = std::max(before, space);
+        if (value < best) {
+          best = value;
+          start[j][static_cast<size_t>(e - First)] = s;
+        }
       }
     }
-    rows[j - 1] = bestPrevious;
-    rows[j] = bestCurrent;
-    best[j] = bestValue;
   }
-  for (size_t r = 0; r < rows.size(); ++r)
-    for (Integer v = rows[r].First; v <= rows[r].Last; ++v)
-      FVisibleTabList->GetTab(v)->PlacementRow = FirstRow + static_cast<Integer>(r);
+  // The greedy split is always possible, so the last row has its answer.
+  Integer end = Last;
+  for (size_t j = rowCount; j-- > 0;) {
+    const Integer from = start[j][static_cast<size_t>(end - First)];
+    for (Integer v = from; v <= end; ++v)
+      FVisibleTabList->GetTab(v)->PlacementRow = FirstRow + static_cast<Integer>(j);
+    end = from - 1;
+  }
 }
 
 // Rows keep their stretched widths until the normal widths are taken anew.

@@ -100,8 +100,12 @@ class TcxCustomTabControl : public TcxControl {
   TcxPCStyleID Style() const { return FStyle; }
   void SetStyle(TcxPCStyleID Value);
   Integer TabIndex() const;
-  // The selection change: refusals, events, scrolling into view.
+  // The selection change: refusals, events, scrolling into view. Writing
+  // the value TabIndex reads changes nothing.
   void SetTabIndex(Integer Value);
+  // The selection moves from the selected tab, just hidden, to the tab that
+  // took its place (which TabIndex already reads).
+  void SelectInPlaceOfHiddenTab(Integer Value);
   TcxTabPosition TabPosition() const { return FTabPosition; }
   void SetTabPosition(TcxTabPosition Value);
   TcxTabs* Tabs() const { return FTabs.get(); }
@@ -275,6 +279,8 @@ class TcxCustomTabControl : public TcxControl {
   Integer FSilentCount = 0;
 
  private:
+  // The selection change, when Value differs from ACurrent.
+  void ChangeSelection(Integer Value, Integer ACurrent);
   // The style paints its background under a tab image.
   void FillImageBackground(TBitmap* Bitmap);
   void PlaceRow(Integer First, Integer Last, bool KeepGoing);

@@ -54,6 +54,7 @@ VXN_PUBLISH(TcxTabSheet) {
   P.Property("Highlighted", &TcxTabSheet::Highlighted, &TcxTabSheet::SetHighlighted).Default(0);
   P.Property("ImageIndex", &TcxTabSheet::ImageIndex, &TcxTabSheet::SetImageIndex).Default(-1);
   P.Property("TabVisible", &TcxTabSheet::TabVisible, &TcxTabSheet::SetTabVisible).Default(1);
+  P.Property("PageIndex", &TcxTabSheet::PageIndex, &TcxTabSheet::SetPageIndex).Stored(false);
   P.Redeclare("Left").Stored(false);
   P.Redeclare("Top").Stored(false);
   P.Redeclare("Width").Stored(false);
@@ -400,22 +401,15 @@ void TcxPageControl::InsertPage(TcxTabSheet* APage) {
 void TcxPageControl::RemovePage(TcxTabSheet* APage) {
   const Integer index = IndexOfPage(APage);
   if (index == -1) return;
-  const bool wasActive = APage == FActivePage;
+  // Removing any page, active or not, makes the page after it active.
   TcxTabSheet* next = FindNextPage(APage, true, !IsDesigning());
   if (next == APage) next = nullptr;
   FPages.erase(FPages.begin() + index);
   APage->FTab = nullptr;
   Tabs()->Delete(index);
-  if (wasActive) {
-    StoreTabIndex(-1);
-    Tabs()->SyncMainTab();
-    SetActivePage(next);
-  } else {
-    // Deliberately differs from the original, which made the page after the
-    // removed one active: only the selection follows the active page's place.
-    StoreTabIndex(FActivePage && FActivePage->TabVisible() ? FActivePage->PageIndex() : -1);
-    Tabs()->SyncMainTab();
-  }
+  StoreTabIndex(-1);
+  Tabs()->SyncMainTab();
+  SetActivePage(next);
   APage->Detach();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/forms/Graphics.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "suite/foundation/cxClasses.h"
@@ -139,7 +140,7 @@ void TcxTab::SetVisible(bool Value) {
   else
     control->CalculateLayout();
   if (moveSelection && control->MainVisibleIndex() != -1)
-    control->SetTabIndex(control->VisibleTabList()->TabIndexAt(control->MainVisibleIndex()));
+    control->SelectInPlaceOfHiddenTab(control->VisibleTabList()->TabIndexAt(control->MainVisibleIndex()));
 }
 
 Integer TcxTab::VisibleIndex() const { return TabControl()->VisibleTabList()->VisibleIndexOf(FIndex); }
@@ -296,11 +297,7 @@ void TcxTabs::Delete(Integer Index) {
   if (FDeleting) return;
   if (!FNotifying) {
     CheckIndex("Delete", Index, GetCount());
-    FDeleting = true;
-    struct ClearFlag {
-      bool& flag;
-      ~ClearFlag() { flag = false; }
-    } clear{FDeleting};
+    auto deleting = SetForScope(FDeleting, true);
     delete FItems[static_cast<size_t>(Index)].release();
   } else {
     FItems[static_cast<size_t>(Index)].release();
@@ -331,11 +328,7 @@ void TcxTabs::Move(Integer CurIndex, Integer NewIndex) {
 }
 
 void TcxTabs::RemoveDestroyedTab(Integer Index, bool Keep) {
-  FNotifying = true;
-  struct ClearFlag {
-    bool& flag;
-    ~ClearFlag() { flag = false; }
-  } clear{FNotifying};
+  auto notifying = SetForScope(FNotifying, true);
   if (!Keep) Delete(Index);
 }
 

@@ -399,6 +399,40 @@ TEST_F(RowsTest, BalancedAndStretchedRows) {
   EXPECT_EQ(tab(5)->NormalWidth, 170);
 }
 
+// Balancing rows of three and four: the largest free space of any row is
+// made as small as tabs moving into the following rows can make it. Widths
+// are ten times the caption's length, the rows 300 long with spacing 30;
+// every result was worked out by hand.
+TEST_F(RowsTest, BalancingThreeAndFourRowsMinimisesTheLargestFreeSpace) {
+  struct Case {
+    Ints lengths;  // caption lengths
+    Ints rows;     // placement rows
+  };
+  const Case cases[] = {
+      // Greedy rows 22 | 19 4 | 15 9 | 14 leave 160 free in the last; the
+      // second row giving its 4 to the third lets the last take the 9: 110.
+      {{22, 19, 4, 15, 9, 14}, {0, 1, 2, 2, 3, 3}},
+      // Greedy 19 8 | 2 7 12 | 4 leaves 260; 19 | 8 2 7 | 12 4 leaves 110.
+      {{19, 8, 2, 7, 12, 4}, {0, 1, 1, 1, 2, 2}},
+      // The 21 stands alone whatever happens (90 free); the others follow
+      // so that no row has more: 12 7 | 4 18 | 7 3 5.
+      {{21, 12, 7, 4, 18, 7, 3, 5}, {0, 1, 1, 2, 2, 3, 3, 3}},
+      // Five equal tabs in three rows: one row holds a single tab however
+      // they are split, so the greedy rows stay.
+      {{10, 10, 10, 10, 10}, {0, 0, 1, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    auto rowsControl = std::make_unique<FakeTabControl>();
+    control.swap(rowsControl);
+    FakeSettings().tabsSpacing = {30, 0};
+    for (Integer n : c.lengths) control->Tabs()->Add(std::string(static_cast<size_t>(n), 'x'));
+    control->SetMultiLine(true);
+    control->SetRaggedRight(true);
+    control->ShowWindow(300, 300);
+    EXPECT_EQ(Rows(), c.rows) << ::testing::PrintToString(c.lengths);
+  }
+}
+
 TEST_F(RowsTest, RotatedRaggedRowsAreNotBalanced) {
   // Turned tabs run 20 along the row: four fit into 90.
   control->AddTabs({"a", "b", "c", "d", "e"});
@@ -489,6 +523,15 @@ TEST_F(LayoutTest, SelectionEvents) {
   EXPECT_TRUE(log.entries.empty());
   control->SetTabIndex(1);
   EXPECT_EQ(log.entries.size(), 2u);
+  // The selected tab hidden: TabIndex reads the tab in its place, and
+  // writing back what it reads changes nothing.
+  log.entries.clear();
+  control->Tabs()->GetTab(1)->SetVisible(false);
+  EXPECT_EQ(control->TabIndex(), 2);
+  control->SetTabIndex(control->TabIndex());
+  EXPECT_TRUE(log.entries.empty());
+  control->Tabs()->GetTab(1)->SetVisible(true);
+  EXPECT_EQ(control->TabIndex(), 1);
 
   // Only pcoSort changed: no new layout.
   const Integer realigns = control->realigns;

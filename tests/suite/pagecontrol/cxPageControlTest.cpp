@@ -18,6 +18,7 @@
 #include "platform/rtl/FormFiles.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/win/Input.h"
 #include "platform/win/GdiSurface.h"
 #include "platform/win/SysParams.h"
@@ -249,19 +250,33 @@ TEST_F(PageControlTest, HidingMovingAndRemovingPages) {
   EXPECT_EQ(pc->TabIndex(), 0);
   pages[2]->SetPageIndex(2);
 
-  // Removing a page that is not active keeps the active one, silently.
+  // Removing a page that is not active makes the page after it active.
   pc->SetActivePage(pages[2]);
   log.clear();
   delete pages[0];
-  EXPECT_EQ(pc->ActivePage(), pages[2]);
-  EXPECT_EQ(pc->TabIndex(), 1);
-  EXPECT_TRUE(log.empty());
-  // Removing the active page activates the next one, cyclically.
-  delete pages[2];
   EXPECT_EQ(pc->ActivePage(), pages[1]);
   EXPECT_EQ(pc->TabIndex(), 0);
   EXPECT_TRUE(pages[1]->Visible());
+  EXPECT_FALSE(pages[2]->Visible());
+  EXPECT_EQ(log, (Log{"changing &Two", "show &Two", "hide T&hree", "change &Two"}));
+  // When the page after it is the active one, that stays active, silently,
+  // at its new place.
+  pc->SetActivePage(pages[2]);
+  log.clear();
   delete pages[1];
+  EXPECT_EQ(pc->ActivePage(), pages[2]);
+  EXPECT_EQ(pc->TabIndex(), 0);
+  EXPECT_TRUE(log.empty());
+  // Removing the active page activates the next one, cyclically.
+  auto* fourth = new TcxTabSheet(form.get());
+  fourth->SetCaption("&Four");
+  fourth->SetPageControl(pc);
+  pc->SetActivePage(fourth);
+  delete fourth;
+  EXPECT_EQ(pc->ActivePage(), pages[2]);
+  EXPECT_EQ(pc->TabIndex(), 0);
+  EXPECT_TRUE(pages[2]->Visible());
+  delete pages[2];
   EXPECT_EQ(pc->ActivePage(), nullptr);
   EXPECT_EQ(pc->PageCount(), 0);
   EXPECT_EQ(pc->TabIndex(), -1);
@@ -535,4 +550,16 @@ TEST_F(PageControlTest, TheStreamsChildOrderIsThePageIndex) {
   EXPECT_EQ(read->Pages(0)->Name(), "Third");
   EXPECT_EQ(read->Pages(1)->Name(), "First");
   EXPECT_EQ(read->Pages(2)->Name(), "Second");
+
+  // PageIndex is published: what the type registry reaches (scripts) reads
+  // and moves a page; the form file never holds it, the order of the pages
+  // in the stream gives it.
+  TcxTabSheet* second = read->Pages(2);
+  EXPECT_EQ(GetPropValue(second, "PageIndex"), Variant(2));
+  SetPropValue(second, "PageIndex", Variant(0));
+  EXPECT_EQ(read->Pages(0), second);
+  EXPECT_EQ(read->ActivePage(), second);
+  const std::string written = WriteComponentText(copy.get());
+  EXPECT_EQ(written.find("PageIndex"), std::string::npos) << written;
+  EXPECT_LT(written.find("object Second"), written.find("object Third")) << written;
 }
