@@ -1224,7 +1224,7 @@ void RegExprCompiler::ParseRepeat(std::unique_ptr<TcxRegExprParserItem>& item, c
     items.push_back(std::move(chain));
   }
   group->Seal();
-  // The original stays alive: a back reference may still copy it.
+  // The replaced item stays alive: a back reference may still copy it.
   replaced_.push_back(std::move(item));
   item = std::move(group);
 }
