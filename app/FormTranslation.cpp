@@ -107,7 +107,39 @@ class Translator {
   std::string section_;
 };
 
+const TClassRow* RowOf(TClass Class) {
+  const auto& rows = ClassRows();
+  auto row = std::find_if(rows.begin(), rows.end(), [&](const TClassRow& r) { return Class->InheritsFrom(r.Class); });
+  return row == rows.end() ? nullptr : &*row;
+}
+
 }  // namespace
+
+TTranslatedParts TranslatedParts(TClass Class) {
+  TTranslatedParts parts;
+  const TClassRow* row = RowOf(Class);
+  if (!row) return parts;
+  switch (row->What) {
+    case Translated::Caption:
+      parts.Caption = true;
+      break;
+    case Translated::CaptionAndHint:
+    case Translated::MenuCaptionAndHint:
+      parts.Caption = parts.Hint = true;
+      break;
+    case Translated::GridTitles:
+      parts.Entries = parts.GridTitles = true;
+      break;
+    case Translated::ComboEntries:
+    case Translated::CxComboEntries:
+      parts.Entries = parts.EntriesNeedLists = true;
+      break;
+    case Translated::ListEntries:
+      parts.Entries = true;
+      break;
+  }
+  return parts;
+}
 
 bool TranslateForm(TCustomForm* Form, const std::string& LanguageName, bool TranslateLists) {
   // The file is read once here, not once per key.
@@ -117,9 +149,8 @@ bool TranslateForm(TCustomForm* Form, const std::string& LanguageName, bool Tran
   for (Integer i = 0; i < Form->ComponentCount(); ++i) {
     TComponent* c = Form->Components(i);
     if (c->Name().empty()) continue;  // no key can name it
-    const auto& rows = ClassRows();
-    auto row = std::find_if(rows.begin(), rows.end(), [&](const TClassRow& r) { return c->InheritsFrom(r.Class); });
-    if (row == rows.end()) continue;
+    const TClassRow* row = RowOf(c->ClassType());
+    if (!row) continue;
     switch (row->What) {
       case Translated::Caption:
         t.ControlCaption(static_cast<TControl*>(c));

@@ -20,6 +20,19 @@ inline constexpr Integer TagKeepEntries = -2;
 // Tag of a combo box whose entry 0 alone is a word.
 inline constexpr Integer TagFirstEntryOnly = -3;
 
+// What TranslateForm reads of a component of a class: its caption, its hint,
+// and its numbered entries (list items or grid column titles). Entries of a
+// component tagged TagKeepEntries are never read, and of a combo box tagged
+// TagFirstEntryOnly only entry 0; combo box entries only with TranslateLists.
+struct TTranslatedParts {
+  bool Caption = false;
+  bool Hint = false;
+  bool Entries = false;
+  bool EntriesNeedLists = false;  // combo boxes
+  bool GridTitles = false;        // entries are column titles, from 1
+};
+TTranslatedParts TranslatedParts(TClass Class);
+
 // Translates the form from the language file of that name in the program
 // folder. Combo box entries are translated only with TranslateLists set;
 // list boxes and grid titles always. Always True.
