@@ -26,11 +26,11 @@ distinct() {  # distinct colours of main.png in the rectangle x y w h
 [ "$(distinct 0 120 180 200)" -gt 2 ] || fail "no tree at the left"
 [ "$(distinct 0 740 600 28)" -gt 2 ] || fail "no status bar at the bottom"
 
-# The caption's close button asks the exit question; Return answers Yes
-# and the program ends.
-read -r _ mainx < <(xdotool getwindowgeometry --shell "$main" | grep '^X=' | tr '=' ' ')
-xdotool mousemove --sync "$((mainx + width - 12))" 8 click 1
-wait_for 10 find_window "Confirmation" || fail "the close button asked nothing"
+# Alt+F4 asks the exit question; Return answers Yes and the program ends.
+xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key alt+F4
+wait_for 10 find_window "Confirmation" || fail "Alt+F4 asked nothing"
 sleep 0.5
 smoke_shot question.png
 xdotool windowfocus --sync "$window"
