@@ -85,6 +85,9 @@ TMenuSkinManager::TMenuSkinManager() : Watcher_(std::make_unique<TFormWatcher>(t
 }
 
 TMenuSkinManager::~TMenuSkinManager() {
+  // The watcher goes first, while the lists it reports to are whole: its
+  // end notifies the forms still alive, and their skins report back here.
+  Watcher_.reset();
   if (Application) Application->UnhookMainWindow(TWindowHook(this, &TMenuSkinManager::ManagerHook));
 }
 

@@ -181,3 +181,19 @@ TEST_F(MenuSkinManagerTest, BeforeVersion51TheFrameCastsItsOwnShadow) {
 }
 
 }  // namespace
+
+// A program that ends with skinned forms still alive: the manager goes at
+// exit before the application frees them, and neither end may reach the
+// other's freed memory (the sanitizers make the child fail if one does).
+TEST_F(MenuSkinManagerTest, ExitWithSkinnedFormsAliveIsClean) {
+  EXPECT_EXIT(
+      {
+        LoadSkin();
+        main.release();  // left to the application, as the program leaves its forms
+        LaterForm* later = new LaterForm;
+        later->form->Show();
+        Pump();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
