@@ -2,6 +2,10 @@
 
 #include "app/MainFrm.h"
 #include "app/Maindb.h"
+#include "app/OptFun.h"
+#include "app/ScanFun.h"
+#include "app/SettingsWindow.h"
+#include "app/VoxFun.h"
 #include "serial/SerialStartup.h"
 #include "suite/editors/EditorsStartup.h"
 #include "suite/pagecontrol/PageControlStartup.h"
@@ -21,4 +25,8 @@ void InitializeApp() {
   InitializeReport();
   RegisterMaindbClasses();
   RegisterMainFrmClasses();
+  RegisterSettingsWindowClasses();
+  RegisterVoxFunClasses();
+  RegisterOptFunClasses();
+  RegisterScanFunClasses();
 }

@@ -64,6 +64,10 @@ struct TCommandRow {
 };
 const TCommandRow Commands[] = {
     {3, [](TfMainFrm& F) { F.SaveFile(); }},
+    {12, [](TfMainFrm& F) { F.ShowKeyWindow(); }},
+    {13, [](TfMainFrm& F) { F.ShowVoxWindow(); }},
+    {14, [](TfMainFrm& F) { F.ShowOptionalWindow(); }},
+    {19, [](TfMainFrm& F) { F.ShowScanWindow(); }},
     {50, [](TfMainFrm& F) { F.Cascade(); }},
     {51, [](TfMainFrm& F) { F.TileMode = tbHorizontal, F.Tile(); }},
     {52, [](TfMainFrm& F) { F.TileMode = tbVertical, F.Tile(); }},

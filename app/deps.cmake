@@ -5,7 +5,10 @@ vxn_uses(platform/rtl platform/win platform/forms platform/db serial suite/edito
 # pictures are compiled in as resources.
 vxn_add_resources(vxn_${label} FORM
   TfMaindb ${CMAKE_CURRENT_SOURCE_DIR}/app/Maindb.form
-  TfMainFrm ${CMAKE_CURRENT_SOURCE_DIR}/app/MainFrm.form)
+  TfMainFrm ${CMAKE_CURRENT_SOURCE_DIR}/app/MainFrm.form
+  TfVoxFun ${CMAKE_CURRENT_SOURCE_DIR}/app/VoxFun.form
+  TfOptFun ${CMAKE_CURRENT_SOURCE_DIR}/app/OptFun.form
+  TfScanFun ${CMAKE_CURRENT_SOURCE_DIR}/app/ScanFun.form)
 vxn_add_resources(vxn_${label} BITMAP
   PIC ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/Pic.bmp
   MAINIMAGES ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/MainImages.bmp)

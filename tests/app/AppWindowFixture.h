@@ -29,6 +29,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/SysParams.h"
+#include "suite/editors/cxTreeView.h"
 #include "tests/support/AppGlobalObjects.h"
 #include "tests/support/SerialDeviceFolder.h"
 #include "tests/support/TempFolder.h"
@@ -79,6 +80,9 @@ class AppWindowFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    // The editor windows a test opened go before the main window does.
+    if (fMainFrm)
+      while (fMainFrm->MDIChildCount() > 0) delete fMainFrm->MDIChildren(0);
     delete fMainFrm;  // each clears its reference
     delete fMaindb;
     FreeAppGlobalObjects();
@@ -100,6 +104,30 @@ class AppWindowFixture : public ::testing::Test {
   // The next file dialog takes Path as typed by the person and pressed OK.
   void AnswerNextFileDialog(const std::string& Path) { fileAnswers_.push_back(Path); }
   void CancelNextFileDialog() { fileAnswers_.push_back(std::nullopt); }
+
+  // The main window shown as the program shows it, its first showing done;
+  // untranslated unless a test chose a language above the first.
+  TfMainFrm& Shown() {
+    if (!fMainFrm->Visible()) {
+      if (!languageChosen_) ALL->LangIndex = 0;
+      fMainFrm->Show();
+      Pump();
+    }
+    return *fMainFrm;
+  }
+  void ChooseLanguage(Integer Index, const std::string& Name) {
+    languageChosen_ = true;
+    ALL->LangIndex = Index;
+    ALL->LangName = Name;
+  }
+  static void Pump() { Application->ProcessMessages(); }
+  // The screen point at the middle of a tree node's label.
+  static win::POINT NodePoint(TTreeNode* Node) {
+    TcxCustomInnerTreeView* inner = fMainFrm->cxTree->InnerTreeView();
+    TRect r = Node->DisplayRect(true);
+    TPoint p = inner->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    return {p.X, p.Y};
+  }
 
   // Replaces the system's clock from now on.
   void UseFakeClock(UInt64 Ticks, TDateTime Now) { clock_.emplace(Ticks, Now); }
@@ -154,6 +182,7 @@ class AppWindowFixture : public ::testing::Test {
     return files->ModalResult();
   }
 
+  bool languageChosen_ = false;
   std::deque<BoxAnswer> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
   std::optional<TFakeClockScope> clock_;

@@ -60,24 +60,11 @@ class MainFrmTest : public AppWindowFixture {
   // 2024-03-05 09:07:02 on the program's clock.
   void BeforeStart() override { UseFakeClock(1000, EncodeDate(2024, 3, 5) + EncodeTime(9, 7, 2, 0)); }
   void TearDown() override {
-    // The editor windows a test opened go before the main window does.
-    if (fMainFrm)
-      while (fMainFrm->MDIChildCount() > 0) delete fMainFrm->MDIChildren(0);
     for (TForm** reference : {&fChInfo, &fBInfoEdit, &fKeyFun, &fVoxFun, &fOptFun, &fScanFun, &fDtmf, &fInfoMsg,
                               &fPassWord})
       *reference = nullptr;
     Application->ResetTerminated();
     AppWindowFixture::TearDown();
-  }
-  // The main window shown as the program shows it, its first showing done;
-  // untranslated unless a test chose a language above the first.
-  TfMainFrm& Shown() {
-    if (!fMainFrm->Visible()) {
-      if (!languageChosen_) ALL->LangIndex = 0;
-      fMainFrm->Show();
-      Application->ProcessMessages();
-    }
-    return *fMainFrm;
   }
   static TTreeNode* Root() { return fMainFrm->cxTree->Items()->GetFirstNode(); }
   static TTreeNode* ChannelNode(Integer n) { return Root()->Item(1)->Item(n - 1); }
@@ -86,23 +73,7 @@ class MainFrmTest : public AppWindowFixture {
   static TToolButton* Button(const char* Name) {
     return dynamic_cast<TToolButton*>(fMainFrm->FindComponent(Name));
   }
-  // The screen point at the middle of a node's label.
-  static win::POINT NodePoint(TTreeNode* Node) {
-    TcxCustomInnerTreeView* inner = fMainFrm->cxTree->InnerTreeView();
-    TRect r = Node->DisplayRect(true);
-    TPoint p = inner->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-    return {p.X, p.Y};
-  }
-  static void Pump() { Application->ProcessMessages(); }
-  void ChooseLanguage(Integer Index, const std::string& Name) {
-    languageChosen_ = true;
-    ALL->LangIndex = Index;
-    ALL->LangName = Name;
-  }
   std::vector<std::string> Log;
-
- private:
-  bool languageChosen_ = false;
 };
 
 TEST_F(MainFrmTest, FirstShowingGivesTitleStatusBarTreeAndAFreshImage) {
