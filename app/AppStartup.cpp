@@ -6,6 +6,7 @@
 #include "app/ScanFun.h"
 #include "app/SettingsWindow.h"
 #include "app/VoxFun.h"
+#include "app/ReadRadio.h"
 #include "serial/SerialStartup.h"
 #include "suite/editors/EditorsStartup.h"
 #include "suite/pagecontrol/PageControlStartup.h"
@@ -29,4 +30,5 @@ void InitializeApp() {
   RegisterVoxFunClasses();
   RegisterOptFunClasses();
   RegisterScanFunClasses();
+  RegisterReadRadioClasses();
 }

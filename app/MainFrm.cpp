@@ -10,11 +10,14 @@
 #include "app/FormTranslation.h"
 #include "app/MacType.h"
 #include "app/MeMode.h"
+#include "app/ReadRadio.h"
 #include "app/UserPrompt.h"
 #include "controls/CellGrid.h"
 #include "controls/MenuSkin.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/OwnedObject.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Shell.h"
@@ -78,6 +81,7 @@ const TCommandRow Commands[] = {
          if (TForm* child = F.MDIChildren(i)) child->Close();
      }},
     {60, [](TfMainFrm& F) { F.OpenHelpFile(); }},
+    {20, [](TfMainFrm& F) { F.ReadFromRadio(); }},
 };
 
 // The channel table's in-place editors: the grid's text editor and the cell
@@ -315,6 +319,23 @@ void TfMainFrm::ShowScanWindow() { ShowEditorWindow(19); }
 void TfMainFrm::ShowDtmfWindow() { ShowEditorWindow(17); }
 void TfMainFrm::ShowRadioInfoWindow() { ShowEditorWindow(15); }
 void TfMainFrm::ShowPasswordWindow() { ShowEditorWindow(16); }
+
+// ---------------------------------------------------------------------------
+// Reading the radio.
+
+void TfMainFrm::ReadFromRadio() {
+  OwnedObject<TfReadRadio> dialog(static_cast<TfReadRadio*>(CreateForm(TfReadRadio::StaticClass(), Application)));
+  fReadRadio = dialog.get();
+  {
+    ScopeExit shown([] { fReadRadio = nullptr; });
+    dialog->ShowModal();
+  }
+  if (!dialog->ReadComplete) return;
+  // The image no longer matches a file; the dirty flag stays as the read set it.
+  FileName.clear();
+  UpdateStatusBar();
+  RefreshViews(1);
+}
 
 // ---------------------------------------------------------------------------
 // Status bar, clock and background.

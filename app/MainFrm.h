@@ -111,6 +111,9 @@ class TfMainFrm : public TForm {
   void ShowRadioInfoWindow();
   void ShowPasswordWindow();
 
+  // Reads the radio through the modal read dialog; a completed read leaves
+  // the image without a file and reopens the channel table.
+  void ReadFromRadio();
   void OpenHelpFile();
   // Save: to FileName when set, else to a path asked with sdSave. Tells
   // whether the file was written.

@@ -8,7 +8,8 @@ vxn_add_resources(vxn_${label} FORM
   TfMainFrm ${CMAKE_CURRENT_SOURCE_DIR}/app/MainFrm.form
   TfVoxFun ${CMAKE_CURRENT_SOURCE_DIR}/app/VoxFun.form
   TfOptFun ${CMAKE_CURRENT_SOURCE_DIR}/app/OptFun.form
-  TfScanFun ${CMAKE_CURRENT_SOURCE_DIR}/app/ScanFun.form)
+  TfScanFun ${CMAKE_CURRENT_SOURCE_DIR}/app/ScanFun.form
+  TfReadRadio ${CMAKE_CURRENT_SOURCE_DIR}/app/ReadRadio.form)
 vxn_add_resources(vxn_${label} BITMAP
   PIC ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/Pic.bmp
   MAINIMAGES ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/MainImages.bmp)

@@ -92,6 +92,8 @@ VXN_PUBLISH(TApdComPort) {
   P.Event("OnPortClose", &C::OnPortClose, &C::OnPortClose);
 }
 
+void RegisterAdPortClasses() { RegisterClasses({TApdComPort::StaticClass()}); }
+
 // Life ---------------------------------------------------------------------------------------
 
 TApdCustomComPort::TApdCustomComPort(TComponent* AOwner) : TApdBaseComponent(AOwner) {}

@@ -248,3 +248,7 @@ class TApdComPort : public TApdCustomComPort {
  public:
   explicit TApdComPort(TComponent* AOwner) : TApdCustomComPort(AOwner) {}
 };
+
+// Registers this module's classes by name (a form places a TApdComPort); the
+// folder's start-up calls it.
+void RegisterAdPortClasses();

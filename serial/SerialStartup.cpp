@@ -1,6 +1,7 @@
 #include "serial/SerialStartup.h"
 
 #include "platform/forms/FormsStartup.h"
+#include "serial/AdPort.h"
 #include "serial/AdSelCom.h"
 
 void InitializeSerial() {
@@ -9,4 +10,5 @@ void InitializeSerial() {
   done = true;
   InitializeForms();
   RegisterAdSelComClasses();
+  RegisterAdPortClasses();
 }

@@ -63,6 +63,7 @@ class AppWindowFixture : public ::testing::Test {
     std::string Text;
     win::UINT Flags = 0;
     TDateTime Time = 0;
+    UInt64 Ticks = 0;  // on the program's clock
   };
 
   // Before the program starts: the files beside the program, which a test
@@ -151,7 +152,7 @@ class AppWindowFixture : public ::testing::Test {
   };
 
   int Box(const std::string& Text, const std::string& Caption, win::UINT Flags) {
-    Boxes.push_back({Caption, Text, Flags, Now()});
+    Boxes.push_back({Caption, Text, Flags, Now(), GetTickCount64()});
     if (boxAnswers_.empty()) {
       ADD_FAILURE() << "an unexpected message box: " << Caption << ": " << Text;
       return (Flags & 0xF) == win::MB_YESNO ? win::IDNO : win::IDOK;

@@ -72,10 +72,32 @@ void SimulatedRadio::HangUp() {
   (void)!write(wakeWrite_, &c, 1);
   if (thread_.joinable()) thread_.join();
   std::lock_guard<std::mutex> guard(lock_);
+  CloseLine();
+}
+
+void SimulatedRadio::CloseLine() {
   if (master_ >= 0) close(master_);
   master_ = -1;
   if (slaveKeeper_ >= 0) close(slaveKeeper_);
   slaveKeeper_ = -1;
+  transcript_.push_back({Event::HungUp, 0, std::chrono::steady_clock::now()});
+}
+
+void SimulatedRadio::SetMemory(const std::vector<uint8_t>& memory) {
+  std::lock_guard<std::mutex> guard(lock_);
+  memory_ = memory;
+  memory_.resize(MemorySize, 0xFF);
+}
+
+void SimulatedRadio::Record(Event::Kind kind, uint8_t byte) {
+  std::lock_guard<std::mutex> guard(lock_);
+  transcript_.push_back({kind, byte, std::chrono::steady_clock::now()});
+  if (kind == Event::FromPc) received_.push_back(byte);
+}
+
+std::vector<SimulatedRadio::Event> SimulatedRadio::Transcript() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return transcript_;
 }
 
 int SimulatedRadio::PendingOnSlave() const {
@@ -117,19 +139,26 @@ void SimulatedRadio::Run() {
 void SimulatedRadio::Send(const std::vector<uint8_t>& bytes) {
   if (silent_ || fault_ == Fault::Silence) return;
   int baud = pacingBaud_;
+  if (baud <= 0) {
+    // One write: the PC sees the answer as one burst.
+    for (uint8_t b : bytes) Record(Event::FromRadio, b);
+    (void)!write(master_, bytes.data(), bytes.size());
+    return;
+  }
   for (uint8_t b : bytes) {
-    if (baud > 0) std::this_thread::sleep_for(std::chrono::microseconds(11 * 1000000LL / baud));
+    std::this_thread::sleep_for(std::chrono::microseconds(11 * 1000000LL / baud));
     if (stop_) return;
+    Record(Event::FromRadio, b);
     (void)!write(master_, &b, 1);
   }
 }
 
 void SimulatedRadio::Handle(uint8_t byte) {
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    received_.push_back(byte);
-  }
+  Record(Event::FromPc, byte);
   pending_.push_back(byte);
+  // A 'P' where a command starts begins a new session, whatever came before
+  // (the PC gave up on the last one).
+  if (phase_ != 0 && pending_.size() == 1 && byte == kHandshake[0]) phase_ = 0;
   switch (phase_) {
     case 0: {  // the handshake word, wherever it starts
       if (pending_.size() > kHandshake.size()) pending_.erase(pending_.begin());
@@ -150,6 +179,7 @@ void SimulatedRadio::Handle(uint8_t byte) {
       identity[0] = 0x49;
       for (int i = 0; i < 4; ++i) identity[1 + i] = static_cast<uint8_t>(code[i]);
       identity[15] = 0x00;
+      if (fault_ == Fault::OverlongIdentity) identity.resize(60, 0x20);
       phase_ = 2;
       Send(identity);
       return;
@@ -191,10 +221,7 @@ void SimulatedRadio::Handle(uint8_t byte) {
       if (fault_ == Fault::HangUpAfterBlock) {
         std::lock_guard<std::mutex> guard(lock_);
         stop_ = true;
-        close(master_);
-        master_ = -1;
-        if (slaveKeeper_ >= 0) close(slaveKeeper_);
-        slaveKeeper_ = -1;
+        CloseLine();
       } else {
         silent_ = true;
       }

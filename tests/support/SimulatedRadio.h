@@ -6,10 +6,13 @@
 // (2400 baud, 8N2: 11 bits a byte) and can be told to misbehave.
 //
 // The slave side is published as COMn through VXN_COMn for the lifetime of
-// the object.
+// the object. A transcript keeps both directions' bytes and the hang-up with
+// their monotonic times, so a test measures from the radio's last answer or
+// from the moment it hung up.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -25,6 +28,16 @@ class SimulatedRadio {
     WrongIdentity,        // the identity carries another model code
     SilenceAfterBlock,    // stops answering after FaultBlock read blocks
     HangUpAfterBlock,     // closes the master after FaultBlock read blocks
+    StrayInSameBurst,     // answers the handshake with 0x00 0x06 in one write
+    StrayInOwnBurst,      // answers the handshake with 0x00, a pause, then 0x06
+    OverlongIdentity,     // answers the identity request with 60 bytes in one write
+  };
+
+  // One byte on the line, or the hang-up, with its time.
+  struct Event {
+    enum Kind { FromPc, FromRadio, HungUp } What;
+    uint8_t Byte;
+    std::chrono::steady_clock::time_point Time;
   };
 
   static constexpr int MemorySize = 448;
@@ -42,7 +55,12 @@ class SimulatedRadio {
   // Paces every byte sent at 11 bits at the given baud rate (0: no pacing).
   void SetPacing(int baud) { pacingBaud_ = baud; }
 
-  // Starts answering; the memory holds the pattern byte(i) = i * 7 + 3.
+  // The radio's memory from now on (MemorySize bytes; its identity block at
+  // 0x170 is read like any other). The identity answer keeps the model code
+  // given to the constructor.
+  void SetMemory(const std::vector<uint8_t>& memory);
+  // Starts answering; unless SetMemory was called, the memory holds the
+  // pattern byte(i) = i * 7 + 3.
   void Start();
   // Stops answering and closes the master (a hang-up seen from the slave).
   void HangUp();
@@ -57,6 +75,8 @@ class SimulatedRadio {
   static std::vector<uint8_t> Pattern(int count);
   // Everything received from the PC so far.
   std::vector<uint8_t> Received() const;
+  // Both directions and the hang-up, in order.
+  std::vector<Event> Transcript() const;
   int BlocksRead() const { return blocksRead_; }
   int BlocksWritten() const { return blocksWritten_; }
   bool SessionEnded() const { return ended_; }
@@ -65,6 +85,9 @@ class SimulatedRadio {
   void Run();
   void Send(const std::vector<uint8_t>& bytes);
   void Handle(uint8_t byte);
+  void Record(Event::Kind kind, uint8_t byte);
+  // Closes both of the radio's descriptors; called under lock_.
+  void CloseLine();
 
   int comNumber_;
   std::string envName_;
@@ -82,6 +105,7 @@ class SimulatedRadio {
   mutable std::mutex lock_;
   std::vector<uint8_t> memory_;
   std::vector<uint8_t> received_;
+  std::vector<Event> transcript_;
   std::vector<uint8_t> pending_;  // the command being collected
   std::atomic<int> blocksRead_{0};
   std::atomic<int> blocksWritten_{0};

@@ -1,0 +1,182 @@
+// A port without a device or threads for the transfer dialogs' tests, and a
+// scripted radio behind it that reads and writes its memory. Every write is recorded with its time on the
+// program's clock; the radio's answers queue up as bursts, and DeliverNext
+// hands the next burst to the dialog as a data-available notice, the way
+// the port's delivery does: the handler reads ahead, and the bytes it read
+// leave the input only when it returns. Failures are injected by hooks that
+// run before a write or a pending-output query and may throw.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AllClass.h"
+#include "app/RadioLink.h"
+#include "platform/rtl/Clock.h"
+#include "serial/AdExcept.h"
+#include "serial/AwWin32.h"
+
+class FakeRadioPort : public IRadioPort {
+ public:
+  // The radio's side of the protocol, with the faults the tests need.
+  struct Radio {
+    std::string ModelCode = "N41A";
+    std::vector<Byte> Memory = std::vector<Byte>(ImageSize - RadioOffset, 0);
+    Byte HandshakeReply = 0x06;
+    std::vector<Byte> BeforeHandshakeReply;  // stray bytes sent in the same burst
+    int SilentAfterBlocks = -1;              // stops answering read requests after that many
+    bool Silent = false;
+  };
+
+  Radio Sim;
+  std::vector<std::vector<Byte>> Writes;  // every WriteBlock, in order
+  std::vector<UInt64> WriteTicks;         // its time on the program's clock
+  std::deque<std::vector<Byte>> Bursts;   // answers not yet arrived
+  std::deque<Byte> Input;                 // arrived, not yet taken
+  bool Open = false;
+  int OpenCount = 0;
+  Word ComNumber = 0;
+  Integer Baud = 0;
+  int Purges = 0;
+  int BlocksRead = 0;
+  int BlocksWritten = 0;
+  // Output that stays pending for that many queries after each write.
+  int PendingQueriesPerWrite = 0;
+  std::function<void(const std::vector<Byte>&)> BeforeWrite;
+  std::function<void()> BeforePendingQuery;
+  std::function<void()> BeforeOpen;  // runs when the port would open
+  std::function<void()> BeforePurge;
+
+  // Every byte written, in order.
+  std::vector<Byte> Written() const {
+    std::vector<Byte> all;
+    for (const auto& w : Writes) all.insert(all.end(), w.begin(), w.end());
+    return all;
+  }
+
+  void SetOpen(bool Value) override {
+    if (Value) Opening();
+    Open = Value;
+  }
+  void SetLinkSettings(Word Number, Integer Rate) override {
+    ComNumber = Number;
+    Baud = Rate;
+  }
+  void PurgeInput() override {
+    if (BeforePurge) BeforePurge();
+    Opening();
+    ++Purges;
+    Input.clear();
+    readAhead_ = 0;
+  }
+  void PurgeOutput() override {
+    if (BeforePurge) BeforePurge();
+    Opening();
+    ++Purges;
+  }
+  bool InputAvailable() override { return readAhead_ < Input.size(); }
+  Byte ReadInputByte() override {
+    if (readAhead_ >= Input.size()) throw EBufferIsEmpty(ecBufferIsEmpty);
+    return Input[readAhead_++];
+  }
+  void WriteBlock(const Byte* Block, Integer Length) override {
+    std::vector<Byte> bytes(Block, Block + Length);
+    if (BeforeWrite) BeforeWrite(bytes);
+    Writes.push_back(bytes);
+    WriteTicks.push_back(GetTickCount64());
+    pending_ = PendingQueriesPerWrite;
+    for (Byte b : bytes) Answer(b);
+  }
+  Integer OutputPending() override {
+    if (BeforePendingQuery) BeforePendingQuery();
+    return pending_ > 0 ? pending_-- : 0;
+  }
+
+  // The next burst arrives; its notice announces every unread byte (or
+  // Announce, when given) to the handler. False when no burst was waiting.
+  template <typename Handler>
+  bool DeliverNext(Handler&& OnTrigger, int Announce = -1) {
+    if (Bursts.empty()) return false;
+    std::vector<Byte> burst = std::move(Bursts.front());
+    Bursts.pop_front();
+    Input.insert(Input.end(), burst.begin(), burst.end());
+    const int count = Announce >= 0 ? Announce : static_cast<int>(Input.size());
+    readAhead_ = 0;
+    OnTrigger(static_cast<Word>(APW_TRIGGERAVAIL), static_cast<Word>(count));
+    Input.erase(Input.begin(), Input.begin() + static_cast<long>(readAhead_));
+    readAhead_ = 0;
+    return true;
+  }
+
+ private:
+  void Opening() {
+    if (Open) return;
+    if (BeforeOpen) BeforeOpen();
+    Open = true;
+    ++OpenCount;
+  }
+
+  void Reply(std::vector<Byte> bytes) {
+    if (!Sim.Silent) Bursts.push_back(std::move(bytes));
+  }
+
+  void Answer(Byte b) {
+    command_.push_back(b);
+    static const std::string handshake = "PROGRAM";
+    // A 'P' where a command starts begins a new session.
+    if (phase_ != 0 && command_.size() == 1 && b == 'P') phase_ = 0;
+    if (phase_ == 0) {
+      if (command_.size() > handshake.size()) command_.erase(command_.begin());
+      if (std::string(command_.begin(), command_.end()) != handshake) return;
+      command_.clear();
+      phase_ = 1;
+      std::vector<Byte> reply = Sim.BeforeHandshakeReply;
+      reply.push_back(Sim.HandshakeReply);
+      Reply(reply);
+      return;
+    }
+    const Byte command = command_[0];
+    if (command == 0x02 && phase_ == 1) {
+      command_.clear();
+      std::vector<Byte> identity(16, 0x20);
+      identity[0] = 0x49;
+      for (int i = 0; i < 4; ++i) identity[1 + i] = static_cast<Byte>(Sim.ModelCode[i]);
+      phase_ = 2;
+      Reply(identity);
+    } else if (command == 0x06) {
+      command_.clear();
+      Reply({0x06});
+    } else if (command == 0x45) {
+      command_.clear();
+      phase_ = 0;
+    } else if (command == 0x52) {
+      if (command_.size() < 4) return;
+      const int address = (command_[1] << 8) | command_[2];
+      command_.clear();
+      if (Sim.SilentAfterBlocks >= 0 && BlocksRead >= Sim.SilentAfterBlocks) Sim.Silent = true;
+      if (Sim.Silent) return;
+      ++BlocksRead;
+      std::vector<Byte> reply = {0x57, static_cast<Byte>(address >> 8), static_cast<Byte>(address), 0x08};
+      for (int i = 0; i < 8; ++i)
+        reply.push_back(address + i < static_cast<int>(Sim.Memory.size()) ? Sim.Memory[address + i] : 0xFF);
+      Reply(reply);
+    } else if (command == 0x57) {
+      if (command_.size() < 12) return;
+      const int address = (command_[1] << 8) | command_[2];
+      for (int i = 0; i < 8; ++i)
+        if (address + i < static_cast<int>(Sim.Memory.size())) Sim.Memory[address + i] = command_[4 + i];
+      command_.clear();
+      ++BlocksWritten;
+      Reply({0x06});
+    } else {
+      command_.clear();
+    }
+  }
+
+  size_t readAhead_ = 0;
+  int pending_ = 0;
+  int phase_ = 0;
+  std::vector<Byte> command_;
+};

@@ -1,0 +1,493 @@
+#include "app/ReadRadio.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AllClass.h"
+#include "app/MeMode.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Timer.h"
+#include "platform/rtl/OwnedObject.h"
+#include "serial/AdExcept.h"
+#include "serial/AdPort.h"
+#include "suite/editors/cxButtons.h"
+#include "suite/editors/cxProgressBar.h"
+#include "tests/app/AppWindowFixture.h"
+#include "tests/app/FakeRadioPort.h"
+
+namespace {
+
+const std::string kReadOk = "Reading Completed.";
+const std::string kComError = "Please check all connections and communication port settings.";
+const std::string kModError = "Model Type Wrong.";
+const std::string kPortError = "Cannot Open Communication Port.";
+
+// A radio memory: a pattern, an identity naming N42A with the VHF band
+// 150-174 MHz (code 0xF0), and one setting out of its range.
+std::vector<Byte> RadioMemory() {
+  std::vector<Byte> memory(ImageSize - RadioOffset);
+  for (size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<Byte>(i * 7 + 3);
+  const Byte identity[] = {'P', 'N', '4', '2', 'A', 0xF0, 0, 0};
+  std::copy(std::begin(identity), std::end(identity), memory.begin() + IdentityAddress);
+  return memory;
+}
+
+// The image a read of that memory gives: the 432 bytes, then the clamp table.
+TMemoryImage ExpectedImage(const TMemoryImage& before, const std::vector<Byte>& memory) {
+  TMemoryImage image = before;
+  std::copy(memory.begin(), memory.begin() + TfReadRadio::ReadBytes, image.begin() + ReadFirstIndex);
+  for (const TSettingClamp& clamp : SettingClamps())
+    if (image[ImageIndex(clamp.Address)] > clamp.Maximum) image[ImageIndex(clamp.Address)] = clamp.Default;
+  return image;
+}
+
+class ReadRadioTest : public AppWindowFixture {
+ protected:
+  void BeforeStart() override { UseFakeClock(1000, EncodeDate(2024, 3, 5) + EncodeTime(9, 7, 2, 0)); }
+  void SetUp() override {
+    AppWindowFixture::SetUp();
+    ALL->LangIndex = 0;
+    ALL->PortName = "COM3";
+    FreshSession();
+    ImageBefore = ALL->MemoryImage;
+    ModelBefore = ALL->ModelName;
+    BandBefore = ALL->BandText;
+    ALL->Dirty = false;
+  }
+  void TearDown() override {
+    Dialog.reset();
+    AppWindowFixture::TearDown();
+  }
+
+  // A new radio (an N42 with RadioMemory) and a new dialog on its port.
+  void FreshSession() {
+    Boxes.clear();
+    Port = FakeRadioPort();
+    Port.Sim.Memory = RadioMemory();
+    Port.Sim.ModelCode = "N42A";
+    MakeDialog();
+  }
+  // A new dialog on the fake port (the form's name allows one at a time).
+  void MakeDialog() {
+    Dialog.reset();
+    Dialog.reset(static_cast<TfReadRadio*>(CreateForm(TfReadRadio::StaticClass(), Application)));
+    Dialog->UsePort(&Port);
+  }
+  static void Pump() { Application->ProcessMessages(); }
+  void Show() {
+    Dialog->Show();
+    Pump();
+  }
+  void PressOk() {
+    Dialog->btnOk->Click();
+    Pump();
+  }
+  // Delivers the radio's next answer as the port does.
+  bool Deliver(int Announce = -1) {
+    return Port.DeliverNext(
+        [this](Word Msg, Word Count) { Dialog->myPortTrigger(Dialog->myPort, Msg, Count, Count); }, Announce);
+  }
+  bool TimersRunning() const {
+    for (TTimer* t : {Dialog->CloseTime, Dialog->TryTime, Dialog->HeadTime, Dialog->ReTime})
+      if (t->Enabled()) return true;
+    return false;
+  }
+  // Delivers every answer as it comes and lets the clock run in 10 ms steps
+  // while a timer runs, until nothing is left to happen or Limit ms passed.
+  void Run(UInt64 LimitMs = 20000) {
+    for (UInt64 spent = 0; spent <= LimitMs;) {
+      Pump();
+      if (Deliver()) continue;
+      if (!TimersRunning()) return;
+      Clock().Advance(10);
+      spent += 10;
+    }
+    ADD_FAILURE() << "the session did not end";
+  }
+  // Runs until the condition holds (10 ms steps, at most Limit ms).
+  template <typename C>
+  void RunUntil(C Condition, UInt64 LimitMs = 20000) {
+    for (UInt64 spent = 0; spent <= LimitMs && !Condition();) {
+      Pump();
+      if (Condition() || Deliver()) continue;
+      Clock().Advance(10);
+      spent += 10;
+    }
+    ASSERT_TRUE(Condition());
+  }
+  // Index of the first write that starts with that byte, after From.
+  size_t WriteIndex(Byte First, size_t From = 0) const {
+    for (size_t i = From; i < Port.Writes.size(); ++i)
+      if (Port.Writes[i][0] == First) return i;
+    return Port.Writes.size();
+  }
+  void ExpectImageUnchanged() {
+    EXPECT_EQ(ALL->MemoryImage, ImageBefore);
+    EXPECT_EQ(ALL->ModelName, ModelBefore);
+    EXPECT_EQ(ALL->BandText, BandBefore);
+    EXPECT_FALSE(ALL->Dirty);
+    EXPECT_FALSE(Dialog->ReadComplete);
+  }
+
+  FakeRadioPort Port;
+  OwnedObject<TfReadRadio> Dialog;
+  TMemoryImage ImageBefore{};
+  std::string ModelBefore, BandBefore;
+};
+
+TEST_F(ReadRadioTest, FormFileGivesTheDialog) {
+  EXPECT_EQ(Dialog->Caption(), "Read data From radio");
+  EXPECT_EQ(Dialog->ClientWidth(), 338);
+  EXPECT_EQ(Dialog->ClientHeight(), 72);
+  EXPECT_EQ(Dialog->BorderStyle(), bsSingle);
+  EXPECT_EQ(Dialog->BorderIcons(), TBorderIcons{biSystemMenu});
+  EXPECT_EQ(Dialog->Position(), poMainFormCenter);
+  EXPECT_EQ(Dialog->btnOk->Caption(), "&Ok");
+  EXPECT_EQ(Dialog->btnCancel->Caption(), "&Cancel");
+  struct {
+    TTimer* timer;
+    Cardinal interval;
+  } timers[] = {{Dialog->CloseTime, 300}, {Dialog->TryTime, 450}, {Dialog->ReTime, 500}, {Dialog->HeadTime, 500}};
+  for (const auto& t : timers) {
+    EXPECT_EQ(t.timer->Interval(), t.interval) << t.timer->Name();
+    EXPECT_FALSE(t.timer->Enabled()) << t.timer->Name();
+  }
+  EXPECT_EQ(Dialog->myPort->GetBaud(), 9600);
+  EXPECT_EQ(Dialog->myPort->GetBufferFull(), 3072);
+  EXPECT_EQ(Dialog->myPort->GetBufferResume(), 1024);
+  EXPECT_EQ(Dialog->myPort->TraceName, "PORT.TRC");
+  EXPECT_EQ(Dialog->myPort->LogName, "PORT.LOG");
+  EXPECT_EQ(Dialog->myPort->GetTracing(), tlOff);
+  EXPECT_EQ(Dialog->myPort->GetLogging(), tlOff);
+  EXPECT_TRUE(Dialog->myPort->OnTrigger);
+  EXPECT_TRUE(Dialog->myPort->OnTriggerTimer);
+  EXPECT_TRUE(Dialog->myPort->OnTriggerLineError);
+  for (const char* style : {"Style", "StyleDisabled", "StyleFocused", "StyleHot"}) {
+    EXPECT_EQ(GetPropValue(Dialog->pBar, std::string(style) + ".LookAndFeel.Kind").AsString(), "lfUltraFlat") << style;
+    EXPECT_TRUE(GetPropValue(Dialog->pBar, std::string(style) + ".LookAndFeel.NativeStyle").AsBoolean()) << style;
+  }
+}
+
+TEST_F(ReadRadioTest, AChosenLanguageTranslatesTheCaptionAndTheButtons) {
+  ALL->LangIndex = 1;
+  ALL->LangName = "Chinese";
+  Show();
+  EXPECT_EQ(Dialog->Caption(), "从电台读取数据");
+  EXPECT_EQ(Dialog->btnOk->Caption(), "确定(&O)");
+  EXPECT_EQ(Dialog->btnCancel->Caption(), "取消(&C)");
+}
+
+TEST_F(ReadRadioTest, ASuccessfulReadSendsEveryByteAndCommitsBeforeTheBox) {
+  Show();
+  EXPECT_TRUE(Port.Open);
+  EXPECT_EQ(Port.ComNumber, 3);
+  EXPECT_EQ(Port.Baud, 2400);
+  EXPECT_EQ(Dialog->pBar->Properties()->Max(), 46);
+  PressOk();
+  EXPECT_FALSE(Dialog->btnOk->Enabled());
+  EXPECT_TRUE(Dialog->HeadTime->Enabled());
+  // Every answer but the last block's acknowledgement: no box yet.
+  while (Port.Bursts.size() > 0 && !(Port.Writes.back() == std::vector<Byte>{0x06} && Port.BlocksRead == 54)) Deliver();
+  ASSERT_TRUE(Deliver());
+  // The session is done and the image is in while the delivery returns.
+  EXPECT_TRUE(Dialog->ReadComplete);
+  EXPECT_TRUE(ALL->Dirty);
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(ALL->MemoryImage, ExpectedImage(ImageBefore, Port.Sim.Memory));
+  EXPECT_EQ(ALL->ModelName, "N42(VHF)");
+  EXPECT_EQ(ALL->BandText, "150 - 174MHz");
+  EXPECT_EQ(Dialog->pBar->Position(), 46);
+
+  const std::vector<Byte> written = Port.Written();
+  std::vector<Byte> expected = {'P', 'R', 'O', 'G', 'R', 'A', 'M', 0x02, 0x06};
+  for (int address = 0; address < 0x1B0; address += 8) {
+    expected.insert(expected.end(), {'R', static_cast<Byte>(address >> 8), static_cast<Byte>(address), 0x08});
+    expected.push_back(0x06);
+  }
+  expected.push_back('E');
+  EXPECT_EQ(written.size(), 280u);
+  EXPECT_EQ(written, expected);
+
+  AnswerNextBox(win::IDOK, kReadOk);
+  Pump();
+  ASSERT_EQ(Boxes.size(), 1u);
+  const UInt64 answered = Boxes[0].Ticks;
+  RunUntil([&] { return !Dialog->Visible(); });
+  EXPECT_EQ(GetTickCount64() - answered, 300u);
+  EXPECT_FALSE(Port.Open);
+}
+
+TEST_F(ReadRadioTest, ARadioThatStaysSilentIsReportedAfterThreeSeconds) {
+  struct Case {
+    const char* name;
+    bool answerHandshake;  // HeadTime expires in state 2 instead of 1
+    Byte handshakeReply;
+  } cases[] = {{"no answer", false, 0x06}, {"identity missing", true, 0x06}, {"wrong handshake byte", true, 0x15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshSession();
+    Port.Sim.HandshakeReply = c.handshakeReply;
+    Port.Sim.Silent = !c.answerHandshake;
+    Port.BeforeWrite = [this](const std::vector<Byte>& bytes) {
+      if (bytes[0] == 0x02) Port.Sim.Silent = true;
+    };
+    Show();
+    PressOk();
+    AnswerNextBox(win::IDOK, kComError);
+    RunUntil([&] { return !Boxes.empty(); });
+    // HeadTime starts right before the handshake's first byte: 500 ms,
+    // then the 2.5 s pause; the identity request restarts it.
+    const UInt64 armed = c.answerHandshake && c.handshakeReply == 0x06 ? Port.WriteTicks[WriteIndex(0x02)]
+                                                                       : Port.WriteTicks[0];
+    EXPECT_GE(Boxes[0].Ticks - armed, 3000u);
+    EXPECT_LE(Boxes[0].Ticks - armed, 3020u);
+    EXPECT_EQ(Dialog->SessionState, 0);
+    const UInt64 answered = Boxes[0].Ticks;
+    RunUntil([&] { return !Dialog->Visible(); });
+    EXPECT_EQ(GetTickCount64() - answered, 300u);
+    EXPECT_EQ(Boxes.size(), 1u);
+    ExpectImageUnchanged();
+  }
+}
+
+TEST_F(ReadRadioTest, SilenceInTheBlockPhaseIsReportedAfterTryTime) {
+  Port.Sim.SilentAfterBlocks = 20;
+  Show();
+  PressOk();
+  AnswerNextBox(win::IDOK, kComError);
+  RunUntil([&] { return !Boxes.empty(); });
+  // The 21st request found no answer.
+  EXPECT_EQ(Port.BlocksRead, 20);
+  const std::vector<Byte>& last = Port.Writes.back();
+  EXPECT_EQ(last, (std::vector<Byte>{'R', 0x00, 0xA0, 0x08}));
+  EXPECT_EQ(Boxes[0].Ticks - Port.WriteTicks.back(), 450u);
+  EXPECT_EQ(Dialog->pBar->Position(), 20);
+  Run();
+  EXPECT_FALSE(Dialog->Visible());
+  EXPECT_EQ(Boxes.size(), 1u);
+  ExpectImageUnchanged();
+}
+
+TEST_F(ReadRadioTest, ALineErrorRestartsOnceAndTheSecondIsReported) {
+  Show();
+  PressOk();
+  // The first line error in the identity exchange: purged, restarted 500 ms
+  // later from the handshake, without a message.
+  ASSERT_TRUE(Deliver());
+  EXPECT_EQ(Dialog->SessionState, 2);
+  const int purges = Port.Purges;
+  Dialog->myPortTriggerLineError(Dialog->myPort, 0, false);
+  EXPECT_EQ(Port.Purges, purges + 2);
+  EXPECT_EQ(Dialog->SessionState, 0);
+  EXPECT_TRUE(Dialog->ReTime->Enabled());
+  EXPECT_FALSE(Dialog->AutoRestartAllowed);
+  Port.Bursts.clear();
+  const size_t writesBefore = Port.Writes.size();
+  // HeadTime still runs from the identity request: it ends silently.
+  RunUntil([&] { return Port.Writes.size() > writesBefore; });
+  EXPECT_EQ(Port.Writes[writesBefore], std::vector<Byte>{'P'});
+  // ReTime's 500 ms, then the start's 450 and 50 ms pauses.
+  EXPECT_GE(GetTickCount64() - Port.WriteTicks[writesBefore - 1], 1000u);
+  EXPECT_LE(GetTickCount64() - Port.WriteTicks[writesBefore - 1], 1020u);
+  EXPECT_FALSE(Dialog->btnOk->Enabled());
+
+  // The second, in the block phase: TryTime reports it 450 ms later.
+  RunUntil([&] { return Port.BlocksRead == 5; });
+  Dialog->myPortTriggerLineError(Dialog->myPort, 0, false);
+  EXPECT_FALSE(Dialog->ReTime->Enabled());
+  EXPECT_TRUE(Dialog->TryTime->Enabled());
+  Port.Bursts.clear();
+  AnswerNextBox(win::IDOK, kComError);
+  Run();
+  EXPECT_EQ(Boxes.size(), 1u);
+  EXPECT_FALSE(Dialog->Visible());
+  ExpectImageUnchanged();
+}
+
+TEST_F(ReadRadioTest, TheTimerEventArmsTryTimeAndCancelStopsTheSession) {
+  Show();
+  Dialog->myPortTriggerTimer(Dialog->myPort, 0);
+  EXPECT_TRUE(Dialog->TryTime->Enabled());
+  Dialog->TryTime->SetEnabled(false);
+  PressOk();
+  RunUntil([&] { return Port.BlocksRead == 10; });
+  Dialog->btnCancel->Click();
+  Pump();
+  EXPECT_FALSE(Dialog->Visible());
+  EXPECT_FALSE(Port.Open);
+  ExpectImageUnchanged();
+  EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(ReadRadioTest, TheHandshakeCountsOnlyBytesOfThisExchange) {
+  Show();
+  PressOk();
+  // A 0x06 left at buffer byte 1 by an earlier exchange.
+  Dialog->Collected[1] = 0x06;
+  Port.Bursts = {{0x00}, {0x06}};
+  ASSERT_TRUE(Deliver());
+  EXPECT_EQ(Dialog->SessionState, 1);
+  EXPECT_EQ(Port.Writes.size(), 7u);
+  // Its own second byte does count.
+  ASSERT_TRUE(Deliver());
+  EXPECT_EQ(Dialog->SessionState, 2);
+  EXPECT_EQ(Port.Writes.back(), std::vector<Byte>{0x02});
+}
+
+TEST_F(ReadRadioTest, AStrayByteBeforeTheAcknowledgementInOneNoticeIsAccepted) {
+  Port.Sim.BeforeHandshakeReply = {0x00};
+  Show();
+  PressOk();
+  AnswerNextBox(win::IDOK, kReadOk);
+  Run();
+  EXPECT_TRUE(Dialog->ReadComplete);
+  EXPECT_EQ(ALL->MemoryImage, ExpectedImage(ImageBefore, Port.Sim.Memory));
+}
+
+TEST_F(ReadRadioTest, ANoticeAnnouncingMoreThanArrivedInventsNoByte) {
+  Show();
+  PressOk();
+  ASSERT_TRUE(Deliver());  // the handshake's 0x06
+  // The identity arrives in two pieces; the first notice announces all 16.
+  std::vector<Byte> identity = Port.Bursts.front();
+  Port.Bursts.front().resize(10);
+  Port.Bursts.push_back(std::vector<Byte>(identity.begin() + 10, identity.end()));
+  ASSERT_TRUE(Deliver(16));
+  EXPECT_EQ(Dialog->CollectedCount, 10);
+  EXPECT_EQ(Dialog->SessionState, 2);
+  ASSERT_TRUE(Deliver());
+  EXPECT_EQ(Dialog->SessionState, 3);
+  EXPECT_EQ(Dialog->ModelCode, "N42A");
+  AnswerNextBox(win::IDOK, kReadOk);
+  Run();
+  EXPECT_TRUE(Dialog->ReadComplete);
+}
+
+TEST_F(ReadRadioTest, ARefusedIdentityIsAnsweredOnce) {
+  Port.Sim.ModelCode = "ZZ99";
+  Show();
+  PressOk();
+  ASSERT_TRUE(Deliver());
+  Port.Bursts.push_back({0x06});
+  Port.Bursts.push_back(std::vector<Byte>(16, 0x49));
+  AnswerNextBox(win::IDOK, kModError);
+  Run();
+  ASSERT_EQ(Boxes.size(), 1u);
+  const std::vector<Byte> written = Port.Written();
+  const std::vector<Byte> afterIdentity(written.begin() + 8, written.end());
+  EXPECT_EQ(afterIdentity, std::vector<Byte>{'E'});
+  // Open, with OK disabled, until Cancel.
+  Clock().Advance(5000);
+  Pump();
+  EXPECT_TRUE(Dialog->Visible());
+  EXPECT_FALSE(Dialog->btnOk->Enabled());
+  Dialog->btnCancel->Click();
+  Pump();
+  EXPECT_FALSE(Dialog->Visible());
+  ExpectImageUnchanged();
+}
+
+TEST_F(ReadRadioTest, AFailingPortEndsTheSessionWithOneMessage) {
+  struct Case {
+    const char* name;
+    bool inPendingQuery;  // else in the write
+    bool lostDevice;      // EInOutError, else EAPDException
+  } cases[] = {{"write, device lost", false, true},
+               {"write, port error", false, false},
+               {"drain wait, device lost", true, true},
+               {"drain wait, port error", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshSession();
+    Show();
+    PressOk();
+    bool failing = false;
+    auto fail = [&] {
+      if (!failing) return;
+      if (c.lostDevice) throw EInOutError(31, "General failure");
+      throw EAPDException(ecPutBlockFail);
+    };
+    Port.BeforeWrite = [&](const std::vector<Byte>&) { fail(); };
+    Port.BeforePendingQuery = fail;
+    RunUntil([&] { return Port.BlocksRead == 12; });
+    failing = true;
+    AnswerNextBox(win::IDOK, kComError);
+    EXPECT_NO_THROW(Run());
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_FALSE(Dialog->Visible());
+    EXPECT_EQ(Dialog->SessionState, 0);
+    ExpectImageUnchanged();
+  }
+}
+
+TEST_F(ReadRadioTest, APortFailingInALineErrorEndsTheSessionAndInARestartSaysPortError) {
+  Show();
+  PressOk();
+  ASSERT_TRUE(Deliver());
+  // The line-error handler's purge fails: "ComError" and the close.
+  Port.BeforePurge = [] { throw EInOutError(31, "General failure"); };
+  AnswerNextBox(win::IDOK, kComError);
+  EXPECT_NO_THROW(Dialog->myPortTriggerLineError(Dialog->myPort, 0, false));
+  Run();
+  EXPECT_EQ(Boxes.size(), 1u);
+  EXPECT_FALSE(Dialog->Visible());
+
+  // The automatic restart's handshake fails: starting a session keeps
+  // "PortError", and the dialog stays for Cancel.
+  FreshSession();
+  Show();
+  PressOk();
+  ASSERT_TRUE(Deliver());
+  Dialog->myPortTriggerLineError(Dialog->myPort, 0, false);
+  Port.BeforeWrite = [](const std::vector<Byte>&) { throw EAPDException(ecPutBlockFail); };
+  AnswerNextBox(win::IDOK, kPortError + "\n" + ErrorMessageText(ecPutBlockFail));
+  RunUntil([&] { return !Boxes.empty(); });
+  Run();
+  EXPECT_TRUE(Dialog->Visible());
+  ExpectImageUnchanged();
+}
+
+TEST_F(ReadRadioTest, TheReplyTimerRunsDuringTheDrainWait) {
+  Port.PendingQueriesPerWrite = 3;
+  std::vector<std::string> seen;
+  Port.BeforePendingQuery = [&] {
+    const Byte last = Port.Writes.back()[0];
+    if (last == 0x02) seen.push_back(Dialog->HeadTime->Enabled() ? "head" : "head off");
+    if (last == 0x06 || last == 'R') seen.push_back(Dialog->TryTime->Enabled() ? "try" : "try off");
+  };
+  Show();
+  PressOk();
+  AnswerNextBox(win::IDOK, kReadOk);
+  Run();
+  EXPECT_TRUE(Dialog->ReadComplete);
+  EXPECT_FALSE(seen.empty());
+  for (const std::string& s : seen) EXPECT_TRUE(s == "head" || s == "try") << s;
+}
+
+TEST_F(ReadRadioTest, AnOutputThatNeverDrainsIsStillReportedByItsTimer) {
+  Port.PendingQueriesPerWrite = 1000;
+  Show();
+  PressOk();
+  AnswerNextBox(win::IDOK, kComError);
+  Run();
+  // The identity request's drain wait gave up after 51 pauses of 20 ms;
+  // HeadTime, running meanwhile, then reports.
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_FALSE(Dialog->Visible());
+  ExpectImageUnchanged();
+}
+
+TEST_F(ReadRadioTest, APortThatDoesNotOpenSaysWhyAndCloses) {
+  Port.BeforeOpen = [] { throw EAlreadyOpen("Cannot open COM3 (/dev/ttyUSB0): held by another program"); };
+  AnswerNextBox(win::IDOK, kPortError + "\nCannot open COM3 (/dev/ttyUSB0): held by another program");
+  Show();
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0].Caption, "Confirmation");
+  const UInt64 answered = Boxes[0].Ticks;
+  RunUntil([&] { return !Dialog->Visible(); });
+  EXPECT_EQ(GetTickCount64() - answered, 300u);
+}
+
+}  // namespace
