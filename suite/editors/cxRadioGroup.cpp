@@ -1013,7 +1013,26 @@ void TcxCustomRadioGroup::CMCtl3DChanged(TMessage& Message) {
   RecalculateAtCursor(false);
 }
 
+// The group is met once when tabbing: its own window hands the focus to the
+// checked button (the first when none is), and coming back from one of its
+// buttons (Shift+Tab) goes on to the control before the group.
+void TcxCustomRadioGroup::PassFocusOn(HWND From) {
+  if (ButtonCount() == 0 || IsBeingDestroyed() || ComponentState().Contains(csDestroying)) return;
+  for (Integer i = 0; i < ButtonCount(); ++i)
+    if (Buttons(i)->HandleAllocated() && Buttons(i)->Handle() == From) {
+      if (TForm* form = GetParentForm(this)) form->SelectNext(this, false, true);
+      return;
+    }
+  TWinControl* button = Buttons(std::max(ItemIndex(), Integer{0}));
+  if (button->CanFocus()) button->SetFocus();
+}
+
 void TcxCustomRadioGroup::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_SETFOCUS && !IsInplace()) {
+    TcxCustomButtonGroup::WndProc(Message);
+    PassFocusOn(reinterpret_cast<HWND>(Message.WParam));
+    return;
+  }
   if (Message.Msg != CM_FOCUSRADIOBUTTON) {
     TcxCustomButtonGroup::WndProc(Message);
     return;

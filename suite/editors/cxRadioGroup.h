@@ -310,6 +310,7 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
 
  private:
   void SetUpRadioGroup();
+  void PassFocusOn(win::HWND From);
 
   Integer FPendingItemIndex = -1;
 };

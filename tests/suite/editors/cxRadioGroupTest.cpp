@@ -664,6 +664,43 @@ TEST_F(RadioGroupTest, AReadOnlyGroupKeepsItsValueAgainstKeysAndClicks) {
   EXPECT_TRUE(VarEqualsSameType(group->EditValue(), "A"));
 }
 
+// The keys as a person presses them: Tab meets the group once, on its
+// checked button (the first when none is), Down and Up move the check and
+// change the value, and Tab leaves the group.
+TEST_F(RadioGroupTest, TabMeetsTheGroupOnceAndArrowsMoveTheCheck) {
+  auto press = [](win::UINT vk, bool shift = false) {
+    if (shift) win::InjectKey(win::VK_SHIFT, true);
+    win::InjectKey(vk, true);
+    win::InjectKey(vk, false);
+    if (shift) win::InjectKey(win::VK_SHIFT, false);
+    Pump();
+  };
+  auto focusedButton = [&]() -> Integer {
+    for (Integer i = 0; i < group->ButtonCount(); ++i)
+      if (group->Buttons(i)->Focused()) return i;
+    return -1;
+  };
+  ASSERT_TRUE(before->Focused());
+  press(win::VK_TAB);
+  EXPECT_EQ(focusedButton(), 0) << "nothing checked: the first button";
+  EXPECT_EQ(group->ItemIndex(), 0);
+  const Integer changesAtEntry = changes;
+  press(win::VK_DOWN);
+  EXPECT_EQ(focusedButton(), 1);
+  EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_EQ(changes, changesAtEntry + 1);
+  press(win::VK_DOWN);
+  press(win::VK_UP);
+  EXPECT_EQ(focusedButton(), 1);
+  EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_EQ(changes, changesAtEntry + 3);
+  press(win::VK_TAB);
+  EXPECT_TRUE(before->Focused()) << "Tab leaves the group";
+  press(win::VK_TAB, true);
+  EXPECT_EQ(focusedButton(), 1) << "back on the checked button";
+  EXPECT_EQ(group->ItemIndex(), 1);
+}
+
 TEST_F(RadioGroupTest, TheTabOrderHoldsTheGroupByTabStopAndTheCheckedButton) {
   std::vector<TWinControl*> list{group};
   group->GetTabOrderList(list);
