@@ -813,8 +813,10 @@ void TcxCustomEdit::ForwardUnusedKey(Word& Key, TShiftState Shift) {
 
 void TcxCustomEdit::EditKeyDown(Word& Key, TShiftState Shift) {
   TcxCustomEditProperties* active = ActiveProperties();
+  // A key already used (0) matches no short-cut: a clear or click key of 0
+  // means none.
   const TShortCut shortCut = ShortCut(Key, Shift);
-  if (shortCut == active->ClearKey()) {
+  if (Key != 0 && shortCut == active->ClearKey()) {
     {
       auto user = SetForScope(FUserChanging, true);
       AssignEditValueAndClick(Null());
@@ -823,7 +825,7 @@ void TcxCustomEdit::EditKeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if (DefaultButtonIndex() != -1 && shortCut == active->ClickKey()) {
+  if (Key != 0 && DefaultButtonIndex() != -1 && shortCut == active->ClickKey()) {
     // The character of the click key must not reach the text.
     if (HandleAllocated()) DropQueuedChars(Handle());
     if (FInnerEdit && FInnerEdit->Control()->HandleAllocated()) DropQueuedChars(FInnerEdit->Control()->Handle());

@@ -811,6 +811,16 @@ void TcxCustomRadioGroupButton::WndProc(TMessage& Message) {
       TcxRadioButton::WndProc(Message);
       if (FRadioGroup->IsInplace()) Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB;
       return;
+    case CM_WANTSPECIALKEY:
+      // The arrow keys move among the group's buttons (the group's key
+      // handling), so the form must not take them for its own moves: the
+      // group lists only its checked button for tabbing.
+      if (Message.WParam == VK_LEFT || Message.WParam == VK_RIGHT || Message.WParam == VK_UP ||
+          Message.WParam == VK_DOWN) {
+        Message.Result = 1;
+        return;
+      }
+      break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       TcxRadioButton::WndProc(Message);
