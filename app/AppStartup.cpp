@@ -1,5 +1,6 @@
 #include "app/AppStartup.h"
 
+#include "app/KeyFun.h"
 #include "app/MainFrm.h"
 #include "app/Maindb.h"
 #include "app/OptFun.h"
@@ -28,6 +29,7 @@ void InitializeApp() {
   RegisterMainFrmClasses();
   RegisterSettingsWindowClasses();
   RegisterVoxFunClasses();
+  RegisterKeyFunClasses();
   RegisterOptFunClasses();
   RegisterScanFunClasses();
   RegisterReadRadioClasses();

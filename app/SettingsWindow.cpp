@@ -23,12 +23,14 @@ void RegisterSettingsWindowClasses() { RegisterClasses({TSettingsWindow::StaticC
 
 TSettingsWindow::TSettingsWindow(TComponent* AOwner, TForm*& Reference) : TForm(AOwner), Reference_(Reference) {}
 
-TSettingsWindow::~TSettingsWindow() {
-  // The destroy handler runs while the window is still whole; the form's own
-  // destructor then finds none to run.
+TSettingsWindow::~TSettingsWindow() { TakeApart(); }
+
+void TSettingsWindow::TakeApart() {
   TNotifyEvent destroy = OnDestroy;
   OnDestroy = nullptr;
   destroy(this);
+  Loading = true;
+  DestroyComponents();
 }
 
 void TSettingsWindow::FormShow(TObject*) {

@@ -43,6 +43,12 @@ class TSettingsWindow : public TForm {
 
  protected:
 
+  // Runs the destroy handler and frees the controls while the window is
+  // still whole: a control taken apart may move the focus and run an enter
+  // or change handler of the window. Nothing is stored meanwhile. A window
+  // class whose form binds handlers of its own calls it in its destructor.
+  void TakeApart();
+
   // One detail row of the print (TypeID 9, the window's caption as group
   // title) with a field name and its value.
   void AppendSettingsPrintRow(const std::string& Field, const std::string& Value);

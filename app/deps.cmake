@@ -1,16 +1,19 @@
 # The folders whose headers this folder includes.
 vxn_uses(platform/rtl platform/win platform/forms platform/db serial suite/editors suite/pagecontrol suite/data controls report)
 
-# The data module's and the main window's forms and the main window's
-# pictures are compiled in as resources.
+# The forms of the data module and the windows, and the windows' pictures,
+# are compiled in as resources.
 vxn_add_resources(vxn_${label} FORM
   TfMaindb ${CMAKE_CURRENT_SOURCE_DIR}/app/Maindb.form
   TfMainFrm ${CMAKE_CURRENT_SOURCE_DIR}/app/MainFrm.form
   TfVoxFun ${CMAKE_CURRENT_SOURCE_DIR}/app/VoxFun.form
   TfOptFun ${CMAKE_CURRENT_SOURCE_DIR}/app/OptFun.form
   TfScanFun ${CMAKE_CURRENT_SOURCE_DIR}/app/ScanFun.form
-  TfReadRadio ${CMAKE_CURRENT_SOURCE_DIR}/app/ReadRadio.form)
+  TfReadRadio ${CMAKE_CURRENT_SOURCE_DIR}/app/ReadRadio.form
+  TfKeyFun ${CMAKE_CURRENT_SOURCE_DIR}/app/KeyFun.form)
 vxn_add_resources(vxn_${label} BITMAP
   PIC ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/Pic.bmp
-  MAINIMAGES ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/MainImages.bmp)
+  MAINIMAGES ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/MainImages.bmp
+  Key_3 ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/Key_3.bmp
+  Key_2 ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/Key_2.bmp)
 vxn_add_resources(vxn_${label} ICON MAINICON ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/vxn.ico)

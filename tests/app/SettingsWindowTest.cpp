@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/KeyFun.h"
 #include "app/MeMode.h"
 #include "app/OptFun.h"
 #include "app/ScanFun.h"
@@ -41,6 +42,15 @@ struct WindowRow {
 
 const std::vector<WindowRow>& Windows() {
   static const std::vector<WindowRow> rows = {
+      {12, &fKeyFun, "Key Function", 550, 441, "nKeyFun", 2,
+       {{"cxLongTime", 0x137},
+        {"cxKey1_S", 0x138, false},
+        {"cxKey1_L", 0x139, false},
+        {"cxKey2_S", 0x13A, false},
+        {"cxKey2_L", 0x13B, false},
+        {"cxKey3_S", 0x13C, false},
+        {"cxKey3_L", 0x13D, false}},
+       "cxKey1_S"},
       {13, &fVoxFun, "Vox Function", 314, 174, "nVoxFun", 3,
        {{"cxVox", 0x12D, false}, {"cxVoxDely", 0x12E}, {"cxRxDis", 0x12F}}, "cxVoxDely"},
       {14, &fOptFun, "Optional Function", 512, 203, "nOptFun", 4,
