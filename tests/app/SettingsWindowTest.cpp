@@ -201,6 +201,10 @@ TEST_F(SettingsWindowsTest, LoadingMarksNothingAndAnyChangeRewritesEveryByte) {
     Pump();
     EXPECT_FALSE(ALL->Dirty);
     EXPECT_EQ(ALL->MemoryImage, before);
+    // A store that writes the bytes the image holds marks nothing either.
+    static_cast<TSettingsWindow*>(*w.Reference)->ComborPropertiesChange(nullptr);
+    EXPECT_FALSE(ALL->Dirty);
+    EXPECT_EQ(ALL->MemoryImage, before);
     // Bytes changed behind the window's back: the next change writes back
     // what every combo shows, hidden and off-screen ones included.
     for (const ComboByte& b : w.Bytes)
