@@ -221,3 +221,22 @@ TEST_F(SettingsWindowsTest, LoadingMarksNothingAndAnyChangeRewritesEveryByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// A byte outside its combo's list (an image the validation never saw) shows
+// no item, and a store of the window leaves it as it was instead of writing
+// the missing selection as a byte.
+TEST_F(SettingsWindowsTest, AByteOutsideItsListIsKeptByAStore) {
+  Shown();
+  At(0x131) = 0xEE;
+  fMainFrm->RunTaggedCommand(19);
+  Pump();
+  auto& scan = *static_cast<TfScanFun*>(fScanFun);
+  EXPECT_EQ(scan.cxScanSpeed->ItemIndex(), -1);
+  Pick(scan.cxScanDely, 5);
+  EXPECT_EQ(At(0x132), 5);
+  EXPECT_EQ(At(0x131), 0xEE);
+}
+
+}  // namespace
