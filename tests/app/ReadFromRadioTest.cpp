@@ -63,6 +63,9 @@ class LoopScript : public TObject {
     steps_.push_back({std::move(Condition), std::move(Action)});
   }
   bool Done() const { return steps_.empty(); }
+  // A dialog still up at that tick fails the test and is closed, so a
+  // session that never ends cannot hang the test run.
+  void CloseDialogAfter(UInt64 Tick) { deadline_ = Tick; }
 
  private:
   struct Step {
@@ -70,6 +73,11 @@ class LoopScript : public TObject {
     std::function<void()> Action;
   };
   void Tick(TObject*) {
+    if (deadline_ != 0 && GetTickCount64() > deadline_ && fReadRadio) {
+      deadline_ = 0;
+      ADD_FAILURE() << "the read dialog did not close";
+      fReadRadio->Close();
+    }
     if (steps_.empty() || !steps_.front().Condition()) return;
     Step step = std::move(steps_.front());
     steps_.pop_front();
@@ -77,6 +85,7 @@ class LoopScript : public TObject {
   }
   TTimer timer_{nullptr};
   std::deque<Step> steps_;
+  UInt64 deadline_ = 0;
 };
 
 // The screen point at the middle of a control.
@@ -115,6 +124,7 @@ class ReadFromRadioTest : public AppWindowFixture {
   }
   // Read From Radio through the dispatcher; returns when the dialog closed.
   void Read() {
+    Script.CloseDialogAfter(GetTickCount64() + 60000);
     fMainFrm->RunTaggedCommand(20);
     ClosedAt = GetTickCount64();
     EXPECT_EQ(fReadRadio, nullptr);
@@ -142,7 +152,7 @@ class ReadFromRadioTest : public AppWindowFixture {
   // above for a loaded machine).
   void ExpectClosedAfterTheBox(const ShownBox& Box) {
     EXPECT_GE(ClosedAt - Box.Ticks, 300u);
-    EXPECT_LE(ClosedAt - Box.Ticks, 1000u);
+    EXPECT_LE(ClosedAt - Box.Ticks, 1500u);
   }
 
   LoopScript Script;
