@@ -1,13 +1,18 @@
 #include "app/AppStartup.h"
 
+#include "app/EmbeddedMessage.h"
+#include "app/FrmAbout.h"
 #include "app/KeyFun.h"
 #include "app/MainFrm.h"
 #include "app/Maindb.h"
+#include "app/Model.h"
 #include "app/OptFun.h"
+#include "app/ReadRadio.h"
 #include "app/ScanFun.h"
+#include "app/SetLanguage.h"
+#include "app/SetPort.h"
 #include "app/SettingsWindow.h"
 #include "app/VoxFun.h"
-#include "app/ReadRadio.h"
 #include "serial/SerialStartup.h"
 #include "suite/editors/EditorsStartup.h"
 #include "suite/pagecontrol/PageControlStartup.h"
@@ -33,4 +38,9 @@ void InitializeApp() {
   RegisterOptFunClasses();
   RegisterScanFunClasses();
   RegisterReadRadioClasses();
+  RegisterSetPortClasses();
+  RegisterSetLanguageClasses();
+  RegisterModelClasses();
+  RegisterFrmAboutClasses();
+  RegisterEmbeddedMessageClasses();
 }

@@ -6,11 +6,16 @@
 
 #include "app/AllClass.h"
 #include "app/ComPorts.h"
+#include "app/EmbeddedMessage.h"
 #include "app/FormParts.h"
 #include "app/FormTranslation.h"
+#include "app/FrmAbout.h"
 #include "app/MacType.h"
 #include "app/MeMode.h"
+#include "app/Model.h"
 #include "app/ReadRadio.h"
+#include "app/SetLanguage.h"
+#include "app/SetPort.h"
 #include "app/UserPrompt.h"
 #include "controls/CellGrid.h"
 #include "controls/MenuSkin.h"
@@ -66,11 +71,19 @@ struct TCommandRow {
   void (*Action)(TfMainFrm& Frame);
 };
 const TCommandRow Commands[] = {
+    {1, [](TfMainFrm& F) { F.NewFile(); }},
+    {2, [](TfMainFrm& F) { F.OpenFile(); }},
     {3, [](TfMainFrm& F) { F.SaveFile(); }},
+    {4, [](TfMainFrm& F) { F.SaveAs(); }},
     {12, [](TfMainFrm& F) { F.ShowKeyWindow(); }},
     {13, [](TfMainFrm& F) { F.ShowVoxWindow(); }},
     {14, [](TfMainFrm& F) { F.ShowOptionalWindow(); }},
+    {18, [](TfMainFrm& F) { F.ShowEmbeddedMessage(); }},
     {19, [](TfMainFrm& F) { F.ShowScanWindow(); }},
+    {30, [](TfMainFrm& F) { F.ChangeModel(); }},
+    {31, [](TfMainFrm& F) { F.ChangePort(); }},
+    {32, [](TfMainFrm& F) { F.ChangeLanguage(); }},
+    {61, [](TfMainFrm& F) { F.ShowAbout(); }},
     {50, [](TfMainFrm& F) { F.Cascade(); }},
     {51, [](TfMainFrm& F) { F.TileMode = tbHorizontal, F.Tile(); }},
     {52, [](TfMainFrm& F) { F.TileMode = tbVertical, F.Tile(); }},
@@ -88,6 +101,17 @@ const TCommandRow Commands[] = {
 // combo boxes laid over a cell.
 const char* const ChannelTableGrid = "gvData";
 const char* const ChannelTableCombos[] = {"cxPower", "cxTxDcts", "cxRxDcts", "cxHave", "cxWn"};
+
+// A setup dialog made from its form file, its global reference set while it
+// exists (its destructor clears it), shown modally; ReadResult reads its
+// fields before it is freed.
+template <typename Dialog, typename Read>
+void ShowSetupDialog(Dialog*& Reference, Read ReadResult) {
+  OwnedObject<TForm> made(CreateForm(Dialog::StaticClass(), Application));
+  Reference = static_cast<Dialog*>(made.get());
+  made->ShowModal();
+  ReadResult(*Reference);
+}
 
 }  // namespace
 
@@ -397,6 +421,46 @@ void TfMainFrm::OpenHelpFile() {
 // ---------------------------------------------------------------------------
 // Data files.
 
+bool TfMainFrm::AskToSaveChanges() {
+  if (!ALL->Dirty || AskUser(LangTexts->Confirmation, LangTexts->SaveProgram, AskQuestion) != win::IDYES)
+    return true;
+  return SaveFile();
+}
+
+void TfMainFrm::StartNewImage() {
+  InitMemoryImage();
+  FileName.clear();
+  UpdateStatusBar();
+  RefreshViews(1);
+  ALL->Dirty = false;
+}
+
+void TfMainFrm::NewFile() {
+  // Mended: a Yes whose save does not complete keeps the edits (a raised
+  // save raises on and ends the command the same way).
+  if (!AskToSaveChanges()) return;
+  StartNewImage();
+}
+
+void TfMainFrm::OpenFile() {
+  if (!AskToSaveChanges()) return;
+  if (!odOpen->Execute()) return;
+  // Mended: the chosen path stays the file name only once the file loaded;
+  // a file that cannot be read leaves the previous name, so the next Save
+  // never writes this image over the file that failed. An unknown model
+  // empties the name in ReadDatFile.
+  ScopeExit keepName([this, previous = FileName] { FileName = previous; });
+  FileName = odOpen->FileName();
+  ReadDatFile();
+  keepName.Dismiss();
+  UpdateStatusBar();
+}
+
+void TfMainFrm::SaveAs() {
+  FileName.clear();
+  SaveFile();
+}
+
 bool TfMainFrm::SaveFile() {
   bool written = false;
   if (!FileName.empty()) {
@@ -430,6 +494,54 @@ void TfMainFrm::ReadDatFile() {
 }
 
 // ---------------------------------------------------------------------------
+// Setup dialogs.
+
+void TfMainFrm::ChangeModel() {
+  bool accepted = false;
+  std::string modelName, bandText;
+  ShowSetupDialog(fModel, [&](TfModel& D) {
+    accepted = D.Accepted;
+    modelName = D.cbCopmut->GetText();
+    bandText = D.cbPd->GetText();
+  });
+  if (!accepted) return;
+  // Mended: the old image is saved before the new model is selected, so a
+  // Yes writes it with its own model's header; a save that does not
+  // complete ends the command with nothing changed.
+  if (ALL->Dirty) {
+    if (AskUser(LangTexts->Confirmation, LangTexts->ClearData, AskQuestion) != win::IDYES) return;
+    if (!AskToSaveChanges()) return;
+  }
+  const TMacType* model = MacList->FindByName(modelName);
+  if (!model) return;
+  SelectModel(model->ModelCode, FrqList->CodeOf(bandText), true);
+  StartNewImage();
+}
+
+void TfMainFrm::ChangePort() {
+  ShowSetupDialog(fSetPort, [](TfSetPort&) {});
+  UpdateStatusBar();
+}
+
+void TfMainFrm::ChangeLanguage() {
+  bool changed = false;
+  ShowSetupDialog(fSetLanguage, [&](TfSetLanguage& D) { changed = D.Changed; });
+  if (!changed) return;
+  LoadLanguageTexts(ALL->LangName);
+  // The first language too is read from its file here.
+  TranslateForm(this, ALL->LangName, true);
+  UpdateStatusBar();
+  CloseAllChildren();
+  RebuildTree();
+  ShowChannelTable();
+  // Mended: the dirty flag stays as it was; the image did not change.
+}
+
+void TfMainFrm::ShowEmbeddedMessage() { ShowSetupDialog(fEmbeddedMessage, [](TfEmbeddedMessage&) {}); }
+
+void TfMainFrm::ShowAbout() { ShowSetupDialog(fFrmAbout, [](TfFrmAbout&) {}); }
+
+// ---------------------------------------------------------------------------
 // Closing.
 
 void TfMainFrm::FormCloseQuery(TObject*, bool& CanClose) {
@@ -437,12 +549,11 @@ void TfMainFrm::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = false;
     return;
   }
-  if (!ALL->Dirty || AskUser(LangTexts->Confirmation, LangTexts->SaveProgram, AskQuestion) != win::IDYES) return;
   // Mended: leaving never loses unsaved edits. A save that does not complete
   // (its dialog cancelled, or an error, shown in the exception box) keeps the
   // program open.
   try {
-    CanClose = SaveFile();
+    CanClose = AskToSaveChanges();
   } catch (...) {
     Application->HandleException(this);
     CanClose = false;

@@ -115,9 +115,22 @@ class TfMainFrm : public TForm {
   // the image without a file and reopens the channel table.
   void ReadFromRadio();
   void OpenHelpFile();
+  // New: a fresh image for the current model and band, after asking to save
+  // a dirty one.
+  void NewFile();
+  // Open: a data file chosen with odOpen, after asking to save a dirty image.
+  void OpenFile();
   // Save: to FileName when set, else to a path asked with sdSave. Tells
   // whether the file was written.
   bool SaveFile();
+  // Save As: Save with the name emptied first, so the dialog always asks.
+  void SaveAs();
+  // The setup dialogs and what follows their choice.
+  void ChangeModel();
+  void ChangePort();
+  void ChangeLanguage();
+  void ShowEmbeddedMessage();
+  void ShowAbout();
   // The image to and from the file named by FileName.
   void WriteDatFile();
   void ReadDatFile();
@@ -134,6 +147,13 @@ class TfMainFrm : public TForm {
   // The menu entry of a command tag (nil when none).
   TMenuItem* MenuEntryOfTag(Integer Tag) const;
   void CloseEveryChildFromTheLast();
+  // Asks "SaveProgram" when the image is dirty; Yes saves. False when the
+  // command must stop: Yes and the save did not complete (a raised save
+  // raises on).
+  bool AskToSaveChanges();
+  // A fresh image for the current model and band, no file, every editor
+  // window closed and the channel table reopened, the image clean.
+  void StartNewImage();
   void TileWindows(TTileMode Mode);
 };
 

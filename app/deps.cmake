@@ -10,7 +10,12 @@ vxn_add_resources(vxn_${label} FORM
   TfOptFun ${CMAKE_CURRENT_SOURCE_DIR}/app/OptFun.form
   TfScanFun ${CMAKE_CURRENT_SOURCE_DIR}/app/ScanFun.form
   TfReadRadio ${CMAKE_CURRENT_SOURCE_DIR}/app/ReadRadio.form
-  TfKeyFun ${CMAKE_CURRENT_SOURCE_DIR}/app/KeyFun.form)
+  TfKeyFun ${CMAKE_CURRENT_SOURCE_DIR}/app/KeyFun.form
+  TfSetPort ${CMAKE_CURRENT_SOURCE_DIR}/app/SetPort.form
+  TfSetLanguage ${CMAKE_CURRENT_SOURCE_DIR}/app/SetLanguage.form
+  TfModel ${CMAKE_CURRENT_SOURCE_DIR}/app/Model.form
+  TfFrmAbout ${CMAKE_CURRENT_SOURCE_DIR}/app/FrmAbout.form
+  TfEmbeddedMessage ${CMAKE_CURRENT_SOURCE_DIR}/app/EmbeddedMessage.form)
 vxn_add_resources(vxn_${label} BITMAP
   PIC ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/Pic.bmp
   MAINIMAGES ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/MainImages.bmp

@@ -194,7 +194,10 @@ bool IsWord(const std::string& Text) {
 // Texts that hold letters but are codes, the same in every language, or
 // texts a window replaces before it is shown. "<form>.<component>.<key>";
 // a trailing "*" matches any rest.
-const std::vector<std::string> kNoTranslationNeeded = {};
+const std::vector<std::string> kNoTranslationNeeded = {
+    "fSetPort.cxPort*",             // the port label and the number, written when shown
+    "fFrmAbout.fFrmAbout.Caption",  // the window title, set when shown
+};
 
 bool Excepted(const std::string& Key) {
   return std::any_of(kNoTranslationNeeded.begin(), kNoTranslationNeeded.end(), [&](const std::string& e) {

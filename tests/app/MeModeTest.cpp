@@ -810,18 +810,20 @@ TEST_F(SettingsFilesTest, InstalledFiles) {
   ALL->AppPath = resources;
   LoadSysInfo();
   EXPECT_EQ(ALL->PortName, "COM1");
-  EXPECT_EQ(ALL->LangIndex, 1);
+  // English first: the forms' own texts are the first language, so every
+  // window of the second one is translated.
+  EXPECT_EQ(ALL->LangIndex, 0);
   EXPECT_EQ(ALL->LangName, "English");
   EXPECT_EQ(ALL->HelpPrefix, "VXN");
   EXPECT_EQ(ALL->PicNumber, 1);
   TStringList display, files;
   LoadLanguageList(display, files);
-  EXPECT_EQ(files.ToVector(), (std::vector<std::string>{"Chinese", "English"}));
-  EXPECT_EQ(display.ToVector(), (std::vector<std::string>{"Chinese", "English"}));
+  EXPECT_EQ(files.ToVector(), (std::vector<std::string>{"English", "Chinese"}));
+  EXPECT_EQ(display.ToVector(), (std::vector<std::string>{"English", "Chinese"}));
   ALL->LangName = "Chinese";
   display.Clear();
   LoadLanguageList(display, files);
-  EXPECT_EQ(display.ToVector(), (std::vector<std::string>{"中文", "英文"}));
+  EXPECT_EQ(display.ToVector(), (std::vector<std::string>{"英文", "中文"}));
 
   // English.Ini holds every text as built in; Chinese.Ini holds every text.
   LoadLanguageTexts("English");
