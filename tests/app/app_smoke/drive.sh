@@ -40,6 +40,47 @@ woken=$(( $(switches) - before ))
 echo "wake-ups in 5 s with the pointer resting over the tree: $woken"
 [ "$woken" -le 10 ] || fail "the program woke $woken times in 5 s under a resting pointer"
 
+# Setup > Model Information from the keyboard (Alt+S, then its letter M),
+# closed by its Cancel button (Alt+C): the model panel of the status bar is
+# as it was, and the image stays clean, so leaving below asks nothing more
+# than the exit question.
+gone() { ! find_window "$1"; }
+xdotool key alt+s
+sleep 0.3
+xdotool key m
+wait_for 10 find_window "Model Information" || fail "Alt+S, M opened no model dialog"
+sleep 0.5
+smoke_shot model.png
+xdotool key alt+c
+wait_for 10 gone "Model Information" || fail "Alt+C did not close the model dialog"
+sleep 0.5
+smoke_shot after-model.png
+[ "$(convert "$out/main.png" "$out/after-model.png" -crop 236x12+372+752 +repage -compose difference \
+      -composite -format "%[fx:maxima]" info:)" = 0 ] || fail "the model or band panel changed"
+
+# Help > About (the menu's last entry), closed by a click on its background.
+about_window() {  # sets about to the shown window titled like the main window that is not it
+  local w
+  about=""
+  for w in $(xdotool search --onlyvisible --classname "^$(basename "$smoke_program")\$" 2>/dev/null); do
+    [ "$w" != "$main" ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "N41/N42" ] && about=$w
+  done
+  [ -n "$about" ]
+}
+# Without a window manager nobody gives the focus back when a dialog goes.
+xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key alt+h
+sleep 0.3
+xdotool key Up Return
+wait_for 10 about_window || fail "Help > About showed no about box"
+sleep 0.5
+smoke_shot about.png
+eval "$(xdotool getwindowgeometry --shell "$about")"
+xdotool mousemove --sync "$((X + 8))" "$((Y + HEIGHT - 6))" click 1
+wait_for 10 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$smoke_program")\$' | grep -qx '$about'" ||
+  fail "a click on the about box's background did not close it"
+
 # Alt+F4 asks the exit question; Return answers Yes and the program ends.
 xdotool windowfocus --sync "$main"
 sleep 0.3
@@ -56,4 +97,4 @@ status=0
 wait "$smoke_pid" || status=$?
 [ "$status" = 0 ] || fail "the program ended with status $status"
 [ "$out/prog/SysInfo.Ini" -nt "$out/started" ] || fail "SysInfo.Ini was not written"
-echo "application smoke passed; screenshots: $out/main.png $out/question.png"
+echo "application smoke passed; screenshots: $out/main.png $out/model.png $out/about.png $out/question.png"
