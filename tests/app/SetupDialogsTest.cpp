@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -79,9 +81,6 @@ TEST_F(SetupDialogsTest, PortDialogOffersTheFreePortsUpToTwentyAndKeepsAPortItCa
   WithDialog<TfSetPort>(31, fSetPort, [](TfSetPort& D) {
     EXPECT_EQ(D.Caption(), "Communication Port");
     EXPECT_EQ(D.cxPort->Caption(), "Communication Port");
-    EXPECT_EQ(D.BorderIcons(), TBorderIcons{biSystemMenu});
-    EXPECT_EQ(D.BorderStyle(), bsSingle);
-    EXPECT_EQ(D.Left() + D.Width() / 2, fMainFrm->Left() + fMainFrm->Width() / 2);
     EXPECT_FALSE(D.cbCom->Visible());
     for (Integer n = 1; n <= 20; ++n) {
       SCOPED_TRACE(n);
@@ -320,6 +319,14 @@ class DialogPictureTest : public SetupDialogsTest {
         seen.insert(SnapshotPixel(Picture, Dialog.Handle(), {origin.X + x, origin.Y + y}));
     return seen;
   }
+  // Every dialog: fixed size, only the system menu, centred on the main window.
+  static void ExpectFixedAndCentred(TForm& Dialog) {
+    EXPECT_EQ(Dialog.BorderStyle(), bsSingle) << Dialog.Name();
+    EXPECT_EQ(Dialog.BorderIcons(), TBorderIcons{biSystemMenu}) << Dialog.Name();
+    EXPECT_EQ(Dialog.Position(), poMainFormCenter) << Dialog.Name();
+    EXPECT_LE(std::abs(2 * Dialog.Left() + Dialog.Width() - 2 * fMainFrm->Left() - fMainFrm->Width()), 1)
+        << Dialog.Name();
+  }
   static bool Dark(TColor c) { return (c & 0xFF) < 0x50 && ((c >> 8) & 0xFF) < 0x50 && ((c >> 16) & 0xFF) < 0x50; }
   static bool AnyDark(const std::set<TColor>& Colours) {
     return std::any_of(Colours.begin(), Colours.end(), Dark);
@@ -333,6 +340,7 @@ TEST_F(DialogPictureTest, PortDialogDrawsDisabledButtonsGreyAndMarksTheCheckedOn
   ALL->PortName = "COM2";
   WithDialog<TfSetPort>(31, fSetPort, [&](TfSetPort& D) {
     TBitmap& picture = Picture(D, "SetPort");
+    ExpectFixedAndCentred(D);
     // Enabled captions are drawn in the text colour, disabled ones never.
     EXPECT_TRUE(AnyDark(Colours(picture, D, D.PortButton(1))));
     EXPECT_FALSE(AnyDark(Colours(picture, D, D.PortButton(3))));
@@ -358,6 +366,7 @@ TEST_F(DialogPictureTest, PortDialogDrawsDisabledButtonsGreyAndMarksTheCheckedOn
 TEST_F(DialogPictureTest, AboutBoxDrawsTheIconAndItsTexts) {
   WithDialog<TfFrmAbout>(61, fFrmAbout, [&](TfFrmAbout& D) {
     TBitmap& picture = Picture(D, "FrmAbout");
+    ExpectFixedAndCentred(D);
     EXPECT_GT(Colours(picture, D, D.ImApp).size(), 3u) << "no icon in ImApp";
     EXPECT_TRUE(AnyDark(Colours(picture, D, D.Label1)));
     EXPECT_TRUE(AnyDark(Colours(picture, D, D.Memo1)));
@@ -369,12 +378,14 @@ TEST_F(DialogPictureTest, ModelLanguageAndMessageDialogsDrawTheirChoicesAndButto
   // Each dialog's combo boxes or edits, and both buttons, carry drawn text.
   WithDialog<TfModel>(30, fModel, [&](TfModel& D) {
     TBitmap& picture = Picture(D, "Model");
+    ExpectFixedAndCentred(D);
     for (TControl* c : std::vector<TControl*>{D.cbCopmut, D.cbPd, D.lbModel, D.btnOk, D.btnCancel})
       EXPECT_TRUE(AnyDark(Colours(picture, D, c))) << c->Name();
     Click(D.btnCancel);
   });
   WithDialog<TfSetLanguage>(32, fSetLanguage, [&](TfSetLanguage& D) {
     TBitmap& picture = Picture(D, "SetLanguage");
+    ExpectFixedAndCentred(D);
     for (TControl* c : std::vector<TControl*>{D.cbLanguage, D.lbName, D.btnOk, D.btnCancel})
       EXPECT_TRUE(AnyDark(Colours(picture, D, c))) << c->Name();
     Click(D.btnCancel);
@@ -383,6 +394,7 @@ TEST_F(DialogPictureTest, ModelLanguageAndMessageDialogsDrawTheirChoicesAndButto
     Click(D.edEMA);
     win::InjectText("HELLO");
     TBitmap& picture = Picture(D, "EmbeddedMessage");
+    ExpectFixedAndCentred(D);
     EXPECT_TRUE(AnyDark(Colours(picture, D, D.edEMA)));
     EXPECT_FALSE(AnyDark(Colours(picture, D, D.edEMB))) << "the empty edit shows text";
     EXPECT_TRUE(AnyDark(Colours(picture, D, D.btnOk)));
