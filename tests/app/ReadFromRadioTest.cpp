@@ -41,13 +41,17 @@ UInt64 TicksOf(std::chrono::steady_clock::time_point t) {
 }
 
 // An N42 VHF radio's memory: a pattern, the identity naming N42A with the
-// band 150-174 MHz (code 0xF0), and a first channel on 146.52 MHz.
+// band 150-174 MHz (code 0xF0), and two channels: 146.52 MHz, and 152.5 MHz
+// with 88.5 Hz tones; the other fourteen hold none.
 std::vector<uint8_t> N42VhfMemory() {
   std::vector<uint8_t> memory = SimulatedRadio::Pattern(SimulatedRadio::MemorySize);
   const uint8_t identity[] = {'P', 'N', '4', '2', 'A', 0xF0, 0, 0};
   std::copy(std::begin(identity), std::end(identity), memory.begin() + IdentityAddress);
-  const uint8_t channel[] = {0x00, 0x20, 0x65, 0x14, 0x00, 0x20, 0x65, 0x14, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
-  std::copy(std::begin(channel), std::end(channel), memory.begin() + ChannelRecordSize);
+  std::fill(memory.begin() + ChannelRecordSize, memory.begin() + ChannelRecordSize * (MaxChannels + 1), 0xFF);
+  const uint8_t first[] = {0x00, 0x20, 0x65, 0x14, 0x00, 0x20, 0x65, 0x14, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
+  const uint8_t second[] = {0x00, 0x00, 0x25, 0x15, 0x00, 0x00, 0x25, 0x15, 0x85, 0x08, 0x85, 0x08, 0x00, 0x00};
+  std::copy(std::begin(first), std::end(first), memory.begin() + ChannelRecordSize);
+  std::copy(std::begin(second), std::end(second), memory.begin() + 2 * ChannelRecordSize);
   return memory;
 }
 
