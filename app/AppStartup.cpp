@@ -1,5 +1,6 @@
 #include "app/AppStartup.h"
 
+#include "app/ChInfo.h"
 #include "app/EmbeddedMessage.h"
 #include "app/FrmAbout.h"
 #include "app/KeyFun.h"
@@ -12,6 +13,7 @@
 #include "app/SetLanguage.h"
 #include "app/SetPort.h"
 #include "app/SettingsWindow.h"
+#include "app/ToneOption.h"
 #include "app/VoxFun.h"
 #include "serial/SerialStartup.h"
 #include "suite/editors/EditorsStartup.h"
@@ -43,4 +45,6 @@ void InitializeApp() {
   RegisterModelClasses();
   RegisterFrmAboutClasses();
   RegisterEmbeddedMessageClasses();
+  RegisterChInfoClasses();
+  RegisterToneOptionClasses();
 }

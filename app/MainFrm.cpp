@@ -75,6 +75,7 @@ const TCommandRow Commands[] = {
     {2, [](TfMainFrm& F) { F.OpenFile(); }},
     {3, [](TfMainFrm& F) { F.SaveFile(); }},
     {4, [](TfMainFrm& F) { F.SaveAs(); }},
+    {10, [](TfMainFrm& F) { F.ShowChannelTable(); }},
     {12, [](TfMainFrm& F) { F.ShowKeyWindow(); }},
     {13, [](TfMainFrm& F) { F.ShowVoxWindow(); }},
     {14, [](TfMainFrm& F) { F.ShowOptionalWindow(); }},

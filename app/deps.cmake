@@ -15,7 +15,9 @@ vxn_add_resources(vxn_${label} FORM
   TfSetLanguage ${CMAKE_CURRENT_SOURCE_DIR}/app/SetLanguage.form
   TfModel ${CMAKE_CURRENT_SOURCE_DIR}/app/Model.form
   TfFrmAbout ${CMAKE_CURRENT_SOURCE_DIR}/app/FrmAbout.form
-  TfEmbeddedMessage ${CMAKE_CURRENT_SOURCE_DIR}/app/EmbeddedMessage.form)
+  TfEmbeddedMessage ${CMAKE_CURRENT_SOURCE_DIR}/app/EmbeddedMessage.form
+  TfChInfo ${CMAKE_CURRENT_SOURCE_DIR}/app/ChInfo.form
+  TfToneOption ${CMAKE_CURRENT_SOURCE_DIR}/app/ToneOption.form)
 vxn_add_resources(vxn_${label} BITMAP
   PIC ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/Pic.bmp
   MAINIMAGES ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/MainImages.bmp

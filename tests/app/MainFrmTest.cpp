@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AllClass.h"
+#include "app/ChInfo.h"
 #include "app/MeMode.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/SysUtils.h"
@@ -180,7 +181,7 @@ TEST_F(MainFrmTest, TheDispatcherRunsTheTagsItHoldsAndNothingElse) {
     EXPECT_TRUE(frame.pTree->Visible());
     EXPECT_TRUE(frame.pBar->Visible());
     EXPECT_TRUE(frame.MainBar->Visible());
-    EXPECT_EQ(frame.MDIChildCount(), 1);
+    EXPECT_EQ(frame.MDIChildCount(), 2);  // the channel table and the stand-in
   }
   EXPECT_EQ(ALL->MemoryImage, image);
   EXPECT_TRUE(Log.empty());
@@ -265,6 +266,7 @@ TEST_F(MainFrmTest, TreeClicksAndDoubleClicksFollowTheSelectedNode) {
 TEST_F(MainFrmTest, RefreshViewsAndCloseAllChildrenWhateverTheOrder) {
   TfMainFrm& frame = Shown();
   ALL->CurrentChannel = 4;
+  delete fChInfo;  // the program's own table makes way for the stand-in
   new TStandIn(&fChInfo, &Log, "table");
   new TStandIn(&fBInfoEdit, &Log, "editor");
   frame.RefreshViews(0);
@@ -295,8 +297,8 @@ TEST_F(MainFrmTest, RefreshViewsAndCloseAllChildrenWhateverTheOrder) {
   new TStandIn(&fChInfo, &Log, "table");
   frame.RefreshViews(1);
   Pump();
-  EXPECT_EQ(fChInfo, nullptr);  // no channel table class is built yet, so none reopens
-  EXPECT_EQ(frame.MDIChildCount(), 0);
+  EXPECT_NE(dynamic_cast<TfChInfo*>(fChInfo), nullptr);  // a new channel table of the program's own
+  EXPECT_EQ(frame.MDIChildCount(), 1);
 }
 
 TEST_F(MainFrmTest, ViewTogglesFlipCheckMarksAndVisibility) {
@@ -397,6 +399,7 @@ TEST_F(MainFrmTest, ReadDatFileLoadsAGoodFileAndRefusesTheOthers) {
 
   // A good file: the image, the tree, the status bar and the windows follow.
   new TStandIn(&fKeyFun, &Log, "key");
+  delete fChInfo;
   new TStandIn(&fChInfo, &Log, "table");
   frame.FileName = good;
   frame.ReadDatFile();
@@ -404,7 +407,8 @@ TEST_F(MainFrmTest, ReadDatFileLoadsAGoodFileAndRefusesTheOthers) {
   EXPECT_EQ(std::vector<Byte>(ALL->MemoryImage.begin() + 16, ALL->MemoryImage.end()),
             std::vector<Byte>(saved.begin() + 16, saved.end()));
   EXPECT_FALSE(ALL->Dirty);
-  EXPECT_EQ(frame.MDIChildCount(), 0);
+  EXPECT_EQ(frame.MDIChildCount(), 1);  // a new channel table
+  EXPECT_NE(dynamic_cast<TfChInfo*>(fChInfo), nullptr);
   EXPECT_EQ(Log, (std::vector<std::string>{"table gone", "key gone"}));
   EXPECT_EQ(Root()->Item(1)->Count(), 16);
   EXPECT_EQ(frame.Caption(), "N41/N42 [" + good + "]");
