@@ -84,6 +84,20 @@ TfChInfo::~TfChInfo() {
   TNotifyEvent destroyed = OnDestroy;
   OnDestroy = TNotifyEvent();
   destroyed(this);
+  if (!gvData) return;  // never loaded
+  // The focus leaves the cell combos and the in-place editor as the controls
+  // go; nothing of that reaches a window that is going, and nothing is
+  // stored on the way out.
+  gvData->OnKeyPress = TKeyPressEvent();
+  gvData->OnMouseDown = TMouseEvent();
+  gvData->OnSelectCell = TSelectCellEvent();
+  gvData->OnSetForeText = TSetCellTextEvent();
+  for (TcxComboBox* combo : {cxRxDcts, cxTxDcts, cxPower, cxWn, cxHave, cxOnOff, cxCts, cxDcs}) {
+    combo->OnExit = TNotifyEvent();
+    combo->OnKeyPress = TKeyPressEvent();
+    combo->OnDblClick = TNotifyEvent();
+    combo->ComboProperties()->OnEditValueChanged = TNotifyEvent();
+  }
 }
 
 void TfChInfo::Loaded() {
@@ -461,29 +475,42 @@ void TfChInfo::ComBoxSetData(TObject* Sender) {
   // while the form fills or translates it, or after the user moved on to a
   // cell of another column, never lands in a cell it does not edit.
   if (combo != CellCombo(EditCol, EditRow)) return;
-  std::string text = combo->GetText();
-  if (IsToneCombo(combo)) {
-    text = text.empty() || text == NoneText() ? NoneText() : NormalizeToneText(text);
-    if (combo->GetHint() == TxToneHint) {
-      Integer index = StrToIntDef(gvData->GetCellBackText(ColEpilogue, EditRow), 0);
-      if (IsCtcssText(text)) {
-        gvData->CellAt(ColEpilogue, EditRow)->ForeText = ItemText(cxCts, index);
-      } else {
-        if (index >= 2) {
-          index = 1;
-          gvData->CellAt(ColEpilogue, EditRow)->BackText = "1";
-          StoreCell(EditRow, ColEpilogue);
-        }
-        gvData->CellAt(ColEpilogue, EditRow)->ForeText = ItemText(cxDcs, index);
+  const Integer index = combo->ItemIndex();
+  // A fixed list without a selection has nothing to store.
+  if (!IsToneCombo(combo) && index < 0) return;
+  const std::string text = IsToneCombo(combo) ? ToneText(combo->GetText()) : combo->GetText();
+  // The value the cell already holds (the combo loaded with it as it opens,
+  // or the same item picked again) is not written back: the image and its
+  // dirty flag stay as they were even where the record holds bits that the
+  // cell shows as another value.
+  if (text == gvData->GetCellForeText(EditCol, EditRow) &&
+      (IsToneCombo(combo) || IntToStr(index) == gvData->GetCellBackText(EditCol, EditRow)))
+    return;
+  SetCellValue(combo, text);
+}
+
+std::string TfChInfo::ToneText(const std::string& Typed) const {
+  return Typed.empty() || Typed == NoneText() ? NoneText() : NormalizeToneText(Typed);
+}
+
+void TfChInfo::SetCellValue(TcxComboBox* Combo, const std::string& Text) {
+  if (Combo->GetHint() == TxToneHint) {
+    Integer epilogue = StrToIntDef(gvData->GetCellBackText(ColEpilogue, EditRow), 0);
+    if (IsCtcssText(Text)) {
+      gvData->CellAt(ColEpilogue, EditRow)->ForeText = ItemText(cxCts, epilogue);
+    } else {
+      // A DCS or no tone knows only "OFF" and "ON".
+      if (epilogue >= 2) {
+        epilogue = 1;
+        gvData->CellAt(ColEpilogue, EditRow)->BackText = "1";
+        StoreCell(EditRow, ColEpilogue);
       }
-      gvData->InvalidateCell(ColEpilogue, EditRow);
+      gvData->CellAt(ColEpilogue, EditRow)->ForeText = ItemText(cxDcs, epilogue);
     }
-  } else {
-    // A fixed list without a selection has nothing to store.
-    if (combo->ItemIndex() < 0) return;
-    gvData->CellAt(EditCol, EditRow)->BackText = IntToStr(combo->ItemIndex());
+    gvData->InvalidateCell(ColEpilogue, EditRow);
   }
-  gvData->CellAt(EditCol, EditRow)->ForeText = text;
+  if (!IsToneCombo(Combo)) gvData->CellAt(EditCol, EditRow)->BackText = IntToStr(Combo->ItemIndex());
+  gvData->CellAt(EditCol, EditRow)->ForeText = Text;
   gvData->InvalidateCell(EditCol, EditRow);
   StoreCell(EditRow, EditCol);
 }
@@ -493,8 +520,9 @@ void TfChInfo::ComBoxDblClick(TObject* Sender) {
   if (combo != CellCombo(EditCol, EditRow)) return;
   const std::string tone = PickTone();
   if (tone.empty()) return;
-  gvData->CellAt(EditCol, EditRow)->ForeText = tone;
-  StoreCell(EditRow, EditCol);
+  // The picked tone is stored as the combo's own value would be, and the
+  // combo then shows it.
+  SetCellValue(combo, ToneText(tone));
   combo->SetText(tone);
 }
 

@@ -84,6 +84,12 @@ class TfChInfo : public TForm, public IChannelTableWindow {
   // The epilogue column's combo for the TX tone a row shows.
   TcxComboBox* EpilogueCombo(const std::string& TxToneText) const;
   std::string NoneText() const;
+  // A tone combo's text as the cell shows and stores it: "None" for an empty
+  // text, else the normalised tone.
+  std::string ToneText(const std::string& Typed) const;
+  // The combo's value into the current cell and the image; the TX tone
+  // brings the epilogue column along.
+  void SetCellValue(TcxComboBox* Combo, const std::string& Text);
   // The TX tone text is a CTCSS tone: neither "None" nor a DCS code.
   bool IsCtcssText(const std::string& Text) const;
   // The frequency typed into a cell, checked and snapped as it is stored.

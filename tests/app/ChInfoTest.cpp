@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Maindb.h"
 #include "app/ToneCatalogue.h"
+#include "platform/db/Field.h"
 #include "app/UserPrompt.h"
+#include "platform/rtl/IniFiles.h"
 #include "suite/editors/cxTreeView.h"
 #include "tests/app/AppGlobals.h"
 #include "tests/app/ChInfoFixture.h"
@@ -81,5 +84,334 @@ TEST_P(NewChannelTest, TypingAFrequencyStartsAChannelThatHoldsWhatItShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChInfo, NewChannelTest, ::testing::Values(false, true));
+
+// What a typed frequency becomes: checked against the model's limits and
+// the band, then snapped down onto the raster.
+struct TFrequencyCase {
+  const char* Model;
+  const char* Band;
+  const char* Typed;
+  const char* Message;  // empty: no message
+  const char* Shown;
+};
+class TypedFrequencyTest : public ChInfoFixture, public ::testing::WithParamInterface<TFrequencyCase> {};
+
+TEST_P(TypedFrequencyTest, IsCheckedAndSnapped) {
+  const TFrequencyCase& c = GetParam();
+  UseModel("N41A", c.Band);
+  ASSERT_EQ(ALL->ModelName, c.Model);
+  if (*c.Message) AnswerNextBox(win::IDOK, c.Message);
+  TypeInto(2, 2, c.Typed);
+  EXPECT_EQ(Grid()->GetCellForeText(2, 2), c.Shown);
+  EXPECT_EQ(Grid()->GetCellForeText(3, 2), c.Shown);
+  if (*c.Message) {
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Caption, "Caution");
+    EXPECT_EQ(Boxes[0].Flags & 0xF, static_cast<win::UINT>(win::MB_OK));
+  }
+  DecodeChannel(&ALL->MemoryImage[ChannelRecordIndex(1)], *ChannelScratch);
+  EXPECT_EQ(FormatMHz(ChannelScratch->RxMHz), c.Shown);
+}
+
+const char* const OutRangeText = "Frequecy is Out of range.";
+const char* const ErrRangeText = "The frequecy number come amiss!";
+
+INSTANTIATE_TEST_SUITE_P(
+    ChInfo, TypedFrequencyTest,
+    ::testing::Values(TFrequencyCase{"N41(VHF)", "136 - 174MHz", "146.523", "", "146.52000"},
+                      TFrequencyCase{"N41(VHF)", "136 - 174MHz", "14a6.5b2", "", "146.52000"},  // letters dropped
+                      TFrequencyCase{"N41(VHF)", "136 - 174MHz", "1.2.3", OutRangeText, "174.00000"},
+                      TFrequencyCase{"N41(VHF)", "136 - 174MHz", ".", OutRangeText, "174.00000"},
+                      TFrequencyCase{"N41(VHF)", "136 - 174MHz", "400", ErrRangeText, "174.00000"},
+                      TFrequencyCase{"N41(VHF)", "136 - 174MHz", "50", ErrRangeText, "136.00000"},
+                      TFrequencyCase{"N41(VHF)", "136 - 174MHz", "180", OutRangeText, "180.00000"},
+                      TFrequencyCase{"N41(UHF)", "450 - 470MHz", "480", OutRangeText, "480.00000"},
+                      TFrequencyCase{"N41(UHF)", "450 - 470MHz", "462.563", "", "462.56250"}));
+
+TEST_F(ChInfoTest, EmptyingRxDeletesTheChannelAndEmptyingTxLeavesItWithoutTxTone) {
+  UseModel("N41A", "136 - 174MHz");
+  StoreChannelField(3, cfRxFrequency, "150.00000");
+  StoreChannelField(3, cfTxFrequency, "151.00000");
+  StoreChannelField(3, cfTxTone, "88.5");
+  StoreChannelField(5, cfRxFrequency, "150.00000");
+  Table().DecodeAllRows();
+  ALL->Dirty = false;
+  EXPECT_EQ(Grid()->GetCellForeText(5, 4), "88.5");
+
+  TypeInto(3, 4, "");
+  EXPECT_EQ(Grid()->GetCellForeText(2, 4), "150.00000");
+  EXPECT_EQ(Grid()->GetCellForeText(3, 4), "");
+  EXPECT_EQ(Grid()->GetCellForeText(5, 4), "None");
+  EXPECT_EQ(Record(3).substr(12, 11), "FF FF FF FF");  // TX frequency
+  EXPECT_EQ(Record(3).substr(30, 5), "FF FF");         // TX tone
+  EXPECT_TRUE(ALL->Dirty);
+  ClickCell(5, 4);
+  EXPECT_EQ(ShownCombo(), nullptr) << "no TX tone without a TX frequency";
+
+  TypeInto(2, 6, "");
+  EXPECT_EQ(RowTexts(6), "5||||||||||||");
+  EXPECT_EQ(Record(5), "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF");
+  EXPECT_TRUE(Grid()->CellAt(3, 6)->ReadOnly);
+  EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(ChInfoTest, ADecodedRowShowsEveryFieldAndLowersADcsEpilogue) {
+  UseModel("N41A", "450 - 470MHz");
+  // 462.125 / 467.125, D023N / 88.5, low power, narrow, scan add yes,
+  // compander no, scrambler yes, busy lock yes, PTT ID on, epilogue 2.
+  SetRecord(1, {0x00, 0x25, 0x21, 0x46, 0x00, 0x25, 0x71, 0x46, 0x23, 0x80, 0x85, 0x08, 0x28, 0xFE, 0xFF, 0xFF});
+  SetRecord(2, {0x00, 0x25, 0x21, 0x46, 0xFF, 0xFF, 0xFF, 0xFF, 0x23, 0x80, 0x23, 0xC0, 0x00, 0xFE, 0xFF, 0xFF});
+  Table().DecodeAllRows();
+  EXPECT_EQ(RowTexts(2), "1|462.12500|467.12500|D023N|88.5|Low|Narrow|Yes|No|Yes|Yes|On|Type-2");
+  EXPECT_EQ(RowTexts(3), "2|462.12500||D023N|D023I|Low|Wide|Yes|Yes|Yes|Yes|On|ON");
+  EXPECT_EQ(Grid()->GetCellBackText(13, 3), "1");
+  EXPECT_EQ(ALL->MemoryImage[ChannelRecordIndex(2) + 13], 0xFE) << "the image keeps its byte";
+  EXPECT_EQ(Grid()->GetCellBackText(1, 2), "1");
+  EXPECT_FALSE(ALL->Dirty);
+}
+
+// Choosing a tone: a DCS TX tone turns a "Type-2" epilogue into "ON" and
+// stores it; a CTCSS tone keeps the index; typed tones are normalised.
+TEST_F(ChInfoTest, ToneCombosStoreNormalisedTonesAndFollowTheEpilogue) {
+  UseModel("N41A", "450 - 470MHz");
+  StoreChannelField(1, cfRxFrequency, "462.12500");
+  StoreChannelField(1, cfTxFrequency, "462.12500");
+  StoreChannelField(1, cfTxTone, "88.5");
+  StoreChannelField(1, cfEpilogue, "2");
+  Table().DecodeAllRows();
+  ALL->Dirty = false;
+  EXPECT_EQ(Grid()->GetCellForeText(13, 2), "Type-2");
+
+  ClickCell(5, 2);
+  TcxComboBox* combo = ShownCombo();
+  ASSERT_EQ(combo, Table().cxTxDcts);
+  EXPECT_EQ(combo->GetText(), "88.5");
+  combo->SetText("100.0");
+  EXPECT_EQ(Grid()->GetCellForeText(5, 2), "100.0");
+  EXPECT_EQ(Grid()->GetCellForeText(13, 2), "Type-2");
+  EXPECT_EQ(Record(1).substr(30, 5), "00 10");
+  combo->SetText("D023N");
+  EXPECT_EQ(Grid()->GetCellForeText(13, 2), "ON");
+  EXPECT_EQ(Grid()->GetCellBackText(13, 2), "1");
+  EXPECT_EQ(Record(1).substr(30, 5), "23 80");
+  EXPECT_EQ(ALL->MemoryImage[ChannelRecordIndex(1) + 13] & 3, 1);
+  EXPECT_TRUE(ALL->Dirty);
+
+  // Typed into the RX tone combo: the key filter drops what no tone holds;
+  // the list's own entries are found whatever their case.
+  ClickCell(4, 2);
+  ASSERT_EQ(ShownCombo(), Table().cxRxDcts);
+  win::InjectKeyPress(win::VK_END);
+  for (int i = 0; i < 6; ++i) win::InjectKeyPress(win::VK_BACK);
+  win::InjectText("xd0x23n");
+  win::InjectKeyPress(win::VK_RETURN);
+  Pump();
+  EXPECT_EQ(ShownCombo(), nullptr) << "Enter puts the combo away";
+  EXPECT_EQ(Grid()->GetCellForeText(4, 2), "D023N");
+  EXPECT_EQ(Record(1).substr(24, 5), "23 80");
+  // A tone text that is none: a DCS code that does not begin with "D".
+  ClickCell(4, 2);
+  Table().cxRxDcts->SetText("d525N");
+  EXPECT_EQ(Grid()->GetCellForeText(4, 2), "D777N");
+  EXPECT_EQ(Record(1).substr(24, 5), "77 87");
+  ClickCell(4, 2);
+  Table().cxRxDcts->SetText("None");
+  EXPECT_EQ(Record(1).substr(24, 5), "FF FF");
+  EXPECT_TRUE(Boxes.empty());
+}
+
+// Opening and leaving every kind of editor without a change touches neither
+// the image nor the dirty flag; a fixed-list pick stores its index.
+TEST_F(ChInfoTest, EditorsOpenedAndLeftWithoutAChangeLeaveTheImageClean) {
+  UseModel("N41A", "450 - 470MHz");
+  StoreChannelField(1, cfRxFrequency, "462.12500");
+  StoreChannelField(1, cfTxFrequency, "462.12500");
+  StoreChannelField(2, cfRxFrequency, "462.12500");
+  StoreChannelField(2, cfTxFrequency, "462.12500");
+  StoreChannelField(2, cfTxTone, "88.5");
+  Table().DecodeAllRows();
+  ALL->Dirty = false;
+  const TMemoryImage before = ALL->MemoryImage;
+  for (Integer row : {2, 3}) {
+    for (Integer col = 2; col <= 13; ++col) {
+      SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
+      if (col < 13) {
+        ClickCell(col, row);
+      } else {  // beyond the screen's edge: reached from column 12 by key
+        ClickCell(12, row);
+        win::InjectKeyPress(win::VK_RETURN);
+        win::InjectKeyPress(win::VK_RIGHT);
+        Pump();
+      }
+      if (col >= 4) {
+        ASSERT_NE(ShownCombo(), nullptr);
+      }
+      if (col == 13) EXPECT_EQ(ShownCombo(), row == 3 ? Table().cxCts : Table().cxDcs) << "by the TX tone";
+      win::InjectKeyPress(win::VK_RETURN);
+      Pump();
+      EXPECT_EQ(ALL->MemoryImage, before);
+      EXPECT_FALSE(ALL->Dirty);
+    }
+  }
+  EXPECT_EQ(ShownCombo(), nullptr);
+
+  ClickCell(6, 2);
+  ASSERT_EQ(ShownCombo(), Table().cxPower);
+  Table().cxPower->SetItemIndex(0);
+  EXPECT_EQ(Grid()->GetCellForeText(6, 2), "Low");
+  EXPECT_EQ(Grid()->GetCellBackText(6, 2), "0");
+  EXPECT_EQ(ALL->MemoryImage[ChannelRecordIndex(1) + 12] & 3, 0);
+  EXPECT_TRUE(ALL->Dirty);
+}
+
+TEST_F(ChInfoTest, AColumnWidthThatIsNoNumberFallsBackToTheColumnsOwn) {
+  // The user's language file turns a width and an alignment code into words.
+  LangIndex = 1;
+  LangName = "Chinese";
+  TMemIniFile ini(ProgramPath("Chinese.Ini"));
+  ini.WriteString("fChInfo", "BColText.13", "abc");
+  ini.WriteString("fChInfo", "BColText.28", "x");
+  ini.UpdateFile();
+  TfChInfo& table = Table();
+  EXPECT_EQ(Grid()->GetColWidth(1), 50);
+  EXPECT_EQ(table.Width(), 877);
+  EXPECT_EQ(Grid()->CellAt(3, 5)->AlignMode, TAlignMode::taRight);
+  EXPECT_EQ(Grid()->GetCellForeText(1, 1), "序号");
+  EXPECT_EQ(table.Caption(), "信道信息");
+  EXPECT_EQ(table.cxRxDcts->ComboProperties()->Items()->Strings(0), "无");
+  EXPECT_EQ(table.cxTxDcts->ComboProperties()->Items()->Strings(1), "67.0");
+}
+
+TEST_F(ChInfoTest, TheMainWindowFollowsTheTableAndPutsItsEditorsAway) {
+  UseModel("N41A", "450 - 470MHz");
+  StoreChannelField(4, cfRxFrequency, "462.12500");
+  StoreChannelField(6, cfRxFrequency, "462.12500");
+  Table().DecodeAllRows();
+  // Selecting a row moves the tree's channel node.
+  ClickCell(2, 5);
+  EXPECT_EQ(ALL->CurrentChannel, 4);
+  TTreeNode* channels = fMainFrm->cxTree->Items()->GetFirstNode()->Item(1);
+  EXPECT_EQ(fMainFrm->cxTree->SelectedNode(), channels->Item(3));
+  // The dispatcher closes the in-place editor and hides a combo first.
+  EXPECT_TRUE(Grid()->EditorMode());
+  fMainFrm->RunTaggedCommand(0);
+  EXPECT_FALSE(Grid()->EditorMode());
+  ClickCell(7, 5);
+  ASSERT_EQ(ShownCombo(), Table().cxWn);
+  fMainFrm->RunTaggedCommand(0);
+  EXPECT_EQ(ShownCombo(), nullptr);
+
+  // RefreshViews (0) redecodes the current channel's row, and only it.
+  StoreChannelField(4, cfRxFrequency, "463.00000");
+  StoreChannelField(6, cfRxFrequency, "464.00000");
+  fMainFrm->RefreshViews(0);
+  EXPECT_EQ(Grid()->GetCellForeText(2, 5), "463.00000");
+  EXPECT_EQ(Grid()->GetCellForeText(2, 7), "462.12500");
+
+  // Tag 10 shows the table again once it was closed.
+  Table().Close();
+  Pump();
+  EXPECT_EQ(fChInfo, nullptr);
+  fMainFrm->RunTaggedCommand(10);
+  Pump();
+  ASSERT_NE(dynamic_cast<TfChInfo*>(fChInfo), nullptr);
+  EXPECT_EQ(Grid()->GetCellForeText(2, 7), "464.00000");
+}
+
+// A full reload paints the grid once, a row reload once.
+TEST_F(ChInfoTest, ReloadsPaintOnce) {
+  UseModel("N41A", "450 - 470MHz");
+  Pump();
+  struct Counter {
+    int Draws = 0;
+    void Draw(TObject*, Integer c, Integer r, TRect, TCellGridDrawState) { Draws += c == 1 && r == 2; }
+  } counter;
+  Grid()->OnDrawCell = TDrawCellEvent(&counter, &Counter::Draw);
+  Table().DecodeAllRows();
+  EXPECT_EQ(counter.Draws, 1);
+  counter.Draws = 0;
+  Table().DecodeRow(2);
+  EXPECT_EQ(counter.Draws, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of the print detail table as "TypeID|TypeName|A|AValue|B|BValue".
+std::vector<std::string> PrintRows() {
+  std::vector<std::string> rows;
+  TADODataSet* t = fMaindb->myAdo;
+  t->First();
+  while (!t->Eof()) {
+    std::string row = t->FieldByName("TypeID")->AsString();
+    for (const char* f : {"TypeName", "AField", "AValue", "BField", "BValue"}) row += "|" + t->FieldByName(f)->AsString();
+    rows.push_back(row);
+    t->Next();
+  }
+  return rows;
+}
+
+void EmptyPrintRows() {
+  TADODataSet* t = fMaindb->myAdo;
+  while (t->RecordCount() > 0) {
+    t->First();
+    t->Delete();
+  }
+}
+
+class PrintRowsTest : public ChInfoFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PrintRowsTest, HoldTheShownTextsOfEveryProgrammedChannel) {
+  const bool chinese = GetParam();
+  if (chinese) {
+    LangIndex = 1;
+    LangName = "Chinese";
+  }
+  UseModel("N41A", "450 - 470MHz");
+  EmptyPrintRows();
+  Table().AppendPrintRows();
+  const std::string group = chinese ? "8|信道信息" : "8|Channel Information";
+  EXPECT_EQ(PrintRows(), (std::vector<std::string>{group + "||||"}));
+
+  EmptyPrintRows();
+  StoreChannelField(2, cfRxFrequency, "462.12500");
+  StoreChannelField(2, cfTxFrequency, "467.12500");
+  StoreChannelField(2, cfRxTone, "D023N");
+  StoreChannelField(5, cfRxFrequency, "450.00000");
+  Table().DecodeAllRows();
+  Table().AppendPrintRows();
+  const std::vector<std::string> english{
+      group + "||||",
+      group + "|No.2|||",
+      group + "|RX Frequency|462.12500|TX Frequency|467.12500",
+      group + "|QT/DQT Dec|D023N|QT/DQT Enc|None",
+      group + "|TX Power|High|W/N|Narrow",
+      group + "|Scan Add|No|Compander|No",
+      group + "|Scrambler|No|Busy Lock|No",
+      group + "|No.5|||",
+      group + "|RX Frequency|450.00000|TX Frequency|",
+      group + "|QT/DQT Dec|None|QT/DQT Enc|None",
+      group + "|TX Power|High|W/N|Narrow",
+      group + "|Scan Add|No|Compander|No",
+      group + "|Scrambler|No|Busy Lock|No"};
+  const std::vector<std::string> chineseRows{
+      group + "||||",
+      group + "|序号2|||",
+      group + "|接收频率|462.12500|发射频率|467.12500",
+      group + "|接收亚音|D023N|发射亚音|无",
+      group + "|发射功率|高|宽/窄带|窄带",
+      group + "|扫描添加|否|压扩|否",
+      group + "|加密|否|繁忙锁定|否",
+      group + "|序号5|||",
+      group + "|接收频率|450.00000|发射频率|",
+      group + "|接收亚音|无|发射亚音|无",
+      group + "|发射功率|高|宽/窄带|窄带",
+      group + "|扫描添加|否|压扩|否",
+      group + "|加密|否|繁忙锁定|否"};
+  EXPECT_EQ(PrintRows(), chinese ? chineseRows : english);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChInfo, PrintRowsTest, ::testing::Values(false, true));
 
 }  // namespace
