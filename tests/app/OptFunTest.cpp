@@ -93,7 +93,7 @@ TEST_F(OptFunTest, ThePrintLoadsTheWindowAndFreesOneItMade) {
   Pump();
   EXPECT_EQ(shown, "180");  // the fresh image's byte 12
   EXPECT_EQ(fOptFun, nullptr);
-  EXPECT_EQ(frame.MDIChildCount(), 0);
+  EXPECT_EQ(frame.MDIChildCount(), 1);  // the channel table
   EXPECT_EQ(fMaindb->myAdo->RecordCount(), 0);
 
   // An open window stays open, where it is.
@@ -103,7 +103,7 @@ TEST_F(OptFunTest, ThePrintLoadsTheWindowAndFreesOneItMade) {
   Pump();
   EXPECT_EQ(fOptFun, &opt);
   EXPECT_EQ(opt.Left(), 90);
-  EXPECT_EQ(frame.MDIChildCount(), 1);
+  EXPECT_EQ(frame.MDIChildCount(), 2);
 }
 
 }  // namespace

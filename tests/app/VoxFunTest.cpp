@@ -50,7 +50,7 @@ TEST_F(VoxFunTest, PrintRowsShowTheWindowsTextsOpenOrNot) {
   UseWindowOnce(TfVoxFun::StaticClass(), fVoxFun, [](TForm& w) { static_cast<TfVoxFun&>(w).AppendPrintRows(); });
   Pump();
   EXPECT_EQ(fVoxFun, nullptr);
-  EXPECT_EQ(frame.MDIChildCount(), 0);
+  EXPECT_EQ(frame.MDIChildCount(), 1);  // the channel table
   EXPECT_EQ(PrintRows(), (Rows{{"9", "Vox Function", "VOX Gain Level", "OFF", "", ""},
                                {"9", "Vox Function", "VOX Delay Time[s]", "1.0", "", ""}}));
 
