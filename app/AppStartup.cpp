@@ -4,7 +4,10 @@
 #include "app/EmbeddedMessage.h"
 #include "app/FrmAbout.h"
 #include "app/KeyFun.h"
+#include "app/Dtmf.h"
+#include "app/InfoMsg.h"
 #include "app/MainFrm.h"
+#include "app/PassWord.h"
 #include "app/Maindb.h"
 #include "app/Model.h"
 #include "app/OptFun.h"
@@ -47,4 +50,7 @@ void InitializeApp() {
   RegisterEmbeddedMessageClasses();
   RegisterChInfoClasses();
   RegisterToneOptionClasses();
+  RegisterDtmfClasses();
+  RegisterInfoMsgClasses();
+  RegisterPassWordClasses();
 }

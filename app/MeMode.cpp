@@ -116,6 +116,17 @@ std::string BytesToText(const Byte* bytes, int n) {
   return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
 }
 
+std::string PrintableText(const Byte* bytes, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += PrintableChar(bytes[i]);
+  return text;
+}
+
+void WritePaddedText(Byte* destination, const std::string& text, int n) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(n, 0)); ++i)
+    destination[i] = i < text.size() ? static_cast<Byte>(text[i]) : Byte(' ');
+}
+
 // ---------------------------------------------------------------------------
 // Channel codec.
 

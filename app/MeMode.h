@@ -46,6 +46,10 @@ bool ContainsAnyChar(const std::string& characters, const std::string& text);
 void FillFF(Byte* buffer, int n);
 // n characters, one per byte.
 std::string BytesToText(const Byte* bytes, int n);
+// n bytes, each through PrintableChar.
+std::string PrintableText(const Byte* bytes, int n);
+// The text padded with blanks (or cut) to n bytes, into destination.
+void WritePaddedText(Byte* destination, const std::string& text, int n);
 
 // ---------------------------------------------------------------------------
 // Channel codec.

@@ -14,6 +14,12 @@
 
 class TcxComboBox;
 
+// The loading flag that some windows keep in the Tag of one of their text
+// edits instead of Loading: filling while the fields are filled from the
+// image, filled afterwards; their change handlers store only when filled.
+inline constexpr Integer TagFillingFields = 1;
+inline constexpr Integer TagFieldsFilled = 2;
+
 class TSettingsWindow : public TForm {
   VXN_DECLARE_CLASS(TSettingsWindow)
 

@@ -17,7 +17,10 @@ vxn_add_resources(vxn_${label} FORM
   TfFrmAbout ${CMAKE_CURRENT_SOURCE_DIR}/app/FrmAbout.form
   TfEmbeddedMessage ${CMAKE_CURRENT_SOURCE_DIR}/app/EmbeddedMessage.form
   TfChInfo ${CMAKE_CURRENT_SOURCE_DIR}/app/ChInfo.form
-  TfToneOption ${CMAKE_CURRENT_SOURCE_DIR}/app/ToneOption.form)
+  TfToneOption ${CMAKE_CURRENT_SOURCE_DIR}/app/ToneOption.form
+  TfDtmf ${CMAKE_CURRENT_SOURCE_DIR}/app/Dtmf.form
+  TfInfoMsg ${CMAKE_CURRENT_SOURCE_DIR}/app/InfoMsg.form
+  TfPassWord ${CMAKE_CURRENT_SOURCE_DIR}/app/PassWord.form)
 vxn_add_resources(vxn_${label} BITMAP
   PIC ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/Pic.bmp
   MAINIMAGES ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/MainImages.bmp

@@ -1,7 +1,8 @@
 // The main window shown as the program shows it, for the tests of the
 // settings windows: a window opened through its command, a combo picked by
-// keys as a person picks it, the image's bytes by radio address, and the
-// print's detail rows.
+// keys as a person picks it, text typed and controls clicked through the
+// message loop, the image's bytes by radio address, and the print's detail
+// rows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,11 +43,28 @@ class SettingsWindowTest : public AppWindowFixture {
     for (Integer i = 0; i < Index; ++i) Press(win::VK_DOWN);
     EXPECT_EQ(Combo->ItemIndex(), Index) << Combo->Name();
   }
+  // Gives a control the focus and types the text into it key by key.
+  static void Type(TWinControl* Control, const std::string& Text) {
+    Control->SetFocus();
+    Pump();
+    win::InjectText(Text);
+    Pump();
+  }
+  // A click in the middle of a control.
+  static void ClickOn(TControl* Control) {
+    const TPoint p = Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2});
+    win::InjectClick({p.X, p.Y});
+    Pump();
+  }
   static std::vector<std::string> Items(TcxComboBox* Combo) {
     return Combo->ComboProperties()->Items()->ToVector();
   }
 
   static Byte& At(int RadioAddress) { return ALL->AtRadio(RadioAddress); }
+  // Count image bytes from a radio address, as text.
+  static std::string Bytes(int RadioAddress, int Count) {
+    return std::string(reinterpret_cast<const char*>(&ALL->AtRadio(RadioAddress)), static_cast<size_t>(Count));
+  }
 
   // The detail rows of the print: TypeID, TypeName, AField, AValue, BField, BValue.
   static std::vector<std::vector<std::string>> PrintRows() {

@@ -1,5 +1,6 @@
 // What the settings windows share, each window driven through the main
-// window: opening from the menu and the tree, focusing an open window,
+// window: opening from the menu and the tree (the password window from its
+// tag), focusing an open window,
 // closing and freeing; every list entry stays what it is through a store, the
 // settings validation, a save and an open; loading marks nothing dirty, and
 // any change rewrites every byte of the window, hidden and off-screen
@@ -86,36 +87,68 @@ Byte Maximum(int Address) {
       ->Maximum;
 }
 
+// The windows that open from the main window's commands: the settings
+// windows above, and the DTMF, radio information and password windows.
+struct OpenRow {
+  Integer Tag;
+  TForm** Reference;
+  const char* Caption;
+  Integer ClientWidth, ClientHeight;
+  const char* MenuEntry;  // nullptr: the entry is hidden, only the tag opens the window
+  Integer TreeChild;      // -1: no tree node
+  TFormBorderStyle Border;
+};
+
+std::vector<OpenRow> OpenRows() {
+  std::vector<OpenRow> rows;
+  for (const WindowRow& w : Windows())
+    rows.push_back({w.Tag, w.Reference, w.Caption, w.ClientWidth, w.ClientHeight, w.MenuEntry, w.TreeChild, bsSingle});
+  rows.push_back({17, &fDtmf, "DTMF", 406, 352, "nDtmf", 6, bsSingle});
+  rows.push_back({15, &fInfoMsg, "Radio Information", 314, 208, "nRadioInfo", 0, bsSingle});
+  rows.push_back({16, &fPassWord, "PassWord", 287, 158, nullptr, -1, bsSizeable});
+  return rows;
+}
+
 using SettingsWindowsTest = SettingsWindowTest;
 
 TEST_F(SettingsWindowsTest, OpenFromMenuAndTreeFocusTheOpenOneAndFreeWhenClosed) {
   TfMainFrm& frame = Shown();
-  for (const WindowRow& w : Windows()) {
+  const std::vector<OpenRow> rows = OpenRows();
+  for (const OpenRow& w : rows) {
     SCOPED_TRACE(w.Caption);
-    dynamic_cast<TMenuItem*>(frame.FindComponent(w.MenuEntry))->Click();
+    if (w.MenuEntry)
+      dynamic_cast<TMenuItem*>(frame.FindComponent(w.MenuEntry))->Click();
+    else
+      frame.RunTaggedCommand(w.Tag);
     Pump();
     TForm* window = *w.Reference;
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Caption(), w.Caption);
     EXPECT_EQ(window->FormStyle(), fsMDIChild);
-    EXPECT_EQ(window->BorderStyle(), bsSingle);
-    EXPECT_EQ(window->BorderIcons(), (TBorderIcons{biSystemMenu, biMinimize}));
+    EXPECT_EQ(window->BorderStyle(), w.Border);
+    if (w.Border == bsSingle) EXPECT_EQ(window->BorderIcons(), (TBorderIcons{biSystemMenu, biMinimize}));
     EXPECT_EQ(window->ClientWidth(), w.ClientWidth);
     EXPECT_EQ(window->ClientHeight(), w.ClientHeight);
     EXPECT_EQ(window->Left(), 20);
     EXPECT_EQ(window->Top(), 20);
   }
-  // Each window again from its tree node: the open one comes to the front,
-  // restored when minimised, and no second one is made.
+  EXPECT_FALSE(ALL->Dirty);
+  // Each window again from its tree node (or its tag): the open one comes to
+  // the front, restored when minimised, and no second one is made.
   const Integer open = frame.MDIChildCount();
-  for (const WindowRow& w : Windows()) {
+  for (const OpenRow& w : rows) {
     SCOPED_TRACE(w.Caption);
     TForm* window = *w.Reference;
     window->SetWindowState(wsMinimized);
     Pump();
-    TTreeNode* node = frame.cxTree->Items()->GetFirstNode()->Item(w.TreeChild);
-    frame.cxTree->SetSelectedNode(node);
-    win::InjectDoubleClick(NodePoint(node));
+    if (w.TreeChild >= 0) {
+      TTreeNode* node = frame.cxTree->Items()->GetFirstNode()->Item(w.TreeChild);
+      EXPECT_EQ(node->StateIndex(), w.Tag);
+      frame.cxTree->SetSelectedNode(node);
+      win::InjectDoubleClick(NodePoint(node));
+    } else {
+      frame.RunTaggedCommand(w.Tag);
+    }
     Pump();
     EXPECT_EQ(*w.Reference, window);
     EXPECT_EQ(frame.ActiveMDIChild(), window);
@@ -124,7 +157,7 @@ TEST_F(SettingsWindowsTest, OpenFromMenuAndTreeFocusTheOpenOneAndFreeWhenClosed)
   }
   // The Close button of the window in front closes it; the window frees
   // itself and empties its reference.
-  for (const WindowRow& w : Windows()) {
+  for (const OpenRow& w : rows) {
     SCOPED_TRACE(w.Caption);
     (*w.Reference)->SetFocus();
     Pump();
@@ -136,7 +169,8 @@ TEST_F(SettingsWindowsTest, OpenFromMenuAndTreeFocusTheOpenOneAndFreeWhenClosed)
     Pump();
     EXPECT_EQ(*w.Reference, nullptr);
   }
-  EXPECT_EQ(frame.MDIChildCount(), open - static_cast<Integer>(Windows().size()));
+  EXPECT_EQ(frame.MDIChildCount(), open - static_cast<Integer>(rows.size()));
+  EXPECT_FALSE(ALL->Dirty);
 }
 
 // Mended: every list offers only what the settings validation keeps, so a
