@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/Maindb.h"
 #include "app/ToneCatalogue.h"
+#include "app/ToneOption.h"
 #include "platform/db/Field.h"
 #include "app/UserPrompt.h"
 #include "platform/rtl/IniFiles.h"
@@ -413,5 +415,70 @@ TEST_P(PrintRowsTest, HoldTheShownTextsOfEveryProgrammedChannel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChInfo, PrintRowsTest, ::testing::Values(false, true));
+
+}  // namespace
+
+namespace {
+
+// Drives a modal dialog from the idle handler, as a person would while it
+// waits: each step runs on a later idle.
+struct IdleSteps {
+  std::vector<std::function<void()>> Steps;
+  size_t Next = 0;
+  int Idles = 0;
+  void Idle(TObject*, bool& Done) {
+    Done = false;
+    if (++Idles % 3 == 0 && Next < Steps.size()) Steps[Next++]();
+    if (Idles > 300) Application->Terminate();  // a safety net
+  }
+};
+
+TEST_F(ChInfoTest, ADoubleClickOnAToneComboStoresThePickedToneEvenOneTheListLacks) {
+  UseModel("N41A", "450 - 470MHz");
+  StoreChannelField(1, cfRxFrequency, "462.12500");
+  StoreChannelField(1, cfTxFrequency, "462.12500");
+  StoreChannelField(1, cfTxTone, "D023N");
+  StoreChannelField(1, cfEpilogue, "1");
+  Table().DecodeAllRows();
+  ClickCell(5, 2);
+  TcxComboBox* combo = ShownCombo();
+  ASSERT_EQ(combo, Table().cxTxDcts);
+  IdleSteps steps;
+  steps.Steps = {[] {
+    for (Integer i = 0; i < Screen->FormCount(); ++i)
+      if (auto* p = dynamic_cast<TfToneOption*>(Screen->Forms(i)); p && p->Visible()) {
+        TRect r = p->gvCtcss->CellRect(11, 7);  // "206.5"
+        TPoint at = p->gvCtcss->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        win::InjectDoubleClick({at.X, at.Y});
+        return;
+      }
+    ADD_FAILURE() << "no tone picker";
+  }};
+  Application->OnIdle = TIdleEvent(&steps, &IdleSteps::Idle);
+  TPoint at = combo->ClientToScreen({combo->Width() / 3, combo->Height() / 2});
+  win::InjectDoubleClick({at.X, at.Y});
+  Pump();
+  Application->OnIdle = TIdleEvent();
+  EXPECT_EQ(Grid()->GetCellForeText(5, 2), "206.5");
+  EXPECT_EQ(combo->GetText(), "206.5");
+  EXPECT_EQ(Record(1).substr(30, 5), "65 20");
+  EXPECT_EQ(Grid()->GetCellForeText(13, 2), "Type-1") << "a CTCSS tone offers the three epilogues";
+  EXPECT_TRUE(ALL->Dirty);
+}
+
+// Rebuilding rows of the right count clears them, keeping the numbers.
+TEST_F(ChInfoTest, BuildRowsClearsRowsOfTheRightCount) {
+  UseModel("N41A", "450 - 470MHz");
+  StoreChannelField(1, cfRxFrequency, "462.12500");
+  Table().DecodeAllRows();
+  ASSERT_FALSE(Grid()->CellAt(3, 2)->ReadOnly);
+  Table().BuildRows();
+  EXPECT_EQ(RowTexts(2), "1||||||||||||");
+  EXPECT_EQ(Grid()->GetCellBackText(1, 2), "");
+  EXPECT_TRUE(Grid()->CellAt(3, 2)->ReadOnly);
+  EXPECT_EQ(Grid()->RowCount(), 18);
+  Table().DecodeAllRows();
+  EXPECT_EQ(Grid()->GetCellForeText(2, 2), "462.12500");
+}
 
 }  // namespace
