@@ -19,6 +19,7 @@
 #include "app/MainFrm.h"
 #include "app/MeMode.h"
 #include "app/ReadRadio.h"
+#include "controls/CellGrid.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Timer.h"
 #include "platform/win/Input.h"
@@ -198,6 +199,14 @@ TEST_F(ReadFromRadioTest, AReadBringsTheRadiosMemoryModelAndBand) {
   EXPECT_EQ(fMainFrm->FileName, "");
   EXPECT_EQ(radio.BlocksRead(), 54);
   EXPECT_EQ(radio.Received().size(), 280u);
+  // The reopened channel table shows the radio's channels.
+  ASSERT_NE(fChInfo, nullptr);
+  auto* grid = dynamic_cast<TCustomCellGrid*>(fChInfo->FindComponent("gvData"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetCellForeText(2, 2), "146.52000");
+  EXPECT_EQ(grid->GetCellForeText(2, 3), "152.50000");
+  EXPECT_EQ(grid->GetCellForeText(4, 3), "88.5");
+  EXPECT_EQ(grid->GetCellForeText(2, 4), "");
 
   // Save asks for a name.
   CancelNextFileDialog();
