@@ -18,6 +18,7 @@
 #include "app/SettingsWindow.h"
 #include "app/ToneOption.h"
 #include "app/VoxFun.h"
+#include "app/WriteRadio.h"
 #include "serial/SerialStartup.h"
 #include "suite/editors/EditorsStartup.h"
 #include "suite/pagecontrol/PageControlStartup.h"
@@ -53,4 +54,5 @@ void InitializeApp() {
   RegisterDtmfClasses();
   RegisterInfoMsgClasses();
   RegisterPassWordClasses();
+  RegisterWriteRadioClasses();
 }

@@ -17,6 +17,7 @@
 #include "app/SetLanguage.h"
 #include "app/SetPort.h"
 #include "app/UserPrompt.h"
+#include "app/WriteRadio.h"
 #include "controls/CellGrid.h"
 #include "controls/MenuSkin.h"
 #include "platform/forms/Forms.h"
@@ -99,6 +100,7 @@ const TCommandRow Commands[] = {
      }},
     {60, [](TfMainFrm& F) { F.OpenHelpFile(); }},
     {20, [](TfMainFrm& F) { F.ReadFromRadio(); }},
+    {21, [](TfMainFrm& F) { F.WriteToRadio(); }},
 };
 
 // The channel table's in-place editors: the grid's text editor and the cell
@@ -363,6 +365,18 @@ void TfMainFrm::ReadFromRadio() {
   FileName.clear();
   UpdateStatusBar();
   RefreshViews(1);
+}
+
+// ---------------------------------------------------------------------------
+// Writing the radio.
+
+void TfMainFrm::WriteToRadio() {
+  // The image, the file name and the dirty flag stay as they are: the
+  // dialog stamps the identity and the write time into the image itself.
+  OwnedObject<TfWriteRadio> dialog(static_cast<TfWriteRadio*>(CreateForm(TfWriteRadio::StaticClass(), Application)));
+  fWriteRadio = dialog.get();
+  ScopeExit shown([] { fWriteRadio = nullptr; });
+  dialog->ShowModal();
 }
 
 // ---------------------------------------------------------------------------

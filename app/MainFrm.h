@@ -114,6 +114,7 @@ class TfMainFrm : public TForm {
   // Reads the radio through the modal read dialog; a completed read leaves
   // the image without a file and reopens the channel table.
   void ReadFromRadio();
+  void WriteToRadio();
   void OpenHelpFile();
   // New: a fresh image for the current model and band, after asking to save
   // a dirty one.

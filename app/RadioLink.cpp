@@ -103,6 +103,52 @@ void TRadioLinkForm::RunPendingSteps() {
   }
 }
 
+void TRadioLinkForm::HandleReply() {
+  switch (SessionState) {
+    case 1:
+      if (HandshakeAcknowledged()) RequestIdentity();
+      break;
+    case 2:
+      if (IdentityRefused) {
+        // Mended: the refusal is answered once; later bytes are dropped.
+        CollectedCount = 0;
+        break;
+      }
+      HeadTime->SetEnabled(false);
+      if (CheckIdentity()) {
+        SessionState = 3;
+        BlockAddress = -8;
+        StartBlockPhase();
+        SendAck();
+      } else {
+        // Nothing has been transferred: the radio is told the session ends.
+        IdentityRefused = true;
+        ExpectReply(0);
+        Send({LinkEnd});
+        PostMessageBox(LangTexts->ModError);
+        PostAfterMessages([this] { AfterIdentityRefused(); });
+      }
+      break;
+    case 3: StepBlock(); break;
+    default: break;
+  }
+}
+
+void TRadioLinkForm::ReceiveNotice(Word Msg, Word Data) {
+  RunPortStep([&] {
+    if (CollectReply(Msg, Data)) HandleReply();
+  });
+}
+
+void TRadioLinkForm::ClosePort() {
+  RunPortStep([this] { Port().SetOpen(false); });
+}
+
+void TRadioLinkForm::CloseOnTimer() {
+  CloseTime->SetEnabled(false);
+  Close();
+}
+
 void TRadioLinkForm::ApplyLinkSettings() { Port().SetLinkSettings(LinkPortNumber(ALL->PortName), ALL->LinkBaud); }
 
 bool TRadioLinkForm::CollectReply(Word Msg, Word Data) {

@@ -38,6 +38,14 @@ inline constexpr Byte LinkBlockBytes = 0x08;
 inline constexpr Integer IdentityReplyLength = 16;
 inline constexpr Integer ReadReplyLength = 12;
 
+// The pauses of a session: after the port opens or is purged, before a
+// start, and before HeadTime's expiry tells of a silent radio.
+inline constexpr Cardinal LinkSettlePauseMs = 50;
+inline constexpr Cardinal LinkStartPauseMs = 450;
+inline constexpr Cardinal LinkSilencePauseMs = 2500;
+// The drain waits' step.
+inline constexpr Cardinal LinkDrainStepMs = 20;
+
 // The collector's buffer: 51 bytes, of which the first 49 are filled; a
 // reply is processed only while at most 48 bytes are collected.
 inline constexpr Integer CollectorSize = 51;
@@ -114,6 +122,16 @@ class TRadioLinkForm : public TForm {
   // Set once a failure or port message has been shown in this start;
   // further failure messages are suppressed until the next start.
   bool MessageShown = false;
+  // A refused identity is answered once; later bytes of the start are dropped.
+  bool IdentityRefused = false;
+
+  // A complete reply, by session state: the handshake's acknowledgement,
+  // the identity (accepted or refused), a reply of the block phase.
+  void HandleReply();
+  // Whether the identity's radio may take part in the session.
+  virtual bool CheckIdentity() = 0;
+  // A complete reply of the block phase.
+  virtual void StepBlock() = 0;
 
   // The port the session talks to: myPort unless a test put another in.
   IRadioPort& Port() { return *Port_; }
@@ -122,6 +140,19 @@ class TRadioLinkForm : public TForm {
  protected:
   void Loaded() override;
   void WndProc(TMessage& Message) override;
+
+  // The block phase starts: the dialog's own counters to their start.
+  virtual void StartBlockPhase() = 0;
+  // After a refused identity's "ModError" has been answered.
+  virtual void AfterIdentityRefused() {}
+
+  // The port's data-available notice: collects the bytes and handles a
+  // complete reply.
+  void ReceiveNotice(Word Msg, Word Data);
+  // The port closed; a failing port ends the session.
+  void ClosePort();
+  // CloseTime's expiry: the dialog closes.
+  void CloseOnTimer();
 
   // The link settings of TALL on the port.
   void ApplyLinkSettings();
@@ -159,7 +190,7 @@ class TRadioLinkForm : public TForm {
   void RunPortStep(const std::function<void()>& Step);
   // State 0, every timer off, "ComError" unless a message was shown, then
   // the close.
-  void EndSessionOnPortFailure();
+  virtual void EndSessionOnPortFailure();
   // Every timer of the dialog off.
   virtual void StopTimers();
   // A timer that found no answer: itself off, state 0, and unless a message

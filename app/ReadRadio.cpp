@@ -15,11 +15,6 @@ TfReadRadio* fReadRadio = nullptr;
 
 namespace {
 
-constexpr Cardinal kPortSettlePauseMs = 50;
-constexpr Cardinal kStartPauseMs = 450;
-// HeadTime's expiry waits this long before it tells of a silent radio.
-constexpr Cardinal kSilencePauseMs = 2500;
-constexpr Cardinal kDrainStepMs = 20;
 constexpr Integer kDrainSteps = 51;
 
 }  // namespace
@@ -71,7 +66,7 @@ void TfReadRadio::FormShow(TObject*) {
 bool TfReadRadio::OpenPort() {
   try {
     Port().SetOpen(false);
-    Sleep(kPortSettlePauseMs);
+    Sleep(LinkSettlePauseMs);
     SessionState = 0;
     ApplyLinkSettings();
     // The port is closed here: the first purge opens it with these settings.
@@ -90,14 +85,14 @@ void TfReadRadio::btnOkClick(TObject*) {
     ReadComplete = false;
     SessionState = 0;
     MessageShown = false;
-    IdentityRefused_ = false;
+    IdentityRefused = false;
     pBar->SetPosition(0);
     btnOk->SetEnabled(false);
-    Sleep(kStartPauseMs);
+    Sleep(LinkStartPauseMs);
     CollectedCount = 0;
     Port().PurgeInput();
     Port().PurgeOutput();
-    Sleep(kPortSettlePauseMs);
+    Sleep(LinkSettlePauseMs);
     HeadTime->SetEnabled(true);
     SendProgramHandshake();
   } catch (const Exception& E) {
@@ -107,47 +102,12 @@ void TfReadRadio::btnOkClick(TObject*) {
 
 void TfReadRadio::btnCancelClick(TObject*) { Close(); }
 
-void TfReadRadio::FormClose(TObject*, TCloseAction&) {
-  RunPortStep([this] { Port().SetOpen(false); });
-}
+void TfReadRadio::FormClose(TObject*, TCloseAction&) { ClosePort(); }
 
 // ---------------------------------------------------------------------------
 // The exchange.
 
-void TfReadRadio::myPortTrigger(TObject*, Word Msg, Word, Word Data) {
-  RunPortStep([&] {
-    if (CollectReply(Msg, Data)) HandleReply();
-  });
-}
-
-void TfReadRadio::HandleReply() {
-  switch (SessionState) {
-    case 1:
-      if (HandshakeAcknowledged()) RequestIdentity();
-      break;
-    case 2:
-      if (IdentityRefused_) {
-        // Mended: the refusal is answered once; later bytes are dropped.
-        CollectedCount = 0;
-        break;
-      }
-      HeadTime->SetEnabled(false);
-      if (CheckIdentity()) {
-        SessionState = 3;
-        BlockAddress = -8;
-        DataCount = 0;
-        SendAck();
-      } else {
-        IdentityRefused_ = true;
-        ExpectReply(0);
-        Send({LinkEnd});
-        PostMessageBox(LangTexts->ModError);
-      }
-      break;
-    case 3: StepBlock(); break;
-    default: break;
-  }
-}
+void TfReadRadio::myPortTrigger(TObject*, Word Msg, Word, Word Data) { ReceiveNotice(Msg, Data); }
 
 bool TfReadRadio::CheckIdentity() {
   const std::string code = IdentityModelCode();
@@ -199,19 +159,16 @@ void TfReadRadio::CommitReadImage() {
   ReadComplete = true;
 }
 
-void TfReadRadio::WaitReadOutputDrained() { WaitOutputDrained(kDrainStepMs, kDrainSteps); }
+void TfReadRadio::WaitReadOutputDrained() { WaitOutputDrained(LinkDrainStepMs, kDrainSteps); }
 
 // ---------------------------------------------------------------------------
 // Timers and the port's other events.
 
 void TfReadRadio::TryTimeTimer(TObject*) { ReportSilence(TryTime, 0); }
 
-void TfReadRadio::HeadTimeTimer(TObject*) { ReportSilence(HeadTime, kSilencePauseMs); }
+void TfReadRadio::HeadTimeTimer(TObject*) { ReportSilence(HeadTime, LinkSilencePauseMs); }
 
-void TfReadRadio::CloseTimeTimer(TObject*) {
-  CloseTime->SetEnabled(false);
-  Close();
-}
+void TfReadRadio::CloseTimeTimer(TObject*) { CloseOnTimer(); }
 
 void TfReadRadio::ReTimeTimer(TObject*) {
   ReTime->SetEnabled(false);

@@ -47,10 +47,9 @@ class TfReadRadio : public TRadioLinkForm {
   // Closes the port, sets it up for the link and opens it; false (after
   // "PortError") when that fails.
   bool OpenPort();
-  void HandleReply();
   // Accepts an identity whose model code the model list knows.
-  bool CheckIdentity();
-  void StepBlock();
+  bool CheckIdentity() override;
+  void StepBlock() override;
   // The blocks into the image, the radio's model and band current, the
   // settings clamped, the image dirty, the read complete.
   void CommitReadImage();
@@ -60,10 +59,7 @@ class TfReadRadio : public TRadioLinkForm {
   void Loaded() override;
   void DrainOutput() override { WaitReadOutputDrained(); }
   void StopTimers() override;
-
- private:
-  // A refused identity is answered once; later bytes of the start are dropped.
-  bool IdentityRefused_ = false;
+  void StartBlockPhase() override { DataCount = 0; }
 };
 
 // The dialog while it is shown, else nil.

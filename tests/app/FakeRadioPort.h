@@ -27,6 +27,8 @@ class FakeRadioPort : public IRadioPort {
     Byte HandshakeReply = 0x06;
     std::vector<Byte> BeforeHandshakeReply;  // stray bytes sent in the same burst
     int SilentAfterBlocks = -1;              // stops answering read requests after that many
+    int SilentAfterWrites = -1;              // stops answering write blocks after that many
+    int WrongAnswerToWrite = -1;             // the write block of that index is answered with 0x15
     bool Silent = false;
   };
 
@@ -165,11 +167,16 @@ class FakeRadioPort : public IRadioPort {
     } else if (command == 0x57) {
       if (command_.size() < 12) return;
       const int address = (command_[1] << 8) | command_[2];
+      if (Sim.SilentAfterWrites >= 0 && BlocksWritten >= Sim.SilentAfterWrites) Sim.Silent = true;
+      if (Sim.Silent) {
+        command_.clear();
+        return;
+      }
       for (int i = 0; i < 8; ++i)
         if (address + i < static_cast<int>(Sim.Memory.size())) Sim.Memory[address + i] = command_[4 + i];
       command_.clear();
+      Reply({BlocksWritten == Sim.WrongAnswerToWrite ? Byte{0x15} : Byte{0x06}});
       ++BlocksWritten;
-      Reply({0x06});
     } else {
       command_.clear();
     }

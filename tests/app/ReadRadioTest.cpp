@@ -14,8 +14,7 @@
 #include "serial/AdPort.h"
 #include "suite/editors/cxButtons.h"
 #include "suite/editors/cxProgressBar.h"
-#include "tests/app/AppWindowFixture.h"
-#include "tests/app/FakeRadioPort.h"
+#include "tests/app/RadioDialogFixture.h"
 
 namespace {
 
@@ -43,11 +42,11 @@ TMemoryImage ExpectedImage(const TMemoryImage& before, const std::vector<Byte>& 
   return image;
 }
 
-class ReadRadioTest : public AppWindowFixture {
+class ReadRadioTest : public RadioDialogFixture<TfReadRadio> {
  protected:
   void BeforeStart() override { UseFakeClock(1000, EncodeDate(2024, 3, 5) + EncodeTime(9, 7, 2, 0)); }
   void SetUp() override {
-    AppWindowFixture::SetUp();
+    RadioDialogFixture::SetUp();
     ALL->LangIndex = 0;
     ALL->PortName = "COM3";
     FreshSession();
@@ -56,11 +55,6 @@ class ReadRadioTest : public AppWindowFixture {
     BandBefore = ALL->BandText;
     ALL->Dirty = false;
   }
-  void TearDown() override {
-    Dialog.reset();
-    AppWindowFixture::TearDown();
-  }
-
   // A new radio (an N42 with RadioMemory) and a new dialog on its port.
   void FreshSession() {
     Boxes.clear();
@@ -68,60 +62,6 @@ class ReadRadioTest : public AppWindowFixture {
     Port.Sim.Memory = RadioMemory();
     Port.Sim.ModelCode = "N42A";
     MakeDialog();
-  }
-  // A new dialog on the fake port (the form's name allows one at a time).
-  void MakeDialog() {
-    Dialog.reset();
-    Dialog.reset(static_cast<TfReadRadio*>(CreateForm(TfReadRadio::StaticClass(), Application)));
-    Dialog->UsePort(&Port);
-  }
-  static void Pump() { Application->ProcessMessages(); }
-  void Show() {
-    Dialog->Show();
-    Pump();
-  }
-  void PressOk() {
-    Dialog->btnOk->Click();
-    Pump();
-  }
-  // Delivers the radio's next answer as the port does.
-  bool Deliver(int Announce = -1) {
-    return Port.DeliverNext(
-        [this](Word Msg, Word Count) { Dialog->myPortTrigger(Dialog->myPort, Msg, Count, Count); }, Announce);
-  }
-  bool TimersRunning() const {
-    for (TTimer* t : {Dialog->CloseTime, Dialog->TryTime, Dialog->HeadTime, Dialog->ReTime})
-      if (t->Enabled()) return true;
-    return false;
-  }
-  // Delivers every answer as it comes and lets the clock run in 10 ms steps
-  // while a timer runs, until nothing is left to happen or Limit ms passed.
-  void Run(UInt64 LimitMs = 20000) {
-    for (UInt64 spent = 0; spent <= LimitMs;) {
-      Pump();
-      if (Deliver()) continue;
-      if (!TimersRunning()) return;
-      Clock().Advance(10);
-      spent += 10;
-    }
-    ADD_FAILURE() << "the session did not end";
-  }
-  // Runs until the condition holds (10 ms steps, at most Limit ms).
-  template <typename C>
-  void RunUntil(C Condition, UInt64 LimitMs = 20000) {
-    for (UInt64 spent = 0; spent <= LimitMs && !Condition();) {
-      Pump();
-      if (Condition() || Deliver()) continue;
-      Clock().Advance(10);
-      spent += 10;
-    }
-    ASSERT_TRUE(Condition());
-  }
-  // Index of the first write that starts with that byte, after From.
-  size_t WriteIndex(Byte First, size_t From = 0) const {
-    for (size_t i = From; i < Port.Writes.size(); ++i)
-      if (Port.Writes[i][0] == First) return i;
-    return Port.Writes.size();
   }
   void ExpectImageUnchanged() {
     EXPECT_EQ(ALL->MemoryImage, ImageBefore);
@@ -131,53 +71,18 @@ class ReadRadioTest : public AppWindowFixture {
     EXPECT_FALSE(Dialog->ReadComplete);
   }
 
-  FakeRadioPort Port;
-  OwnedObject<TfReadRadio> Dialog;
   TMemoryImage ImageBefore{};
   std::string ModelBefore, BandBefore;
 };
 
 TEST_F(ReadRadioTest, FormFileGivesTheDialog) {
-  EXPECT_EQ(Dialog->Caption(), "Read data From radio");
-  EXPECT_EQ(Dialog->ClientWidth(), 338);
-  EXPECT_EQ(Dialog->ClientHeight(), 72);
-  EXPECT_EQ(Dialog->BorderStyle(), bsSingle);
-  EXPECT_EQ(Dialog->BorderIcons(), TBorderIcons{biSystemMenu});
-  EXPECT_EQ(Dialog->Position(), poMainFormCenter);
-  EXPECT_EQ(Dialog->btnOk->Caption(), "&Ok");
-  EXPECT_EQ(Dialog->btnCancel->Caption(), "&Cancel");
-  struct {
-    TTimer* timer;
-    Cardinal interval;
-  } timers[] = {{Dialog->CloseTime, 300}, {Dialog->TryTime, 450}, {Dialog->ReTime, 500}, {Dialog->HeadTime, 500}};
-  for (const auto& t : timers) {
-    EXPECT_EQ(t.timer->Interval(), t.interval) << t.timer->Name();
-    EXPECT_FALSE(t.timer->Enabled()) << t.timer->Name();
-  }
-  EXPECT_EQ(Dialog->myPort->GetBaud(), 9600);
-  EXPECT_EQ(Dialog->myPort->GetBufferFull(), 3072);
-  EXPECT_EQ(Dialog->myPort->GetBufferResume(), 1024);
-  EXPECT_EQ(Dialog->myPort->TraceName, "PORT.TRC");
-  EXPECT_EQ(Dialog->myPort->LogName, "PORT.LOG");
-  EXPECT_EQ(Dialog->myPort->GetTracing(), tlOff);
-  EXPECT_EQ(Dialog->myPort->GetLogging(), tlOff);
-  EXPECT_TRUE(Dialog->myPort->OnTrigger);
+  ExpectCommonFormParts("Read data From radio", 338, 72);
+  EXPECT_EQ(Dialog->ReTime->Interval(), 500u);
+  EXPECT_FALSE(Dialog->ReTime->Enabled());
   EXPECT_TRUE(Dialog->myPort->OnTriggerTimer);
-  EXPECT_TRUE(Dialog->myPort->OnTriggerLineError);
-  for (const char* style : {"Style", "StyleDisabled", "StyleFocused", "StyleHot"}) {
-    EXPECT_EQ(GetPropValue(Dialog->pBar, std::string(style) + ".LookAndFeel.Kind").AsString(), "lfUltraFlat") << style;
-    EXPECT_TRUE(GetPropValue(Dialog->pBar, std::string(style) + ".LookAndFeel.NativeStyle").AsBoolean()) << style;
-  }
 }
 
-TEST_F(ReadRadioTest, AChosenLanguageTranslatesTheCaptionAndTheButtons) {
-  ALL->LangIndex = 1;
-  ALL->LangName = "Chinese";
-  Show();
-  EXPECT_EQ(Dialog->Caption(), "从电台读取数据");
-  EXPECT_EQ(Dialog->btnOk->Caption(), "确定(&O)");
-  EXPECT_EQ(Dialog->btnCancel->Caption(), "取消(&C)");
-}
+TEST_F(ReadRadioTest, AChosenLanguageTranslatesTheCaptionAndTheButtons) { ExpectChineseTexts("从电台读取数据"); }
 
 TEST_F(ReadRadioTest, ASuccessfulReadSendsEveryByteAndCommitsBeforeTheBox) {
   Show();
