@@ -1,6 +1,8 @@
 #include "report/ReportStartup.h"
 
 #include "platform/db/DbStartup.h"
+#include "report/frxClass.h"
+#include "report/frxDataSet.h"
 #include "report/frxRes.h"
 #include "script/ScriptStartup.h"
 
@@ -13,4 +15,11 @@ void InitializeReport() {
   // The text table, then the interpreter's messages in its language.
   frxResources()->AddStrings(frxResourceTexts());
   frxResources()->CopyScriptMessages();
+  RegisterClasses({TfrxComponent::StaticClass(), TfrxReportComponent::StaticClass(),
+                   TfrxDialogComponent::StaticClass(), TfrxDialogControl::StaticClass(),
+                   TfrxView::StaticClass(), TfrxCustomMemoView::StaticClass(), TfrxBand::StaticClass(),
+                   TfrxPage::StaticClass(), TfrxDialogPage::StaticClass(), TfrxReport::StaticClass(),
+                   TfrxVariable::StaticClass(), TfrxStyleItem::StaticClass(), TfrxDataSet::StaticClass(),
+                   TfrxUserDataSet::StaticClass(), TfrxCustomDBDataSet::StaticClass(),
+                   TfrxCustomDatabase::StaticClass(), TfrxDataSetItem::StaticClass()});
 }

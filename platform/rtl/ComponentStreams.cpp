@@ -409,6 +409,14 @@ void TWriter::WriteVariant(const Variant& Value) {
   }
 }
 
+void TWriter::WriteLongString(std::string_view Value) {
+  WriteValue(vaLString);
+  const auto n = static_cast<uint32_t>(Value.size());
+  const Byte length[4] = {Byte(n), Byte(n >> 8), Byte(n >> 16), Byte(n >> 24)};
+  WriteBuffer(length, 4);
+  WriteBuffer(Value.data(), static_cast<Int64>(Value.size()));
+}
+
 void TWriter::WritePropName(std::string_view Name) { WriteStr(PropPath_ + std::string(Name)); }
 
 void TWriter::DefineProperty(const std::string& Name, TReaderProc, TWriterProc WriteData, bool HasData) {
@@ -902,7 +910,8 @@ void TReader::ReadData(TComponent* Instance) {
   TComponent* savedParent = Parent;
   TComponent* savedOwner = Owner;
   Parent = Instance;
-  Owner = Root;
+  Owner = Instance->GetChildOwner();
+  if (!Owner) Owner = Root;
   while (!EndOfList()) ReadComponent(nullptr);
   ReadListEnd();
   Parent = savedParent;

@@ -98,6 +98,9 @@ class TWriter : public TFiler {
   void WriteWideString(std::u16string_view Value);
   void WriteIdent(std::string_view Ident);
   void WriteStr(std::string_view Value);  // short string without tag
+  // LString with its 32-bit length whatever the text, for layouts that
+  // fix the tag.
+  void WriteLongString(std::string_view Value);
   void WriteBinary(const void* Data, Int64 Count);
   void WriteVariant(const Variant& Value);
 

@@ -163,6 +163,9 @@ class TComponent : public TPersistent {
     (void)Proc;
     (void)Root;
   }
+  // The owner of the components a stream reads under this one; nil leaves
+  // them to the stream's root.
+  virtual TComponent* GetChildOwner() { return nullptr; }
   virtual bool HasParent() const { return false; }
   virtual TComponent* GetParentComponent() const { return nullptr; }
   virtual void SetParentComponent(TComponent* Value) { (void)Value; }
