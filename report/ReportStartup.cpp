@@ -2,6 +2,7 @@
 
 #include "platform/db/DbStartup.h"
 #include "report/frxClass.h"
+#include "report/frxDBSet.h"
 #include "report/frxDataSet.h"
 #include "report/frxRes.h"
 #include "script/ScriptStartup.h"
@@ -21,5 +22,6 @@ void InitializeReport() {
                    TfrxPage::StaticClass(), TfrxDialogPage::StaticClass(), TfrxReport::StaticClass(),
                    TfrxVariable::StaticClass(), TfrxStyleItem::StaticClass(), TfrxDataSet::StaticClass(),
                    TfrxUserDataSet::StaticClass(), TfrxCustomDBDataSet::StaticClass(),
-                   TfrxCustomDatabase::StaticClass(), TfrxDataSetItem::StaticClass()});
+                   TfrxCustomDatabase::StaticClass(), TfrxDataSetItem::StaticClass(),
+                   TfrxDBDataset::StaticClass()});
 }

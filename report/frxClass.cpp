@@ -238,7 +238,6 @@ void TfrxComponent::AssignUniqueName() {
   if (!scope) scope = Parent_;
   std::set<std::string> taken;
   if (scope) {
-    taken.insert(LowerCase(scope->Name()));
     for (TfrxComponent* c : scope->AllObjects())
       if (c != this) taken.insert(LowerCase(c->Name()));
   }
@@ -255,7 +254,7 @@ void TfrxComponent::AssignUniqueName() {
 void TfrxComponent::SetName(const std::string& NewName) {
   if (!NewName.empty() && !SameText(NewName, Name())) {
     if (TfrxReport* report = OwnerReport()) {
-      bool taken = report != this && SameText(report->Name(), NewName);
+      bool taken = false;
       for (TfrxComponent* c : report->AllObjects())
         if (c != this && SameText(c->Name(), NewName)) taken = true;
       if (taken) throw Exception(frxResources()->Lookup("prDupl"));
@@ -451,8 +450,10 @@ void TfrxDialogComponent::DefineProperties(TFiler* Filer) {
 
 namespace {
 
-std::unique_ptr<TForm>& hostForm() {
-  static std::unique_ptr<TForm> form;
+// Kept until FreeDialogHostForm: never freed by static destruction, which
+// may run after the window layer is gone.
+TForm*& hostForm() {
+  static TForm* form = nullptr;
   return form;
 }
 
@@ -461,16 +462,17 @@ Integer RoundToInt(double Value) { return static_cast<Integer>(std::nearbyint(Va
 }  // namespace
 
 TWinControl* frxDialogHostForm() {
-  auto& form = hostForm();
-  if (!form) form.reset(new TForm(nullptr));
-  return form.get();
+  TForm*& form = hostForm();
+  if (!form) form = new TForm(nullptr);
+  return form;
 }
 
 void FreeDialogHostForm() {
-  auto& form = hostForm();
+  TForm*& form = hostForm();
   if (!form) return;
   while (form->ControlCount() > 0) form->Controls(form->ControlCount() - 1)->SetParent(nullptr);
-  form.reset();
+  form->Free();
+  form = nullptr;
 }
 
 TfrxDialogControl::TfrxDialogControl(TComponent* AOwner) : TfrxReportComponent(AOwner) {}
@@ -556,7 +558,7 @@ void TfrxDialogControl::Render(TCanvas* Canvas, double, double, double, double) 
   bitmap.SetSize(RoundToInt(Width()), RoundToInt(Height()));
   TCanvas* bc = bitmap.Canvas();
   bc->Brush()->SetColor(clBtnFace);
-  bc->FillRect(TRect(0, 0, RoundToInt(Width()) + 1, RoundToInt(Height()) + 1));
+  bc->FillRect(TRect{0, 0, RoundToInt(Width()) + 1, RoundToInt(Height()) + 1});
   Canvas->Lock();
   ScopeExit unlock([Canvas] { Canvas->Unlock(); });
   win::HDC dc = bc->Handle();

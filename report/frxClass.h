@@ -187,6 +187,8 @@ class TfrxDialogComponent : public TfrxReportComponent {
 
  public:
   explicit TfrxDialogComponent(TComponent* AOwner);
+  // An object the component owns, if a descendant makes one.
+  std::unique_ptr<TObject> Component;
   void Render(TCanvas*, double, double, double, double) override {}
   // Older report files give the position as the integers "pLeft"/"pTop".
   void DefineProperties(TFiler* Filer) override;

@@ -44,8 +44,9 @@ VXN_PUBLISH(TfrxDataSetItem) {
 }
 
 TfrxGlobalDataSetList* frxGlobalDataSetList() {
-  static TfrxGlobalDataSetList list;
-  return &list;
+  // Never freed: datasets that outlive static destruction still leave it.
+  static auto* list = new TfrxGlobalDataSetList;
+  return list;
 }
 
 namespace {

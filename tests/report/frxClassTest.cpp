@@ -279,11 +279,22 @@ TEST_F(frxClassTest, DialogControlWrapsAndRendersItsControl) {
   EXPECT_FALSE(button->Visible());
   control->SetVisible(true);
   control->SetEnabled(true);
+  // The caption follows the name while it shows the name.
+  button->SetText("");
+  control->SetName("Button1");
+  EXPECT_EQ(button->GetText(), "Button1");
+  control->SetName("Button2");
+  EXPECT_EQ(button->GetText(), "Button2");
+  button->SetText("Go");
+  control->SetName("Button3");
+  EXPECT_EQ(button->GetText(), "Go");
+  control->Font()->SetName("Verdana");
+  EXPECT_EQ(button->Font()->GetName(), "Verdana");
 
   TBitmap target;
   target.SetSize(100, 60);
   target.Canvas()->Brush()->SetColor(clWhite);
-  target.Canvas()->FillRect(TRect(0, 0, 100, 60));
+  target.Canvas()->FillRect(TRect{0, 0, 100, 60});
   control->Render(target.Canvas(), 1, 1, 0, 0);
   // The button face lands at the object's position, nothing outside it.
   EXPECT_EQ(target.Canvas()->Pixels(5, 5), clWhite);
