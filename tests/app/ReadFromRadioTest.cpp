@@ -26,6 +26,7 @@
 #include "platform/win/WinSerial.h"
 #include "suite/editors/cxButtons.h"
 #include "tests/app/AppWindowFixture.h"
+#include "tests/app/TransferScript.h"
 #include "tests/support/SimulatedRadio.h"
 
 namespace {
@@ -36,10 +37,6 @@ const std::string kReadOk = "Reading Completed.";
 const std::string kComError = "Please check all connections and communication port settings.";
 const std::string kModError = "Model Type Wrong.";
 const std::string kPortError = "Cannot Open Communication Port.";
-
-UInt64 TicksOf(std::chrono::steady_clock::time_point t) {
-  return static_cast<UInt64>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
-}
 
 // An N42 VHF radio's memory: a pattern, the identity naming N42A with the
 // band 150-174 MHz (code 0xF0), and two channels: 146.52 MHz, and 152.5 MHz
@@ -56,71 +53,15 @@ std::vector<uint8_t> N42VhfMemory() {
   return memory;
 }
 
-// Steps run from inside the program's own loops (the modal dialog's): every
-// 10 ms the first waiting step whose condition holds runs once.
-class LoopScript : public TObject {
- public:
-  LoopScript() {
-    timer_.SetInterval(10);
-    timer_.SetOnTimer(TNotifyEvent(this, &LoopScript::Tick));
-  }
-  void When(std::function<bool()> Condition, std::function<void()> Action) {
-    steps_.push_back({std::move(Condition), std::move(Action)});
-  }
-  bool Done() const { return steps_.empty(); }
-  // A dialog still up at that tick fails the test and is closed, so a
-  // session that never ends cannot hang the test run.
-  void CloseDialogAfter(UInt64 Tick) { deadline_ = Tick; }
-
- private:
-  struct Step {
-    std::function<bool()> Condition;
-    std::function<void()> Action;
-  };
-  void Tick(TObject*) {
-    if (deadline_ != 0 && GetTickCount64() > deadline_ && fReadRadio) {
-      deadline_ = 0;
-      ADD_FAILURE() << "the read dialog did not close";
-      fReadRadio->Close();
-    }
-    if (steps_.empty() || !steps_.front().Condition()) return;
-    Step step = std::move(steps_.front());
-    steps_.pop_front();
-    step.Action();
-  }
-  TTimer timer_{nullptr};
-  std::deque<Step> steps_;
-  UInt64 deadline_ = 0;
-};
-
-// The screen point at the middle of a control.
-win::POINT Middle(TControl* Control) {
-  TPoint p = Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2});
-  return {p.X, p.Y};
-}
-
 bool DialogUp() { return fReadRadio && fReadRadio->Visible(); }
 
-class ReadFromRadioTest : public AppWindowFixture {
+class ReadFromRadioTest : public TransferTest {
  protected:
   void SetUp() override {
-    AppWindowFixture::SetUp();
-    ALL->LangIndex = 0;
-    fMainFrm->Show();
-    Application->ProcessMessages();
-    ALL->PortName = "COM1";
-    fMainFrm->FileName = ProgramPath("before.dat");
+    TransferTest::SetUp();
     ImageBefore = ALL->MemoryImage;
     ModelBefore = ALL->ModelName;
     BandBefore = ALL->BandText;
-    ALL->Dirty = false;
-  }
-  void TearDown() override {
-    if (fMainFrm)
-      while (fMainFrm->MDIChildCount() > 0) delete fMainFrm->MDIChildren(0);
-    fChInfo = nullptr;
-    Application->ResetTerminated();
-    AppWindowFixture::TearDown();
   }
 
   // Presses OK once the dialog is up.
@@ -129,22 +70,10 @@ class ReadFromRadioTest : public AppWindowFixture {
   }
   // Read From Radio through the dispatcher; returns when the dialog closed.
   void Read() {
-    Script.CloseDialogAfter(GetTickCount64() + 60000);
+    Script.CloseDialogAfter(GetTickCount64() + 60000, [] { return static_cast<TForm*>(fReadRadio); });
     fMainFrm->RunTaggedCommand(20);
     ClosedAt = GetTickCount64();
     EXPECT_EQ(fReadRadio, nullptr);
-  }
-  // The time of the first transcript event of that kind (and byte, when
-  // given), counting from the back when Last is set.
-  static UInt64 EventTicks(const std::vector<Event>& Transcript, Event::Kind Kind, int Byte = -1, bool Last = false) {
-    UInt64 found = 0;
-    for (const Event& e : Transcript)
-      if (e.What == Kind && (Byte < 0 || e.Byte == Byte)) {
-        found = TicksOf(e.Time);
-        if (!Last) return found;
-      }
-    EXPECT_NE(found, 0u) << "no such event";
-    return found;
   }
   void ExpectNothingChanged() {
     EXPECT_EQ(ALL->MemoryImage, ImageBefore);
@@ -153,15 +82,6 @@ class ReadFromRadioTest : public AppWindowFixture {
     EXPECT_FALSE(ALL->Dirty);
     EXPECT_EQ(fMainFrm->FileName, ProgramPath("before.dat"));
   }
-  // The dialog closed 300 ms after the box was answered (generously bounded
-  // above for a loaded machine).
-  void ExpectClosedAfterTheBox(const ShownBox& Box) {
-    EXPECT_GE(ClosedAt - Box.Ticks, 300u);
-    EXPECT_LE(ClosedAt - Box.Ticks, 1500u);
-  }
-
-  LoopScript Script;
-  UInt64 ClosedAt = 0;
   TMemoryImage ImageBefore{};
   std::string ModelBefore, BandBefore;
 };

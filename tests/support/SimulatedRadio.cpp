@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -83,6 +84,16 @@ void SimulatedRadio::CloseLine() {
   transcript_.push_back({Event::HungUp, 0, std::chrono::steady_clock::now()});
 }
 
+void SimulatedRadio::FailInBlockPhase(bool hangUp) {
+  if (!hangUp) {
+    silent_ = true;
+    return;
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  stop_ = true;
+  CloseLine();
+}
+
 void SimulatedRadio::SetMemory(const std::vector<uint8_t>& memory) {
   std::lock_guard<std::mutex> guard(lock_);
   memory_ = memory;
@@ -129,7 +140,14 @@ void SimulatedRadio::Run() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         continue;
       }
-      for (ssize_t i = 0; i < got && !stop_; ++i) Handle(buf[i]);
+      for (ssize_t i = 0; i < got && !stop_; ++i) {
+        if (const int baud = pacingBaud_; baud > 0) {
+          lastTaken_ = std::max(std::chrono::steady_clock::now(),
+                                lastTaken_ + std::chrono::microseconds(11 * 1000000LL / baud));
+          std::this_thread::sleep_until(lastTaken_);
+        }
+        Handle(buf[i]);
+      }
     } else if (fds[0].revents & (POLLHUP | POLLERR)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -218,13 +236,7 @@ void SimulatedRadio::Handle(uint8_t byte) {
     pending_.clear();
     int done = blocksRead_;
     if ((fault_ == Fault::SilenceAfterBlock || fault_ == Fault::HangUpAfterBlock) && done >= faultBlock_) {
-      if (fault_ == Fault::HangUpAfterBlock) {
-        std::lock_guard<std::mutex> guard(lock_);
-        stop_ = true;
-        CloseLine();
-      } else {
-        silent_ = true;
-      }
+      FailInBlockPhase(fault_ == Fault::HangUpAfterBlock);
       return;
     }
     std::vector<uint8_t> reply = {0x57, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address), 0x08};
@@ -239,6 +251,17 @@ void SimulatedRadio::Handle(uint8_t byte) {
   if (command == 0x57) {
     if (pending_.size() < 12) return;
     int address = (pending_[1] << 8) | pending_[2];
+    const int done = blocksWritten_;
+    if ((fault_ == Fault::SilenceAfterWrite || fault_ == Fault::HangUpAfterWrite) && done >= faultBlock_) {
+      pending_.clear();
+      FailInBlockPhase(fault_ == Fault::HangUpAfterWrite);
+      return;
+    }
+    if (fault_ == Fault::NakToWrite && done == faultBlock_) {
+      pending_.clear();
+      Send({kNak});
+      return;
+    }
     {
       std::lock_guard<std::mutex> guard(lock_);
       for (int i = 0; i < 8; ++i)

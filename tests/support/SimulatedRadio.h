@@ -31,6 +31,9 @@ class SimulatedRadio {
     StrayInSameBurst,     // answers the handshake with 0x00 0x06 in one write
     StrayInOwnBurst,      // answers the handshake with 0x00, a pause, then 0x06
     OverlongIdentity,     // answers the identity request with 60 bytes in one write
+    SilenceAfterWrite,    // stops answering after FaultBlock write blocks
+    HangUpAfterWrite,     // closes the master after FaultBlock write blocks
+    NakToWrite,           // answers write block FaultBlock (from 0) with 0x15 and keeps it out of memory
   };
 
   // One byte on the line, or the hang-up, with its time.
@@ -52,7 +55,10 @@ class SimulatedRadio {
     fault_ = fault;
     faultBlock_ = block;
   }
-  // Paces every byte sent at 11 bits at the given baud rate (0: no pacing).
+  // Paces every byte at 11 bits at the given baud rate (0: no pacing): each
+  // byte sent, and each byte from the PC, taken no sooner than 11 bit times
+  // after the one before (a pseudo-terminal hands the PC's bytes over at
+  // once), so a session lasts what it lasts on the wire.
   void SetPacing(int baud) { pacingBaud_ = baud; }
 
   // The radio's memory from now on (MemorySize bytes; its identity block at
@@ -86,6 +92,8 @@ class SimulatedRadio {
   void Send(const std::vector<uint8_t>& bytes);
   void Handle(uint8_t byte);
   void Record(Event::Kind kind, uint8_t byte);
+  // Stops answering, or hangs up, as the fault says.
+  void FailInBlockPhase(bool hangUp);
   // Closes both of the radio's descriptors; called under lock_.
   void CloseLine();
 
@@ -111,5 +119,6 @@ class SimulatedRadio {
   std::atomic<int> blocksWritten_{0};
   std::atomic<bool> ended_{false};
   bool silent_ = false;
+  std::chrono::steady_clock::time_point lastTaken_{};  // of the PC's latest byte
   int phase_ = 0;  // 0 handshake, 1 identity, 2 start, 3 blocks
 };

@@ -1,0 +1,117 @@
+// What the end-to-end tests of the transfer dialogs use to act as a person
+// inside the program's own modal loops, and to time events on the simulated
+// radio's transcript against the program's clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "app/AllClass.h"
+#include "app/MainFrm.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Timer.h"
+#include "platform/rtl/Clock.h"
+#include "platform/win/Input.h"
+#include "tests/app/AppWindowFixture.h"
+#include "tests/support/SimulatedRadio.h"
+
+inline UInt64 TicksOf(std::chrono::steady_clock::time_point t) {
+  return static_cast<UInt64>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+}
+
+// The time of the first transcript event of that kind (and byte, when
+// given), of the last one when Last is set.
+inline UInt64 EventTicks(const std::vector<SimulatedRadio::Event>& Transcript, SimulatedRadio::Event::Kind Kind,
+                         int Byte = -1, bool Last = false) {
+  UInt64 found = 0;
+  for (const SimulatedRadio::Event& e : Transcript)
+    if (e.What == Kind && (Byte < 0 || e.Byte == Byte)) {
+      found = TicksOf(e.Time);
+      if (!Last) return found;
+    }
+  EXPECT_NE(found, 0u) << "no such event";
+  return found;
+}
+
+// Steps run from inside the program's own loops (the modal dialog's): every
+// 10 ms the first waiting step whose condition holds runs once.
+class LoopScript : public TObject {
+ public:
+  LoopScript() {
+    timer_.SetInterval(10);
+    timer_.SetOnTimer(TNotifyEvent(this, &LoopScript::Tick));
+  }
+  void When(std::function<bool()> Condition, std::function<void()> Action) {
+    steps_.push_back({std::move(Condition), std::move(Action)});
+  }
+  bool Done() const { return steps_.empty(); }
+  // A dialog still up at that tick fails the test and is closed, so a
+  // session that never ends cannot hang the test run.
+  void CloseDialogAfter(UInt64 Tick, std::function<TForm*()> Dialog) {
+    deadline_ = Tick;
+    dialog_ = std::move(Dialog);
+  }
+
+ private:
+  struct Step {
+    std::function<bool()> Condition;
+    std::function<void()> Action;
+  };
+  void Tick(TObject*) {
+    if (deadline_ != 0 && GetTickCount64() > deadline_ && dialog_()) {
+      deadline_ = 0;
+      ADD_FAILURE() << "the dialog " << dialog_()->Name() << " did not close";
+      dialog_()->Close();
+    }
+    if (steps_.empty() || !steps_.front().Condition()) return;
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    step.Action();
+  }
+  TTimer timer_{nullptr};
+  std::deque<Step> steps_;
+  UInt64 deadline_ = 0;
+  std::function<TForm*()> dialog_;
+};
+
+// The main window shown with an unchanged image named by a file, the port
+// COM1 and English; a script acting inside the modal loops.
+class TransferTest : public AppWindowFixture {
+ protected:
+  void SetUp() override {
+    AppWindowFixture::SetUp();
+    ALL->LangIndex = 0;
+    fMainFrm->Show();
+    Application->ProcessMessages();
+    ALL->PortName = "COM1";
+    fMainFrm->FileName = ProgramPath("before.dat");
+    ALL->Dirty = false;
+  }
+  void TearDown() override {
+    if (fMainFrm)
+      while (fMainFrm->MDIChildCount() > 0) delete fMainFrm->MDIChildren(0);
+    fChInfo = nullptr;
+    Application->ResetTerminated();
+    AppWindowFixture::TearDown();
+  }
+  // The dialog closed 300 ms after the box was answered (generously bounded
+  // above for a loaded machine).
+  void ExpectClosedAfterTheBox(const ShownBox& Box) {
+    EXPECT_GE(ClosedAt - Box.Ticks, 300u);
+    EXPECT_LE(ClosedAt - Box.Ticks, 1500u);
+  }
+
+  LoopScript Script;
+  UInt64 ClosedAt = 0;
+};
+
+// The screen point at the middle of a control.
+inline win::POINT Middle(TControl* Control) {
+  TPoint p = Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2});
+  return {p.X, p.Y};
+}

@@ -1,0 +1,220 @@
+// Writing a radio as a person does it: Write To Radio through the
+// dispatcher, the modal dialog's OK and Cancel pressed by injected clicks,
+// the message boxes answered by the fixture, the simulated radio on a
+// pseudo-terminal as COM1, real threads and the real clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/AllClass.h"
+#include "app/MainFrm.h"
+#include "app/MeMode.h"
+#include "app/ReadRadio.h"
+#include "app/WriteRadio.h"
+#include "platform/forms/Forms.h"
+#include "platform/win/Input.h"
+#include "suite/editors/cxButtons.h"
+#include "suite/editors/cxProgressBar.h"
+#include "tests/app/TransferScript.h"
+#include "tests/support/SimulatedRadio.h"
+
+namespace {
+
+using Event = SimulatedRadio::Event;
+using Fault = SimulatedRadio::Fault;
+
+const std::string kWriteOk = "Writing Completed.";
+const std::string kReadOk = "Reading Completed.";
+const std::string kComError = "Please check all connections and communication port settings.";
+const std::string kModError = "Model Type Wrong.";
+const std::string kPortError = "Cannot Open Communication Port.";
+
+bool WriteDialogUp() { return fWriteRadio && fWriteRadio->Visible(); }
+bool ReadDialogUp() { return fReadRadio && fReadRadio->Visible(); }
+
+class WriteToRadioTest : public TransferTest {
+ protected:
+  void SetUp() override {
+    TransferTest::SetUp();
+    // A channel changed since the file was saved: its receive frequency.
+    ALL->MemoryImage[ChannelRecordIndex(0)] = 0x25;
+    ALL->MemoryImage[ChannelRecordIndex(0) + 1] = 0x46;
+  }
+
+  // Presses OK once the dialog is up, and records when.
+  void PressOkWhenShown() {
+    Script.When(WriteDialogUp, [this] {
+      OkAt = GetTickCount64();
+      win::InjectClick(Middle(fWriteRadio->btnOk));
+    });
+  }
+  // Write To Radio through the dispatcher; returns when the dialog closed.
+  void Write() {
+    Script.CloseDialogAfter(GetTickCount64() + 60000, [] { return static_cast<TForm*>(fWriteRadio); });
+    fMainFrm->RunTaggedCommand(21);
+    ClosedAt = GetTickCount64();
+    EXPECT_EQ(fWriteRadio, nullptr);
+  }
+  // The radio's memory 0x000-0x19F against image bytes 16-431: equal in the
+  // first Blocks blocks, untouched (0xFF) after them.
+  void ExpectRadioHolds(const SimulatedRadio& Radio, int Blocks) {
+    const std::vector<uint8_t> memory = Radio.Memory();
+    for (int address = 0; address < 0x1A0; ++address) {
+      const Byte expected = address < 8 * Blocks ? ALL->AtRadio(address) : 0xFF;
+      ASSERT_EQ(memory[address], expected) << "radio address " << address;
+    }
+  }
+  void ExpectFileStateUnchanged() {
+    EXPECT_FALSE(ALL->Dirty);
+    EXPECT_EQ(fMainFrm->FileName, ProgramPath("before.dat"));
+  }
+  // A radio of the current model with an empty memory.
+  static void Empty(SimulatedRadio& Radio) {
+    Radio.SetMemory(std::vector<uint8_t>(SimulatedRadio::MemorySize, 0xFF));
+  }
+
+  UInt64 OkAt = 0;
+};
+
+TEST_F(WriteToRadioTest, AWriteTakesTheImageAndOkWritesAgainWithANewTime) {
+  SimulatedRadio radio(1, ALL->ModelCode);
+  Empty(radio);
+  radio.Start();
+  std::string firstTime;
+  bool openWithOkAfterTheBox = false;
+  PressOkWhenShown();
+  AnswerNextBox(win::IDOK, kWriteOk);
+  Script.When([&] { return Boxes.size() == 1 && fWriteRadio->btnOk->Enabled(); },
+              [&] {
+                openWithOkAfterTheBox = WriteDialogUp() && fWriteRadio->pBar->Position() == 0;
+                firstTime = DecodeDateTime7(&ALL->AtRadio(WriteTimeAddress));
+              });
+  // A second later, so the second write's time differs.
+  Script.When([&] { return GetTickCount64() > Boxes[0].Ticks + 1100; },
+              [&] { win::InjectClick(Middle(fWriteRadio->btnOk)); });
+  AnswerNextBox(win::IDOK, kWriteOk);
+  Script.When([&] { return Boxes.size() == 2 && fWriteRadio->btnOk->Enabled(); },
+              [] { win::InjectClick(Middle(fWriteRadio->btnCancel)); });
+  Write();
+
+  EXPECT_TRUE(Script.Done());
+  EXPECT_TRUE(openWithOkAfterTheBox);
+  ASSERT_EQ(Boxes.size(), 2u);
+  EXPECT_EQ(radio.BlocksWritten(), 104);
+  EXPECT_EQ(radio.Received().size(), 2 * 634u);
+  ExpectRadioHolds(radio, 52);
+  // The identity of the current model and the times of both writes went out.
+  EXPECT_EQ(ALL->AtRadio(IdentityAddress), IdentityMarker);
+  EXPECT_EQ(std::string(&ALL->AtRadio(ModelCodeAddress), &ALL->AtRadio(ModelCodeAddress) + 4), ALL->ModelCode);
+  const std::string secondTime = DecodeDateTime7(&ALL->AtRadio(WriteTimeAddress));
+  EXPECT_EQ(firstTime.size(), 19u);
+  EXPECT_GT(secondTime, firstTime);
+  ExpectFileStateUnchanged();
+}
+
+TEST_F(WriteToRadioTest, ARadioThatStopsAnswersWronglyOrHangsUpIsReported) {
+  struct Case {
+    const char* name;
+    Fault fault;
+    int block;
+    int written;  // blocks in the radio's memory afterwards
+  } cases[] = {{"silence after block 20", Fault::SilenceAfterWrite, 20, 20},
+               {"hang-up before block 20", Fault::HangUpAfterWrite, 20, 20},
+               {"block 10 answered with 0x15", Fault::NakToWrite, 10, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boxes.clear();
+    SimulatedRadio radio(1, ALL->ModelCode);
+    Empty(radio);
+    radio.SetFault(c.fault, c.block);
+    radio.Start();
+    PressOkWhenShown();
+    AnswerNextBox(win::IDOK, kComError);
+    Write();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(radio.BlocksWritten(), c.written);
+    const std::vector<Event> transcript = radio.Transcript();
+    const UInt64 from = c.fault == Fault::HangUpAfterWrite ? EventTicks(transcript, Event::HungUp)
+                                                           : EventTicks(transcript, Event::FromRadio, -1, true);
+    EXPECT_LE(Boxes[0].Ticks, from + 600);
+    // No write block after the one that went unanswered.
+    const std::vector<uint8_t> received = radio.Received();
+    EXPECT_EQ(received.size(), 9u + 12u * (c.block + 1));
+    ExpectClosedAfterTheBox(Boxes[0]);
+    ExpectRadioHolds(radio, c.written);
+    ExpectFileStateUnchanged();
+  }
+}
+
+TEST_F(WriteToRadioTest, ASilentRadioIsReportedAfterThreeSeconds) {
+  SimulatedRadio radio(1, ALL->ModelCode);
+  Empty(radio);
+  radio.SetFault(Fault::Silence);
+  radio.Start();
+  PressOkWhenShown();
+  AnswerNextBox(win::IDOK, kComError);
+  Write();
+  ASSERT_EQ(Boxes.size(), 1u);
+  const UInt64 handshake = EventTicks(radio.Transcript(), Event::FromPc, 'P');
+  EXPECT_GE(Boxes[0].Ticks + 20, handshake + 3000);
+  EXPECT_LE(Boxes[0].Ticks, handshake + 3600);
+  ExpectClosedAfterTheBox(Boxes[0]);
+  ExpectRadioHolds(radio, 0);
+}
+
+TEST_F(WriteToRadioTest, ARadioOfAnotherModelIsRefusedAndNothingIsWritten) {
+  SimulatedRadio radio(1, ALL->ModelCode == "N42A" ? "N41A" : "N42A");
+  Empty(radio);
+  radio.Start();
+  PressOkWhenShown();
+  AnswerNextBox(win::IDOK, kModError);
+  Write();
+  ASSERT_EQ(Boxes.size(), 1u);
+  ExpectClosedAfterTheBox(Boxes[0]);
+  const std::vector<uint8_t> received = radio.Received();
+  ASSERT_GE(received.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(received.begin() + 8, received.end()), std::vector<uint8_t>{'E'});
+  ExpectRadioHolds(radio, 0);
+  ExpectFileStateUnchanged();
+}
+
+TEST_F(WriteToRadioTest, APortThatCannotBeOpenedSaysWhy) {
+  AnswerNextBox(win::IDOK);
+  Write();
+  ASSERT_EQ(Boxes.size(), 1u);
+  const std::string& text = Boxes[0].Text;
+  EXPECT_EQ(text.rfind(kPortError + "\n", 0), 0u) << text;
+  EXPECT_NE(text.find("COM1"), std::string::npos) << text;
+  ExpectClosedAfterTheBox(Boxes[0]);
+  ExpectFileStateUnchanged();
+}
+
+TEST_F(WriteToRadioTest, OnALinePacedBothWaysAReadAndAWriteTakeAboutTheWireTime) {
+  SimulatedRadio radio(1, ALL->ModelCode);
+  radio.SetPacing(2400);
+  radio.Start();
+  // Read: 1000 bytes at 11 bits, 2400 baud, and 517 ms of pauses: 5.10 s.
+  UInt64 readOkAt = 0;
+  Script.When(ReadDialogUp, [&] {
+    readOkAt = GetTickCount64();
+    win::InjectClick(Middle(fReadRadio->btnOk));
+  });
+  AnswerNextBox(win::IDOK, kReadOk);
+  Script.CloseDialogAfter(GetTickCount64() + 60000, [] { return static_cast<TForm*>(fReadRadio); });
+  fMainFrm->RunTaggedCommand(20);
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_LE(Boxes[0].Ticks - readOkAt, 2 * 5100u);
+  // Write: 704 bytes and the same pauses: 3.74 s.
+  PressOkWhenShown();
+  AnswerNextBox(win::IDOK, kWriteOk);
+  Script.When([&] { return Boxes.size() == 2; }, [] { win::InjectClick(Middle(fWriteRadio->btnCancel)); });
+  Write();
+  ASSERT_EQ(Boxes.size(), 2u);
+  EXPECT_EQ(Boxes[1].Text, kWriteOk);
+  EXPECT_LE(Boxes[1].Ticks - OkAt, 2 * 3740u);
+  ExpectRadioHolds(radio, 52);
+}
+
+}  // namespace
