@@ -1,27 +1,94 @@
 #include "report/ReportStartup.h"
 
+#include <memory>
+
 #include "platform/db/DbStartup.h"
+#include "platform/forms/Forms.h"
+#include "platform/win/WinUser.h"
+#include "report/frxBands.h"
 #include "report/frxClass.h"
 #include "report/frxDBSet.h"
 #include "report/frxDataSet.h"
+#include "report/frxEngineBases.h"
+#include "report/frxLineView.h"
+#include "report/frxPages.h"
+#include "report/frxPasswordForm.h"
+#include "report/frxPictureView.h"
+#include "report/frxReportOptions.h"
 #include "report/frxRes.h"
+#include "report/frxView.h"
 #include "script/ScriptStartup.h"
 
-void InitializeReport() {
+namespace {
+
+bool& started() {
   static bool done = false;
-  if (done) return;
-  done = true;
+  return done;
+}
+
+std::unique_ptr<TfrxCompatibilityHooks>& hooks() {
+  static std::unique_ptr<TfrxCompatibilityHooks> object;
+  return object;
+}
+
+// The preview's cursors, from the program's resources.
+void LoadReportCursors() {
+  if (!Screen) return;
+  const auto program = reinterpret_cast<win::HINSTANCE>(1);
+  Screen->SetCursors(crHand, win::LoadCursor(program, "frxHAND"));
+  Screen->SetCursors(crZoom, win::LoadCursor(program, "frxZOOM"));
+  Screen->SetCursors(crFormat, win::LoadCursor(program, "frxFORMAT"));
+}
+
+}  // namespace
+
+TfrxCompatibilityHooks* frxCompatibilityHooks() { return hooks().get(); }
+
+void InitializeReport() {
+  if (started()) return;
+  started() = true;
   InitializeScript();
   InitializeDb();
-  // The text table, then the interpreter's messages in its language.
-  frxResources()->AddStrings(frxResourceTexts());
-  frxResources()->CopyScriptMessages();
+  // The engine-wide lock and the process-wide dataset list live from here
+  // on (and are never freed: datasets may outlive the library's shut-down).
+  frxCS();
+  frxGlobalDataSetList();
+  LoadReportCursors();
+  // The classes report files name, in the engine's order.
+  RegisterClasses({TfrxChild::StaticClass(), TfrxColumnFooter::StaticClass(), TfrxColumnHeader::StaticClass(),
+                   TfrxCustomMemoView::StaticClass(), TfrxMasterData::StaticClass(),
+                   TfrxDetailData::StaticClass(), TfrxSubdetailData::StaticClass(), TfrxDataBand4::StaticClass(),
+                   TfrxDataBand5::StaticClass(), TfrxDataBand6::StaticClass(), TfrxDialogPage::StaticClass(),
+                   TfrxFooter::StaticClass(), TfrxFrame::StaticClass(), TfrxGroupFooter::StaticClass(),
+                   TfrxGroupHeader::StaticClass(), TfrxHeader::StaticClass(), TfrxHighlight::StaticClass(),
+                   TfrxLineView::StaticClass(), TfrxOverlay::StaticClass(), TfrxPageFooter::StaticClass(),
+                   TfrxPageHeader::StaticClass(), TfrxPictureView::StaticClass(), TfrxReport::StaticClass(),
+                   TfrxReportSummary::StaticClass(), TfrxReportTitle::StaticClass(),
+                   TfrxShapeView::StaticClass(), TfrxStyleItem::StaticClass(), TfrxNullBand::StaticClass(),
+                   TfrxCustomLineView::StaticClass()});
+  // The library's other classes.
   RegisterClasses({TfrxComponent::StaticClass(), TfrxReportComponent::StaticClass(),
                    TfrxDialogComponent::StaticClass(), TfrxDialogControl::StaticClass(),
-                   TfrxView::StaticClass(), TfrxCustomMemoView::StaticClass(), TfrxBand::StaticClass(),
-                   TfrxPage::StaticClass(), TfrxDialogPage::StaticClass(), TfrxReport::StaticClass(),
-                   TfrxVariable::StaticClass(), TfrxStyleItem::StaticClass(), TfrxDataSet::StaticClass(),
+                   TfrxPage::StaticClass(), TfrxVariable::StaticClass(), TfrxDataSet::StaticClass(),
                    TfrxUserDataSet::StaticClass(), TfrxCustomDBDataSet::StaticClass(),
                    TfrxCustomDatabase::StaticClass(), TfrxDataSetItem::StaticClass(),
                    TfrxDBDataset::StaticClass()});
+  RegisterViewClasses();
+  RegisterLineViewClasses();
+  RegisterPictureViewClasses();
+  RegisterBandClasses();
+  RegisterPageClasses();
+  RegisterReportOptionsClasses();
+  RegisterPasswordFormClasses();
+  // The text table, then the interpreter's messages in its language.
+  frxResources()->AddStrings(frxResourceTexts());
+  frxResources()->CopyScriptMessages();
+  hooks() = std::make_unique<TfrxCompatibilityHooks>();
+}
+
+void FinalizeReport() {
+  if (!started()) return;
+  started() = false;
+  FreeDialogHostForm();
+  hooks().reset();
 }

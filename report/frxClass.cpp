@@ -10,8 +10,15 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUser.h"
+#include "platform/rtl/ObjectHandles.h"
+#include "report/frxBands.h"
 #include "report/frxDataSet.h"
+#include "report/frxEngineBases.h"
+#include "report/frxPages.h"
+#include "report/frxReportOptions.h"
 #include "report/frxRes.h"
+#include "report/frxView.h"
+#include "script/fs_iinterpreter.h"
 #include "report/frxUtils.h"
 #include "report/frxXML.h"
 #include "report/frxXMLSerializer.h"
@@ -20,15 +27,8 @@ VXN_IMPLEMENT_CREATABLE_CLASS(TfrxComponent, TComponent)
 VXN_IMPLEMENT_CLASS(TfrxReportComponent, TfrxComponent)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxDialogComponent, TfrxReportComponent)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxDialogControl, TfrxReportComponent)
-VXN_IMPLEMENT_CREATABLE_CLASS(TfrxView, TfrxReportComponent)
-VXN_IMPLEMENT_CREATABLE_CLASS(TfrxCustomMemoView, TfrxView)
-VXN_IMPLEMENT_CREATABLE_CLASS(TfrxBand, TfrxReportComponent)
-VXN_IMPLEMENT_CREATABLE_CLASS(TfrxPage, TfrxComponent)
-VXN_IMPLEMENT_CREATABLE_CLASS(TfrxDialogPage, TfrxPage)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxVariable, TCollectionItem)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxVariables, TCollection)
-VXN_IMPLEMENT_CREATABLE_CLASS(TfrxStyleItem, TCollectionItem)
-VXN_IMPLEMENT_CREATABLE_CLASS(TfrxStyles, TCollection)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxReport, TfrxComponent)
 
 VXN_PUBLISH(TfrxReportComponent) { P.Property("Description", &TfrxReportComponent::Description, &TfrxReportComponent::Description); }
@@ -50,10 +50,12 @@ VXN_PUBLISH(TfrxVariable) {
   P.Property("Value", &TfrxVariable::Value);
 }
 
-VXN_PUBLISH(TfrxStyleItem) {
-  P.Property("Name", &TfrxStyleItem::Name);
-  P.Property("Color", &TfrxStyleItem::Color).Type(TypeInfoColor()).Default(clNone);
-  P.Property("Font", &TfrxStyleItem::Font, &TfrxStyleItem::SetFont);
+VXN_PUBLISH(TfrxReport) {
+  using C = TfrxReport;
+  P.Property("EngineOptions", &C::EngineOptions, &C::SetEngineOptions);
+  P.Property("PreviewOptions", &C::PreviewOptions, &C::SetPreviewOptions);
+  P.Property("PrintOptions", &C::PrintOptions, &C::SetPrintOptions);
+  P.Property("ReportOptions", &C::ReportOptions, &C::SetReportOptions);
 }
 
 Byte frxDefaultCharset = 1;
@@ -290,7 +292,7 @@ void TfrxComponent::LoadFromStream(TStream& Stream) {
     if (report) report->CurrentSerializer = nullptr;
     TComponent::SetName(savedName);
   });
-  if (report && report->LockedLoading) {
+  if (report && report->EngineOptions()->LockedLoading) {
     frxCS()->Enter();
     ScopeExit unlock([] { frxCS()->Leave(); });
     serializer.ReadTree(this);
@@ -574,16 +576,17 @@ void TfrxDialogControl::Render(TCanvas* Canvas, double, double, double, double) 
 // ---------------------------------------------------------------------------
 // Report variables, styles and the report
 
-TfrxStyleItem::TfrxStyleItem(TCollection* Collection) : TCollectionItem(Collection), Font_(new TFont) {
-  InitReportFont(Font_.get());
-}
-
 TfrxReport::TfrxReport(TComponent* AOwner)
     : TfrxComponent(AOwner),
       Errors_(new TStringList),
       DataSets_(new TfrxReportDataSets(this)),
       Variables_(new TfrxVariables),
-      Styles_(new TfrxStyles) {
+      Styles_(new TfrxStyles(this)),
+      EngineOptions_(new TfrxEngineOptions),
+      PreviewOptions_(new TfrxPreviewOptions),
+      PrintOptions_(new TfrxPrintOptions),
+      ReportOptions_(new TfrxReportOptions(this)),
+      Script_(new TfsScript(nullptr)) {
   Errors_->SetSorted(true);
   Errors_->SetDuplicates(dupIgnore);
 }
@@ -591,6 +594,34 @@ TfrxReport::TfrxReport(TComponent* AOwner)
 TfrxReport::~TfrxReport() {
   // The pages go first, while the report is still whole for them.
   Clear();
+}
+
+void TfrxReport::SetEngineOptions(TfrxEngineOptions* Value) { EngineOptions_->Assign(Value); }
+void TfrxReport::SetPreviewOptions(TfrxPreviewOptions* Value) { PreviewOptions_->Assign(Value); }
+void TfrxReport::SetPrintOptions(TfrxPrintOptions* Value) { PrintOptions_->Assign(Value); }
+void TfrxReport::SetReportOptions(TfrxReportOptions* Value) { ReportOptions_->Assign(Value); }
+
+void TfrxReport::SetEngine(std::unique_ptr<TfrxCustomEngine> Value) { Engine_ = std::move(Value); }
+
+void TfrxReport::SetTerminated(bool Value) {
+  Terminated_ = Value;
+  if (Value) Script_->StopRunning();
+}
+
+namespace {
+
+bool HandlerRuns(TfrxReport* Report, const std::string& HandlerName, bool Always) {
+  return !HandlerName.empty() && (Always || (Report->Engine() && Report->Engine()->Running));
+}
+
+}  // namespace
+
+void TfrxReport::RunScriptHandler(TfrxComponent* Object, const std::string& HandlerName, bool Always) {
+  if (HandlerRuns(this, HandlerName, Always)) Script_->CallRoutine(HandlerName, VarFromObject(Object));
+}
+
+void TfrxReport::RunScriptHandlerByRef(const std::string& HandlerName, Variant& Params, bool Always) {
+  if (HandlerRuns(this, HandlerName, Always)) Script_->CallRoutineByRef(HandlerName, Params);
 }
 
 void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {

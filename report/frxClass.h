@@ -6,7 +6,7 @@
 // lookup (every object belongs to the report of the parent it is made under).
 //
 // Also here, with the members the object tree and the report file serializer
-// use: the view, text-object, band and page bases and the report object.
+// use: the report object.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,13 @@ class TfrxReport;
 class TfrxPage;
 class TfrxXMLSerializer;
 class TfrxReportDataSets;
+class TfrxStyles;
+class TfrxEngineOptions;
+class TfrxPreviewOptions;
+class TfrxPrintOptions;
+class TfrxReportOptions;
+class TfrxCustomEngine;
+class TfsScript;
 
 VXN_ENUM(TfrxRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete)
 using TfrxRestrictions = TSet<TfrxRestriction>;
@@ -82,6 +89,9 @@ class TfrxComponent : public TComponent {
 
   TfrxRestrictions Restrictions;
   std::string Description;
+  // Set for objects whose compact attribute text does not describe them
+  // completely: prepared pages then store their whole attribute text.
+  bool FullDescription = false;
 
   // The class name without its first "Tfrx" and first "View" ("Control"
   // for dialog controls): "Memo" for TfrxMemoView.
@@ -238,50 +248,6 @@ TWinControl* frxDialogHostForm();
 // Detaches every control still on the host form, then frees the form.
 void FreeDialogHostForm();
 
-// The printable objects placed on bands.
-class TfrxView : public TfrxReportComponent {
-  VXN_DECLARE_CLASS(TfrxView)
-
- public:
-  explicit TfrxView(TComponent* AOwner) : TfrxReportComponent(AOwner) {}
-  void Render(TCanvas*, double, double, double, double) override {}
-  TfrxAlign Align = baNone;
-};
-
-// The text object: its text travels in report files as the attribute Text
-// (and "u"/"x" in prepared pages).
-class TfrxCustomMemoView : public TfrxView {
-  VXN_DECLARE_CLASS(TfrxCustomMemoView)
-
- public:
-  explicit TfrxCustomMemoView(TComponent* AOwner) : TfrxView(AOwner) {}
-  std::u16string Text;
-  bool AutoWidth = false;
-};
-
-class TfrxBand : public TfrxReportComponent {
-  VXN_DECLARE_CLASS(TfrxBand)
-
- public:
-  explicit TfrxBand(TComponent* AOwner) : TfrxReportComponent(AOwner) {}
-  void Render(TCanvas*, double, double, double, double) override {}
-};
-
-class TfrxPage : public TfrxComponent {
-  VXN_DECLARE_CLASS(TfrxPage)
-
- public:
-  explicit TfrxPage(TComponent* AOwner) : TfrxComponent(AOwner) {}
-};
-
-// A page that shows as a dialog: positions on it do not add the page's own.
-class TfrxDialogPage : public TfrxPage {
-  VXN_DECLARE_CLASS(TfrxDialogPage)
-
- public:
-  explicit TfrxDialogPage(TComponent* AOwner) : TfrxPage(AOwner) {}
-};
-
 // A report variable: a name and a value.
 class TfrxVariable : public TCollectionItem {
   VXN_DECLARE_CLASS(TfrxVariable)
@@ -301,30 +267,6 @@ class TfrxVariables : public TCollection {
   TfrxVariable* Items(Integer Index) const { return static_cast<TfrxVariable*>(TCollection::Items(Index)); }
 };
 
-// A named style: colour and font.
-class TfrxStyleItem : public TCollectionItem {
-  VXN_DECLARE_CLASS(TfrxStyleItem)
-
- public:
-  explicit TfrxStyleItem(TCollection* Collection);
-  std::string Name;
-  TColor Color = clNone;
-  TFont* Font() const { return Font_.get(); }
-  void SetFont(TFont* Value) { Font_->Assign(Value); }
-
- private:
-  std::unique_ptr<TFont> Font_;
-};
-
-class TfrxStyles : public TCollection {
-  VXN_DECLARE_CLASS(TfrxStyles)
-
- public:
-  TfrxStyles() : TCollection(TfrxStyleItem::StaticClass()) {}
-  TfrxStyleItem* Add() { return static_cast<TfrxStyleItem*>(TCollection::Add()); }
-  TfrxStyleItem* Items(Integer Index) const { return static_cast<TfrxStyleItem*>(TCollection::Items(Index)); }
-};
-
 // The report: the root of a definition. Its pages are its Objects; its
 // dataset list, variables and styles travel as the custom properties
 // "Datasets", "Variables" and "Style".
@@ -340,11 +282,34 @@ class TfrxReport : public TfrxComponent {
   TfrxReportDataSets* DataSets() const { return DataSets_.get(); }
   TfrxVariables* Variables() const { return Variables_.get(); }
   TfrxStyles* Styles() const { return Styles_.get(); }
+  TfrxEngineOptions* EngineOptions() const { return EngineOptions_.get(); }
+  void SetEngineOptions(TfrxEngineOptions* Value);
+  TfrxPreviewOptions* PreviewOptions() const { return PreviewOptions_.get(); }
+  void SetPreviewOptions(TfrxPreviewOptions* Value);
+  TfrxPrintOptions* PrintOptions() const { return PrintOptions_.get(); }
+  void SetPrintOptions(TfrxPrintOptions* Value);
+  TfrxReportOptions* ReportOptions() const { return ReportOptions_.get(); }
+  void SetReportOptions(TfrxReportOptions* Value);
   // The serializer of the load in progress, so that what it reads nested
   // uses it.
   TfrxXMLSerializer* CurrentSerializer = nullptr;
-  // Reading a definition takes the engine-wide lock.
-  bool LockedLoading = false;
+
+  // The report's script and the engine that prepares it (none until one is
+  // given).
+  TfsScript* Script() const { return Script_.get(); }
+  TfrxCustomEngine* Engine() const { return Engine_.get(); }
+  void SetEngine(std::unique_ptr<TfrxCustomEngine> Value);
+  // Set to stop preparing; setting it also stops the running script.
+  bool Terminated() const { return Terminated_; }
+  void SetTerminated(bool Value);
+  // Receives the connection text stored under the report's ConnectionName.
+  TDelegate<void(const std::string& ConnectionString)> OnSetConnection;
+
+  // Runs the script routine HandlerName with the object (as an object
+  // handle) when a name is given and the engine runs, or Always.
+  void RunScriptHandler(TfrxComponent* Object, const std::string& HandlerName, bool Always = false);
+  // The same with the arguments Params, which the routine may change.
+  void RunScriptHandlerByRef(const std::string& HandlerName, Variant& Params, bool Always = false);
 
   // The object the engine handles now; it prefixes error texts.
   std::string CurObject;
@@ -360,4 +325,11 @@ class TfrxReport : public TfrxComponent {
   std::unique_ptr<TfrxReportDataSets> DataSets_;
   std::unique_ptr<TfrxVariables> Variables_;
   std::unique_ptr<TfrxStyles> Styles_;
+  std::unique_ptr<TfrxEngineOptions> EngineOptions_;
+  std::unique_ptr<TfrxPreviewOptions> PreviewOptions_;
+  std::unique_ptr<TfrxPrintOptions> PrintOptions_;
+  std::unique_ptr<TfrxReportOptions> ReportOptions_;
+  std::unique_ptr<TfsScript> Script_;
+  std::unique_ptr<TfrxCustomEngine> Engine_;
+  bool Terminated_ = false;
 };

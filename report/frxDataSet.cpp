@@ -245,3 +245,25 @@ void TfrxReportDataSets::DataSetRemoved(TComponent* DataSet) {
   for (Integer i = 0; i < Count(); ++i)
     if (Items(i)->DataSet_ == DataSet) Items(i)->DataSet_ = nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// TfrxDataSetLink
+
+void TfrxDataSetLink::SetDataSet(TfrxComponent* Holder, TfrxDataSet* Value) {
+  DataSet_ = Value;
+  Name_ = Value ? Value->UserName() : std::string();
+  if (Value) Holder->FreeNotification(Value);
+}
+
+std::string TfrxDataSetLink::Name() const { return DataSet_ ? DataSet_->UserName() : Name_; }
+
+void TfrxDataSetLink::SetName(TfrxComponent* Holder, const std::string& Value) {
+  Name_ = Value;
+  TfrxDataSet* found = FindDataSetByName(DataSet_, Value, Holder->OwnerReport());
+  if (found && found != DataSet_) Holder->FreeNotification(found);
+  DataSet_ = found;
+}
+
+void TfrxDataSetLink::Removed(TComponent* AComponent) {
+  if (AComponent == DataSet_) DataSet_ = nullptr;
+}

@@ -9,6 +9,7 @@
 #include "report/frxRes.h"
 #include "report/frxUnicodeUtils.h"
 #include "report/frxUtils.h"
+#include "report/frxView.h"
 
 VXN_IMPLEMENT_CLASS(TfrxFixupItem, TObject)
 VXN_IMPLEMENT_CLASS(TfrxXMLSerializer, TObject)

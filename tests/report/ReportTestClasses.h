@@ -11,7 +11,10 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ComponentStreams.h"
 #include "platform/rtl/TypInfo.h"
+#include "report/frxBands.h"
 #include "report/frxClass.h"
+#include "report/frxPages.h"
+#include "report/frxView.h"
 
 VXN_ENUM(TTestShade, shNone, shLight, shDark)
 

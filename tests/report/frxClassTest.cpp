@@ -150,8 +150,9 @@ TEST_F(frxClassTest, ChangedAttributesListOnlyWhatDiffers) {
   EXPECT_EQ(memo->ChangedAttributes(ref), " l=\"1.5\" w=\"10\"");
   memo->AutoWidth = true;
   EXPECT_EQ(memo->ChangedAttributes(ref), " l=\"1.5\"");
+  // An aligned view's position follows its alignment: only the alignment.
   memo->Align = baLeft;
-  EXPECT_EQ(memo->ChangedAttributes(ref), "");
+  EXPECT_EQ(memo->ChangedAttributes(ref), " Align=\"baLeft\"");
   // A band always gives its top.
   auto* band2 = new TTestBand(page_);
   EXPECT_EQ(band2->ChangedAttributes(band), " t=\"0\"");
