@@ -1,5 +1,6 @@
 #include "suite/data/cxCustomDataController.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/rtl/ScopeExit.h"
@@ -7,6 +8,7 @@
 #include "suite/data/cxDataControllerNotifier.h"
 #include "suite/data/cxDataFilterCriteria.h"
 #include "suite/data/cxDataFocusing.h"
+#include "suite/data/cxDataLocateObjects.h"
 #include "suite/data/cxDataProvider.h"
 #include "suite/data/cxDataRecordReader.h"
 #include "suite/data/cxDataRelations.h"
@@ -230,7 +232,7 @@ void TcxCustomDataController::ChangeValueTypeClass(Integer AItemIndex, TcxValueT
   if (field->ValueTypeClass() == AValueTypeClass) return;
   field->SetValueTypeClass(AValueTypeClass);
   if (IsProviderMode()) DataSourceChanged();
-  InfoChanged(true);
+  FInfo->FieldChanged(field);
   ItemValueTypeChangedHook(AItemIndex);
 }
 
@@ -241,15 +243,16 @@ void TcxCustomDataController::ChangeItemTextStored(Integer AItemIndex, bool AVal
   if (field->TextStored() == AValue) return;
   field->SetTextStored(AValue);
   if (IsProviderMode()) DataSourceChanged();
-  InfoChanged(true);
+  FInfo->FieldChanged(field);
 }
 
 bool TcxCustomDataController::GetItemSortByDisplayText(Integer) { return false; }
 
 void TcxCustomDataController::ChangeItemSortByDisplayText(Integer AItemIndex, bool AValue) {
   if (GetItemSortByDisplayText(AItemIndex) == AValue) return;
-  GetItemField(AItemIndex)->CompareByDisplayText = AValue;
-  InfoChanged(true);
+  TcxCustomDataField* field = GetItemField(AItemIndex);
+  field->CompareByDisplayText = AValue;
+  FInfo->FieldChanged(field);
 }
 
 bool TcxCustomDataController::GetItemSortByDisplayTextDefault(Integer, bool) { return false; }
@@ -343,7 +346,11 @@ bool TcxCustomDataController::NeedsStructureRefresh() { return IsProviderMode() 
 
 Integer TcxCustomDataController::ActiveRecordIndex() { return FInfo->FocusingInfo()->RecordIndex; }
 
-Integer TcxCustomDataController::SourceFocusedRecordIndex() { return FInfo->FocusingInfo()->RecordIndex; }
+Integer TcxCustomDataController::SourceFocusedRecordIndex() {
+  const Integer row = FInfo->FocusingInfo()->RowIndex;
+  if (row < 0 || row >= GetRowCount()) return -1;
+  return GetRowInfo(row).RecordIndex;
+}
 
 bool TcxCustomDataController::IsOwnerLoading() {
   return FOwner && FOwner->ComponentState().Contains(csLoading);
@@ -385,6 +392,8 @@ void TcxCustomDataController::FilterChanged() {
   FRefocusAfterFilter = true;
   Refresh();
   CheckBookmark(-1);
+  FPrevSelectionCount = GetSelectedCount();
+  FPrevSelectedRowIndex = FPrevSelectionCount == 1 ? GetSelectedRowIndex(0) : -1;
 }
 
 void TcxCustomDataController::InfoChanged(bool AView) { FInfo->MarkChanged(AView); }
@@ -745,6 +754,455 @@ void TcxCustomDataController::BeginLocate() {
 void TcxCustomDataController::EndLocate() {
   FProvider->EndLocate();
   --FLocateCount;
+}
+
+// --- sorting and grouping ----------------------------------------------------------------
+
+Integer TcxCustomDataController::CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2) {
+  if (ARecordIndex1 == ARecordIndex2) return 0;
+  const Integer edited = FProvider->EditingRecordIndex();
+  const Integer next = FProvider->NextNeighbourRecordIndex();
+  const bool prevSet = FProvider->PrevNeighbourRecordIndex() != cxNullEditingRecordIndex;
+  if (edited != cxNullEditingRecordIndex && (next != cxNullEditingRecordIndex || prevSet)) {
+    // The edited record stays just before its next neighbour, or last.
+    if (ARecordIndex1 == edited) {
+      if (prevSet) return 1;
+      if (ARecordIndex2 == next) return -1;
+      ARecordIndex1 = next;
+    } else if (ARecordIndex2 == edited) {
+      if (prevSet) return -1;
+      if (ARecordIndex1 == next) return 1;
+      ARecordIndex2 = next;
+    }
+  }
+  TcxSortingFieldList* total = FInfo->TotalSortingFieldList();
+  for (Integer i = 0; i < total->Count(); ++i) {
+    const Integer result = CompareWithSortOrder(ARecordIndex1, ARecordIndex2, i);
+    if (result != 0) return result;
+  }
+  return CompareEqualRecords(ARecordIndex1, ARecordIndex2);
+}
+
+Integer TcxCustomDataController::CompareGroupRecords(Integer ARecordIndex1, Integer ARecordIndex2, Integer ALevel) {
+  if (ARecordIndex1 == ARecordIndex2) return 0;
+  const Integer edited = FProvider->EditingRecordIndex();
+  if (edited != cxNullEditingRecordIndex) {
+    const Integer saved = FProvider->SavedRecordIndex();
+    const Integer next = FProvider->NextNeighbourRecordIndex();
+    const bool prevSet = FProvider->PrevNeighbourRecordIndex() != cxNullEditingRecordIndex;
+    if (saved != 0) {
+      // The edited record stands in its group by its values before editing.
+      if (ARecordIndex1 == edited) ARecordIndex1 = saved;
+      if (ARecordIndex2 == edited) ARecordIndex2 = saved;
+    } else if (next != cxNullEditingRecordIndex || prevSet) {
+      if (ARecordIndex1 == edited) {
+        if (ARecordIndex2 == next || prevSet) return 0;
+        ARecordIndex1 = next;
+      } else if (ARecordIndex2 == edited) {
+        if (ARecordIndex1 == next || prevSet) return 0;
+        ARecordIndex2 = next;
+      }
+    }
+  }
+  return CompareWithSortOrder(ARecordIndex1, ARecordIndex2, ALevel);
+}
+
+Integer TcxCustomDataController::CompareWithSortOrder(Integer ARecordIndex1, Integer ARecordIndex2,
+                                                      Integer AEntryIndex) {
+  const TcxDataSortingFieldInfo& entry = FInfo->TotalSortingFieldList()->Items(AEntryIndex);
+  const Integer result = CompareByField(ARecordIndex1, ARecordIndex2, entry.Field);
+  const Integer sign = result < 0 ? -1 : (result > 0 ? 1 : 0);
+  return entry.SortOrder == soDescending ? -sign : sign;
+}
+
+Integer TcxCustomDataController::CompareByField(Integer ARecordIndex1, Integer ARecordIndex2,
+                                                TcxCustomDataField* AField) {
+  const bool byEvent = OnCompare && !AField->IsInternal();
+  if (byEvent || FieldComparesAsText(AField)) {
+    if (!byEvent && ARecordIndex1 >= 0 && ARecordIndex2 >= 0) {
+      if (const TUpperCaseTexts* texts = UpperCaseTextsOf(AField)) {
+        const auto r1 = static_cast<size_t>(ARecordIndex1), r2 = static_cast<size_t>(ARecordIndex2);
+        if (r1 < texts->IsText.size() && r2 < texts->IsText.size() && texts->IsText[r1] && texts->IsText[r2])
+          return CompareStr(texts->Texts[r1], texts->Texts[r2]);
+      }
+    }
+    const Variant v1 = GetComparedValue(ARecordIndex1, AField);
+    const Variant v2 = GetComparedValue(ARecordIndex2, AField);
+    if (byEvent) {
+      Integer compare = 0;
+      OnCompare(this, ARecordIndex1, ARecordIndex2, AField->Index(), v1, v2, compare);
+      return compare;
+    }
+    if (VarIsStr(v1) && VarIsStr(v2)) {
+      const bool caseInsensitive = FOptions.Contains(dcoCaseInsensitive);
+      if (FOptions.Contains(dcoAnsiSort))
+        return caseInsensitive ? AnsiCompareText(VarToStr(v1), VarToStr(v2)) : AnsiCompareStr(VarToStr(v1), VarToStr(v2));
+      if (caseInsensitive) return CompareStr(AnsiUpperCase(VarToStr(v1)), AnsiUpperCase(VarToStr(v2)));
+    }
+    return OrderVariants(v1, v2);
+  }
+  TcxValueDef* def = AField->ValueDef();
+  if (!def) return 0;
+  if (IsProviderMode()) return FProvider->CompareValues(ARecordIndex1, ARecordIndex2, AField);
+  const Integer result = FDataStorage->CompareRecordValues(ARecordIndex1, ARecordIndex2, def);
+  // Variant values of kinds the variant comparison cannot order fall back
+  // to the total order.
+  if (result < 0 && dynamic_cast<const TcxVariantValueType*>(def->ValueTypeClass()) &&
+      FDataStorage->CompareRecordValues(ARecordIndex2, ARecordIndex1, def) <= 0)
+    return OrderUnorderedVariants(GetFieldValue(ARecordIndex1, AField), GetFieldValue(ARecordIndex2, AField));
+  return result;
+}
+
+void TcxCustomDataController::BeginSortFields() {
+  if (FSortFieldsLock++ > 0) return;
+  TcxSortingFieldList* total = FInfo->TotalSortingFieldList();
+  for (Integer i = 0; i < total->Count(); ++i) {
+    TcxCustomDataField* field = total->Fields(i);
+    field->ConversionFlag = 0;
+    if (!FieldComparesAsText(field))
+      field->ConversionFlag = -1;
+    else
+      field->ConversionFlag = field->CompareByDisplayText || SortsFieldByDisplayText(field) ? 2 : 1;
+  }
+  PrepareUpperCaseTexts();
+}
+
+void TcxCustomDataController::EndSortFields() {
+  if (--FSortFieldsLock > 0) return;
+  FUpperCaseTexts.clear();
+  for (Integer i = 0; i < FFields->Count(); ++i) FFields->Items(i)->ConversionFlag = 0;
+}
+
+void TcxCustomDataController::PrepareUpperCaseTexts() {
+  FUpperCaseTexts.clear();
+  if (OnCompare || !FOptions.Contains(dcoCaseInsensitive) || FOptions.Contains(dcoAnsiSort) || IsProviderMode() ||
+      IsGridMode())
+    return;
+  TcxSortingFieldList* total = FInfo->TotalSortingFieldList();
+  const Integer count = GetRecordCount();
+  for (Integer i = 0; i < total->Count(); ++i) {
+    TcxCustomDataField* field = total->Fields(i);
+    if (field->ConversionFlag != 1 || !NeedsStringConversion(field)) continue;
+    TUpperCaseTexts texts{field, std::vector<std::string>(static_cast<size_t>(count)),
+                          std::vector<bool>(static_cast<size_t>(count), false)};
+    for (Integer r = 0; r < count; ++r) {
+      const Variant value = GetFieldValue(r, field);
+      if (!VarIsStr(value)) continue;
+      texts.Texts[static_cast<size_t>(r)] = AnsiUpperCase(VarToStr(value));
+      texts.IsText[static_cast<size_t>(r)] = true;
+    }
+    FUpperCaseTexts.push_back(std::move(texts));
+  }
+}
+
+const TcxCustomDataController::TUpperCaseTexts* TcxCustomDataController::UpperCaseTextsOf(
+    const TcxCustomDataField* AField) const {
+  for (const TUpperCaseTexts& texts : FUpperCaseTexts)
+    if (texts.Field == AField) return &texts;
+  return nullptr;
+}
+
+void TcxCustomDataController::ChangeItemSortOrder(Integer AItemIndex, TcxDataSortOrder AOrder) {
+  TcxCustomDataField* field = GetItemField(AItemIndex);
+  if (FInfo->SortingFieldList()->SortOrderOf(field) == AOrder) return;
+  if (FProvider->IsEditing()) Post();
+  FSortingChanged = true;
+  FInfo->ChangeSorting(field, AOrder);
+}
+
+void TcxCustomDataController::ClearSorting(bool AKeepGroupedItems) { FInfo->ClearSorting(AKeepGroupedItems); }
+
+void TcxCustomDataController::SortingCleared() {
+  if (FProvider->IsEditing()) Post();
+  FSortingChanged = true;
+}
+
+TcxDataSortOrder TcxCustomDataController::GetItemSortOrder(Integer AItemIndex) {
+  TcxCustomDataField* field = GetItemField(AItemIndex);
+  const TcxDataSortOrder order = FInfo->SortingFieldList()->SortOrderOf(field);
+  return order != soNone ? order : FInfo->GroupingFieldList()->SortOrderOf(field);
+}
+
+void TcxCustomDataController::SortGroupsBySummary() {
+  if (!HasGroupSummarySorting()) return;
+  FInfo->Groups()->SortBySummary(FGroupSummarySortingItem->Index(),
+                                 FGroupSummarySortOrder == soNone ? soAscending : FGroupSummarySortOrder);
+}
+
+Integer TcxCustomDataController::FindRecordByValues(Integer AInternalRecordIndex, Integer AFieldCount) {
+  AFieldCount = std::min(AFieldCount, FInfo->TotalSortingFieldList()->Count());
+  BeginSortFields();
+  ScopeExit reset([this] { EndSortFields(); });
+  Integer low = 0, high = GetRecordListCount() - 1;
+  while (low <= high) {
+    const Integer middle = low + (high - low) / 2;
+    const Integer record = GetRecordListRecordIndex(middle);
+    Integer result = 0;
+    for (Integer level = 0; level < AFieldCount && result == 0; ++level)
+      result = CompareGroupRecords(record, AInternalRecordIndex, level);
+    if (result == 0) return record;
+    if (result < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
+  }
+  return -1;
+}
+
+Integer TcxCustomDataController::FindRecordByFields(Integer AInternalRecordIndex,
+                                                    const std::vector<TcxCustomDataField*>& AFields) {
+  if (AFields.empty()) return -1;
+  BeginSortFields();
+  ScopeExit reset([this] { EndSortFields(); });
+  for (TcxCustomDataField* field : AFields)
+    if (field->ConversionFlag == 0)
+      field->ConversionFlag = !FieldComparesAsText(field) ? -1 : (field->CompareByDisplayText || SortsFieldByDisplayText(field) ? 2 : 1);
+  const Integer count = GetRecordCount();
+  for (Integer record = 0; record < count; ++record) {
+    bool equal = true;
+    for (TcxCustomDataField* field : AFields)
+      if (CompareByField(record, AInternalRecordIndex, field) != 0) {
+        equal = false;
+        break;
+      }
+    if (equal) return record;
+  }
+  return -1;
+}
+
+Variant TcxCustomDataController::GetGroupStateValue(Integer ARecordIndex, TcxCustomDataField* AField) {
+  if (AField->CompareByDisplayText || SortsFieldByDisplayText(AField))
+    return Variant(GetFieldDisplayText(ARecordIndex, AField));
+  return GetFieldValue(ARecordIndex, AField);
+}
+
+// --- focus -------------------------------------------------------------------------------
+
+Integer TcxCustomDataController::GetFocusedRowIndex() const { return FInfo->FocusingInfo()->RowIndex; }
+
+Integer TcxCustomDataController::GetFocusedRecordIndex() const {
+  const Integer row = GetFocusedRowIndex();
+  return row < 0 || row >= GetRowCount() ? -1 : GetRowInfo(row).RecordIndex;
+}
+
+bool TcxCustomDataController::ChangeFocusedRowIndex(Integer ARowIndex) {
+  if (ARowIndex != GetFocusedRowIndex()) EnsureDetailsBrowseMode();
+  ControllerUpdate update(this);
+  FInfo->ChangeFocusedRow(ARowIndex, false);
+  return true;
+}
+
+bool TcxCustomDataController::ChangeFocusedRecordIndex(Integer ARecordIndex) {
+  const Integer row = ARecordIndex < 0 ? -1 : FInfo->GetRowIndexByRecordIndex(ARecordIndex, true);
+  return ChangeFocusedRowIndex(row);
+}
+
+void TcxCustomDataController::CheckFocusedRow() {
+  if (GetFocusedRowIndex() == -1 && !IsNewItemRowFocused()) ChangeFocusedRowIndex(0);
+}
+
+void TcxCustomDataController::GotoFirst() {
+  if (IsGridMode())
+    FProvider->First();
+  else
+    ChangeFocusedRowIndex(0);
+}
+
+void TcxCustomDataController::GotoLast() {
+  if (IsGridMode())
+    FProvider->Last();
+  else
+    ChangeFocusedRowIndex(GetRowCount() - 1);
+}
+
+void TcxCustomDataController::GotoNext() {
+  if (IsGridMode())
+    FProvider->Next();
+  else
+    ChangeFocusedRowIndex(GetFocusedRowIndex() + 1);
+}
+
+void TcxCustomDataController::GotoPrev() {
+  if (IsGridMode())
+    FProvider->Prior();
+  else
+    ChangeFocusedRowIndex(std::max(GetFocusedRowIndex() - 1, 0));
+}
+
+void TcxCustomDataController::MoveBy(Integer ADistance) {
+  if (IsGridMode())
+    FProvider->MoveBy(ADistance);
+  else
+    ChangeFocusedRowIndex(std::max(GetFocusedRowIndex() + ADistance, 0));
+}
+
+void TcxCustomDataController::Scroll(Integer ADistance) {
+  if (IsGridMode()) FProvider->Scroll(ADistance);
+}
+
+bool TcxCustomDataController::IsBOF() {
+  if (IsGridMode()) return FProvider->IsBOF();
+  return GetRowCount() == 0 || GetFocusedRowIndex() == 0;
+}
+
+bool TcxCustomDataController::IsEOF() {
+  if (IsGridMode()) return FProvider->IsEOF();
+  return GetRowCount() == 0 || GetFocusedRowIndex() == GetRowCount() - 1;
+}
+
+bool TcxCustomDataController::FocusSelectedRow(Integer ASelectedIndex) {
+  const Integer row = GetSelectedRowIndex(ASelectedIndex);
+  ChangeFocusedRowIndex(row);
+  return GetFocusedRowIndex() == row;
+}
+
+void TcxCustomDataController::ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc,
+                                         void* AData) {
+  if (!ASelectedOnly) {
+    for (Integer row = 0; row < GetRowCount(); ++row) AProc(AData, row, GetRowInfo(row));
+    return;
+  }
+  for (Integer i = 0; i < GetSelectedCount(); ++i) {
+    // A row inside a collapsed group has no row of its own.
+    const Integer row = GetSelectedRowIndex(i);
+    if (row >= 0) AProc(AData, row, GetRowInfo(row));
+  }
+}
+
+void TcxCustomDataController::FocusedRowChanged(Integer APrevRowIndex, Integer ARowIndex) {
+  if (FNewItemRowFocused) {
+    FInfo->PrevFocusingInfo()->Changed = true;
+    FNewItemRowFocused = false;
+  }
+  FocusedRowChangedHook(APrevRowIndex, ARowIndex);
+  if (IsSingleSelection()) ChangeFocusedRowSelected(true);
+}
+
+void TcxCustomDataController::SetNewItemRowFocused(bool AValue) {
+  if (FNewItemRowFocused == AValue) return;
+  ControllerUpdate update(this);
+  if (AValue)
+    FInfo->ChangeFocusedRow(-1, false);
+  else if (!IsOwnerDestroying() && FProvider->IsEditing())
+    Post();
+  FInfo->FocusedRecordChanged(true);
+  FNewItemRowFocused = AValue;
+}
+
+bool TcxCustomDataController::IsNewItemRowFocused() const {
+  return FNewItemRowFocused && FNewItemRowEnabled && GetFocusedRecordIndex() == -1;
+}
+
+bool TcxCustomDataController::IsLocating() const { return FLocateCount > 0 || FProvider->LocateCount() > 0; }
+
+// --- bookmark ----------------------------------------------------------------------------
+
+bool TcxCustomDataController::SaveBookmark() {
+  const Integer record = GetFocusedRecordIndex();
+  if (record == FBookmark) return false;
+  FBookmark = record;
+  return true;
+}
+
+void TcxCustomDataController::GotoBookmark() {
+  if (FBookmark != -1) ChangeFocusedRecordIndex(FBookmark);
+}
+
+void TcxCustomDataController::ClearBookmark() { FBookmark = -1; }
+
+bool TcxCustomDataController::IsBookmarkRow(Integer ARowIndex) {
+  if (FBookmark == -1 || ARowIndex < 0 || ARowIndex >= GetRowCount()) return false;
+  const TcxRowInfo info = GetRowInfo(ARowIndex);
+  return info.Level == FInfo->DataLevel() && info.RecordIndex == FBookmark;
+}
+
+// --- selection ---------------------------------------------------------------------------
+
+void TcxCustomDataController::ChangeRowSelection(Integer ARowIndex, bool ASelection) {
+  FInfo->CheckRowIndex(ARowIndex);
+  if (IsSingleSelection()) return;
+  TcxDataSelection* selection = FInfo->Selection();
+  Integer position;
+  const bool selected = selection->FindRow(ARowIndex, position);
+  if (selected && !ASelection) {
+    selection->Delete(position);
+  } else if (!selected && ASelection && CanSelectRow(ARowIndex)) {
+    const TcxRowInfo info = GetRowInfo(ARowIndex);
+    if (info.Level < FInfo->DataLevel())
+      selection->AddEntry(position, ARowIndex, -1, FInfo->Groups()->GroupIndexOfRow(ARowIndex));
+    else
+      selection->AddEntry(position, ARowIndex, info.Level, info.RecordIndex);
+  }
+}
+
+void TcxCustomDataController::SelectRows(Integer AStartRowIndex, Integer AEndRowIndex) {
+  if (AStartRowIndex > AEndRowIndex) std::swap(AStartRowIndex, AEndRowIndex);
+  ControllerUpdate update(this);
+  for (Integer row = AStartRowIndex; row <= AEndRowIndex; ++row) ChangeRowSelection(row, true);
+}
+
+void TcxCustomDataController::SelectAll() {
+  if (GetRowCount() > 0) SelectRows(0, GetRowCount() - 1);
+}
+
+void TcxCustomDataController::SelectFromAnchor(Integer ARowIndex, bool AKeepSelection) {
+  if (!IsSelectionAnchorSet()) return;
+  ControllerUpdate update(this);
+  const Integer anchor = GetSelectionAnchorRowIndex();
+  if (!AKeepSelection) FInfo->Selection()->Clear();
+  SelectRows(anchor, ARowIndex);
+}
+
+void TcxCustomDataController::SetSelectionAnchor(Integer ARowIndex) {
+  FInfo->CheckRowIndex(ARowIndex);
+  FInfo->Selection()->SetAnchorRowIndex(ARowIndex);
+}
+
+Integer TcxCustomDataController::GetSelectionAnchorRowIndex() { return FInfo->Selection()->AnchorRowIndex(); }
+
+bool TcxCustomDataController::IsSelectionAnchorSet() { return GetSelectionAnchorRowIndex() != -1; }
+
+void TcxCustomDataController::ClearSelectionAnchor() { FInfo->Selection()->ClearAnchor(); }
+
+void TcxCustomDataController::SelectFocusedRowOnly() {
+  ControllerUpdate update(this);
+  ClearSelection();
+  if (GetFocusedRowIndex() >= 0) ChangeRowSelection(GetFocusedRowIndex(), true);
+}
+
+void TcxCustomDataController::SyncSelectionWithFocus() {
+  if (!IsSingleSelection()) SelectFocusedRowOnly();
+}
+
+void TcxCustomDataController::ClearSelection() { FInfo->Selection()->Clear(); }
+
+Integer TcxCustomDataController::GetSelectedCount() {
+  if (IsSingleSelection()) return FFocusedRowSelected && GetFocusedRowIndex() != -1 ? 1 : 0;
+  return FInfo->Selection()->Count();
+}
+
+Integer TcxCustomDataController::GetSelectedRowIndex(Integer AIndex) {
+  if (IsSingleSelection()) return AIndex == 0 ? GetFocusedRowIndex() : -1;
+  return FInfo->Selection()->Entries(AIndex).RowIndex;
+}
+
+bool TcxCustomDataController::IsRowSelected(Integer ARowIndex) {
+  if (IsSingleSelection()) return FFocusedRowSelected && ARowIndex != -1 && ARowIndex == GetFocusedRowIndex();
+  return FInfo->Selection()->IsRowSelected(ARowIndex);
+}
+
+void TcxCustomDataController::ChangeFocusedRowSelected(bool AValue) {
+  if (!IsSingleSelection()) return;
+  FFocusedRowSelected = AValue;
+  const Integer row = GetFocusedRowIndex();
+  if (row == -1) return;
+  FPrevSelectionCount = 1;
+  FPrevSelectedRowIndex = row;
+  AddPendingNotices({dcnSelection});
+}
+
+void TcxCustomDataController::RefreshPrevSelection() {
+  if (FPrevSelectionCount == 1 && GetSelectedCount() > 0) FPrevSelectedRowIndex = GetSelectedRowIndex(0);
 }
 
 // --- the concrete controller ---------------------------------------------------------

@@ -8,6 +8,7 @@
 // the class's factories, which descendants override, after the object exists.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/rtl/Variants.h"
 #include "suite/data/cxDataControllerInfo.h"
 #include "suite/data/cxDataField.h"
+#include "suite/data/cxDataSorting.h"
 #include "suite/data/cxDataStorage.h"
 
 class TcxCustomDataProvider;
@@ -207,7 +209,7 @@ class TcxCustomDataController : public TPersistent {
   virtual bool IsOwnerLoading();
   virtual bool IsOwnerDestroying();
   bool IsDestroying() const { return FDestroying; }
-  virtual void FocusedRowChangingHook() {}
+  virtual void FocusedRowChangingHook(Integer ARowIndex) { (void)ARowIndex; }
   virtual void FocusedRowChangedHook(Integer APrevFocusedRowIndex, Integer AFocusedRowIndex) {
     (void)APrevFocusedRowIndex;
     (void)AFocusedRowIndex;
@@ -324,6 +326,115 @@ class TcxCustomDataController : public TPersistent {
   Integer GetRowIndexByRecordIndex(Integer ARecordIndex, bool AMakeVisible);
   Integer GetNearestRowIndex(Integer ARowIndex) const { return FInfo->GetNearestRowIndex(ARowIndex); }
 
+  // --- sorting and grouping ----------------------------------------------------
+  // The record comparator of the record list: the edited record keeps its
+  // place, then the total sorting list decides, then the record index.
+  Integer CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2);
+  // The comparison of two records on one grouping level.
+  Integer CompareGroupRecords(Integer ARecordIndex1, Integer ARecordIndex2, Integer ALevel);
+  virtual Integer CompareByField(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
+  // The comparison on one entry of the total sorting list (negated for a
+  // descending entry); values that cannot be ordered fall back to a total
+  // order.
+  virtual Integer CompareWithSortOrder(Integer ARecordIndex1, Integer ARecordIndex2, Integer AEntryIndex);
+  // The tie-break of records equal on every sorting field.
+  virtual Integer CompareEqualRecords(Integer ARecordIndex1, Integer ARecordIndex2) {
+    return ARecordIndex1 - ARecordIndex2;
+  }
+  // Conversion flags (and prepared upper-case texts) of the total sorting
+  // fields for the span of a sort, a group build or a locate; brackets nest.
+  void BeginSortFields();
+  void EndSortFields();
+  void ChangeItemSortOrder(Integer AItemIndex, TcxDataSortOrder AOrder);
+  void ClearSorting(bool AKeepGroupedItems);
+  TcxDataSortOrder GetItemSortOrder(Integer AItemIndex);
+  // Called by the info when clearing removed sorting entries.
+  void SortingCleared();
+  virtual bool HasGroupSummarySorting() { return FGroupSummarySortingItem != nullptr; }
+  virtual void SortGroupsBySummary();
+  TCollectionItem* GroupSummarySortingItem() const { return FGroupSummarySortingItem; }
+  void SetGroupSummarySortingItem(TCollectionItem* Value) { FGroupSummarySortingItem = Value; }
+  TcxDataSortOrder GroupSummarySortOrder() const { return FGroupSummarySortOrder; }
+  void SetGroupSummarySortOrder(TcxDataSortOrder Value) { FGroupSummarySortOrder = Value; }
+  // Binary search of the record list for the internal record's values on the
+  // first fields of the total sorting list; -1 when none matches.
+  Integer FindRecordByValues(Integer AInternalRecordIndex, Integer AFieldCount);
+  // The first store record equal to the internal record on every field; an
+  // empty list matches nothing.
+  Integer FindRecordByFields(Integer AInternalRecordIndex, const std::vector<TcxCustomDataField*>& AFields);
+  // The value a group is saved by: its display text when the field sorts by
+  // text, else its value.
+  Variant GetGroupStateValue(Integer ARecordIndex, TcxCustomDataField* AField);
+
+  // --- focus ---------------------------------------------------------------------
+  Integer GetFocusedRowIndex() const;
+  Integer GetFocusedRecordIndex() const;
+  // False when the edited row may not be left; else the focus moves (with
+  // a pass at the end).
+  virtual bool ChangeFocusedRowIndex(Integer ARowIndex);
+  // Focuses the record's row, expanding its group path.
+  bool ChangeFocusedRecordIndex(Integer ARecordIndex);
+  void SetFocusedRowIndex(Integer ARowIndex) { ChangeFocusedRowIndex(ARowIndex); }
+  // Focuses row 0 when nothing is focused.
+  void CheckFocusedRow();
+  void GotoFirst();
+  void GotoLast();
+  void GotoNext();
+  void GotoPrev();
+  void MoveBy(Integer ADistance);
+  void Scroll(Integer ADistance);
+  bool IsBOF();
+  bool IsEOF();
+  bool FocusSelectedRow(Integer ASelectedIndex);
+  using TcxDataControllerEachRowProc = std::function<void(void* AData, Integer ARowIndex, const TcxRowInfo& AInfo)>;
+  void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc, void* AData);
+  virtual bool CanFocusRecord(Integer ARecordIndex) {
+    (void)ARecordIndex;
+    return true;
+  }
+  virtual void EnsureDetailsBrowseMode() {}
+  // The info's focus moved from one row to another.
+  void FocusedRowChanged(Integer APrevRowIndex, Integer ARowIndex);
+  void SetNewItemRowFocused(bool AValue);
+  bool IsNewItemRowFocused() const;
+  bool NewItemRowEnabled() const { return FNewItemRowEnabled; }
+  void SetNewItemRowEnabled(bool Value) { FNewItemRowEnabled = Value; }
+  // Whether a locate runs here or in the provider.
+  bool IsLocating() const;
+
+  // --- bookmark ----------------------------------------------------------------------
+  // False when the focused record is already the bookmark.
+  virtual bool SaveBookmark();
+  virtual void GotoBookmark();
+  virtual void ClearBookmark();
+  virtual bool IsBookmarkAvailable() { return FBookmark != -1; }
+  virtual bool IsBookmarkRow(Integer ARowIndex);
+
+  // --- selection ---------------------------------------------------------------------
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value) { FMultiSelect = Value; }
+  virtual void ChangeRowSelection(Integer ARowIndex, bool ASelection);
+  void SelectRows(Integer AStartRowIndex, Integer AEndRowIndex);
+  virtual void SelectAll();
+  virtual void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection);
+  virtual void SetSelectionAnchor(Integer ARowIndex);
+  virtual Integer GetSelectionAnchorRowIndex();
+  virtual bool IsSelectionAnchorSet();
+  virtual void ClearSelectionAnchor();
+  virtual void SelectFocusedRowOnly();
+  void SyncSelectionWithFocus();
+  void ClearSelection();
+  Integer GetSelectedCount();
+  virtual Integer GetSelectedRowIndex(Integer AIndex);
+  bool IsRowSelected(Integer ARowIndex);
+  void ChangeFocusedRowSelected(bool AValue);
+  bool FocusedRowSelected() const { return FFocusedRowSelected; }
+  // The selection snapshot (count and the single selected row).
+  Integer PrevSelectionCount() const { return FPrevSelectionCount; }
+  Integer PrevSelectedRowIndex() const { return FPrevSelectedRowIndex; }
+  // A snapshot of one row takes the current first selected row.
+  void RefreshPrevSelection();
+
   // --- locks ---------------------------------------------------------------------
   void IncExternalLock() { ++FExternalLockCount; }
   void DecExternalLock() { --FExternalLockCount; }
@@ -338,7 +449,10 @@ class TcxCustomDataController : public TPersistent {
   bool FocusLost() const { return FFocusLost; }
   void SetFocusLost(bool Value) { FFocusLost = Value; }
   bool GroupingChangedFlag() const { return FGroupingChanged; }
+  void SetGroupingChangedFlag(bool Value) { FGroupingChanged = Value; }
   bool SortingChangedFlag() const { return FSortingChanged; }
+  bool SourceActivated() const { return FSourceActivated; }
+  void SetSourceActivated(bool Value) { FSourceActivated = Value; }
   // Clears the grouping-changed, sorting-changed, source-activated and
   // focus-lost flags at the end of a pass.
   void ClearPassFlags();
@@ -415,6 +529,23 @@ class TcxCustomDataController : public TPersistent {
   Integer FDataChangeItemIndex = -1;
   Integer FDataChangeRecordIndex = -1;
   Integer FRecordToFocusAfterDelete = -1;
+  bool FFocusedRowSelected = true;
+  bool FNewItemRowFocused = false;
+  bool FNewItemRowEnabled = false;
+  Integer FPrevSelectionCount = 0;
+  Integer FPrevSelectedRowIndex = -1;
+  TCollectionItem* FGroupSummarySortingItem = nullptr;
+  TcxDataSortOrder FGroupSummarySortOrder = soNone;
+  Integer FSortFieldsLock = 0;
+  // Upper-case forms of text values, by record, prepared for a sort.
+  struct TUpperCaseTexts {
+    TcxCustomDataField* Field;
+    std::vector<std::string> Texts;
+    std::vector<bool> IsText;
+  };
+  std::vector<TUpperCaseTexts> FUpperCaseTexts;
+  void PrepareUpperCaseTexts();
+  const TUpperCaseTexts* UpperCaseTextsOf(const TcxCustomDataField* AField) const;
 };
 
 // The concrete controller for records held by the controller itself.

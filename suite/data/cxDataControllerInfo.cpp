@@ -1,12 +1,16 @@
 #include "suite/data/cxDataControllerInfo.h"
 
+#include <algorithm>
+
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeExit.h"
 #include "suite/data/cxCustomDataController.h"
 #include "suite/data/cxDataConsts.h"
 #include "suite/data/cxDataFilterCriteria.h"
 #include "suite/data/cxDataFocusing.h"
+#include "suite/data/cxDataLocateObjects.h"
 #include "suite/data/cxDataProvider.h"
+#include "suite/data/cxDataRecordReader.h"
 #include "suite/data/cxDataSorting.h"
 #include "suite/data/cxDataSummary.h"
 
@@ -68,8 +72,7 @@ void TcxCustomDataControllerInfo::Refresh() {
 
 void TcxCustomDataControllerInfo::ResetFocusedRow() {
   FChanges.Include(iccResetFocusedRow);
-  FFocusingInfo->Level = -1;
-  FFocusingInfo->RecordIndex = FController->SourceFocusedRecordIndex();
+  FFocusingInfo->ResetFromSource();
   CheckChanges();
 }
 
@@ -105,13 +108,58 @@ void TcxCustomDataControllerInfo::EndUpdate() {
 }
 
 void TcxCustomDataControllerInfo::CheckChanges() {
-  if (!FChanges.Empty() && FLockCount == 0) Recalculate();
+  // Markers raised by the pass's own steps wait for its hand-over.
+  if (!FChanges.Empty() && FLockCount == 0 && !FInCalculation) Recalculate();
 }
 
 void TcxCustomDataControllerInfo::RemoveField(TcxCustomDataField* AField) {
   FSortingFieldList->Remove(AField);
+  if (FGroupingFieldList->IndexOf(AField) >= 0) FSelection->ClearAll();
   FGroupingFieldList->Remove(AField);
+  FGroupingFieldList->SyncSortOrders(FSortingFieldList.get());
   FTotalSortingFieldList->Remove(AField);
+  FExpandingInfos->RemoveField(AField);
+  CheckChanges();
+}
+
+void TcxCustomDataControllerInfo::FieldChanged(TcxCustomDataField* AField) {
+  FChanges.Include(iccView);
+  FSortingFieldList->CheckField(AField);
+  if (FGroupingFieldList->IndexOf(AField) >= 0) {
+    FSelection->ClearAll();
+    FGroupingFieldList->CheckField(AField);
+  }
+  FExpandingInfos->RemoveField(AField);
+  CheckChanges();
+}
+
+void TcxCustomDataControllerInfo::ChangeSorting(TcxCustomDataField* AField, TcxDataSortOrder AOrder) {
+  FSortingFieldList->ApplySortOrder(AField, AOrder);
+  FGroupingFieldList->SyncSortOrders(FSortingFieldList.get());
+  CheckChanges();
+}
+
+bool TcxCustomDataControllerInfo::ClearSorting(bool AKeepGroupedItems) {
+  const Integer before = FSortingFieldList->Count();
+  if (AKeepGroupedItems) {
+    for (Integer i = FSortingFieldList->Count() - 1; i >= 0; --i)
+      if (FGroupingFieldList->IndexOf(FSortingFieldList->Fields(i)) < 0) FSortingFieldList->Delete(i);
+  } else {
+    FSortingFieldList->Clear();
+    FGroupingFieldList->SyncSortOrders(FSortingFieldList.get());
+  }
+  const bool changed = FSortingFieldList->Count() != before;
+  if (changed) FController->SortingCleared();
+  CheckChanges();
+  return changed;
+}
+
+void TcxCustomDataControllerInfo::ChangeExpanding(Integer AGroupIndex, bool AExpanded) {
+  if (AGroupIndex < 0 || AGroupIndex >= FGroups->Count()) return;
+  if (!FGroups->SetExpanded(AGroupIndex, AExpanded)) return;
+  FGroups->RenumberRows();
+  ExpandingChanged();
+  CheckChanges();
 }
 
 // --- record list and rows -----------------------------------------------------
@@ -141,14 +189,24 @@ void TcxCustomDataControllerInfo::CheckRowIndex(Integer ARowIndex) const {
 TcxRowInfo TcxCustomDataControllerInfo::GetRowInfo(Integer ARowIndex) const {
   CheckRowIndex(ARowIndex);
   TcxRowInfo info;
-  info.Expanded = false;
-  info.Level = 0;
-  info.RecordIndex = GetRecordListRecordIndex(ARowIndex);
+  Integer listIndex = ARowIndex;
+  if (IsGrouped()) FGroups->RowInfo(ARowIndex, info.Level, info.Expanded, listIndex);
+  info.RecordIndex = GetRecordListRecordIndex(listIndex);
   return info;
 }
 
-Integer TcxCustomDataControllerInfo::GetRowIndexByRecordIndex(Integer ARecordIndex, bool) {
-  return GetRecordListIndex(ARecordIndex);
+Integer TcxCustomDataControllerInfo::GetRowIndexByRecordIndex(Integer ARecordIndex, bool AMakeVisible) {
+  const Integer listIndex = GetRecordListIndex(ARecordIndex);
+  if (listIndex < 0 || !IsGrouped()) return listIndex;
+  const Integer group = FGroups->GroupIndexOfListIndex(listIndex);
+  if (group < 0) return -1;
+  const bool expandingBefore = FExpanding;
+  FExpanding = false;
+  const Integer row = FGroups->DataRowOfGroup(group, listIndex, AMakeVisible);
+  const bool expanded = FExpanding;
+  FExpanding = FExpanding || expandingBefore;
+  if (expanded) CheckChanges();
+  return row;
 }
 
 Integer TcxCustomDataControllerInfo::GetNearestRowIndex(Integer ARowIndex) const {
@@ -175,7 +233,8 @@ void TcxCustomDataControllerInfo::TruncateSelection() {
   }
   if (FController->IsDeleting() && !FController->IsReloading()) return;
   if (FController->SupportsKeys() && !FController->IsSmartRefresh()) return;
-  FSelection->RemoveDataEntriesIf([recordCount](Integer record) { return record >= recordCount; }, DataLevel());
+  FSelection->RemoveEntriesIf(
+      [recordCount](const TcxDataSelectionEntry& e) { return e.Level != -1 && e.RecordIndex >= recordCount; });
 }
 
 void TcxCustomDataControllerInfo::LoadRecordList() {
@@ -206,13 +265,7 @@ void TcxCustomDataControllerInfo::LoadRecordList() {
   FRecordList.resize(kept);
 
   if (static_cast<Integer>(kept) == count) return;
-  std::vector<bool> listed(static_cast<size_t>(count), false);
-  for (Integer record : FRecordList) listed[static_cast<size_t>(record)] = true;
-  FSelection->RemoveDataEntriesIf(
-      [&listed](Integer record) {
-        return record >= 0 && (record >= static_cast<Integer>(listed.size()) || !listed[static_cast<size_t>(record)]);
-      },
-      DataLevel());
+  FSelection->DropFilteredOut();
   if (FController->RefocusAfterFilter()) {
     FController->SetRefocusAfterFilter(false);
     FController->SetFocusLost(true);
@@ -228,6 +281,7 @@ void TcxCustomDataControllerInfo::Recalculate() {
   TcxDataSummary* summary = FController->Summary();
   const bool selectedOnly = summary && summary->SelectedRecordsOnly();
   FExpanding = false;
+  SaveStates();
 
   // The closing steps run whatever happens in the steps before them; the
   // summaries are computed only over a pass that went through.
@@ -236,6 +290,9 @@ void TcxCustomDataControllerInfo::Recalculate() {
     if (closed) return;
     closed = true;
     FExpandingInfos->Clear();
+    // Expanding in this pass or before it moved the rows of the selection.
+    if (FExpanding || FChanges.Contains(iccExpanding)) UpdateSelectionRowIndexes();
+    if (FChanges.Contains(iccSorting) || FChanges.Contains(iccExpanding)) FController->RefreshPrevSelection();
   };
   ScopeExit handOver([&] {
     close();
@@ -244,16 +301,271 @@ void TcxCustomDataControllerInfo::Recalculate() {
   });
 
   const InfoChanges changes = FChanges;
+  const bool reordered = changes.Contains(iccGrouping) || changes.Contains(iccSorting);
   if (changes.Contains(iccLoad)) LoadRecordList();
   if (summaries && summary && !selectedOnly) summary->CalculateFooterPhase();
-  if (changes.Contains(iccGrouping) || changes.Contains(iccSorting)) FController->CheckBookmark(-1);
+  if (reordered) SortRecordList();
+  if (changes.Contains(iccGrouping)) BuildGroups();
+  if (reordered) {
+    FocusFirstAfterSort();
+    RestoreStates();
+  }
+  if (reordered || changes.Contains(iccLoad) || changes.Contains(iccResetFocusedRow))
+    SyncFocusedRow(changes.Contains(iccSorting), true);
+  else if (FChanges.Contains(iccExpanding))
+    SyncFocusedRow(false, false);
+  if (reordered) FController->CheckBookmark(-1);
   close();
   if (summaries && summary) {
     if (selectedOnly)
       summary->RunCalculation();
     else
       summary->CalculateGroupPhase();
+    if (FController->HasGroupSummarySorting()) FController->SortGroupsBySummary();
   }
+}
+
+// --- sorting and grouping -----------------------------------------------------
+
+void TcxCustomDataControllerInfo::SortRecordList() {
+  FTotalSortingFieldList->Clear();
+  FTotalSortingFieldList->AppendMissing(FGroupingFieldList.get());
+  FTotalSortingFieldList->AppendMissing(FSortingFieldList.get());
+  if (FController->IsGridMode() || FRecordList.empty()) return;
+  FController->BeginSortFields();
+  ScopeExit reset([this] { FController->EndSortFields(); });
+  TcxCustomDataController* controller = FController;
+  SortIndexes(FRecordList, [controller](Integer a, Integer b) { return controller->CompareRecords(a, b); });
+}
+
+void TcxCustomDataControllerInfo::BuildGroups() {
+  std::vector<TcxCustomDataField*> fields;
+  for (Integer i = 0; i < FGroupingFieldList->Count(); ++i) fields.push_back(FGroupingFieldList->Fields(i));
+  if (fields.empty() || FRecordList.empty()) {
+    FGroups->Build(fields, FRecordList, nullptr);
+    return;
+  }
+  FController->BeginSortFields();
+  ScopeExit reset([this] { FController->EndSortFields(); });
+  TcxCustomDataController* controller = FController;
+  FGroups->Build(fields, FRecordList, [controller](Integer a, Integer b, Integer level) {
+    return controller->CompareGroupRecords(a, b, level);
+  });
+}
+
+// --- focus ----------------------------------------------------------------------
+
+void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, bool AForce) {
+  const Integer rowCount = GetRowCount();
+  ARowIndex = std::clamp(ARowIndex, -1, rowCount - 1);
+  if (ARowIndex == FFocusingInfo->RowIndex) return;
+  FFocusing = true;
+  ScopeExit focusing([this] { FFocusing = false; });
+  if (!FChanges.Contains(iccFocusedRow)) FPrevFocusingInfo->Assign(*FFocusingInfo);
+
+  bool allowed = AForce;
+  {
+    // Also when the controller refuses by raising, the focus is left
+    // consistent with the rows.
+    ScopeExit settle([&] {
+      const Integer count = GetRowCount();
+      for (TcxDataFocusingInfo* focus : {FFocusingInfo.get(), FPrevFocusingInfo.get()})
+        if (focus->RowIndex >= count) focus->RowIndex = -1;
+      if (allowed || FPrevFocusingInfo->RowIndex != -1) {
+        FFocusingInfo->DeriveFromRow();
+        if (FFocusingInfo->RowIndex != -1 &&
+            GetRowInfo(FFocusingInfo->RowIndex).RecordIndex != FFocusingInfo->RecordIndex)
+          FFocusingInfo->RowIndex = std::clamp(FindFocusedRow(), -1, GetRowCount() - 1);
+      }
+    });
+    if (!allowed) {
+      const Integer record = ARowIndex == -1 ? -1 : GetRowInfo(ARowIndex).RecordIndex;
+      FInCanFocus = true;
+      ScopeExit inCanFocus([this] { FInCanFocus = false; });
+      allowed = FController->CanFocusRecord(record);
+    }
+    if (allowed) {
+      FController->FocusedRowChangingHook(ARowIndex);
+      FFocusingInfo->RowIndex = ARowIndex;
+    }
+  }
+  if (FFocusingInfo->IsEqual(*FPrevFocusingInfo)) return;
+  FChanges.Include(iccFocusedRow).Include(iccFocusedRecord);
+  if (FController->IsSingleSelection() && FController->Summary() && FController->Summary()->SelectedRecordsOnly())
+    FChanges.Include(iccSummary);
+  FController->FocusedRowChanged(FPrevFocusingInfo->RowIndex, FFocusingInfo->RowIndex);
+}
+
+Integer TcxCustomDataControllerInfo::FindFocusedRow(bool AMakeVisible) {
+  const Integer record = FFocusingInfo->RecordIndex;
+  if (record < 0) return -1;
+  const Integer listIndex = GetRecordListIndex(record);
+  if (listIndex < 0 || !IsGrouped()) return listIndex;
+  const Integer leaf = FGroups->GroupIndexOfListIndex(listIndex);
+  if (leaf < 0) return -1;
+  const Integer level = FFocusingInfo->Level;
+  const bool groupLevel = level >= 0 && level < DataLevel();
+  if ((groupLevel || level == -1) && listIndex == FGroups->Items(leaf).Begin) {
+    // Up from the leaf while each group is its parent's first child.
+    Integer group = leaf;
+    while (!groupLevel || FGroups->Items(group).Level > level) {
+      const Integer parent = FGroups->ParentOf(group);
+      if (parent < 0 || FGroups->Items(parent).Begin != group) break;
+      group = parent;
+    }
+    // A hidden group shares the row of its visible ancestor.
+    if (AMakeVisible) FGroups->ExpandPath(group, false);
+    return FGroups->Items(group).RowIndex;
+  }
+  const Integer row = FGroups->DataRowOfGroup(leaf, listIndex, AMakeVisible);
+  return row >= 0 ? row : FGroups->Items(leaf).RowIndex;
+}
+
+void TcxCustomDataControllerInfo::SyncFocusedRow(bool ASortingPending, bool AMakeVisible) {
+  const Integer row = FindFocusedRow(AMakeVisible);
+  const Integer focused = FFocusingInfo->RowIndex;
+  if (row != focused) {
+    bool stale = focused < 0 || focused >= GetRowCount();
+    if (!stale) {
+      const TcxRowInfo info = GetRowInfo(focused);
+      stale = info.RecordIndex != FFocusingInfo->RecordIndex || info.Level != FFocusingInfo->Level;
+    }
+    if (stale) ChangeFocusedRow(row, true);
+  }
+  if (ASortingPending && FPrevFocusingInfo->RowIndex >= GetRowCount()) FPrevFocusingInfo->RowIndex = -1;
+  if (FController->FocusLost() && FFocusingInfo->RowIndex == -1 && !FController->IsNewItemRowFocused()) {
+    FController->SetFocusLost(false);
+    if (!FController->IsLocating()) {
+      FFocusingInfo->Clear();
+      ChangeFocusedRow(0, false);
+    }
+  }
+}
+
+void TcxCustomDataControllerInfo::FocusFirstAfterSort() {
+  if (!FController->Options().Contains(dcoFocusFirstAfterSort)) return;
+  if (!FController->SortingChangedFlag() && !FController->GroupingChangedFlag() && !FController->SourceActivated())
+    return;
+  FController->SetSourceActivated(false);
+  FFocusingInfo->Clear();
+  ChangeFocusedRow(0, false);
+  if (FSelection->Count() > 0) FSelection->ClearAll();
+}
+
+// --- saved states -------------------------------------------------------------
+
+void TcxCustomDataControllerInfo::SaveStates() {
+  TcxDataExpandingInfoStates states;
+  const bool reloads = FChanges.Contains(iccLoad) || FChanges.Contains(iccGrouping);
+  if (FController->Options().Contains(dcoKeepStates) && reloads) states.Include(ssExpanded);
+  if (FSelection->Count() > 0 && (reloads || FChanges.Contains(iccSorting) || FChanges.Contains(iccExpanding)))
+    states.Include(ssSelected);
+  if (states == FExpandingInfos->SaveStates()) return;
+  FExpandingInfos->Clear();
+  FExpandingInfos->SetSaveStates(states);
+  std::vector<TcxCustomDataField*> fields;
+  for (Integer i = 0; i < FGroupingFieldList->Count(); ++i) fields.push_back(FGroupingFieldList->Fields(i));
+  if (states.Empty() || fields != FGroups->FieldList() || FController->GetRecordCount() == 0) return;
+  for (TcxCustomDataField* field : fields) FExpandingInfos->AddField(field);
+
+  const bool alwaysExpanded = FController->Options().Contains(dcoGroupsAlwaysExpanded);
+  const Integer recordCount = FController->GetRecordCount();
+  Integer hiddenLevel = -1;
+  for (Integer i = 0; i < FGroups->Count(); ++i) {
+    const TcxDataGroupInfo& group = FGroups->Items(i);
+    if (hiddenLevel >= 0 && group.Level > hiddenLevel) continue;
+    hiddenLevel = group.Expanded ? -1 : group.Level;
+    TcxDataExpandingInfoStates state;
+    if (group.Expanded && !alwaysExpanded) state.Include(ssExpanded);
+    if (states.Contains(ssSelected) && FSelection->FindGroupEntry(i) >= 0) state.Include(ssSelected);
+    if (state.Empty() && !group.Expanded) continue;
+    const Integer listIndex = FGroups->FirstListIndex(i);
+    if (listIndex >= GetRecordListCount()) continue;
+    const Integer record = FRecordList[static_cast<size_t>(listIndex)];
+    // The old list may name records the store no longer has.
+    if (record < 0 || record >= recordCount) continue;
+    FExpandingInfos->AddItem(group.Level, FController->GetGroupStateValue(record, FGroups->Fields(group.Level)),
+                             state);
+  }
+}
+
+void TcxCustomDataControllerInfo::RestoreStates() {
+  if (FController->Options().Contains(dcoGroupsAlwaysExpanded)) FGroups->ExpandAll();
+  const TcxDataExpandingInfoStates states = FExpandingInfos->SaveStates();
+  if (states.Empty()) return;
+  std::vector<TcxCustomDataField*> fields;
+  for (Integer i = 0; i < FGroupingFieldList->Count(); ++i) fields.push_back(FGroupingFieldList->Fields(i));
+  if (FExpandingInfos->FieldList() != fields) {
+    if (states.Contains(ssSelected)) FSelection->Clear();
+    return;
+  }
+  const Integer dataLevel = DataLevel();
+  FSelection->RemoveEntriesIf(
+      [dataLevel](const TcxDataSelectionEntry& e) { return e.Level != dataLevel; });
+  if (IsGrouped()) {
+    RestoreGroupStates();
+  } else if (states.Contains(ssSelected) && !FController->IsGridMode()) {
+    for (Integer i = 0; i < FSelection->Count(); ++i) {
+      TcxDataSelectionEntry& entry = FSelection->MutableEntry(i);
+      entry.RowIndex = GetRecordListIndex(entry.RecordIndex);
+    }
+    FSelection->Sort();
+  }
+  const Integer anchor = FSelection->AnchorRowIndex();
+  if (anchor != -1 && !FSelection->IsRowSelected(anchor)) FSelection->ClearAnchor();
+}
+
+void TcxCustomDataControllerInfo::RestoreGroupStates() {
+  const TcxDataExpandingInfoStates states = FExpandingInfos->SaveStates();
+  const bool alwaysExpanded = FController->Options().Contains(dcoGroupsAlwaysExpanded);
+  ScopeExit repair([&] {
+    if (!alwaysExpanded) FGroups->RenumberRows();
+    // Data rows inside collapsed or missing groups go; the others take
+    // their rows.
+    for (Integer i = FSelection->Count() - 1; i >= 0; --i) {
+      TcxDataSelectionEntry& entry = FSelection->MutableEntry(i);
+      if (entry.Level == -1) {
+        entry.RowIndex = FGroups->Items(entry.RecordIndex).RowIndex;
+        continue;
+      }
+      const Integer row = GetRowIndexByRecordIndex(entry.RecordIndex, false);
+      if (row < 0)
+        FSelection->DeleteEntry(i);
+      else
+        entry.RowIndex = row;
+    }
+    FSelection->Sort();
+  });
+  TcxDataControllerGroupLocateObject locate(FController);
+  TcxValueDefUnboundReader reader;
+  for (Integer i = 0; i < FExpandingInfos->Count(); ++i) {
+    const TcxDataExpandingInfo& item = FExpandingInfos->Items(i);
+    if (item.Level >= FGroups->LevelCount()) continue;
+    reader.TruncateValues(item.Level);
+    reader.SetValue(FExpandingInfos->Fields(item.Level)->ValueDef(), item.Value);
+    locate.AssignLevel(item.Level);
+    locate.ReadData(&reader);
+    const Integer record = locate.FindRecordIndex();
+    if (record < 0) continue;
+    const Integer group = FGroups->GroupIndexOfListIndex(GetRecordListIndex(record), item.Level);
+    if (group < 0) continue;
+    if (item.State.Contains(ssExpanded) && states.Contains(ssExpanded)) FGroups->SetExpanded(group, true);
+    if (item.State.Contains(ssSelected) && FSelection->FindGroupEntry(group) < 0)
+      FSelection->InsertEntry(-1, 0, -1, group);
+  }
+}
+
+void TcxCustomDataControllerInfo::UpdateSelectionRowIndexes() {
+  for (Integer i = FSelection->Count() - 1; i >= 0; --i) {
+    TcxDataSelectionEntry& entry = FSelection->MutableEntry(i);
+    if (entry.Level == -1) {
+      if (entry.RecordIndex >= 0 && entry.RecordIndex < FGroups->Count())
+        entry.RowIndex = FGroups->Items(entry.RecordIndex).RowIndex;
+    } else {
+      entry.RowIndex = GetRowIndexByRecordIndex(entry.RecordIndex, false);
+    }
+  }
+  FSelection->Sort();
 }
 
 void TcxCustomDataControllerInfo::HandOverChanges() {

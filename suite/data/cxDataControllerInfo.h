@@ -19,6 +19,7 @@ class TcxDataGroups;
 class TcxDataSelection;
 class TcxGroupingFieldList;
 class TcxSortingFieldList;
+enum TcxDataSortOrder : int;
 
 enum TcxDataControllerInfoChange {
   iccLoad,             // 0x001
@@ -72,8 +73,27 @@ class TcxCustomDataControllerInfo : public TObject {
   TcxDataControllerInfoChanges Changes() const { return FChanges; }
   bool InCalculation() const { return FInCalculation; }
 
-  // The field goes: sorting, grouping and selection forget it.
+  // The field goes: sorting, grouping, selection and saved states forget it.
   void RemoveField(TcxCustomDataField* AField);
+  // A field's value type, stored text or compare mode changed.
+  void FieldChanged(TcxCustomDataField* AField);
+  void ChangeSorting(TcxCustomDataField* AField, TcxDataSortOrder AOrder);
+  // Answers whether the number of sorting entries changed.
+  bool ClearSorting(bool AKeepGroupedItems);
+  // Expands or collapses a group; the rows follow.
+  void ChangeExpanding(Integer AGroupIndex, bool AExpanded);
+
+  // Focus.
+  // Moves the focus to the row (clamped to -1 .. RowCount-1); nothing when
+  // it is the focused row. Without force the controller may refuse.
+  void ChangeFocusedRow(Integer ARowIndex, bool AForce);
+  // The row that shows the focused record (its group row when the focus is
+  // on one), expanding what hides it; -1 when the record is not listed.
+  // Without make-visible a hidden record or group answers the row of its
+  // visible ancestor.
+  Integer FindFocusedRow(bool AMakeVisible = true);
+  bool IsFocusing() const { return FFocusing; }
+  bool InCanFocus() const { return FInCanFocus; }
 
   // Record list.
   Integer GetRecordListCount() const { return static_cast<Integer>(FRecordList.size()); }
@@ -107,6 +127,14 @@ class TcxCustomDataControllerInfo : public TObject {
   void SortingChanged(TObject* Sender);
   void SelectionChanged(TObject* Sender);
   void LoadRecordList();
+  void SortRecordList();
+  void BuildGroups();
+  void FocusFirstAfterSort();
+  void SaveStates();
+  void RestoreStates();
+  void RestoreGroupStates();
+  void UpdateSelectionRowIndexes();
+  void SyncFocusedRow(bool ASortingPending, bool AMakeVisible);
   void HandOverChanges();
 
   TcxDataControllerInfoChanges FChanges;

@@ -1,6 +1,7 @@
 #include "suite/data/cxDataProvider.h"
 
 #include "suite/data/cxCustomDataController.h"
+#include "suite/data/cxDataUtils.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomDataProvider, TObject)
 
@@ -19,3 +20,7 @@ void TcxCustomDataProvider::StructureChanged(bool) {
 }
 
 Integer TcxCustomDataProvider::AddRecordHandle(Integer) { return -1; }
+
+Integer TcxCustomDataProvider::CompareValues(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField) {
+  return OrderVariants(GetValue(ARecordIndex1, AField), GetValue(ARecordIndex2, AField));
+}

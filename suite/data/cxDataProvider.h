@@ -50,6 +50,18 @@ class TcxCustomDataProvider : public TObject {
   virtual void SetDisplayText(Integer ARecordIndex, TcxCustomDataField* AField, const std::string& AText);
   virtual void SetRecordCount(Integer ACount) { (void)ACount; }
   virtual void SetValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue);
+  // Compares two records of the source on the field.
+  virtual Integer CompareValues(Integer ARecordIndex1, Integer ARecordIndex2, TcxCustomDataField* AField);
+  // The source's cursor in grid mode; without a source nothing moves and the
+  // cursor stands at both ends.
+  virtual void First() {}
+  virtual void Last() {}
+  virtual void Next() {}
+  virtual void Prior() {}
+  virtual void MoveBy(Integer ADistance) { (void)ADistance; }
+  virtual void Scroll(Integer ADistance) { (void)ADistance; }
+  virtual bool IsBOF() { return true; }
+  virtual bool IsEOF() { return true; }
   // Tells the controller that the source's structure changed.
   virtual void StructureChanged(bool AActive);
   // Appends a store record holding a source record handle; -1 without a
@@ -60,6 +72,14 @@ class TcxCustomDataProvider : public TObject {
   TcxCustomRecordSource* CustomDataSource() const { return FCustomDataSource; }
   Integer EditingRecordIndex() const { return FEditingRecordIndex; }
   void SetEditingRecordIndex(Integer Value) { FEditingRecordIndex = Value; }
+  // While a record is edited: the records of the rows after and before it
+  // (the sentinel when not in use), which keep its place in the sort.
+  Integer NextNeighbourRecordIndex() const { return FNextNeighbour; }
+  Integer PrevNeighbourRecordIndex() const { return FPrevNeighbour; }
+  void SetNeighbourRecordIndexes(Integer APrev, Integer ANext) {
+    FPrevNeighbour = APrev;
+    FNextNeighbour = ANext;
+  }
   Integer SavedRecordIndex() const { return FSavedRecordIndex; }
   void SetSavedRecordIndex(Integer Value) { FSavedRecordIndex = Value; }
   Integer LockCount() const { return FLockCount; }

@@ -1,9 +1,12 @@
 #include "suite/data/cxDataRecordReader.h"
 
+#include <algorithm>
+
 #include "suite/data/cxCustomDataController.h"
 #include "suite/data/cxDataField.h"
 
 VXN_IMPLEMENT_CLASS(TcxValueDefRecordReader, TcxValueDefReader)
+VXN_IMPLEMENT_CLASS(TcxValueDefUnboundReader, TcxValueDefReader)
 
 namespace {
 
@@ -25,3 +28,29 @@ Variant TcxValueDefRecordReader::SupplyValue(TcxValueDef* AValueDef) {
 }
 
 bool TcxValueDefRecordReader::SkipsValueDef(TcxValueDef* AValueDef) { return IsInternalValueDef(AValueDef); }
+
+void TcxValueDefUnboundReader::SetValue(TcxValueDef* AValueDef, const Variant& AValue) {
+  auto it = std::find(FValueDefs.begin(), FValueDefs.end(), AValueDef);
+  if (it == FValueDefs.end()) it = FValueDefs.insert(FValueDefs.end(), AValueDef);
+  if (FValues.size() < FValueDefs.size()) FValues.resize(FValueDefs.size());
+  std::unique_ptr<Variant>& value = FValues[static_cast<size_t>(it - FValueDefs.begin())];
+  if (!value)
+    value = std::make_unique<Variant>(AValue);
+  else
+    *value = AValue;
+}
+
+Variant TcxValueDefUnboundReader::SupplyValue(TcxValueDef* AValueDef) {
+  if (auto* internal = dynamic_cast<TcxInternalValueDef*>(AValueDef)) AValueDef = internal->MirroredDef();
+  auto it = std::find(FValueDefs.begin(), FValueDefs.end(), AValueDef);
+  if (it == FValueDefs.end()) return Null();
+  const size_t index = static_cast<size_t>(it - FValueDefs.begin());
+  return index < FValues.size() && FValues[index] ? *FValues[index] : Null();
+}
+
+bool TcxValueDefUnboundReader::SkipsValueDef(TcxValueDef* AValueDef) { return IsInternalValueDef(AValueDef); }
+
+void TcxValueDefUnboundReader::TruncateValues(Integer ACount) {
+  if (ACount < 0) ACount = 0;
+  if (static_cast<size_t>(ACount) < FValues.size()) FValues.resize(static_cast<size_t>(ACount));
+}

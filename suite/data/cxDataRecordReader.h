@@ -1,6 +1,10 @@
-// Reads one record of a data controller into the record store: the values
-// (and display texts) of the record's fields, skipping internal fields.
+// Readers that feed values into the record store: one record of a data
+// controller (the values and display texts of its fields, skipping internal
+// fields), or values set one by one for some value definitions.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "suite/data/cxDataStorage.h"
 
@@ -23,4 +27,23 @@ class TcxValueDefRecordReader : public TcxValueDefReader {
  private:
   TcxCustomDataController* FDataController;
   Integer FRecordIndex;
+};
+
+// Values set by value definition; a definition without a value reads Null.
+class TcxValueDefUnboundReader : public TcxValueDefReader {
+  VXN_DECLARE_CLASS(TcxValueDefUnboundReader)
+
+ public:
+  ~TcxValueDefUnboundReader() override { TruncateValues(0); }
+
+  void SetValue(TcxValueDef* AValueDef, const Variant& AValue);
+  Variant SupplyValue(TcxValueDef* AValueDef) override;
+  bool SkipsValueDef(TcxValueDef* AValueDef) override;
+  // Frees the values from the position on; their definitions stay and read
+  // Null until set again.
+  void TruncateValues(Integer ACount);
+
+ private:
+  std::vector<TcxValueDef*> FValueDefs;
+  std::vector<std::unique_ptr<Variant>> FValues;
 };

@@ -5,6 +5,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "suite/foundation/cxVariants.h"
 
 namespace {
 
@@ -78,4 +79,40 @@ bool TextMatches(std::string_view AText, std::string_view APattern, bool APrefix
   const std::string pattern = AnsiUpperCase(APattern);
   if (!APrefixMode || pattern.empty()) return text == pattern;
   return text.size() >= pattern.size() && text.compare(0, pattern.size(), pattern) == 0;
+}
+
+namespace {
+
+// The kinds in the order the fallback puts them.
+Integer KindRank(const Variant& V) {
+  if (VarIsNull(V)) return 0;
+  if (VarIsEmpty(V)) return 1;
+  if (VarIsArray(V)) return 5;
+  if (VarIsNumberKind(V)) return 2;
+  if (VarIsDateKind(V)) return 3;
+  if (VarIsStr(V)) return 4;
+  return 6;
+}
+
+std::string TextOf(const Variant& V) {
+  try {
+    return VarToStr(V);
+  } catch (const EVariantError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+Integer OrderUnorderedVariants(const Variant& V1, const Variant& V2) {
+  const Integer rank1 = KindRank(V1), rank2 = KindRank(V2);
+  if (rank1 != rank2) return rank1 < rank2 ? -1 : 1;
+  const Integer text = CompareStr(TextOf(V1), TextOf(V2));
+  return text < 0 ? -1 : (text > 0 ? 1 : 0);
+}
+
+Integer OrderVariants(const Variant& V1, const Variant& V2) {
+  const Integer result = CompareVariants(V1, V2);
+  if (result >= 0 || CompareVariants(V2, V1) > 0) return result < 0 ? -1 : (result > 0 ? 1 : 0);
+  return OrderUnorderedVariants(V1, V2);
 }

@@ -1,13 +1,15 @@
 // Small routines the data controller, its summaries, its incremental search
 // and the date filters share: a currency display format from the locale, the
 // parts of a date-time, the locale's first day of the week, the start of a
-// week, and a case-insensitive equality-or-prefix test.
+// week, a case-insensitive equality-or-prefix test, and the total order of
+// values that sorting uses.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/rtl/System.h"
+#include "platform/rtl/Variants.h"
 
 struct TFormatSettings;
 
@@ -31,3 +33,10 @@ double WeekStart(double ADate, const TFormatSettings& ASettings);
 // Upper-cased equality; in prefix mode with a non-empty pattern, whether the
 // text begins with the pattern.
 bool TextMatches(std::string_view AText, std::string_view APattern, bool APrefixMode);
+
+// A total order over values: the variant comparison where it orders the two
+// values, else a fixed rank by value kind and then their texts, so that
+// OrderVariants(a, b) = -OrderVariants(b, a) always holds.
+Integer OrderVariants(const Variant& V1, const Variant& V2);
+// The same fallback for a comparison already made in both directions.
+Integer OrderUnorderedVariants(const Variant& V1, const Variant& V2);

@@ -7,38 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "suite/data/DataStartup.h"
-#include "suite/data/cxCustomDataController.h"
+#include "benchmarks/suite/data/BenchController.h"
 #include "suite/data/cxDataFilterCriteria.h"
-#include "suite/data/cxValueTypes.h"
 
 namespace {
 
-constexpr Integer kRecords = 100000;
-
-class TBenchController : public TcxDataController {
- public:
-  using TcxDataController::TcxDataController;
-  TObject* GetItem(Integer AIndex) override { return Items.at(static_cast<size_t>(AIndex)).get(); }
-  std::vector<std::unique_ptr<TObject>> Items;
-};
+using namespace data_bench;
 
 std::unique_ptr<TBenchController> NewFilledController() {
-  InitializeData();
-  auto dc = CreateDataController<TBenchController>(nullptr);
-  for (TcxValueTypeClass type : {TcxIntegerValueType::Class(), TcxStringValueType::Class()}) {
-    dc->Items.push_back(std::make_unique<TObject>());
-    dc->AddItem(dc->Items.back().get())->SetValueTypeClass(type);
-  }
-  dc->BeginUpdating();
-  dc->SetRecordCount(kRecords);
-  for (Integer i = 0; i < kRecords; ++i) {
+  return data_bench::NewFilledController([](Integer i, Integer& number, std::string& text) {
     const std::string prefix{static_cast<char>('a' + i % 26), static_cast<char>('a' + (i / 26) % 26)};
-    dc->SetValue(i, 0, i % 1000);
-    dc->SetValue(i, 1, prefix + std::to_string(i));
-  }
-  dc->EndUpdating();
-  return dc;
+    number = i % 1000;
+    text = prefix + std::to_string(i);
+  });
 }
 
 void BM_FilterBetweenAndLike(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // pass is recorded.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -69,6 +70,9 @@ class TTestDataController : public TcxDataController {
   bool IsProviderMode() override { return SwitchProvider()->ProviderMode; }
   TObject* GetItem(Integer AIndex) override { return Columns.at(static_cast<size_t>(AIndex)).get(); }
   std::string GetItemDisplayName(TObject* AItem) override { return static_cast<TColumn*>(AItem)->Caption; }
+  // Items follow the display-text sorting option when a test asks.
+  bool GetItemSortByDisplayTextDefault(Integer, bool ADefault) override { return FollowSortByDisplayText && ADefault; }
+  bool FollowSortByDisplayText = false;
   void DataChanged(TcxDataChangeKind AKind, Integer AItemIndex, Integer ARecordIndex) override {
     Changes.emplace_back(AKind, AItemIndex, ARecordIndex);
     TcxDataController::DataChanged(AKind, AItemIndex, ARecordIndex);
@@ -88,6 +92,23 @@ class TTestDataController : public TcxDataController {
     }
     Changes.clear();
   }
+  // Moves the item's field to a grouping level (a negative level ungroups
+  // it), as a control's grouping does; the view follows at once.
+  void ChangeGroupIndex(Integer AItemIndex, Integer ALevel) {
+    DataControllerInfo()->GroupingFieldList()->ChangeGroupIndex(GetItemField(AItemIndex), ALevel);
+    SetGroupingChangedFlag(true);
+    DataControllerInfo()->CheckChanges();
+  }
+  // The record of every row, -(level+1) for a group row.
+  std::vector<Integer> Rows() const {
+    std::vector<Integer> rows;
+    const Integer dataLevel = DataControllerInfo()->DataLevel();
+    for (Integer i = 0; i < GetRowCount(); ++i) {
+      const TcxRowInfo info = GetRowInfo(i);
+      rows.push_back(info.Level < dataLevel ? -(info.Level + 1) : info.RecordIndex);
+    }
+    return rows;
+  }
   std::vector<Integer> RecordList() const {
     std::vector<Integer> list;
     for (Integer i = 0; i < GetRecordListCount(); ++i) list.push_back(GetRecordListRecordIndex(i));
@@ -99,6 +120,16 @@ class TTestDataController : public TcxDataController {
   std::vector<std::unique_ptr<TColumn>> Columns;
   std::vector<TDataChange> Changes;
 };
+
+// The text of the controller error the action raises, "no error" without one.
+inline std::string ErrorOf(const std::function<void()>& AAction) {
+  try {
+    AAction();
+  } catch (const EcxInvalidDataControllerOperation& e) {
+    return e.Message;
+  }
+  return "no error";
+}
 
 inline std::unique_ptr<TTestDataController> NewController() {
   return CreateDataController<TTestDataController>(nullptr);

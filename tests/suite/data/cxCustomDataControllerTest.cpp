@@ -17,15 +17,6 @@ using namespace data_test;
 
 namespace {
 
-std::string ErrorOf(const std::function<void()>& AAction) {
-  try {
-    AAction();
-  } catch (const EcxInvalidDataControllerOperation& e) {
-    return e.Message;
-  }
-  return "no error";
-}
-
 struct ControllerTest : testing::Test {
   std::unique_ptr<TTestDataController> dc = NewController();
   Integer name = dc->AddColumn("Name", TcxStringValueType::Class());

@@ -37,15 +37,15 @@ TEST_F(InfoTest, ChangeSetsGiveTheirNotices) {
   };
   TcxCustomDataField* field = dc->GetItemField(name);
   const Case cases[] = {
-      {"sorting only", [&] { info->SortingFieldList()->Add(field); }, N{dcnLayout}},
+      {"sorting only", [&] { info->SortingFieldList()->Add(field, soAscending); }, N{dcnLayout}},
       {"view", [&] { info->MarkChanged(true); }, N{dcnLayout}},
       {"summary", [&] { info->MarkChanged(false); }, N{dcnSummary}},
-      {"grouping", [&] { info->GroupingFieldList()->Add(field); }, N{dcnLayout, dcnData, dcnSummary}},
+      {"grouping", [&] { info->GroupingFieldList()->Add(field, soAscending); }, N{dcnLayout, dcnData, dcnSummary}},
       {"load", [&] { info->Refresh(); }, N{dcnData, dcnSummary}},
       {"expanding", [&] { info->ExpandingChanged(); }, N{dcnData}},
       {"focused record", [&] { info->FocusedRecordChanged(true); }, N{dcnFocus}},
       {"reset focused row", [&] { info->ResetFocusedRow(); }, N{dcnFocus}},
-      {"selection", [&] { info->Selection()->Add({0, 0, 0}); }, N{dcnSelection}},
+      {"selection", [&] { info->Selection()->AddEntry(-1, 0, 0, 0); }, N{dcnSelection}},
   };
   for (const Case& c : cases) {
     info->SortingFieldList()->Clear();
@@ -102,8 +102,8 @@ TEST_F(InfoTest, EditedRecordSurvivesAFilterItFails) {
 }
 
 TEST_F(InfoTest, FilteringDropsSelectedRowsAndMarksTheFocusLost) {
-  info->Selection()->Add({3, 3, 0});
-  info->Selection()->Add({2, 2, 0});
+  info->Selection()->AddEntry(-1, 3, 0, 3);
+  info->Selection()->AddEntry(-1, 2, 0, 2);
   dc->SetRefocusAfterFilter(true);
   dc->OnFilterRecord = TcxDataFilterRecordEvent(this, &InfoTest::ThrowingFilter);
   dc->BeginUpdating();
@@ -128,8 +128,8 @@ TEST_F(InfoTest, EmptyStoreAndNearestRows) {
 }
 
 TEST_F(InfoTest, TruncatingTheSelectionFollowsTheStore) {
-  info->Selection()->Add({1, 1, 0});
-  info->Selection()->Add({3, 3, 0});
+  info->Selection()->AddEntry(-1, 1, 0, 1);
+  info->Selection()->AddEntry(-1, 3, 0, 3);
   dc->SetRecordCount(2);
   ASSERT_EQ(info->Selection()->Count(), 1);
   EXPECT_EQ(info->Selection()->Entries(0).RecordIndex, 1);
@@ -142,7 +142,7 @@ TEST_F(InfoTest, GridModeChangeChangesTheDataSource) {
   dc->Refresh();
   EXPECT_TRUE(dc->DataStorage()->KeepStoredOnly());
   EXPECT_FALSE(dc->Provider()->LoadAllNeeded());
-  info->GroupingFieldList()->Add(dc->GetItemField(name));
+  info->GroupingFieldList()->Add(dc->GetItemField(name), soAscending);
   dc->Refresh();
   EXPECT_TRUE(dc->Provider()->LoadAllNeeded());
 }
