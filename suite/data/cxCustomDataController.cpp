@@ -398,7 +398,11 @@ void TcxCustomDataController::FilterChanged() {
 
 void TcxCustomDataController::InfoChanged(bool AView) { FInfo->MarkChanged(AView); }
 
-void TcxCustomDataController::ResetFocus() { FInfo->ResetFocusedRow(); }
+void TcxCustomDataController::ResetFocus() {
+  // A locate inside a focus change moves the source on purpose.
+  if (IsLocating() && FInfo->IsFocusing()) return;
+  FInfo->ResetFocusedRow();
+}
 
 bool TcxCustomDataController::IsBookmarkLost(Integer ARecordIndex) {
   return ARecordIndex == FBookmark || GetRecordListIndex(FBookmark) < 0;

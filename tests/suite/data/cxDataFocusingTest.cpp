@@ -100,6 +100,21 @@ TEST_F(FocusTest, AFilteredOutFocusMovesToTheFirstRowOnlyAfterAFilterChange) {
   EXPECT_EQ(dc->GetFocusedRecordIndex(), 0);
 }
 
+TEST_F(FocusTest, TheNewItemRowTakesTheFocusFromEveryRow) {
+  dc->SetNewItemRowEnabled(true);
+  dc->ChangeFocusedRowIndex(1);
+  dc->SetNewItemRowFocused(true);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), -1);
+  EXPECT_TRUE(dc->IsNewItemRowFocused());
+  dc->CheckFocusedRow();
+  EXPECT_EQ(dc->GetFocusedRowIndex(), -1);
+  dc->ChangeFocusedRowIndex(2);
+  EXPECT_FALSE(dc->IsNewItemRowFocused());
+  dc->ChangeFocusedRowIndex(-1);
+  dc->CheckFocusedRow();
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 0);
+}
+
 TEST_F(FocusTest, BookmarkIsKeptUntilItsRecordLeaves) {
   dc->ChangeFocusedRowIndex(2);
   EXPECT_TRUE(dc->SaveBookmark());
