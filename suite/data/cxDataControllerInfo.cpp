@@ -274,15 +274,7 @@ void TcxCustomDataControllerInfo::LoadRecordList() {
 
 void TcxCustomDataControllerInfo::Recalculate() {
   FInCalculation = true;
-  FController->CheckGridModeBuffer();
-  TComponent* owner = FController->Owner();
-  const bool ownerReading = owner && owner->ComponentState().Contains(csReading);
-  const bool summaries = FChanges.Contains(iccSummary) && !ownerReading && !FController->IsOwnerDestroying();
-  TcxDataSummary* summary = FController->Summary();
-  const bool selectedOnly = summary && summary->SelectedRecordsOnly();
   FExpanding = false;
-  SaveStates();
-
   // The closing steps run whatever happens in the steps before them; the
   // summaries are computed only over a pass that went through.
   bool closed = false;
@@ -299,6 +291,14 @@ void TcxCustomDataControllerInfo::Recalculate() {
     FInCalculation = false;
     HandOverChanges();
   });
+
+  FController->CheckGridModeBuffer();
+  TComponent* owner = FController->Owner();
+  const bool ownerReading = owner && owner->ComponentState().Contains(csReading);
+  const bool summaries = FChanges.Contains(iccSummary) && !ownerReading && !FController->IsOwnerDestroying();
+  TcxDataSummary* summary = FController->Summary();
+  const bool selectedOnly = summary && summary->SelectedRecordsOnly();
+  SaveStates();
 
   const InfoChanges changes = FChanges;
   const bool reordered = changes.Contains(iccGrouping) || changes.Contains(iccSorting);

@@ -110,9 +110,9 @@ void TcxGroupingFieldList::ApplySortOrder(TcxCustomDataField* AField, TcxDataSor
 }
 
 void TcxGroupingFieldList::SyncSortOrders(const TcxSortingFieldList* ASortingList) {
-  for (TcxDataSortingFieldInfo& item : FItems) {
-    const TcxDataSortOrder order = ASortingList->SortOrderOf(item.Field);
-    item.SortOrder = order == soNone ? soAscending : order;
+  for (Integer i = 0; i < Count(); ++i) {
+    const TcxDataSortOrder order = ASortingList->SortOrderOf(Fields(i));
+    SetSortOrder(i, order == soNone ? soAscending : order);
   }
 }
 

@@ -69,7 +69,7 @@ class TcxGroupingFieldList : public TcxSortingFieldList {
  public:
   void ApplySortOrder(TcxCustomDataField* AField, TcxDataSortOrder AOrder) override;
   // Each entry takes its field's order in the sorting list (ascending when
-  // absent there); no callback.
+  // absent there); a changed order regroups through the callback.
   void SyncSortOrders(const TcxSortingFieldList* ASortingList);
 };
 

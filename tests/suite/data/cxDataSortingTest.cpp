@@ -128,6 +128,24 @@ TEST_F(GroupingTest, GroupsStartCollapsedAndExpandLevelByLevel) {
   EXPECT_EQ(dc->GetRowInfo(0).Expanded, false);
 }
 
+TEST_F(GroupingTest, AGroupingFieldIsNeverUnsortedAndFollowsItsSortOrder) {
+  TcxGroupingFieldList* grouping = info->GroupingFieldList();
+  grouping->ApplySortOrder(dc->GetItemField(name), soNone);
+  ASSERT_EQ(grouping->Count(), 1);
+  EXPECT_EQ(grouping->SortOrders(0), soAscending);
+  dc->SetGroupingChangedFlag(true);
+  info->CheckChanges();
+  EXPECT_EQ(dc->RecordList(), (std::vector<Integer>{0, 2, 5, 1, 4, 3}));
+  dc->ChangeItemSortOrder(name, soDescending);
+  EXPECT_EQ(grouping->SortOrders(0), soDescending);
+  EXPECT_EQ(dc->RecordList(), (std::vector<Integer>{3, 1, 4, 0, 2, 5}));
+  info->ChangeExpanding(0, true);
+  EXPECT_EQ(dc->Rows(), (std::vector<Integer>{-1, 3, -1, -1})) << "the groups follow the new order";
+  dc->ClearSorting(false);
+  EXPECT_EQ(grouping->SortOrders(0), soAscending);
+  EXPECT_EQ(dc->RecordList(), (std::vector<Integer>{0, 2, 5, 1, 4, 3}));
+}
+
 TEST_F(GroupingTest, GroupWalkingAndCollectingRecords) {
   dc->ChangeGroupIndex(name, 0);
   dc->ChangeGroupIndex(kind, 1);
