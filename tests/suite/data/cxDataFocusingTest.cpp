@@ -223,6 +223,13 @@ TEST_F(GroupStateTest, KeptStatesFollowTheGroupingValues) {
   EXPECT_EQ(dc->Rows(), (std::vector<Integer>{-1, 0, 2, 5, -1, 1, 4, -1, 3}));
 }
 
+TEST_F(GroupStateTest, StatesOfRecordsThatLeftTheStoreAreNotSaved) {
+  info->ChangeExpanding(0, true);  // x: records 0 2 5
+  info->ChangeExpanding(2, true);  // z: record 3
+  dc->SetRecordCount(3);           // records 3, 4 and 5 go
+  EXPECT_EQ(dc->Rows(), (std::vector<Integer>{-1, 0, 2, -1}));
+}
+
 TEST(ExpandingInfosTest, ASecondFieldIsRefused) {
   auto dc = NewController();
   dc->AddColumn("Name", TcxStringValueType::Class());
