@@ -470,6 +470,12 @@ void TcxCustomDataControllerInfo::SaveStates() {
 
   const bool alwaysExpanded = FController->Options().Contains(dcoGroupsAlwaysExpanded);
   const Integer recordCount = FController->GetRecordCount();
+  std::vector<bool> groupSelected(static_cast<size_t>(FGroups->Count()), false);
+  for (Integer i = 0; i < FSelection->Count(); ++i) {
+    const TcxDataSelectionEntry& entry = FSelection->Entries(i);
+    if (entry.Level == -1 && entry.RecordIndex >= 0 && entry.RecordIndex < FGroups->Count())
+      groupSelected[static_cast<size_t>(entry.RecordIndex)] = true;
+  }
   Integer hiddenLevel = -1;
   for (Integer i = 0; i < FGroups->Count(); ++i) {
     const TcxDataGroupInfo& group = FGroups->Items(i);
@@ -477,7 +483,7 @@ void TcxCustomDataControllerInfo::SaveStates() {
     hiddenLevel = group.Expanded ? -1 : group.Level;
     TcxDataExpandingInfoStates state;
     if (group.Expanded && !alwaysExpanded) state.Include(ssExpanded);
-    if (states.Contains(ssSelected) && FSelection->FindGroupEntry(i) >= 0) state.Include(ssSelected);
+    if (states.Contains(ssSelected) && groupSelected[static_cast<size_t>(i)]) state.Include(ssSelected);
     if (state.Empty() && !group.Expanded) continue;
     const Integer listIndex = FGroups->FirstListIndex(i);
     if (listIndex >= GetRecordListCount()) continue;
@@ -505,11 +511,7 @@ void TcxCustomDataControllerInfo::RestoreStates() {
   if (IsGrouped()) {
     RestoreGroupStates();
   } else if (states.Contains(ssSelected) && !FController->IsGridMode()) {
-    for (Integer i = 0; i < FSelection->Count(); ++i) {
-      TcxDataSelectionEntry& entry = FSelection->MutableEntry(i);
-      entry.RowIndex = GetRecordListIndex(entry.RecordIndex);
-    }
-    FSelection->Sort();
+    RepairSelectionRows(false);
   }
   const Integer anchor = FSelection->AnchorRowIndex();
   if (anchor != -1 && !FSelection->IsRowSelected(anchor)) FSelection->ClearAnchor();
@@ -520,24 +522,15 @@ void TcxCustomDataControllerInfo::RestoreGroupStates() {
   const bool alwaysExpanded = FController->Options().Contains(dcoGroupsAlwaysExpanded);
   ScopeExit repair([&] {
     if (!alwaysExpanded) FGroups->RenumberRows();
-    // Data rows inside collapsed or missing groups go; the others take
-    // their rows.
-    for (Integer i = FSelection->Count() - 1; i >= 0; --i) {
-      TcxDataSelectionEntry& entry = FSelection->MutableEntry(i);
-      if (entry.Level == -1) {
-        entry.RowIndex = FGroups->Items(entry.RecordIndex).RowIndex;
-        continue;
-      }
-      const Integer row = GetRowIndexByRecordIndex(entry.RecordIndex, false);
-      if (row < 0)
-        FSelection->DeleteEntry(i);
-      else
-        entry.RowIndex = row;
-    }
-    FSelection->Sort();
+    // Data rows inside collapsed or missing groups go.
+    RepairSelectionRows(true);
   });
   TcxDataControllerGroupLocateObject locate(FController);
   TcxValueDefUnboundReader reader;
+  std::vector<bool> groupSelected(static_cast<size_t>(FGroups->Count()), false);
+  const std::vector<Integer> parents = FGroups->ParentIndexes();
+  const std::vector<Integer> leafOf = FGroups->LeafIndexesOfListIndexes(GetRecordListCount());
+  const std::vector<Integer> listIndexOf = ListIndexesOfRecords();
   for (Integer i = 0; i < FExpandingInfos->Count(); ++i) {
     const TcxDataExpandingInfo& item = FExpandingInfos->Items(i);
     if (item.Level >= FGroups->LevelCount()) continue;
@@ -547,24 +540,56 @@ void TcxCustomDataControllerInfo::RestoreGroupStates() {
     locate.ReadData(&reader);
     const Integer record = locate.FindRecordIndex();
     if (record < 0) continue;
-    const Integer group = FGroups->GroupIndexOfListIndex(GetRecordListIndex(record), item.Level);
+    // The group of the saved level that holds the record found.
+    const Integer listIndex =
+        record < static_cast<Integer>(listIndexOf.size()) ? listIndexOf[static_cast<size_t>(record)] : -1;
+    Integer group = listIndex < 0 ? -1 : leafOf[static_cast<size_t>(listIndex)];
+    while (group >= 0 && FGroups->Items(group).Level > item.Level) group = parents[static_cast<size_t>(group)];
     if (group < 0) continue;
     if (item.State.Contains(ssExpanded) && states.Contains(ssExpanded)) FGroups->SetExpanded(group, true);
-    if (item.State.Contains(ssSelected) && FSelection->FindGroupEntry(group) < 0)
+    if (item.State.Contains(ssSelected) && !groupSelected[static_cast<size_t>(group)]) {
+      groupSelected[static_cast<size_t>(group)] = true;
       FSelection->InsertEntry(-1, 0, -1, group);
+    }
   }
 }
 
-void TcxCustomDataControllerInfo::UpdateSelectionRowIndexes() {
-  for (Integer i = FSelection->Count() - 1; i >= 0; --i) {
-    TcxDataSelectionEntry& entry = FSelection->MutableEntry(i);
-    if (entry.Level == -1) {
-      if (entry.RecordIndex >= 0 && entry.RecordIndex < FGroups->Count())
-        entry.RowIndex = FGroups->Items(entry.RecordIndex).RowIndex;
-    } else {
-      entry.RowIndex = GetRowIndexByRecordIndex(entry.RecordIndex, false);
-    }
+void TcxCustomDataControllerInfo::UpdateSelectionRowIndexes() { RepairSelectionRows(false); }
+
+std::vector<Integer> TcxCustomDataControllerInfo::ListIndexesOfRecords() const {
+  const Integer recordCount = FController->GetRecordCount();
+  std::vector<Integer> listIndexOf(static_cast<size_t>(std::max(recordCount, 0)), -1);
+  for (Integer p = 0; p < GetRecordListCount(); ++p) {
+    const Integer record = FRecordList[static_cast<size_t>(p)];
+    if (record >= 0 && record < recordCount) listIndexOf[static_cast<size_t>(record)] = p;
   }
+  return listIndexOf;
+}
+
+void TcxCustomDataControllerInfo::RepairSelectionRows(bool ADropHidden) {
+  if (FSelection->Count() == 0) return;
+  // One look-up table per call keeps this linear in the records and the
+  // entries, however many rows are selected.
+  const Integer recordCount = FController->GetRecordCount();
+  const std::vector<Integer> listIndexOf = ListIndexesOfRecords();
+  const std::vector<Integer> leafOf =
+      IsGrouped() ? FGroups->LeafIndexesOfListIndexes(GetRecordListCount()) : std::vector<Integer>();
+  auto rowOf = [&](Integer record) -> Integer {
+    if (record < 0 || record >= recordCount) return -1;
+    const Integer p = listIndexOf[static_cast<size_t>(record)];
+    if (p < 0 || !IsGrouped()) return p;
+    const Integer leaf = leafOf[static_cast<size_t>(p)];
+    return leaf < 0 ? -1 : FGroups->DataRowOfGroup(leaf, p, false);
+  };
+  for (Integer i = 0; i < FSelection->Count(); ++i) {
+    TcxDataSelectionEntry& entry = FSelection->MutableEntry(i);
+    if (entry.Level != -1)
+      entry.RowIndex = rowOf(entry.RecordIndex);
+    else if (entry.RecordIndex >= 0 && entry.RecordIndex < FGroups->Count())
+      entry.RowIndex = FGroups->Items(entry.RecordIndex).RowIndex;
+  }
+  if (ADropHidden)
+    FSelection->RemoveEntriesIf([](const TcxDataSelectionEntry& e) { return e.Level != -1 && e.RowIndex < 0; });
   FSelection->Sort();
 }
 

@@ -134,6 +134,11 @@ class TcxCustomDataControllerInfo : public TObject {
   void RestoreStates();
   void RestoreGroupStates();
   void UpdateSelectionRowIndexes();
+  // Gives every selected entry its row (-1 for a hidden data row); with the
+  // flag hidden data rows are dropped.
+  void RepairSelectionRows(bool ADropHidden);
+  // The record-list position of every store record (-1 when not listed).
+  std::vector<Integer> ListIndexesOfRecords() const;
   void SyncFocusedRow(bool ASortingPending, bool AMakeVisible);
   void HandOverChanges();
 

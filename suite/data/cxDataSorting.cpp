@@ -242,6 +242,27 @@ Integer TcxDataGroups::ParentOf(Integer AGroupIndex) const {
   return -1;
 }
 
+std::vector<Integer> TcxDataGroups::ParentIndexes() const {
+  std::vector<Integer> parents(FItems.size(), -1);
+  std::vector<Integer> lastOfLevel(FFields.size(), -1);
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    const Integer level = FItems[i].Level;
+    if (level > 0 && level - 1 < LevelCount()) parents[i] = lastOfLevel[static_cast<size_t>(level - 1)];
+    if (level >= 0 && level < LevelCount()) lastOfLevel[static_cast<size_t>(level)] = static_cast<Integer>(i);
+  }
+  return parents;
+}
+
+std::vector<Integer> TcxDataGroups::LeafIndexesOfListIndexes(Integer AListCount) const {
+  std::vector<Integer> leaves(static_cast<size_t>(std::max(AListCount, 0)), -1);
+  for (Integer g = 0; g < Count(); ++g) {
+    if (!IsLeaf(g)) continue;
+    for (Integer p = std::max(Items(g).Begin, 0); p <= Items(g).End && p < AListCount; ++p)
+      leaves[static_cast<size_t>(p)] = g;
+  }
+  return leaves;
+}
+
 bool TcxDataGroups::IsVisible(Integer AGroupIndex) const {
   return VisibleItemOfRow(Items(AGroupIndex).RowIndex) == AGroupIndex;
 }

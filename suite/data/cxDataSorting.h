@@ -125,6 +125,10 @@ class TcxDataGroups : public TObject {
   // Whether the group and every ancestor are expanded and shown.
   bool IsVisible(Integer AGroupIndex) const;
   Integer ParentOf(Integer AGroupIndex) const;
+  // Tables for many look-ups in one go: the parent of every group (-1 at the
+  // top), and the leaf group of every record-list position (-1 for none).
+  std::vector<Integer> ParentIndexes() const;
+  std::vector<Integer> LeafIndexesOfListIndexes(Integer AListCount) const;
   // Expands the group (when asked) and its ancestors; renumbers and answers
   // whether anything changed.
   bool ExpandPath(Integer AGroupIndex, bool AIncludeSelf);

@@ -58,4 +58,22 @@ void BM_GroupByIntegerAllExpanded(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupByIntegerAllExpanded)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Every row of a grouped view selected, then one group collapsed and expanded
+// again: each pass gives every selected entry its new row.
+void BM_ExpandWithEveryRowSelected(benchmark::State& state) {
+  auto dc = NewFilledController(100);
+  dc->SetOptions(dc->Options() + TcxDataControllerOptions{dcoGroupsAlwaysExpanded});
+  dc->DataControllerInfo()->GroupingFieldList()->ChangeGroupIndex(dc->GetItemField(0), 0);
+  dc->Refresh();
+  dc->SetMultiSelect(true);
+  dc->SelectAll();
+  for (auto _ : state) {
+    dc->DataControllerInfo()->ChangeExpanding(0, false);
+    dc->DataControllerInfo()->ChangeExpanding(0, true);
+    benchmark::DoNotOptimize(dc->GetSelectedCount());
+  }
+  state.counters["selected"] = dc->GetSelectedCount();
+}
+BENCHMARK(BM_ExpandWithEveryRowSelected)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
