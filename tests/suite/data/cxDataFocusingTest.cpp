@@ -167,6 +167,15 @@ TEST_F(FocusTest, MultipleSelectionWithAnchor) {
   dc->ChangeFocusedRowIndex(1);
   dc->SyncSelectionWithFocus();
   EXPECT_EQ(SelectedRows(), (std::vector<Integer>{1}));
+
+  dc->SelectRows(3, 2);
+  EXPECT_TRUE(dc->FocusSelectedRow(2));
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 3);
+  std::vector<Integer> visited;
+  dc->ForEachRow(
+      true, [&](void*, Integer ARowIndex, const TcxRowInfo& AInfo) { visited.push_back(ARowIndex * 10 + AInfo.RecordIndex); },
+      nullptr);
+  EXPECT_EQ(visited, (std::vector<Integer>{12, 20, 33})) << "row and record of each selected row";
 }
 
 struct GroupStateTest : FocusTest {
