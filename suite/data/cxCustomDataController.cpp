@@ -1125,6 +1125,8 @@ bool TcxCustomDataController::IsBookmarkRow(Integer ARowIndex) {
 void TcxCustomDataController::ChangeRowSelection(Integer ARowIndex, bool ASelection) {
   FInfo->CheckRowIndex(ARowIndex);
   if (IsSingleSelection()) return;
+  // The selection's change reaches the notices when the bracket ends.
+  ControllerUpdate update(this);
   TcxDataSelection* selection = FInfo->Selection();
   Integer position;
   const bool selected = selection->FindRow(ARowIndex, position);
@@ -1178,7 +1180,10 @@ void TcxCustomDataController::SyncSelectionWithFocus() {
   if (!IsSingleSelection()) SelectFocusedRowOnly();
 }
 
-void TcxCustomDataController::ClearSelection() { FInfo->Selection()->Clear(); }
+void TcxCustomDataController::ClearSelection() {
+  ControllerUpdate update(this);
+  FInfo->Selection()->Clear();
+}
 
 Integer TcxCustomDataController::GetSelectedCount() {
   if (IsSingleSelection()) return FFocusedRowSelected && GetFocusedRowIndex() != -1 ? 1 : 0;

@@ -309,6 +309,10 @@ void TcxCustomDataControllerInfo::Recalculate() {
   if (reordered) {
     FocusFirstAfterSort();
     RestoreStates();
+  } else if (changes.Contains(iccLoad) && !FController->IsGridMode()) {
+    // A reload without re-sorting moves the records left in the list to new
+    // positions: the selected rows follow their records.
+    RepairSelectionRows(false);
   }
   if (reordered || changes.Contains(iccLoad) || changes.Contains(iccResetFocusedRow))
     SyncFocusedRow(changes.Contains(iccSorting), true);
@@ -424,13 +428,17 @@ Integer TcxCustomDataControllerInfo::FindFocusedRow(bool AMakeVisible) {
 void TcxCustomDataControllerInfo::SyncFocusedRow(bool ASortingPending, bool AMakeVisible) {
   const Integer row = FindFocusedRow(AMakeVisible);
   const Integer focused = FFocusingInfo->RowIndex;
+  bool stale = focused >= GetRowCount();
+  if (focused >= 0 && !stale) {
+    const TcxRowInfo info = GetRowInfo(focused);
+    stale = info.RecordIndex != FFocusingInfo->RecordIndex || info.Level != FFocusingInfo->Level;
+  }
   if (row != focused) {
-    bool stale = focused < 0 || focused >= GetRowCount();
-    if (!stale) {
-      const TcxRowInfo info = GetRowInfo(focused);
-      stale = info.RecordIndex != FFocusingInfo->RecordIndex || info.Level != FFocusingInfo->Level;
-    }
-    if (stale) ChangeFocusedRow(row, true);
+    if (focused < 0 || stale) ChangeFocusedRow(row, true);
+  } else if (stale) {
+    // The same row now shows the record on another level (the grouping
+    // depth changed): the focus takes the row's level.
+    FFocusingInfo->DeriveFromRow();
   }
   if (ASortingPending && FPrevFocusingInfo->RowIndex >= GetRowCount()) FPrevFocusingInfo->RowIndex = -1;
   if (FController->FocusLost() && FFocusingInfo->RowIndex == -1 && !FController->IsNewItemRowFocused()) {

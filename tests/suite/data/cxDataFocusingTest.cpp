@@ -178,6 +178,16 @@ TEST_F(FocusTest, MultipleSelectionWithAnchor) {
   EXPECT_EQ(visited, (std::vector<Integer>{12, 20, 33})) << "row and record of each selected row";
 }
 
+TEST_F(FocusTest, SelectedRowsFollowTheirRecordsThroughAReload) {
+  dc->SetMultiSelect(true);
+  dc->SelectRows(2, 3);
+  FilterOut({0});
+  dc->FilterChanged();
+  EXPECT_EQ(SelectedRows(), (std::vector<Integer>{1, 2}));
+  dc->SetRecordCount(3);  // record 3 goes
+  EXPECT_EQ(SelectedRows(), (std::vector<Integer>{1}));
+}
+
 struct GroupStateTest : FocusTest {
   Integer kind = dc->AddColumn("Kind", TcxStringValueType::Class());
   void SetUp() override {
@@ -202,6 +212,19 @@ TEST_F(GroupStateTest, AFocusedGroupRowStaysAGroupRow) {
   ASSERT_GE(row, 0);
   EXPECT_EQ(dc->GetRowInfo(row).Level, 2);
   EXPECT_EQ(dc->GetFocusedRecordIndex(), 1);
+}
+
+TEST_F(GroupStateTest, TheFocusTakesTheLevelOfItsRowWhenTheGroupingDepthChanges) {
+  dc->ChangeGroupIndex(kind, 1);
+  info->ChangeExpanding(0, true);  // x
+  info->ChangeExpanding(1, true);  // x/p: records 0 and 5
+  dc->ChangeFocusedRowIndex(3);
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 5);
+  dc->ChangeGroupIndex(kind, -1);  // one level: x shows 0 2 5, record 5 stays in row 3
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 3);
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 5);
+  EXPECT_EQ(info->FocusingInfo()->Level, 1);
+  EXPECT_EQ(dc->GetRowInfo(3).Level, 1);
 }
 
 TEST_F(GroupStateTest, CollapsedSelectionsHaveNoRowAndAReloadDropsThem) {
