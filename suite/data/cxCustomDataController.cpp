@@ -974,12 +974,6 @@ Integer TcxCustomDataController::FindRecordByFields(Integer AInternalRecordIndex
   return -1;
 }
 
-Variant TcxCustomDataController::GetGroupStateValue(Integer ARecordIndex, TcxCustomDataField* AField) {
-  if (AField->CompareByDisplayText || SortsFieldByDisplayText(AField))
-    return Variant(GetFieldDisplayText(ARecordIndex, AField));
-  return GetFieldValue(ARecordIndex, AField);
-}
-
 // --- focus -------------------------------------------------------------------------------
 
 Integer TcxCustomDataController::GetFocusedRowIndex() const { return FInfo->FocusingInfo()->RowIndex; }

@@ -362,9 +362,6 @@ class TcxCustomDataController : public TPersistent {
   // The first store record equal to the internal record on every field; an
   // empty list matches nothing.
   Integer FindRecordByFields(Integer AInternalRecordIndex, const std::vector<TcxCustomDataField*>& AFields);
-  // The value a group is saved by: its display text when the field sorts by
-  // text, else its value.
-  Variant GetGroupStateValue(Integer ARecordIndex, TcxCustomDataField* AField);
 
   // --- focus ---------------------------------------------------------------------
   Integer GetFocusedRowIndex() const;

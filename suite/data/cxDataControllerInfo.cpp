@@ -498,8 +498,10 @@ void TcxCustomDataControllerInfo::SaveStates() {
     const Integer record = FRecordList[static_cast<size_t>(listIndex)];
     // The old list may name records the store no longer has.
     if (record < 0 || record >= recordCount) continue;
-    FExpandingInfos->AddItem(group.Level, FController->GetGroupStateValue(record, FGroups->Fields(group.Level)),
-                             state);
+    // The group is saved by its record's value, which the locate record can
+    // hold whatever the field's type; a locate of a group sorted by display
+    // text compares the texts of that value.
+    FExpandingInfos->AddItem(group.Level, FController->GetFieldValue(record, FGroups->Fields(group.Level)), state);
   }
 }
 

@@ -31,6 +31,7 @@ TEST(ControllerOperationsTest, RandomOperationsKeepRowsFocusAndSelectionConsiste
     const Integer mixed = dc->AddColumn("Mixed", TcxVariantValueType::Class());
     TcxCustomDataControllerInfo* info = dc->DataControllerInfo();
     dc->SetMultiSelect(seed % 2 == 0);
+    dc->FollowSortByDisplayText = seed % 4 == 1;
     TModuloFilter filter{2 + static_cast<Integer>(seed % 3)};
     if (seed % 3 == 0) dc->OnFilterRecord = TcxDataFilterRecordEvent(&filter, &TModuloFilter::Filter);
     auto appendRecord = [&] {
@@ -67,6 +68,8 @@ TEST(ControllerOperationsTest, RandomOperationsKeepRowsFocusAndSelectionConsiste
           case 13: dc->SelectAll(); break;
         }
       } catch (const EcxInvalidDataControllerOperation&) {
+      } catch (const Exception& e) {
+        FAIL() << "seed " << seed << " step " << step << " op " << operation << " " << e.Message;
       }
       const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " operation " +
                                 std::to_string(operation);

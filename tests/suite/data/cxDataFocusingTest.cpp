@@ -255,6 +255,20 @@ TEST_F(GroupStateTest, KeptStatesFollowTheGroupingValues) {
   EXPECT_EQ(dc->Rows(), (std::vector<Integer>{-1, 0, 2, 5, -1, 1, 4, -1, 3}));
 }
 
+TEST_F(GroupStateTest, AGroupSortedByDisplayTextIsFoundAgainWhateverItsValue) {
+  dc->FollowSortByDisplayText = true;
+  dc->SetOptions(dc->Options() + TcxDataControllerOptions{dcoSortByDisplayText});
+  dc->ChangeGroupIndex(name, -1);
+  dc->ChangeGroupIndex(amount, 0);
+  dc->AppendRecord();  // record 6: no amount, shown as an empty text
+  info->ChangeExpanding(0, true);
+  info->ChangeExpanding(1, true);
+  const std::vector<Integer> rows{-1, 6, -1, 0, -1, -1, -1, -1, -1};
+  EXPECT_EQ(dc->Rows(), rows);
+  EXPECT_NO_THROW(dc->Refresh());
+  EXPECT_EQ(dc->Rows(), rows);
+}
+
 TEST_F(GroupStateTest, StatesOfRecordsThatLeftTheStoreAreNotSaved) {
   info->ChangeExpanding(0, true);  // x: records 0 2 5
   info->ChangeExpanding(2, true);  // z: record 3
