@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing, benchmarking, fuzzing
 # and running the program needs, and the locales the tests use. (Lua is the
-# yardstick the script interpreter's benchmarks are compared with.)
+# yardstick the script interpreter's benchmarks are compared with; the
+# PDF tools read back printed pages.)
 # Works as root (CI) and through sudo otherwise; installs only what is missing.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libcups2-dev cups cups-client
   xvfb xauth xdotool imagemagick openbox x11-utils
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei
+  poppler-utils
   lua5.4
 )
 

@@ -362,9 +362,9 @@ void TFont::SetName(const std::string& Value) {
   Changed();
 }
 
-Integer TFont::GetSize() const { return -MulDiv(Height_, 72, ScreenPixelsPerInch); }
+Integer TFont::GetSize() const { return -MulDiv(Height_, 72, PixelsPerInch_); }
 
-void TFont::SetSize(Integer Value) { SetHeight(-MulDiv(Value, ScreenPixelsPerInch, 72)); }
+void TFont::SetSize(Integer Value) { SetHeight(-MulDiv(Value, PixelsPerInch_, 72)); }
 
 void TFont::SetHeight(Integer Value) {
   if (Value == Height_) return;
@@ -441,6 +441,7 @@ bool TFont::Equals(const TFont& Other) const {
 
 void TFont::Assign(TPersistent* Source) {
   if (auto* f = dynamic_cast<TFont*>(Source)) {
+    PixelsPerInch_ = f->PixelsPerInch_;
     if (Equals(*f)) return;
     Name_ = f->Name_;
     Height_ = f->Height_;
@@ -745,6 +746,31 @@ void TCanvas::TextRect(const TRect& R, Integer X, Integer Y, const std::string& 
   UINT options = ETO_CLIPPED;
   if (Brush_->GetStyle() != bsClear) options |= ETO_OPAQUE;
   ExtTextOut(Handle_, X, Y, options, &r, Text.data(), static_cast<UINT>(Text.size()), nullptr);
+  Changed();
+}
+
+void TCanvas::TextRun(Integer X, Integer Y, const std::string& Text, const std::vector<Integer>& Advances,
+                      UINT Options, const TRect* Clip, Integer Escapement) {
+  Changing();
+  RequiredState();
+  HFONT turned = nullptr;
+  HGDIOBJ previous = nullptr;
+  if (Escapement % 3600 != 0) {
+    LOGFONT lf;
+    GetObject(Font_->Handle(), sizeof lf, &lf);
+    lf.lfEscapement = lf.lfOrientation = Escapement;
+    turned = CreateFontIndirect(&lf);
+    previous = SelectObject(Handle_, turned);
+  }
+  ScopeExit restore([&] {
+    if (!turned) return;
+    SelectObject(Handle_, previous);
+    DeleteObject(turned);
+  });
+  RECT r = Clip ? ToRECT(*Clip) : RECT{};
+  std::vector<INT> dx(Advances.begin(), Advances.end());
+  dx.resize(Text.size(), 0);
+  ExtTextOut(Handle_, X, Y, Options, Clip ? &r : nullptr, Text.data(), static_cast<UINT>(Text.size()), dx.data());
   Changed();
 }
 

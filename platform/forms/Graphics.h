@@ -98,9 +98,13 @@ class TFont : public TGraphicsObject {
   void SetName(const std::string& Value);
   TFontPitch GetPitch() const { return Pitch_; }
   void SetPitch(TFontPitch Value);
-  // Points; kept as Height at ScreenPixelsPerInch, as the system stores it.
+  // Points; kept as Height at PixelsPerInch, as the system stores it.
   Integer GetSize() const;
   void SetSize(Integer Value);
+  // The resolution Size converts through. Changing it keeps Height, so a
+  // device of another resolution sets it and then the size in points again.
+  Integer PixelsPerInch() const { return PixelsPerInch_; }
+  void SetPixelsPerInch(Integer Value) { PixelsPerInch_ = Value; }
   TFontStyles GetStyle() const { return Style_; }
   void SetStyle(TFontStyles Value);
 
@@ -119,6 +123,7 @@ class TFont : public TGraphicsObject {
   Integer Charset_ = 1;  // DEFAULT_CHARSET
   TFontPitch Pitch_ = fpDefault;
   TFontStyles Style_;
+  Integer PixelsPerInch_ = ScreenPixelsPerInch;
 };
 
 class TPen : public TGraphicsObject {
@@ -222,6 +227,14 @@ class TCanvas : public TPersistent {
   // TextOut leaves the pen position after the text, as the system does.
   virtual void TextOut(Integer X, Integer Y, const std::string& Text);
   virtual void TextRect(const TRect& R, Integer X, Integer Y, const std::string& Text);
+  // One run of text through the system's text output: Advances holds, per
+  // byte of Text, the advance of the character starting there (0 for the
+  // further bytes of a character); Options are ETO_* flags; Clip, when
+  // given, is the clip rectangle; the font is turned by Escapement tenths
+  // of a degree counter-clockwise. A recording canvas records the run as
+  // one text record.
+  virtual void TextRun(Integer X, Integer Y, const std::string& Text, const std::vector<Integer>& Advances,
+                       win::UINT Options, const TRect* Clip, Integer Escapement);
   TSize TextExtent(const std::string& Text);
   Integer TextWidth(const std::string& Text) { return TextExtent(Text).cx; }
   Integer TextHeight(const std::string& Text) { return TextExtent(Text).cy; }
@@ -248,7 +261,8 @@ class TCanvas : public TPersistent {
 
  protected:
   virtual void CreateHandle() {}
-  void Changing();
+  // Called before each drawing call.
+  virtual void Changing();
   void Changed();
 
  private:

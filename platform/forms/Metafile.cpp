@@ -53,7 +53,9 @@ thread_local int Nesting = 0;
 
 using Kind = TMetafileRecordKind;
 constexpr uint32_t kFirstKind = static_cast<uint32_t>(Kind::Pen);
-constexpr uint32_t kLastKind = static_cast<uint32_t>(Kind::Graphic);
+constexpr uint32_t kLastKind = static_cast<uint32_t>(Kind::TextRun);
+// The values of a text run before its advances.
+constexpr int kTextRunHead = 3;
 
 // How many points and values a record of each kind has; -1 points: one or more.
 struct KindShape {
@@ -78,6 +80,7 @@ KindShape ShapeOf(Kind K) {
     case Kind::Graphic: return {2, 1};
     case Kind::RoundRect:
     case Kind::TextRect: return {3, 0};
+    case Kind::TextRun: return {3, -1};
     case Kind::Polygon:
     case Kind::Polyline: return {-1, 0};
   }
@@ -176,6 +179,11 @@ void CheckValues(const TMetafileRecord& R) {
            InRange(v[4], 0, 15);
       break;
     case Kind::Graphic: ok = R.Graphic != nullptr; break;
+    case Kind::TextRun:
+      ok = v.size() == kTextRunHead + R.Text.size() && InRange(v[1], -3600, 3600) && InRange(v[2], 0, 1) &&
+           std::all_of(v.begin() + kTextRunHead, v.end(),
+                       [](Integer a) { return InRange(a, -kMaxCoordinate, kMaxCoordinate); });
+      break;
     default: break;
   }
   if (R.Kind != Kind::Graphic && R.Kind != Kind::Brush && R.Graphic) ok = false;
@@ -349,8 +357,10 @@ void TMetafile::LoadFromStream(TStream& Stream) {
       p.Y = rec.I32();
       if (Clamped(p) != p) throw EInvalidGraphic(SInvalidMetafile);
     }
-    if (rec.U32() != static_cast<uint32_t>(shape.Values)) throw EInvalidGraphic(SInvalidMetafile);
-    r.Values.resize(static_cast<size_t>(shape.Values));
+    uint32_t values = rec.U32();
+    if (shape.Values >= 0 ? values != static_cast<uint32_t>(shape.Values) : values > rec.Left() / 4)
+      throw EInvalidGraphic(SInvalidMetafile);
+    r.Values.resize(values);
     for (Integer& v : r.Values) v = rec.I32();
     r.Text = rec.Bytes(rec.U32());
     uint32_t pictureSize = rec.U32();
@@ -479,6 +489,23 @@ void TMetafile::Draw(TCanvas* ACanvas, const TRect& R) {
       }
       case Kind::TextOut: ACanvas->TextOut(mapX(p[0].X), mapY(p[0].Y), r.Text); break;
       case Kind::TextRect: ACanvas->TextRect(mapRect(p[0], p[1]), mapX(p[2].X), mapY(p[2].Y), r.Text); break;
+      case Kind::TextRun: {
+        // Each character keeps its place along the line at the new scale.
+        double along = std::abs(v[1]) % 1800 == 900 ? sy : sx;
+        std::vector<Integer> advances;
+        advances.reserve(v.size() - kTextRunHead);
+        Integer sum = 0, placed = 0;
+        for (size_t i = kTextRunHead; i < v.size(); ++i) {
+          sum += v[i];
+          Integer next = Rounded(sum * along);
+          advances.push_back(next - placed);
+          placed = next;
+        }
+        TRect clip = mapRect(p[1], p[2]);
+        ACanvas->TextRun(mapX(p[0].X), mapY(p[0].Y), r.Text, advances, static_cast<UINT>(v[0]), v[2] ? &clip : nullptr,
+                         v[1]);
+        break;
+      }
       case Kind::Graphic: {
         ACanvas->CopyMode = static_cast<TCopyMode>(v[0]);
         ACanvas->StretchDraw(mapRect(p[0], p[1]), r.Graphic.get());
@@ -669,6 +696,37 @@ void TMetafileCanvas::TextRect(const TRect& R, Integer X, Integer Y, const std::
   else
     r.Bounds = box;
   if (IsEmptyRect(r.Bounds)) r.Bounds = {};
+  Record(std::move(r), false, true, true);
+}
+
+void TMetafileCanvas::TextRun(Integer X, Integer Y, const std::string& Text, const std::vector<Integer>& Advances,
+                              UINT Options, const TRect* Clip, Integer Escapement) {
+  TMetafileRecord r;
+  r.Kind = Kind::TextRun;
+  TRect clip = Clip ? *Clip : TRect{};
+  r.Points = {{X, Y}, clip.TopLeft(), clip.BottomRight()};
+  r.Values = {static_cast<Integer>(Options), Escapement % 3600, Clip ? 1 : 0};
+  Integer width = 0;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    Integer a = i < Advances.size() ? std::clamp(Advances[i], -kMaxCoordinate, kMaxCoordinate) : 0;
+    r.Values.push_back(a);
+    width += a;
+  }
+  r.Text = Text;
+  // The box of the run, turned about its origin as the text is.
+  Integer height = TextExtent(Text).cy;
+  double angle = (Escapement % 3600) * M_PI / 1800;
+  double c = std::cos(angle), s = std::sin(angle);
+  std::vector<TPoint> corners;
+  for (auto [u, w] : {std::pair{0, 0}, {width, 0}, {0, height}, {width, height}})
+    corners.push_back({Rounded(X + u * c + w * s), Rounded(Y - u * s + w * c)});
+  r.Bounds = BoundsOf(corners);
+  if (Clip) {
+    TRect box = Normalized(*Clip);
+    r.Bounds = {std::max(r.Bounds.Left, box.Left), std::max(r.Bounds.Top, box.Top),
+                std::min(r.Bounds.Right, box.Right), std::min(r.Bounds.Bottom, box.Bottom)};
+    if (IsEmptyRect(r.Bounds)) r.Bounds = {};
+  }
   Record(std::move(r), false, true, true);
 }
 

@@ -30,6 +30,7 @@ enum class TMetafileRecordKind : uint8_t {
   TextOut,
   TextRect,
   Graphic,
+  TextRun,
 };
 
 // One recorded call. Points are in the picture's coordinates:
@@ -38,12 +39,15 @@ enum class TMetafileRecordKind : uint8_t {
 //   RoundRect                          two corners and the corner ellipse's size
 //   TextRect                           two corners and the text's origin
 //   Polygon, Polyline                  one or more
+//   TextRun                            the origin and the clip rectangle's corners
 // Values:
 //   Pen      colour, style, mode, width
 //   Brush    colour, style (a pattern bitmap in Graphic)
 //   Font     height, colour, charset, pitch, style bits (the name in Text)
 //   Pixel    colour
 //   Graphic  the copy mode it is drawn with
+//   TextRun  options, escapement, 1 when clipped, then one advance per byte
+//            of Text
 struct TMetafileRecord {
   TMetafileRecordKind Kind = TMetafileRecordKind::MoveTo;
   std::vector<TPoint> Points;
@@ -122,6 +126,8 @@ class TMetafileCanvas : public TCanvas {
   void DrawFocusRect(const TRect& R) override;
   void TextOut(Integer X, Integer Y, const std::string& Text) override;
   void TextRect(const TRect& R, Integer X, Integer Y, const std::string& Text) override;
+  void TextRun(Integer X, Integer Y, const std::string& Text, const std::vector<Integer>& Advances,
+               win::UINT Options, const TRect* Clip, Integer Escapement) override;
   void Draw(Integer X, Integer Y, TGraphic* Graphic) override;
   void StretchDraw(const TRect& R, TGraphic* Graphic) override;
   void CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) override;

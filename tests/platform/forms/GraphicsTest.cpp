@@ -70,6 +70,20 @@ TEST(GraphicsTest, FontPublishesInOrderAndConvertsSize) {
   f.SetSize(10);  // no change, no event
   f.SetStyle({fsBold, fsItalic});
   EXPECT_EQ(changes, 2);
+
+  // Another resolution keeps the height; the size in points set again
+  // gives the height at that resolution. Assign carries the resolution.
+  EXPECT_EQ(f.PixelsPerInch(), ScreenPixelsPerInch);
+  f.SetPixelsPerInch(600);
+  EXPECT_EQ(f.GetHeight(), -13);
+  EXPECT_EQ(f.GetSize(), 2);
+  f.SetSize(10);
+  EXPECT_EQ(f.GetHeight(), -83);
+  TFont screen;
+  screen.SetSize(10);
+  f.Assign(&screen);
+  EXPECT_EQ(f.PixelsPerInch(), ScreenPixelsPerInch);
+  EXPECT_EQ(f.GetHeight(), -13);
 }
 
 TEST(GraphicsTest, FontSurvivesTheLogFontRoundTrip) {

@@ -290,3 +290,69 @@ TEST(MetafileTest, CanvasRulesAndLifetime) {
   gone.reset();
   EXPECT_THROW(orphan.LineTo(3, 3), EInvalidGraphicOperation);
 }
+
+// Text runs with their own advances, options, clip rectangle and turn: the
+// recording holds each run's text, advances and box, and replays the same
+// pixels, also once saved and loaded.
+TEST(MetafileTest, TextRunsAreRecordedAndReplayLikeDrawingDirectly) {
+  auto scene = [](TCanvas* c) {
+    c->Brush()->SetColor(clWhite);
+    c->FillRect(Rect(0, 0, 90, 90));
+    c->Brush()->SetStyle(bsClear);
+    c->Font()->SetColor(clBlack);
+    c->Font()->SetName("DejaVu Sans");
+    c->Font()->SetHeight(-12);
+    // Spread out, and with a further byte of "é" holding 0.
+    c->TextRun(4, 4, "A\xC3\xA9" "b", {12, 10, 0, 14}, 0, nullptr, 0);
+    TRect clip = Rect(0, 20, 30, 34);
+    c->TextRun(4, 20, "Clipped text", std::vector<Integer>(12, 7), win::ETO_CLIPPED, &clip, 0);
+    c->TextRun(60, 85, "Up", {9, 9}, 0, nullptr, 900);
+  };
+  TMetafile m;
+  m.SetWidth(90);
+  m.SetHeight(90);
+  Record(m, scene);
+  std::vector<const TMetafileRecord*> runs;
+  for (const TMetafileRecord& r : m.Records())
+    if (r.Kind == Kind::TextRun) runs.push_back(&r);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0]->Text, "A\xC3\xA9" "b");
+  EXPECT_EQ(runs[0]->Values, (std::vector<Integer>{0, 0, 0, 12, 10, 0, 14}));
+  EXPECT_EQ(runs[0]->Bounds.Left, 4);
+  EXPECT_EQ(runs[0]->Bounds.Right, 4 + 36);
+  EXPECT_EQ(runs[1]->Bounds, Rect(4, 20, 30, 34)) << "cut to the clip rectangle";
+  // Turned a quarter counter-clockwise, the run goes up from its origin.
+  EXPECT_EQ(runs[2]->Bounds.Left, 60);
+  EXPECT_EQ(runs[2]->Bounds.Bottom, 86);
+  EXPECT_EQ(runs[2]->Bounds.Top, 85 - 18);
+
+  TBitmap direct, replayed, loadedPicture;
+  for (TBitmap* b : {&direct, &replayed, &loadedPicture}) b->SetSize(90, 90);
+  scene(direct.Canvas());
+  replayed.Canvas()->Draw(0, 0, &m);
+  EXPECT_EQ(PixelsOf(replayed), PixelsOf(direct));
+  TMetafile loaded;
+  LoadBytes(loaded, Saved(m));
+  loadedPicture.Canvas()->Draw(0, 0, &loaded);
+  EXPECT_EQ(PixelsOf(loadedPicture), PixelsOf(direct));
+
+  // Something was drawn in each run's place, and the clipped one stopped.
+  auto inked = [&](TRect r) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if (direct.Canvas()->Pixels(x, y) != clWhite) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(runs[0]->Bounds));
+  EXPECT_TRUE(inked(Rect(4, 20, 30, 34)));
+  EXPECT_FALSE(inked(Rect(31, 18, 90, 36)));
+  EXPECT_TRUE(inked(runs[2]->Bounds));
+
+  // A damaged run (advances that do not match its text) is refused.
+  std::string bytes = Saved(m);
+  size_t at = bytes.find("Clipped text");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at - 4] = 11;  // the text's length
+  TMetafile damaged;
+  EXPECT_THROW(LoadBytes(damaged, bytes), EInvalidGraphic);
+}

@@ -15,27 +15,14 @@
 #include "platform/win/PrinterDC.h"
 #include "platform/win/Windows.h"
 #include "tests/support/PdfPages.h"
-#include "tests/support/PrivateCupsServer.h"
+#include "tests/support/PrivateCupsFixture.h"
 
 using namespace win;
 
 namespace {
 
-class CupsPrinting : public testing::Test {
+class CupsPrinting : public PrivateCupsTest {
  protected:
-  static void SetUpTestSuite() {
-    server = std::make_unique<PrivateCupsServer>();
-    started = server->Start();
-  }
-  static void TearDownTestSuite() { server.reset(); }
-
-  void SetUp() override {
-    ASSERT_TRUE(started) << "The printing tests start a CUPS server of their own, and it did not start: "
-                         << server->Problem();
-    SetPrintSystem(std::make_unique<CupsPrintSystem>(server->Server()));
-  }
-  void TearDown() override { SetPrintSystem(nullptr); }
-
   // A queue for this test; returns the file its jobs arrive in.
   static std::string Queue(const std::string& name) {
     std::string path = server->AddQueue(name);
@@ -70,12 +57,7 @@ class CupsPrinting : public testing::Test {
     return values;
   }
 
-  static std::unique_ptr<PrivateCupsServer> server;
-  static bool started;
 };
-
-std::unique_ptr<PrivateCupsServer> CupsPrinting::server;
-bool CupsPrinting::started = false;
 
 DEVMODE Paper(short code, short orientation = DMORIENT_PORTRAIT) {
   DEVMODE m{};

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/platform/win/FakePrintSystem.h"
+#include "tests/support/FakePrintSystem.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiShapes.h"
 #include "platform/win/GdiText.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/win/FakePrintSystem.h"
+#include "tests/support/FakePrintSystem.h"
 #include "platform/win/Windows.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/TempFolder.h"
