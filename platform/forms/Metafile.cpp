@@ -717,10 +717,12 @@ void TMetafileCanvas::TextRun(Integer X, Integer Y, const std::string& Text, con
   Integer height = TextExtent(Text).cy;
   double angle = (Escapement % 3600) * M_PI / 1800;
   double c = std::cos(angle), s = std::sin(angle);
-  std::vector<TPoint> corners;
-  for (auto [u, w] : {std::pair{0, 0}, {width, 0}, {0, height}, {width, height}})
-    corners.push_back({Rounded(X + u * c + w * s), Rounded(Y - u * s + w * c)});
-  r.Bounds = BoundsOf(corners);
+  r.Bounds = {X, Y, X, Y};
+  for (auto [u, w] : {std::pair{width, 0}, {0, height}, {width, height}}) {
+    Integer x = Rounded(X + u * c + w * s), y = Rounded(Y - u * s + w * c);
+    r.Bounds = {std::min(r.Bounds.Left, x), std::min(r.Bounds.Top, y), std::max(r.Bounds.Right, x),
+                std::max(r.Bounds.Bottom, y)};
+  }
   if (Clip) {
     TRect box = Normalized(*Clip);
     r.Bounds = {std::max(r.Bounds.Left, box.Left), std::max(r.Bounds.Top, box.Top),

@@ -273,6 +273,13 @@ TEST_F(frxPrinters, APrinterThatCannotBeOpenedPrintsNothingAndSaysSo) {
   EXPECT_FALSE(p->StartRawJob());
   EXPECT_FALSE(p->StartSheet());
   EXPECT_TRUE(fake->jobs.empty());
+  // Without a device context there is no resolution to read.
+  try {
+    dynamic_cast<TfrxPrinter*>(p)->UpdateMetrics();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "Printer selected is not valid");
+  }
 }
 
 TEST_F(frxPrinters, RawJobsSendTheirBytes) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win/Gdi.h"
+#include "platform/win/GdiText.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ TEST(MetafileTest, TextRunsAreRecordedAndReplayLikeDrawingDirectly) {
   EXPECT_EQ(runs[1]->Bounds, Rect(4, 20, 30, 34)) << "cut to the clip rectangle";
   // Turned a quarter counter-clockwise, the run goes up from its origin.
   EXPECT_EQ(runs[2]->Bounds.Left, 60);
-  EXPECT_EQ(runs[2]->Bounds.Bottom, 86);
+  EXPECT_EQ(runs[2]->Bounds.Bottom, 85);
   EXPECT_EQ(runs[2]->Bounds.Top, 85 - 18);
 
   TBitmap direct, replayed, loadedPicture;
