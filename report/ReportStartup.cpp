@@ -9,11 +9,13 @@
 #include "report/frxClass.h"
 #include "report/frxDBSet.h"
 #include "report/frxDataSet.h"
+#include "report/frxDrawText.h"
 #include "report/frxEngineBases.h"
 #include "report/frxLineView.h"
 #include "report/frxPages.h"
 #include "report/frxPasswordForm.h"
 #include "report/frxPictureView.h"
+#include "report/frxPrinter.h"
 #include "report/frxReportOptions.h"
 #include "report/frxRes.h"
 #include "report/frxView.h"
@@ -91,4 +93,6 @@ void FinalizeReport() {
   started() = false;
   FreeDialogHostForm();
   hooks().reset();
+  FinalizeDrawText();
+  FinalizePrinters();
 }

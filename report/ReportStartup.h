@@ -8,8 +8,8 @@
 void InitializeReport();
 
 // Shut-down of this folder's library: empties and frees the hidden host form
-// of dialog controls and the compatibility hooks. A later InitializeReport
-// starts it again.
+// of dialog controls and the compatibility hooks, and frees the shared text
+// drawer and the printer list. A later InitializeReport starts it again.
 void FinalizeReport();
 
 // Optional handlers that programs built on the report engine may install;
