@@ -51,6 +51,7 @@ TEST(frxHTMLTagsTest, TagsLeaveTheTextAndMarkEachCharacter) {
       {"<I>x</i><U>y</U>", "xy", {"i", "u"}},
       {"H<sub>2</sub>O", "H2O", {"=", "_~", ""}},
       {"x<SUP>2</SUP>", "x2", {"=", "~"}},
+      {"<sub>a</sub><sup>b</sup>", "ab", {"_~", "~"}},  // same size, another height
       {"<strike>s</strike>t", "st", {"s", ""}},
       {"<abc>x", "x", {"="}},      // any five-character form vanishes
       {"<ab>x", "<ab>x", {"=", "=", "=", "=", "="}},

@@ -177,6 +177,11 @@ TEST_F(frxPrinters, PrintPaperSetsTheDeviceModeForTheNextSheet) {
   EXPECT_NEAR(p->PaperWidth, 100.0, 0.1);
   EXPECT_NEAR(p->PaperHeight, 150.1, 0.1);
 
+  // The custom size of a printed sheet does not stick to a paper chosen
+  // for viewing.
+  p->SetViewPaper(DMPAPER_A5, 0, 0, false);
+  EXPECT_NEAR(p->PaperWidth, 148.0, 0.1);
+
   p->SetPrintPaper(DMPAPER_A4, true, 0, 0, DMBIN_AUTO, 4);
   EXPECT_EQ(p->DevMode()->dmPaperWidth, 0);
   EXPECT_EQ(p->DevMode()->dmDefaultSource, DMBIN_LOWER) << "the automatic bin is not written";
