@@ -9,6 +9,7 @@
 #include "report/frxClass.h"
 #include "report/frxDBSet.h"
 #include "report/frxDataSet.h"
+#include "report/frxDialogForm.h"
 #include "report/frxDrawText.h"
 #include "report/frxEngineBases.h"
 #include "report/frxLineView.h"
@@ -16,8 +17,10 @@
 #include "report/frxPasswordForm.h"
 #include "report/frxPictureView.h"
 #include "report/frxPrinter.h"
+#include "report/frxProgress.h"
 #include "report/frxReportOptions.h"
 #include "report/frxRes.h"
+#include "report/frxSearchDialog.h"
 #include "report/frxView.h"
 #include "script/ScriptStartup.h"
 
@@ -65,8 +68,9 @@ void InitializeReport() {
                    TfrxGroupHeader::StaticClass(), TfrxHeader::StaticClass(), TfrxHighlight::StaticClass(),
                    TfrxLineView::StaticClass(), TfrxOverlay::StaticClass(), TfrxPageFooter::StaticClass(),
                    TfrxPageHeader::StaticClass(), TfrxPictureView::StaticClass(), TfrxReport::StaticClass(),
-                   TfrxReportSummary::StaticClass(), TfrxReportTitle::StaticClass(),
-                   TfrxShapeView::StaticClass(), TfrxStyleItem::StaticClass(), TfrxNullBand::StaticClass(),
+                   TfrxReportPage::StaticClass(), TfrxReportSummary::StaticClass(), TfrxReportTitle::StaticClass(),
+                   TfrxShapeView::StaticClass(), TfrxSubreport::StaticClass(), TfrxStyleItem::StaticClass(),
+                   TfrxNullBand::StaticClass(),
                    TfrxCustomLineView::StaticClass()});
   // The library's other classes.
   RegisterClasses({TfrxComponent::StaticClass(), TfrxReportComponent::StaticClass(),
@@ -82,6 +86,9 @@ void InitializeReport() {
   RegisterPageClasses();
   RegisterReportOptionsClasses();
   RegisterPasswordFormClasses();
+  RegisterSearchDialogClasses();
+  RegisterProgressClasses();
+  RegisterDialogFormClasses();
   // The text table, then the interpreter's messages in its language.
   frxResources()->AddStrings(frxResourceTexts());
   frxResources()->CopyScriptMessages();

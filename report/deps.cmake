@@ -13,4 +13,7 @@ vxn_add_resources(vxn_${label} CURSOR
   frxZOOM ${CMAKE_CURRENT_SOURCE_DIR}/resources/report/Zoom.cur
   frxFORMAT ${CMAKE_CURRENT_SOURCE_DIR}/resources/report/Format.cur)
 vxn_add_resources(vxn_${label} FORM
-  TfrxPasswordForm ${CMAKE_CURRENT_SOURCE_DIR}/report/frxPasswordForm.form)
+  TfrxPasswordForm ${CMAKE_CURRENT_SOURCE_DIR}/report/frxPasswordForm.form
+  TfrxSearchDialog ${CMAKE_CURRENT_SOURCE_DIR}/report/frxSearchDialog.form
+  TfrxProgress ${CMAKE_CURRENT_SOURCE_DIR}/report/frxProgress.form
+  TfrxDialogForm ${CMAKE_CURRENT_SOURCE_DIR}/report/frxDialogForm.form)

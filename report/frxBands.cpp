@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "report/frxDataSet.h"
+#include "report/frxPages.h"
 #include "report/frxRes.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxBand, TfrxReportComponent)
@@ -26,6 +27,7 @@ VXN_IMPLEMENT_CREATABLE_CLASS(TfrxColumnHeader, TfrxBand)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxColumnFooter, TfrxBand)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxOverlay, TfrxBand)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxNullBand, TfrxBand)
+VXN_IMPLEMENT_CREATABLE_CLASS(TfrxSubreport, TfrxView)
 
 namespace {
 
@@ -130,6 +132,12 @@ VXN_PUBLISH(TfrxGroupHeader) {
   PublishBandFlags(P, {"OutlineText", "PrintChildIfInvisible", "StartNewPage", "Stretched"});
 }
 
+VXN_PUBLISH(TfrxSubreport) {
+  using C = TfrxSubreport;
+  P.Property("Page", &C::Page, &C::SetPage);
+  P.Property("PrintOnParent", &C::PrintOnParent, &C::PrintOnParent).Default(0);
+}
+
 VXN_PUBLISH(TfrxColumnHeader) { PublishBandFlags(P, {"Stretched"}); }
 
 VXN_PUBLISH(TfrxOverlay) {
@@ -164,7 +172,8 @@ void RegisterBandClasses() {
                    TfrxDetailData::StaticClass(), TfrxSubdetailData::StaticClass(), TfrxDataBand4::StaticClass(),
                    TfrxDataBand5::StaticClass(), TfrxDataBand6::StaticClass(), TfrxGroupHeader::StaticClass(),
                    TfrxGroupFooter::StaticClass(), TfrxChild::StaticClass(), TfrxColumnHeader::StaticClass(),
-                   TfrxColumnFooter::StaticClass(), TfrxOverlay::StaticClass(), TfrxNullBand::StaticClass()});
+                   TfrxColumnFooter::StaticClass(), TfrxOverlay::StaticClass(), TfrxNullBand::StaticClass(),
+                   TfrxSubreport::StaticClass()});
 }
 
 // ---------------------------------------------------------------------------
@@ -246,3 +255,40 @@ void TfrxDataBand::SetCurrentColumn(Integer Value) {
 }
 
 std::string TfrxDataBand::DisplayTitle() { return frxResources()->Lookup("obDataBand"); }
+
+// ---------------------------------------------------------------------------
+// TfrxSubreport
+
+TfrxSubreport::TfrxSubreport(TComponent* AOwner) : TfrxView(AOwner) {
+  Frame()->Typ = TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom};
+  TFont font;
+  font.SetName("Tahoma");
+  font.SetSize(8);
+  SetFont(&font);
+  Color = 12632256;
+}
+
+TfrxSubreport::~TfrxSubreport() { SetPage(nullptr); }
+
+void TfrxSubreport::SetPage(TfrxReportPage* Value) {
+  if (Page_ && Page_->Subreport == this) Page_->Subreport = nullptr;
+  Page_ = Value;
+  if (!Page_) return;
+  Page_->Subreport = this;
+  FreeNotification(Page_);
+}
+
+void TfrxSubreport::Notification(TComponent* AComponent, TOperation Operation) {
+  TfrxView::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == Page_) Page_ = nullptr;
+}
+
+void TfrxSubreport::Render(TCanvas* ACanvas, double AScaleX, double AScaleY, double AOffsetX, double AOffsetY) {
+  TfrxView::Render(ACanvas, AScaleX, AScaleY, AOffsetX, AOffsetY);
+  ACanvas->Font()->Assign(Font());
+  ACanvas->Brush()->SetStyle(bsClear);
+  ACanvas->TextOut(X() + 2, Y() + 2, Name());
+  ACanvas->Brush()->SetStyle(bsSolid);
+}
+
+std::string TfrxSubreport::DisplayTitle() { return frxResources()->Lookup("obSubRep"); }

@@ -2,7 +2,8 @@
 // printed once per report, page, column, group or record according to their
 // kind. Here they are data: their kinds and published properties, the kind
 // number, the snapping of bands on character-grid pages, the data band's
-// built-in record counter and its columns.
+// built-in record counter and its columns. Also the subreport, the view that
+// prints another page in its place.
 #pragma once
 
 #include <memory>
@@ -10,8 +11,10 @@
 
 #include "report/frxClass.h"
 #include "report/frxDataSet.h"
+#include "report/frxView.h"
 
 class TfrxChild;
+class TfrxReportPage;
 
 class TfrxBand : public TfrxReportComponent {
   VXN_DECLARE_CLASS(TfrxBand)
@@ -248,6 +251,30 @@ class TfrxNullBand : public TfrxBand {
 
  public:
   using TfrxBand::TfrxBand;
+};
+
+// A view that prints another report page in its place.
+class TfrxSubreport : public TfrxView {
+  VXN_DECLARE_CLASS(TfrxSubreport)
+
+ public:
+  explicit TfrxSubreport(TComponent* AOwner);
+  ~TfrxSubreport() override;
+
+  TfrxReportPage* Page() const { return Page_; }
+  // The page learns that this subreport prints it.
+  void SetPage(TfrxReportPage* Value);
+  bool PrintOnParent = false;
+
+  // Draws as a view with its name in the corner.
+  void Render(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
+  std::string DisplayTitle() override;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TfrxReportPage* Page_ = nullptr;
 };
 
 // Registers this module's classes by name; the folder's start-up calls it.

@@ -13,6 +13,7 @@
 #include "platform/rtl/ObjectHandles.h"
 #include "report/frxBands.h"
 #include "report/frxDataSet.h"
+#include "report/frxDialogForm.h"
 #include "report/frxEngineBases.h"
 #include "report/frxPages.h"
 #include "report/frxReportOptions.h"
@@ -497,6 +498,8 @@ void TfrxDialogControl::PlaceControl() {
   if (auto* parent = dynamic_cast<TfrxDialogControl*>(Parent());
       parent && dynamic_cast<TWinControl*>(parent->Control()))
     Control_->SetParent(static_cast<TWinControl*>(parent->Control()));
+  else if (auto* page = dynamic_cast<TfrxDialogPage*>(Parent()))
+    Control_->SetParent(page->DialogForm());
   else
     Control_->SetParent(frxDialogHostForm());
 }
@@ -616,7 +619,7 @@ bool HandlerRuns(TfrxReport* Report, const std::string& HandlerName, bool Always
 
 }  // namespace
 
-void TfrxReport::RunScriptHandler(TfrxComponent* Object, const std::string& HandlerName, bool Always) {
+void TfrxReport::RunScriptHandler(TObject* Object, const std::string& HandlerName, bool Always) {
   if (HandlerRuns(this, HandlerName, Always)) Script_->CallRoutine(HandlerName, VarFromObject(Object));
 }
 

@@ -95,7 +95,7 @@ class TfrxComponent : public TComponent {
 
   // The class name without its first "Tfrx" and first "View" ("Control"
   // for dialog controls): "Memo" for TfrxMemoView.
-  std::string BaseName() const;
+  virtual std::string BaseName() const;
   bool IsDesigning() const { return Designing_; }
   // Set while the serializer reads into the object.
   bool IsLoading() const { return Loading_; }
@@ -307,7 +307,7 @@ class TfrxReport : public TfrxComponent {
 
   // Runs the script routine HandlerName with the object (as an object
   // handle) when a name is given and the engine runs, or Always.
-  void RunScriptHandler(TfrxComponent* Object, const std::string& HandlerName, bool Always = false);
+  void RunScriptHandler(TObject* Object, const std::string& HandlerName, bool Always = false);
   // The same with the arguments Params, which the routine may change.
   void RunScriptHandlerByRef(const std::string& HandlerName, Variant& Params, bool Always = false);
 

@@ -7,6 +7,7 @@
 
 #include "platform/forms/ButtonCtrls.h"
 #include "platform/rtl/Streams.h"
+#include "report/frxDialogForm.h"
 #include "report/frxRes.h"
 #include "report/frxXMLSerializer.h"
 #include "tests/report/ReportTestClasses.h"
@@ -273,7 +274,8 @@ TEST_F(frxClassTest, DialogControlWrapsAndRendersItsControl) {
   EXPECT_EQ(button->Left(), 10);
   EXPECT_EQ(button->Top(), 21);
   EXPECT_EQ(button->Width(), 60);
-  EXPECT_EQ(button->Parent(), frxDialogHostForm());
+  // On a dialog page the control sits on the page's window.
+  EXPECT_EQ(button->Parent(), dialog->DialogForm());
   control->SetEnabled(false);
   EXPECT_FALSE(button->Enabled());
   control->SetVisible(false);
