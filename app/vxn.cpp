@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/UnitsStartup.h"
 #include "platform/win/Display.h"
+#include "report/ReportStartup.h"
 
 void InitializeUnits() { InitializeApp(); }
 
@@ -23,6 +24,8 @@ int main() {
   // At the end of the run the application frees what it owns: the main
   // window and the data module.
   Application->DestroyComponents();
+  // The report library lets go of the windows it keeps for dialog controls.
+  FinalizeReport();
   win::InstallDisplay(nullptr);  // closes the desktop connection before the statics go
   return 0;
 }
