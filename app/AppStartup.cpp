@@ -1,5 +1,6 @@
 #include "app/AppStartup.h"
 
+#include "app/BInfoEdit.h"
 #include "app/ChInfo.h"
 #include "app/EmbeddedMessage.h"
 #include "app/FrmAbout.h"
@@ -55,4 +56,5 @@ void InitializeApp() {
   RegisterInfoMsgClasses();
   RegisterPassWordClasses();
   RegisterWriteRadioClasses();
+  RegisterBInfoEditClasses();
 }

@@ -389,24 +389,18 @@ void TfChInfo::gvDataSelectCell(TObject*, Integer ACol, Integer ARow, bool&) {
 
 void TfChInfo::CheckFrequency(std::string& Value) {
   Double f = 0.0;
-  bool warned = false;
   try {
     f = ParseRadioNumber(Trim(Value));
   } catch (const EConvertError&) {
+    // The band's upper edge, which needs no further check.
     f = ALL->BandHigh;
     Caution(LangTexts->OutRange);
-    warned = true;
   }
-  if (f > ALL->MaxMHz) {
-    f = ALL->BandHigh;
-    Caution(LangTexts->ErrRange);
-    warned = true;
-  } else if (f < ALL->MinMHz) {
-    f = ALL->BandLow;
-    Caution(LangTexts->ErrRange);
-    warned = true;
+  switch (LimitFrequency(f)) {
+    case TFrequencyLimit::Limited: Caution(LangTexts->ErrRange); break;
+    case TFrequencyLimit::OutOfBand: Caution(LangTexts->OutRange); break;
+    case TFrequencyLimit::InBand: break;
   }
-  if ((f > ALL->BandHigh || f < ALL->BandLow) && !warned) Caution(LangTexts->OutRange);
   Value = FormatMHz(SnapFrequency(f));
 }
 

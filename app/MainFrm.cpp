@@ -77,6 +77,7 @@ const TCommandRow Commands[] = {
     {3, [](TfMainFrm& F) { F.SaveFile(); }},
     {4, [](TfMainFrm& F) { F.SaveAs(); }},
     {10, [](TfMainFrm& F) { F.ShowChannelTable(); }},
+    {11, [](TfMainFrm& F) { F.ShowChannelEditor(); }},
     {12, [](TfMainFrm& F) { F.ShowKeyWindow(); }},
     {13, [](TfMainFrm& F) { F.ShowVoxWindow(); }},
     {14, [](TfMainFrm& F) { F.ShowOptionalWindow(); }},

@@ -280,6 +280,18 @@ std::string DecodeTone(Byte b0, Byte b1) {
   return IntToStr(tenths / 10) + "." + IntToStr(tenths % 10);
 }
 
+TFrequencyLimit LimitFrequency(Double& mhz) {
+  if (mhz > ALL->MaxMHz) {
+    mhz = ALL->BandHigh;
+    return TFrequencyLimit::Limited;
+  }
+  if (mhz < ALL->MinMHz) {
+    mhz = ALL->BandLow;
+    return TFrequencyLimit::Limited;
+  }
+  return mhz > ALL->BandHigh || mhz < ALL->BandLow ? TFrequencyLimit::OutOfBand : TFrequencyLimit::InBand;
+}
+
 Double SnapFrequency(Double mhz) {
   const Int64 a = StrToInt64(FormatRadioNumber("00000000", mhz * 100000.0));
   const Int64 r5 = a % 500;

@@ -102,6 +102,13 @@ TToneBytes EncodeTone(const std::string& text);
 std::string DecodeTone(Byte b0, Byte b1);
 // Moves a frequency down onto the nearer of the 5 kHz and 6.25 kHz rasters.
 Double SnapFrequency(Double mhz);
+// Where a typed frequency stands against the model's hard limits and the band.
+enum class TFrequencyLimit {
+  InBand,
+  OutOfBand,  // inside the hard limits, outside the band: kept
+  Limited,    // outside the hard limits: moved to the nearer band edge
+};
+TFrequencyLimit LimitFrequency(Double& mhz);
 // Checks and repairs a typed tone text.
 std::string NormalizeToneText(const std::string& text);
 // The windows' texts of a frequency ("0.00000") and a CTCSS tone ("0.0").

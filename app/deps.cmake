@@ -21,7 +21,8 @@ vxn_add_resources(vxn_${label} FORM
   TfDtmf ${CMAKE_CURRENT_SOURCE_DIR}/app/Dtmf.form
   TfInfoMsg ${CMAKE_CURRENT_SOURCE_DIR}/app/InfoMsg.form
   TfPassWord ${CMAKE_CURRENT_SOURCE_DIR}/app/PassWord.form
-  TfWriteRadio ${CMAKE_CURRENT_SOURCE_DIR}/app/WriteRadio.form)
+  TfWriteRadio ${CMAKE_CURRENT_SOURCE_DIR}/app/WriteRadio.form
+  TfBInfoEdit ${CMAKE_CURRENT_SOURCE_DIR}/app/BInfoEdit.form)
 vxn_add_resources(vxn_${label} BITMAP
   PIC ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/Pic.bmp
   MAINIMAGES ${CMAKE_CURRENT_SOURCE_DIR}/resources/pictures/MainImages.bmp

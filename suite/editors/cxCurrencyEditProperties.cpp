@@ -69,6 +69,21 @@ void TcxCustomCurrencyEditProperties::SetUseThousandSeparator(bool Value) {
   NotifyChanged();
 }
 
+void TcxCustomCurrencyEditProperties::SetFixedFormatSettings(const TFormatSettings& Value) {
+  FFixedFormatSettings = Value;
+  NotifyChanged();
+}
+
+void TcxCustomCurrencyEditProperties::ClearFixedFormatSettings() {
+  if (!FFixedFormatSettings) return;
+  FFixedFormatSettings.reset();
+  NotifyChanged();
+}
+
+const TFormatSettings& TcxCustomCurrencyEditProperties::NumberFormatSettings() {
+  return FFixedFormatSettings ? *FFixedFormatSettings : DefaultFormatSettings();
+}
+
 void TcxCustomCurrencyEditProperties::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TcxCustomCurrencyEditProperties*>(Source);
   if (!source) {
@@ -82,6 +97,10 @@ void TcxCustomCurrencyEditProperties::Assign(TPersistent* Source) {
   SetNullable(source->Nullable());
   SetNullString(source->NullString());
   SetUseThousandSeparator(source->UseThousandSeparator());
+  if (source->FFixedFormatSettings)
+    SetFixedFormatSettings(*source->FFixedFormatSettings);
+  else
+    ClearFixedFormatSettings();
 }
 
 TClass TcxCustomCurrencyEditProperties::EditClass() { return TcxCurrencyEdit::StaticClass(); }
@@ -97,9 +116,9 @@ namespace {
 
 // Takes the thousand separators out of Text's integer part as Rule allows;
 // false when one stands where the rule does not let it.
-bool TakeOutThousandSeparators(std::string& Text, TcxCustomCurrencyEditProperties::TThousandSeparators Rule) {
+bool TakeOutThousandSeparators(std::string& Text, TcxCustomCurrencyEditProperties::TThousandSeparators Rule,
+                               const TFormatSettings& settings) {
   using Rule_ = TcxCustomCurrencyEditProperties::TThousandSeparators;
-  const TFormatSettings& settings = DefaultFormatSettings();
   const char separator = settings.ThousandSeparator;
   if (Rule == Rule_::None || separator == '\0' || separator == settings.DecimalSeparator) return true;
   size_t end = Text.find_first_of(std::string{settings.DecimalSeparator, 'e', 'E'});
@@ -130,11 +149,16 @@ bool TakeOutThousandSeparators(std::string& Text, TcxCustomCurrencyEditPropertie
 
 bool TcxCustomCurrencyEditProperties::ParseNumber(const std::string& Text, Double& Value,
                                                   TThousandSeparators Separators) {
+  return ParseNumber(Text, Value, Separators, DefaultFormatSettings());
+}
+
+bool TcxCustomCurrencyEditProperties::ParseNumber(const std::string& Text, Double& Value,
+                                                  TThousandSeparators Separators, const TFormatSettings& Settings) {
   Value = 0;
   std::string plain = Text;
-  if (!TakeOutThousandSeparators(plain, Separators)) return false;
+  if (!TakeOutThousandSeparators(plain, Separators, Settings)) return false;
   Extended x = 0;
-  if (!TryStrToFloat(plain, x)) return false;
+  if (!TryStrToFloat(plain, x, Settings)) return false;
   const Extended magnitude = std::fabs(x);
   if (x != 0 && !(magnitude >= 5.0e-324 && magnitude <= 1.7e308)) return false;
   Value = static_cast<Double>(x);
@@ -179,7 +203,7 @@ bool TcxCustomCurrencyEditProperties::IsDisplayValueValid(Variant& Value, bool F
   try {
     if (EditFormatInForce()) return true;
     Double number = 0;
-    return ParseNumber(VarToStr(Value), number, ThousandSeparatorRule(false));
+    return ParseNumber(VarToStr(Value), number, ThousandSeparatorRule(false), NumberFormatSettings());
   } catch (const EConvertError&) {
     return false;
   }
@@ -191,23 +215,29 @@ Variant CurrencyDisplayValueToEditValue(TcxCustomCurrencyEditProperties* Propert
   const std::string text = VarToStr(DisplayValue);
   Double number = 0;
   if (!text.empty() && text != Properties->NullString() &&
-      TcxCustomCurrencyEditProperties::ParseNumber(text, number, Properties->ThousandSeparatorRule(false)))
+      TcxCustomCurrencyEditProperties::ParseNumber(text, number, Properties->ThousandSeparatorRule(false),
+                                                   Properties->NumberFormatSettings()))
     return Variant(number);
   return Properties->Nullable() ? Null() : Variant(0.0);
 }
 
 char32_t CurrencyEditTypedChar(TcxCustomCurrencyEditProperties* Properties, char32_t Ch) {
-  const TFormatSettings& settings = DefaultFormatSettings();
-  if (Properties->UseThousandSeparator() && Ch == static_cast<unsigned char>(settings.ThousandSeparator)) return Ch;
+  const TFormatSettings& settings = Properties->NumberFormatSettings();
+  const bool groups = Properties->ThousandSeparatorRule(true) != TcxCustomCurrencyEditProperties::TThousandSeparators::None;
+  if (groups && Ch == static_cast<unsigned char>(settings.ThousandSeparator)) return Ch;
   if (Ch == U',' || Ch == U'.') return static_cast<unsigned char>(settings.DecimalSeparator);
   return Ch;
 }
 
 bool IsCurrencyEditAcceptableChar(TcxCustomCurrencyEditProperties* Properties, char32_t Ch, const std::string& Text,
                                   Integer SelStart, Integer SelLength, IcxEditPropertiesEditor* Edit) {
-  const TFormatSettings& settings = DefaultFormatSettings();
-  const bool thousand = Properties->UseThousandSeparator() && Ch == static_cast<unsigned char>(settings.ThousandSeparator);
-  if (!IsNumericInputChar(Ch, 2) && !thousand) return false;
+  const TFormatSettings& settings = Properties->NumberFormatSettings();
+  const bool thousand = Properties->ThousandSeparatorRule(true) !=
+                            TcxCustomCurrencyEditProperties::TThousandSeparators::None &&
+                        Ch == static_cast<unsigned char>(settings.ThousandSeparator);
+  const bool numeric = IsNumericInputChar(Ch, 0) || Ch == U'e' || Ch == U'E' ||
+                       Ch == static_cast<unsigned char>(settings.DecimalSeparator);
+  if (!numeric && !thousand) return false;
   if (Properties->EditFormatInForce(Edit)) return true;
 
   const size_t count = Utf8CharCount(Text);
@@ -228,7 +258,7 @@ bool IsCurrencyEditAcceptableChar(TcxCustomCurrencyEditProperties* Properties, c
     if (digits > Properties->DecimalPlaces()) return false;
   }
   Double number = 0;
-  return TcxCustomCurrencyEditProperties::ParseNumber(t, number, Properties->ThousandSeparatorRule(true));
+  return TcxCustomCurrencyEditProperties::ParseNumber(t, number, Properties->ThousandSeparatorRule(true), settings);
 }
 
 Double CurrencyEditValueOf(const Variant& EditValue) {

@@ -1,14 +1,18 @@
 // The settings of the currency edit: a Double (or Null) with at most
 // DecimalPlaces digits typed after the decimal separator, shown through the
 // locale's currency format unless another display format is set, optional
-// thousand separators while typing, and the text shown for Null. Besides the
+// thousand separators while typing, and the text shown for Null. Numbers are
+// read and written with the locale's separators unless the settings fix
+// their own (data that never depend on the locale). Besides the
 // properties classes, this module holds the rules the currency edit applies
 // with them (typed text to edit value, the key filter, Value read and
 // written), as routines over the properties.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "platform/rtl/FormatSettings.h"
 #include "suite/editors/cxEditRepository.h"
 #include "suite/editors/cxTextEditProperties.h"
 
@@ -24,7 +28,7 @@ class TcxCustomCurrencyEditProperties : public TcxCustomTextEditProperties {
   Byte DisplayFormatOptions() override { return dfoSupports | dfoNoCurrencyValue; }
   std::string DefaultDisplayFormat() override;
   // Typed digits are regrouped; a text written from the value is not.
-  bool UsesThousandSeparators(bool WhileTyping) override { return FUseThousandSeparator && WhileTyping; }
+  bool UsesThousandSeparators(bool WhileTyping) override { return GroupsThousands() && WhileTyping; }
   bool FormatsValues() override { return true; }
   Integer EditValueSource(bool Focused) override;
   void ConvertToEditValue(const Variant& Value, Variant& EditValue, bool Focused) override;
@@ -42,9 +46,12 @@ class TcxCustomCurrencyEditProperties : public TcxCustomTextEditProperties {
   // 0 or a magnitude from 5.0e-324 to 1.7e308. A separator out of place
   // refuses the text: a pasted "145.5" where '.' groups thousands is no 1455.
   static bool ParseNumber(const std::string& Text, Double& Value, TThousandSeparators Separators);
+  // The same with the given settings' separators.
+  static bool ParseNumber(const std::string& Text, Double& Value, TThousandSeparators Separators,
+                          const TFormatSettings& Settings);
   // The rule of these settings: none unless UseThousandSeparator.
   TThousandSeparators ThousandSeparatorRule(bool WhileTyping) const {
-    if (!FUseThousandSeparator) return TThousandSeparators::None;
+    if (!GroupsThousands()) return TThousandSeparators::None;
     return WhileTyping ? TThousandSeparators::Anywhere : TThousandSeparators::Grouped;
   }
   // An edit format applies while focused (assigned, or the provider's).
@@ -59,11 +66,23 @@ class TcxCustomCurrencyEditProperties : public TcxCustomTextEditProperties {
   bool UseThousandSeparator() const { return FUseThousandSeparator; }
   void SetUseThousandSeparator(bool Value);
 
+  // Fixes the decimal separator (and every other number setting) of the
+  // editor, whatever the locale: a typed ',' or '.' is then that separator,
+  // texts are read and shown with it. Thousand separators are not used
+  // with fixed settings. Set from code; forms do not store it.
+  void SetFixedFormatSettings(const TFormatSettings& Value);
+  void ClearFixedFormatSettings();
+  bool HasFixedFormatSettings() const { return FFixedFormatSettings.has_value(); }
+  const TFormatSettings& NumberFormatSettings() override;
+
  private:
+  bool GroupsThousands() const { return FUseThousandSeparator && !FFixedFormatSettings; }
+
   Integer FDecimalPlaces = 2;
   bool FNullable = true;
   std::string FNullString;
   bool FUseThousandSeparator = false;
+  std::optional<TFormatSettings> FFixedFormatSettings;
 };
 
 class TcxCurrencyEditProperties : public TcxCustomCurrencyEditProperties {

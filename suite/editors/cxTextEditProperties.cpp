@@ -72,8 +72,9 @@ namespace {
 
 // The decimal text of a number in a float format, at most 15 significant
 // digits as a double carries them.
-std::string BcdToStrF(const TBcd& Bcd, TFloatFormat Format, Integer Precision, Integer Digits) {
-  return FloatToStrF(BcdToDouble(Bcd), Format, Precision, Digits);
+std::string BcdToStrF(const TBcd& Bcd, TFloatFormat Format, Integer Precision, Integer Digits,
+                      const TFormatSettings& Settings) {
+  return FloatToStrF(BcdToDouble(Bcd), Format, Precision, Digits, Settings);
 }
 
 bool IsDateValue(const Variant& Value) { return VarType(Value) == varDate; }
@@ -469,11 +470,14 @@ void TcxCustomTextEditProperties::EditFormatOf(bool& IsCurrency, bool& ProviderF
   if (!FUseDisplayFormatWhenEditing) Format.clear();
 }
 
+const TFormatSettings& TcxCustomTextEditProperties::NumberFormatSettings() { return DefaultFormatSettings(); }
+
 std::string TcxCustomTextEditProperties::FormatNumberValue(const Variant& Value, bool Focused,
                                                            IcxEditPropertiesEditor* Edit) {
+  const TFormatSettings& settings = NumberFormatSettings();
   if (!Focused) {
     const std::string displayFormat = DisplayFormat();
-    return displayFormat.empty() ? VarToStr(Value) : FormatFloat(displayFormat, Value.AsDouble());
+    return displayFormat.empty() ? VarToStr(Value, settings) : FormatFloat(displayFormat, Value.AsDouble(), settings);
   }
   bool isCurrency = false;
   bool providerFormats = false;
@@ -482,13 +486,14 @@ std::string TcxCustomTextEditProperties::FormatNumberValue(const Variant& Value,
   const Integer precision = DefaultValuesProvider() ? DefaultValuesProvider()->DefaultPrecision() : 15;
   TBcd bcd;
   if (isCurrency) {
-    std::string text = VarToStr(Value);
-    if (TryStrToBcd(text, bcd)) text = BcdToStrF(bcd, ffFixed, precision, DefaultFormatSettings().CurrencyDecimals);
+    std::string text = VarToStr(Value, settings);
+    if (TryStrToBcd(text, bcd, settings))
+      text = BcdToStrF(bcd, ffFixed, precision, settings.CurrencyDecimals, settings);
     return text;
   }
-  if (!format.empty()) return FormatFloat(format, Value.AsDouble());
-  std::string text = VarToStr(Value);
-  if (TryStrToBcd(text, bcd)) text = BcdToStrF(bcd, ffGeneral, precision, 0);
+  if (!format.empty()) return FormatFloat(format, Value.AsDouble(), settings);
+  std::string text = VarToStr(Value, settings);
+  if (TryStrToBcd(text, bcd, settings)) text = BcdToStrF(bcd, ffGeneral, precision, 0, settings);
   if (UsesThousandSeparators(false)) InsertThousandSeparators(text);
   return text;
 }

@@ -17,6 +17,8 @@
 #include "suite/editors/cxEditProperties.h"
 #include "suite/editors/cxFormatController.h"
 
+struct TFormatSettings;
+
 VXN_ENUM(TcxEditEchoMode, eemNormal, eemPassword)
 // How an editor's text may change: free typing; typing whose accepted text
 // must be a lookup item; no typing, characters only pick an item; no editing
@@ -111,6 +113,9 @@ class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFo
   virtual void EditFormatOf(bool& IsCurrency, bool& ProviderFormats, std::string& Format,
                             IcxEditPropertiesEditor* Edit);
   virtual bool FormatsValues() { return false; }
+  // The separators and currency settings numbers are shown with: the
+  // locale's, unless a kind of editor fixes its own.
+  virtual const TFormatSettings& NumberFormatSettings();
   virtual bool PopupShowsLookupList() { return false; }
   virtual bool IsMultiLine() { return false; }
   virtual bool IsLookupListKey(Word Key, TShiftState Shift) {

@@ -69,6 +69,10 @@ class ChInfoFixture : public AppWindowFixture {
   // Clicks the cell, types over its whole text and presses Enter.
   void TypeInto(Integer Col, Integer Row, const std::string& Text) {
     ClickCell(Col, Row);
+    TypeOverSelection(Text);
+  }
+  // Types over the selected text (Backspace for an empty text) and presses Enter.
+  static void TypeOverSelection(const std::string& Text) {
     if (Text.empty())
       win::InjectKeyPress(win::VK_BACK);
     else

@@ -15,6 +15,7 @@
 #include "suite/editors/cxTreeView.h"
 #include "tests/app/AppGlobals.h"
 #include "tests/app/ChInfoFixture.h"
+#include "tests/app/PickerSteps.h"
 
 namespace {
 
@@ -420,19 +421,6 @@ INSTANTIATE_TEST_SUITE_P(ChInfo, PrintRowsTest, ::testing::Values(false, true));
 
 namespace {
 
-// Drives a modal dialog from the idle handler, as a person would while it
-// waits: each step runs on a later idle.
-struct IdleSteps {
-  std::vector<std::function<void()>> Steps;
-  size_t Next = 0;
-  int Idles = 0;
-  void Idle(TObject*, bool& Done) {
-    Done = false;
-    if (++Idles % 3 == 0 && Next < Steps.size()) Steps[Next++]();
-    if (Idles > 300) Application->Terminate();  // a safety net
-  }
-};
-
 TEST_F(ChInfoTest, ADoubleClickOnAToneComboStoresThePickedToneEvenOneTheListLacks) {
   UseModel("N41A", "450 - 470MHz");
   StoreChannelField(1, cfRxFrequency, "462.12500");
@@ -444,16 +432,7 @@ TEST_F(ChInfoTest, ADoubleClickOnAToneComboStoresThePickedToneEvenOneTheListLack
   TcxComboBox* combo = ShownCombo();
   ASSERT_EQ(combo, Table().cxTxDcts);
   IdleSteps steps;
-  steps.Steps = {[] {
-    for (Integer i = 0; i < Screen->FormCount(); ++i)
-      if (auto* p = dynamic_cast<TfToneOption*>(Screen->Forms(i)); p && p->Visible()) {
-        TRect r = p->gvCtcss->CellRect(11, 7);  // "206.5"
-        TPoint at = p->gvCtcss->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-        win::InjectDoubleClick({at.X, at.Y});
-        return;
-      }
-    ADD_FAILURE() << "no tone picker";
-  }};
+  steps.Steps = {DoubleClickCtcssCell(11, 7)};  // "206.5"
   Application->OnIdle = TIdleEvent(&steps, &IdleSteps::Idle);
   TPoint at = combo->ClientToScreen({combo->Width() / 3, combo->Height() / 2});
   win::InjectDoubleClick({at.X, at.Y});

@@ -14,6 +14,7 @@
 #include "platform/win/NonClient.h"
 #include "platform/win/SysColors.h"
 #include "tests/app/ChInfoFixture.h"
+#include "tests/app/PickerSteps.h"
 #include "tests/platform/forms/FormsFixture.h"
 
 namespace {
@@ -165,25 +166,6 @@ TEST_F(ToneOptionTest, ADoubleClickOnAToneColumnPicksItAndOnlyThere) {
   DoubleClick(p.gvCtcss, 14, 8);
   EXPECT_FALSE(p.Visible());
   EXPECT_EQ(p.ChosenTone, "");
-}
-
-// The modal path the channel windows take, driven from the idle handler as
-// a person would while the dialog waits.
-struct IdleSteps {
-  std::vector<std::function<void()>> Steps;
-  size_t Next = 0;
-  int Idles = 0;
-  void Idle(TObject*, bool& Done) {
-    Done = false;
-    if (++Idles % 3 == 0 && Next < Steps.size()) Steps[Next++]();
-    if (Idles > 300) Application->Terminate();  // a safety net
-  }
-};
-
-TfToneOption* OpenPicker() {
-  for (Integer i = 0; i < Screen->FormCount(); ++i)
-    if (auto* p = dynamic_cast<TfToneOption*>(Screen->Forms(i)); p && p->Visible()) return p;
-  return nullptr;
 }
 
 TEST_F(ToneOptionTest, PickToneGivesTheToneOrNothingWhenClosedByTheSystemButton) {

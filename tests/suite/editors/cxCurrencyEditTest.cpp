@@ -235,6 +235,40 @@ TEST_F(CurrencyEdit, FrequencyFieldAsTheRadioWindowsUseIt) {
   EXPECT_EQ(edit->Value(), 0);
 }
 
+// Fixed format settings keep '.' as the decimal separator in a comma locale:
+// typed, written from code as text or value, shown and read back.
+TEST_F(CurrencyEdit, FixedFormatSettingsIgnoreTheLocale) {
+  LocaleScope locale(German());
+  Props()->SetDecimalPlaces(5);
+  Props()->SetDisplayFormat("0.00000");
+  Props()->SetUseThousandSeparator(true);
+  Props()->SetFixedFormatSettings(TFormatSettings::English());
+  EXPECT_EQ(Props()->ThousandSeparatorRule(true), TcxCustomCurrencyEditProperties::TThousandSeparators::None);
+
+  edit->SetText("446.00625");
+  EXPECT_DOUBLE_EQ(edit->Value(), 446.00625);
+  EXPECT_EQ(edit->GetText(), "446.00625");
+  edit->SetValue(145.5);
+  EXPECT_EQ(edit->GetText(), "145.50000");
+  Focus(edit);
+  EXPECT_EQ(edit->GetText(), "145.5");
+  edit->SelectWholeText();
+  const int beeps = win::BeepCount();
+  Type("438,12,5");  // ',' stands for the decimal '.'; a second one is refused
+  EXPECT_EQ(edit->GetText(), "438.125");
+  EXPECT_EQ(win::BeepCount() - beeps, 1);
+  Leave();
+  EXPECT_EQ(edit->GetText(), "438.12500");
+  EXPECT_DOUBLE_EQ(edit->Value(), 438.125);
+
+  // Copied with the settings; cleared, the locale's comma is back.
+  TcxCurrencyEditProperties copy(nullptr);
+  copy.Assign(Props());
+  EXPECT_TRUE(copy.HasFixedFormatSettings());
+  Props()->ClearFixedFormatSettings();
+  EXPECT_EQ(edit->GetText(), "438,12500");
+}
+
 TEST_F(CurrencyEdit, PublishedRegisteredAndNamedByItsSettings) {
   EXPECT_EQ(GetClass("TcxCurrencyEdit"), TcxCurrencyEdit::StaticClass());
   EXPECT_EQ(TcxCurrencyEditProperties(nullptr).EditClass(), TcxCurrencyEdit::StaticClass());
