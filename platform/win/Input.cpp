@@ -197,6 +197,15 @@ void SyncKeysWith(const MSG& m) {
   }
 }
 
+// A key event that no window takes (none has the focus or is active, or its
+// window went before it was taken) still moves the thread's key state: a
+// release lost so would leave the key down for good, and every later key
+// would count as pressed with it (Ctrl+S taken as Ctrl+Alt+S after a dialog
+// closed by Alt+C).
+void LetGoOfDroppedKey(const QueuedInput& q) {
+  if (q.kind == InputKind::Key && q.code != VK_PACKET) SetKeyWithSides(State().syncKeys, q.code, q.down);
+}
+
 // Activation ----------------------------------------------------------------------
 
 // A list taken before anything is sent: a handler may make or destroy windows.
@@ -619,11 +628,13 @@ bool NextInputMessage(HWND filter, UINT min, UINT max, bool remove, MSG* out) {
       it->cooking = false;
       it->cooked = true;
       if (!made) {
+        LetGoOfDroppedKey(*it);
         it = s.queue.erase(it);
         continue;
       }
     }
     if (!IsWindow(it->msg.hwnd)) {  // gone since the message was made
+      LetGoOfDroppedKey(*it);
       it = s.queue.erase(it);
       continue;
     }

@@ -36,7 +36,6 @@ using Event = SimulatedRadio::Event;
 const std::string kReadOk = "Reading Completed.";
 const std::string kComError = "Please check all connections and communication port settings.";
 const std::string kModError = "Model Type Wrong.";
-const std::string kPortError = "Cannot Open Communication Port.";
 
 // An N42 VHF radio's memory: a pattern, the identity naming N42A with the
 // band 150-174 MHz (code 0xF0), and two channels: 146.52 MHz, and 152.5 MHz
@@ -293,12 +292,7 @@ TEST_F(ReadFromRadioTest, APortThatCannotBeOpenedSaysWhy) {
     AnswerNextBox(win::IDOK);
     Read();
     win::SetSerialOpenFunction(nullptr);
-    ASSERT_EQ(Boxes.size(), 1u);
-    const std::string& text = Boxes[0].Text;
-    EXPECT_EQ(text.rfind(kPortError + "\n", 0), 0u) << text;
-    EXPECT_NE(text.find("COM1"), std::string::npos) << text;
-    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
-    ExpectClosedAfterTheBox(Boxes[0]);
+    ExpectPortErrorBox(c.reason);
     ExpectNothingChanged();
   }
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/AllClass.h"
@@ -17,7 +18,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/rtl/Clock.h"
 #include "platform/win/Input.h"
-#include "tests/app/AppWindowFixture.h"
+#include "tests/app/ChInfoFixture.h"
 #include "tests/support/SimulatedRadio.h"
 
 inline UInt64 TicksOf(std::chrono::steady_clock::time_point t) {
@@ -79,31 +80,34 @@ class LoopScript : public TObject {
   std::function<TForm*()> dialog_;
 };
 
-// The main window shown with an unchanged image named by a file, the port
-// COM1 and English; a script acting inside the modal loops.
-class TransferTest : public AppWindowFixture {
+// The main window shown with its channel table and an unchanged image named
+// by a file, the port COM1 and English; a script acting inside the modal
+// loops.
+class TransferTest : public ChInfoFixture {
  protected:
   void SetUp() override {
-    AppWindowFixture::SetUp();
-    ALL->LangIndex = 0;
-    fMainFrm->Show();
-    Application->ProcessMessages();
+    ChInfoFixture::SetUp();
+    Table();
     ALL->PortName = "COM1";
     fMainFrm->FileName = ProgramPath("before.dat");
     ALL->Dirty = false;
-  }
-  void TearDown() override {
-    if (fMainFrm)
-      while (fMainFrm->MDIChildCount() > 0) delete fMainFrm->MDIChildren(0);
-    fChInfo = nullptr;
-    Application->ResetTerminated();
-    AppWindowFixture::TearDown();
   }
   // The dialog closed 300 ms after the box was answered (generously bounded
   // above for a loaded machine).
   void ExpectClosedAfterTheBox(const ShownBox& Box) {
     EXPECT_GE(ClosedAt - Box.Ticks, 300u);
     EXPECT_LE(ClosedAt - Box.Ticks, 1500u);
+  }
+
+  // The one box said that the port could not be opened, naming COM1 and
+  // the reason on its second line; the dialog closed 300 ms after it.
+  void ExpectPortErrorBox(const std::string& Reason) {
+    ASSERT_EQ(Boxes.size(), 1u);
+    const std::string& text = Boxes[0].Text;
+    EXPECT_EQ(text.rfind("Cannot Open Communication Port.\n", 0), 0u) << text;
+    EXPECT_NE(text.find("COM1"), std::string::npos) << text;
+    EXPECT_NE(text.find(Reason), std::string::npos) << text;
+    ExpectClosedAfterTheBox(Boxes[0]);
   }
 
   LoopScript Script;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "suite/editors/cxButtons.h"
 #include "suite/editors/cxProgressBar.h"
 #include "tests/app/TransferScript.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/SerialDeviceFolder.h"
 #include "tests/support/SimulatedRadio.h"
 
 namespace {
@@ -29,20 +32,12 @@ const std::string kWriteOk = "Writing Completed.";
 const std::string kReadOk = "Reading Completed.";
 const std::string kComError = "Please check all connections and communication port settings.";
 const std::string kModError = "Model Type Wrong.";
-const std::string kPortError = "Cannot Open Communication Port.";
 
 bool WriteDialogUp() { return fWriteRadio && fWriteRadio->Visible(); }
 bool ReadDialogUp() { return fReadRadio && fReadRadio->Visible(); }
 
 class WriteToRadioTest : public TransferTest {
  protected:
-  void SetUp() override {
-    TransferTest::SetUp();
-    // A channel changed since the file was saved: its receive frequency.
-    ALL->MemoryImage[ChannelRecordIndex(0)] = 0x25;
-    ALL->MemoryImage[ChannelRecordIndex(0) + 1] = 0x46;
-  }
-
   // Presses OK once the dialog is up, and records when.
   void PressOkWhenShown() {
     Script.When(WriteDialogUp, [this] {
@@ -52,6 +47,7 @@ class WriteToRadioTest : public TransferTest {
   }
   // Write To Radio through the dispatcher; returns when the dialog closed.
   void Write() {
+    DirtyBefore = ALL->Dirty;
     Script.CloseDialogAfter(GetTickCount64() + 60000, [] { return static_cast<TForm*>(fWriteRadio); });
     fMainFrm->RunTaggedCommand(21);
     ClosedAt = GetTickCount64();
@@ -67,7 +63,7 @@ class WriteToRadioTest : public TransferTest {
     }
   }
   void ExpectFileStateUnchanged() {
-    EXPECT_FALSE(ALL->Dirty);
+    EXPECT_EQ(ALL->Dirty, DirtyBefore);
     EXPECT_EQ(fMainFrm->FileName, ProgramPath("before.dat"));
   }
   // A radio of the current model with an empty memory.
@@ -76,12 +72,20 @@ class WriteToRadioTest : public TransferTest {
   }
 
   UInt64 OkAt = 0;
+  bool DirtyBefore = false;
 };
 
-TEST_F(WriteToRadioTest, AWriteTakesTheImageAndOkWritesAgainWithANewTime) {
+TEST_F(WriteToRadioTest, AChannelEditedInTheTableIsWrittenAndOkWritesAgainWithANewTime) {
   SimulatedRadio radio(1, ALL->ModelCode);
   Empty(radio);
   radio.Start();
+  // Channel 1's receive frequency typed into the channel table.
+  const std::string typed = FormatMHz(ALL->BandLow + 2.5125);
+  TypeInto(2, 2, typed);
+  ASSERT_EQ(Grid()->GetCellForeText(2, 2), typed);
+  ASSERT_TRUE(ALL->Dirty);
+  const std::vector<Byte> edited(ALL->MemoryImage.begin() + ChannelRecordIndex(1),
+                                 ALL->MemoryImage.begin() + ChannelRecordIndex(2));
   std::string firstTime;
   bool openWithOkAfterTheBox = false;
   PressOkWhenShown();
@@ -103,8 +107,12 @@ TEST_F(WriteToRadioTest, AWriteTakesTheImageAndOkWritesAgainWithANewTime) {
   EXPECT_TRUE(openWithOkAfterTheBox);
   ASSERT_EQ(Boxes.size(), 2u);
   EXPECT_EQ(radio.BlocksWritten(), 104);
+  // The closing 'E' needs no answer: the radio may take it after the box.
+  EXPECT_TRUE(PumpUntil([&] { return radio.SessionEnded(); }, 2000));
   EXPECT_EQ(radio.Received().size(), 2 * 634u);
   ExpectRadioHolds(radio, 52);
+  const std::vector<uint8_t> memory = radio.Memory();
+  EXPECT_EQ(std::vector<Byte>(memory.begin() + 0x010, memory.begin() + 0x020), edited);
   // The identity of the current model and the times of both writes went out.
   EXPECT_EQ(ALL->AtRadio(IdentityAddress), IdentityMarker);
   EXPECT_EQ(std::string(&ALL->AtRadio(ModelCodeAddress), &ALL->AtRadio(ModelCodeAddress) + 4), ALL->ModelCode);
@@ -181,14 +189,25 @@ TEST_F(WriteToRadioTest, ARadioOfAnotherModelIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(WriteToRadioTest, APortThatCannotBeOpenedSaysWhy) {
-  AnswerNextBox(win::IDOK);
-  Write();
-  ASSERT_EQ(Boxes.size(), 1u);
-  const std::string& text = Boxes[0].Text;
-  EXPECT_EQ(text.rfind(kPortError + "\n", 0), 0u) << text;
-  EXPECT_NE(text.find("COM1"), std::string::npos) << text;
-  ExpectClosedAfterTheBox(Boxes[0]);
-  ExpectFileStateUnchanged();
+  struct Case {
+    const char* name;
+    bool held;           // the device is there, held by another process
+    const char* reason;  // on the second line
+  } cases[] = {{"no device", false, "doesn't exist"}, {"held by another program", true, "already open"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boxes.clear();
+    std::optional<SimulatedRadio> radio;
+    std::optional<FlockHolder> holder;
+    if (c.held) {
+      radio.emplace(1, ALL->ModelCode);
+      holder.emplace(radio->SlavePath());
+    }
+    AnswerNextBox(win::IDOK);
+    Write();
+    ExpectPortErrorBox(c.reason);
+    ExpectFileStateUnchanged();
+  }
 }
 
 TEST_F(WriteToRadioTest, OnALinePacedBothWaysAReadAndAWriteTakeAboutTheWireTime) {

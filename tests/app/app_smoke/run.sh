@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Usage: run.sh <vxn> <folder of the files beside the program> <output directory>
+# Usage: run.sh <vxn> <folder of the files beside the program> <output directory> [driving script]
 # Makes a scratch program folder (the program and its language and settings
 # files) and a scratch config folder under the output directory, then runs
-# drive.sh on a virtual X server of its own; leaves main.png there.
+# drive.sh (or the driving script named) on a virtual X server of its own;
+# leaves its screenshots there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../support/XSmoke.sh"
@@ -14,4 +15,4 @@ cp "$program" "$out/prog/vxn"
 cp "$beside"/* "$out/prog/"
 export XDG_CONFIG_HOME="$out/config"
 export LSAN_OPTIONS="suppressions=$here/../../lsan.supp:print_suppressions=0"
-smoke_run "$out/prog/vxn" "$out" "$here/drive.sh" xdotool
+smoke_run "$out/prog/vxn" "$out" "$here/${4:-drive.sh}" xdotool

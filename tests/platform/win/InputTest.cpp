@@ -457,6 +457,31 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesAsTheyAreTaken) {
   EXPECT_EQ(Taken(), Lines{"W WM_CHAR 66"});
 }
 
+// A release that no window takes still lets the key go; else the key stays
+// down and every later key counts as pressed with it.
+TEST_F(InputTest, AReleaseThatNoWindowTakesStillLetsTheKeyGo) {
+  for (bool made : {true, false}) {
+    SCOPED_TRACE(made ? "its window went after its message was made" : "no window to take it");
+    HWND w = Make("W", kFramed, 100, 100, 200, 150);
+    SetFocus(w);
+    InjectKey(VK_MENU, true);
+    Pump();
+    ASSERT_LT(GetKeyState(VK_MENU), 0);
+    if (made) {
+      InjectKey(VK_MENU, false);
+      MSG m;
+      ASSERT_TRUE(PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+      EXPECT_EQ(m.message, static_cast<UINT>(WM_SYSKEYUP));
+      DestroyWindow(w);
+    } else {
+      DestroyWindow(w);
+      InjectKey(VK_MENU, false);
+    }
+    Pump();
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+  }
+}
+
 TEST_F(InputTest, SidedModifierKeysArriveAsTheGenericKey) {
   HWND w = Make("W", kFramed, 100, 100, 200, 150);
   SetFocus(w);

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Reading and writing a radio as a person does, inside the virtual X server
+# (run.sh ... drive_radio.sh; VXN_RADIO_SIMULATOR names the simulator
+# program). The simulated radio (model N41A, band 450-470 MHz, paced both
+# ways at 2400 baud, a memory file of its own) serves COM1 on a
+# pseudo-terminal. The program reads it (Ctrl+R, Alt+O, the completion box),
+# the image is saved under a typed name (Ctrl+S) and written back (Ctrl+W,
+# Alt+O, the completion box, Alt+C), saved again and the program closed with
+# Alt+F4. The saved file is checked against the radio's memory after the
+# read, the radio's memory against the file after the write; both transfer
+# times are printed against their wire bounds.
+set -euo pipefail
+program=$1
+out=$2
+simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
+
+source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
+smoke_out=$out
+rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/saved.dat "$out"/started
+gone() { ! find_window "$1"; }
+seconds() { date +%s.%N; }
+
+# The radio's memory, 448 bytes from radio 0x000: channel 1 on 462.5625 MHz
+# without tones, channel 2 on 467.7125 MHz with 88.5 Hz both ways, the other
+# fourteen empty (0xFF); the settings at 0x120-0x146 all 0, which the read's
+# clamp keeps; elsewhere a pattern. The simulator writes the identity (N41A,
+# band code 0xF4) over 0x170-0x175.
+radio_byte() {  # the memory's byte at radio address $1
+  local a=$1
+  local channel1=(50 62 25 46 50 62 25 46 ff ff ff ff 00 00 ff ff)
+  local channel2=(50 12 77 46 50 12 77 46 85 08 85 08 00 00 ff ff)
+  if ((a >= 0x010 && a < 0x020)); then echo "${channel1[a - 0x010]}"
+  elif ((a >= 0x020 && a < 0x030)); then echo "${channel2[a - 0x020]}"
+  elif ((a >= 0x030 && a < 0x110)); then echo ff
+  elif ((a >= 0x120 && a <= 0x146)); then echo 00
+  else printf '%02x' $(((a * 7 + 3) % 256))
+  fi
+}
+escapes=""
+for ((a = 0; a < 448; a++)); do escapes+="\\x$(radio_byte "$a")"; done
+printf '%b' "$escapes" >"$out/radio.mem"
+
+coproc simulator_proc { exec "$simulator" N41A 0xF4 "$out/radio.mem" 2400 none "$out/radio.log" 2>"$out/radio.err"; }
+simulator_pid=$simulator_proc_PID
+stop_simulator() { kill -TERM "$simulator_pid" 2>/dev/null || true; wait "$simulator_pid" 2>/dev/null || true; }
+trap stop_simulator EXIT
+slave=""
+read -r -t 10 slave <&"${simulator_proc[0]}" || true
+[ -n "$slave" ] || { cat "$out/radio.err"; fail "the simulator printed no slave path"; }
+export VXN_COM1=$slave
+echo "the simulated radio serves COM1 on $slave"
+
+# SysInfo.Ini beside the program names COM1 and English (index 0).
+grep -qx 'Com=COM1' "$out/prog/SysInfo.Ini" || fail "SysInfo.Ini does not name COM1"
+smoke_start "$program" "$out"
+trap 'smoke_finish; stop_simulator' EXIT
+wait_for 20 find_window "N41/N42" || fail "no main window titled N41/N42"
+main=$window
+sleep 1
+
+# The confirmation box that ends a transfer, answered with Return; prints
+# the time from start to its appearance.
+answer_confirmation() {  # <what> <start> <limit in seconds>
+  wait_for "$3" find_window "Confirmation" || fail "the $1 never ended"
+  elapsed=$(awk -v now="$(seconds)" -v start="$2" 'BEGIN { printf "%.2f", now - start }')
+  sleep 0.3
+  smoke_shot "$1-done.png"
+  xdotool windowfocus --sync "$window"
+  sleep 0.2
+  xdotool key Return
+  wait_for 10 gone "Confirmation" || fail "Return did not answer the box after the $1"
+}
+
+# Read: the read dialog's OK by its mnemonic; mid-transfer its bar moves.
+xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key ctrl+r
+wait_for 10 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog"
+xdotool windowfocus --sync "$window"
+sleep 0.5
+start=$(seconds)
+xdotool key alt+o
+sleep 2.5
+smoke_shot read-dialog.png
+answer_confirmation read "$start" 30
+read_time=$elapsed
+wait_for 10 gone "Read data From radio" || fail "the read dialog stayed open after the box"
+sleep 1
+smoke_shot after-read.png
+
+# Save under a typed name: Alt+N puts the cursor into the name field.
+xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key ctrl+s
+wait_for 10 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key alt+n
+xdotool type --delay 20 "$out/saved.dat"
+xdotool key Return
+wait_for 10 test -s "$out/saved.dat" || fail "Ctrl+S and a typed name saved no file"
+wait_for 10 gone "Save As" || fail "the save dialog stayed open"
+# The file's bytes 16-447 hold radio 0x000-0x1AF: the radio's memory as
+# read, which the clamp left as it was.
+cmp <(tail -c +17 "$out/saved.dat" | head -c 432) <(head -c 432 "$out/radio.mem") ||
+  fail "the saved file's bytes 16-447 differ from the radio's memory 0x000-0x1AF"
+
+# Write: the dialog stays open after a success; Alt+C closes it.
+xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key ctrl+w
+wait_for 10 find_window "Write data to radio" || fail "Ctrl+W opened no write dialog"
+dialog=$window
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+start=$(seconds)
+xdotool key alt+o
+answer_confirmation write "$start" 30
+write_time=$elapsed
+sleep 0.5
+find_window "Write data to radio" || fail "the write dialog closed after a success"
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key alt+c
+wait_for 10 gone "Write data to radio" || fail "Alt+C did not close the write dialog"
+
+# Save again: the file has its name now, so no dialog; the write stamped a
+# new write time into the image.
+xdotool windowfocus --sync "$main"
+sleep 0.3
+before=$(md5sum <"$out/saved.dat")
+xdotool key ctrl+s
+wait_for 10 bash -c "[ \"\$(md5sum <'$out/saved.dat')\" != '$before' ]" || fail "the second Ctrl+S saved nothing new"
+gone "Save As" || fail "the second Ctrl+S asked for a name"
+# The simulator saves its memory after the session: 0x000-0x19F equal the
+# file's bytes 16-431.
+same_as_file() { cmp -s <(head -c 416 "$out/radio.mem") <(tail -c +17 "$out/saved.dat" | head -c 416); }
+wait_for 10 same_as_file ||
+  fail "the radio's memory 0x000-0x19F differs from the saved file's bytes 16-431"
+
+times() {  # <what> <measured> <bound>
+  awk -v what="$1" -v t="$2" -v b="$3" 'BEGIN { printf "%s: %.2f s from Alt+O to the box (bound %.2f s, ratio %.2f)\n", what, t, b, t / b }'
+}
+times read "$read_time" 5.10
+times write "$write_time" 3.74
+
+# Alt+F4 asks the exit question; Return answers Yes and the program ends
+# with status 0, letting go of the line.
+xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key alt+F4
+wait_for 10 find_window "Confirmation" || fail "Alt+F4 asked nothing"
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key Return
+trap stop_simulator EXIT
+wait_for 10 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }
+status=0
+wait "$smoke_pid" || status=$?
+[ "$status" = 0 ] || fail "the program ended with status $status"
+flock -n "$slave" true || fail "the program still holds $slave"
+echo "radio smoke passed; screenshots: $out/read-dialog.png $out/after-read.png"
