@@ -53,8 +53,9 @@ void InstallDisplay(std::unique_ptr<DisplayBackend> backend) {
 
 BOOL GetWindowSurface(HWND topLevel, SurfacePixels* out) {
   Window* w = Lookup(topLevel);
-  if (!w || !out || !w->surface) return FALSE;
-  BackingSurface& s = *w->surface;
+  BackingSurface* surface = w && out ? SurfaceOf(w) : nullptr;
+  if (!surface) return FALSE;
+  BackingSurface& s = *surface;
   out->pixels = s.pixels.data();
   out->width = s.width;
   out->height = s.height;
@@ -69,8 +70,9 @@ std::vector<uint32_t> ComposeScreen(int* width, int* height) {
   std::vector<Window*> windows = TopLevelWindows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     Window* w = *it;
-    if (!(w->style & WS_VISIBLE) || !w->surface) continue;
-    const BackingSurface& s = *w->surface;
+    const BackingSurface* surface = (w->style & WS_VISIBLE) ? SurfaceOf(w) : nullptr;
+    if (!surface) continue;
+    const BackingSurface& s = *surface;
     RECT r = ScreenWindowRect(w);
     int x0 = std::max(0, static_cast<int>(r.left)), y0 = std::max(0, static_cast<int>(r.top));
     int x1 = std::min(sw, static_cast<int>(r.left) + s.width), y1 = std::min(sh, static_cast<int>(r.top) + s.height);
@@ -96,8 +98,9 @@ BOOL SaveScreenToPng(const std::string& path) {
 BOOL SaveWindowToPng(HWND hwnd, const std::string& path) {
   Window* w = Lookup(hwnd);
   Window* top = w ? TopLevelOf(w) : nullptr;
-  if (!top || !top->surface) return FALSE;
-  const BackingSurface& s = *top->surface;
+  const BackingSurface* surface = SurfaceOf(top);
+  if (!surface) return FALSE;
+  const BackingSurface& s = *surface;
   RECT topRect = ScreenWindowRect(top);
   RECT r = ScreenWindowRect(w);
   int left = std::max(0, static_cast<int>(r.left - topRect.left)), top_ = std::max(0, static_cast<int>(r.top - topRect.top));

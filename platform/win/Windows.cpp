@@ -141,13 +141,11 @@ Window* Valid(HWND hwnd) {
   return w;
 }
 
-// Keeps a top-level window's surface the size of its window rectangle; what
+bool HasSurface(const Window* w) { return IsTopLevel(w) && w->parent != MessageRoot(); }
+
+// Makes a top-level window's surface the size of its window rectangle; what
 // was drawn stays where it was.
-void SyncSurface(Window* w) {
-  if (!IsTopLevel(w) || w->parent == MessageRoot()) {
-    w->surface.reset();
-    return;
-  }
+void ResizeSurface(Window* w) {
   int width = std::max(0, Width(w->rect)), height = std::max(0, Height(w->rect));
   if (!w->surface) w->surface = std::make_unique<BackingSurface>();
   BackingSurface& s = *w->surface;
@@ -160,6 +158,19 @@ void SyncSurface(Window* w) {
   s.width = width;
   s.height = height;
   ++s.generation;
+}
+
+// Keeps a top-level window's surface in step with its rectangle. A window
+// that is hidden and has drawn nothing gets its surface only when something
+// draws on it or shows it: a form is sized several times while it loads, and
+// each full-size surface made and filled on the way would be thrown away.
+void SyncSurface(Window* w) {
+  if (!HasSurface(w)) {
+    w->surface.reset();
+    return;
+  }
+  if (!w->surface && !(w->style & WS_VISIBLE)) return;
+  ResizeSurface(w);
 }
 
 size_t FirstNonTopmost(const std::vector<Window*>& v) {
@@ -444,7 +455,11 @@ void SetCursorPosition(POINT pt) {
 
 DWORD UserInterfaceThreadId() { return uiThread.load(); }
 
-BackingSurface* SurfaceOf(Window* topLevel) { return topLevel ? topLevel->surface.get() : nullptr; }
+BackingSurface* SurfaceOf(Window* topLevel) {
+  if (!topLevel || !HasSurface(topLevel)) return nullptr;
+  ResizeSurface(topLevel);
+  return topLevel->surface.get();
+}
 
 }  // namespace wnd
 

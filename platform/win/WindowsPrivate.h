@@ -176,7 +176,8 @@ void SetCursorPosition(POINT pt);
 // display backend's events are pumped there.
 DWORD UserInterfaceThreadId();
 
-// Surfaces of top-level windows.
+// The surface of a top-level window, made or resized to the window's rectangle
+// when asked for (nullptr for other windows).
 BackingSurface* SurfaceOf(Window* topLevel);
 
 }  // namespace win::wnd
