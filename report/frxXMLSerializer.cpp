@@ -280,9 +280,13 @@ void TfrxXMLSerializer::ReadPropData(TPersistent* Obj, const std::string& Hex) {
       reader.ReadProperty(Obj);
     } catch (const Exception& e) {
       Errors_->Add(e.Message);
-      return;
+      break;
     }
   }
+  // References read by name (a dataset named in an item of a stored
+  // collection) wait with the tree's own until every object exists.
+  for (TPropFixup& f : reader.TakeFixups())
+    Fixups_.push_back(std::make_unique<TfrxFixupItem>(f.Instance, f.Prop, std::move(f.Name)));
 }
 
 void TfrxXMLSerializer::ReadItem(TfrxComponent* Obj, TfrxXMLItem* Item, bool FindExisting, bool IsRoot) {

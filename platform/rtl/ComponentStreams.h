@@ -176,6 +176,11 @@ class TReader : public TFiler {
   void DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc WriteData,
                             bool HasData) override;
 
+  // The references read by name so far and not yet set, handed to the
+  // caller; a reader that reads single properties (not a whole root) leaves
+  // resolving them to whoever knows when the names exist.
+  std::vector<TPropFixup> TakeFixups() { return std::exchange(Fixups_, {}); }
+
   TComponent* Owner = nullptr;   // owner of the components being created
   TComponent* Parent = nullptr;  // parent of the components being created
 

@@ -265,6 +265,26 @@ TEST_F(frxXMLSerializerTest, ReportListsTravelAsItemTextsInPropData) {
   EXPECT_EQ(VarToStr(other.Variables()->Items(0)->Value), "1");
 }
 
+// The older stored form of the report's dataset list is a standard
+// collection; its item names a dataset that the tree reads only later.
+TEST_F(frxXMLSerializerTest, StoredCollectionReferencesResolveAfterTheTree) {
+  const std::string item = std::string("\x01\x07" "DataSet\x07\x03" "ds1\x0B" "DataSetName\x06\x03" "ds1") +
+                           std::string("\x00", 1);
+  const std::string bytes = "\x08" "Datasets\x0E" + item + std::string("\x00", 1);
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport Name=\"Report1\" PropData=\"" +
+                           StreamToHex(stream) +
+                           "\"><TfrxUserDataSet Name=\"ds1\"/></TfrxReport>";
+
+  TStringList errors;
+  auto report = Load(text, &errors);
+  EXPECT_EQ(errors.Count(), 0) << errors.Text();
+  ASSERT_EQ(report->DataSets()->Count(), 1);
+  EXPECT_EQ(report->DataSets()->Items(0)->DataSet(), report->FindObject("ds1"));
+  EXPECT_NE(report->DataSets()->Items(0)->DataSet(), nullptr);
+}
+
 TEST_F(frxXMLSerializerTest, ObjectTextsAndTags) {
   TfrxReport report(nullptr);
   auto* page = new TTestPage(&report);
