@@ -680,6 +680,10 @@ class TWinControl : public TControl {
   bool DoubleBuffered = false;
   bool ParentBackground() const { return ControlStyle.Contains(csParentBackground); }
   void SetParentBackground(bool Value);
+  // True while the window's background is a themed picture rather than its
+  // Color (a themed page): a graphic control whose colour follows its parent
+  // then leaves that background showing instead of filling its own.
+  virtual bool PaintsThemedBackground() { return false; }
 
   // The window exists and it and its parents are visible.
   bool Showing() const override;

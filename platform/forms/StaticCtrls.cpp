@@ -107,7 +107,8 @@ void TLabel::DoDrawText(TCanvas* ACanvas, TRect& Rect, UINT Flags) {
 void TLabel::Paint() {
   TCanvas* c = Canvas();
   TRect rect = ClientRect();
-  if (!Transparent()) {
+  const bool parentPicture = ParentColor() && Parent() && Parent()->PaintsThemedBackground();
+  if (!Transparent() && !parentPicture) {
     c->Brush()->SetColor(Color());
     c->Brush()->SetStyle(bsSolid);
     c->FillRect(rect);

@@ -213,6 +213,10 @@ void TcxTabSheet::PaintNonClient() {
   DrawThemedBackground(dc);
 }
 
+bool TcxTabSheet::PaintsThemedBackground() {
+  return FPageControl && FPageControl->Painter()->IsNativePainting();
+}
+
 void TcxTabSheet::DrawThemedBackground(win::HDC DC) {
   TRect r = FPageControl->Painter()->PageAreaRect();
   r = {r.Left - 2 - Left(), r.Top - 2 - Top(), r.Right + 2 - Left(), r.Bottom + 2 - Top()};

@@ -41,6 +41,8 @@ class TcxTabSheet : public TCustomControl {
   void SyncTab();
   // Only a page control (or none) is taken as the parent.
   void SetParent(TWinControl* AParent) override;
+  // The page shows the themed pane while its page control paints natively.
+  bool PaintsThemedBackground() override;
 
   TNotifyEvent OnHide;
   TNotifyEvent OnShow;

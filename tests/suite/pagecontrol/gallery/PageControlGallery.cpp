@@ -78,6 +78,11 @@ int main(int argc, char** argv) {
   const TColor pageColour = pixel(first, editTwo);
   if (pixel(first, editOne) == pageColour)
     return Fail("the first page's edit is not drawn", pixel(first, editOne), pageColour);
+  // A label takes the page's background (themed or not) around its text:
+  // its right end, past the text, is the page's colour.
+  const TPoint besideText = sheets[0]->ClientToScreen({140 + 146, 10 + 8});
+  if (pixel(first, besideText) != pageColour)
+    return Fail("the label fills its own background on the page", pixel(first, besideText), pageColour);
   const TRect tab = pages->Tabs()->GetTab(1)->VisibleRect();
   if (tab.Right <= tab.Left) return Fail("the second tab is not shown");
 
