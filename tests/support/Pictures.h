@@ -2,10 +2,8 @@
 // folder (pictures/), never into the source tree.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
-inline std::string PicturePath(const std::string& Name) {
-  std::filesystem::create_directories(VXN_PICTURE_DIR);
-  return std::string(VXN_PICTURE_DIR) + "/" + Name;
-}
+// The path of a picture named Name in the build folder's pictures/ (which is
+// made when missing).
+std::string PicturePath(const std::string& Name);
