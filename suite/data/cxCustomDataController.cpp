@@ -4,8 +4,11 @@
 #include <exception>
 
 #include "platform/rtl/ScopeExit.h"
+#include "suite/data/DataControllerUpdate.h"
 #include "suite/data/cxDataConsts.h"
+#include "suite/data/cxCustomRecordSource.h"
 #include "suite/data/cxDataControllerNotifier.h"
+#include "suite/data/cxDataListenerLink.h"
 #include "suite/data/cxDataFilterCriteria.h"
 #include "suite/data/cxDataFocusing.h"
 #include "suite/data/cxDataLocateObjects.h"
@@ -16,10 +19,15 @@
 #include "suite/data/cxDataSorting.h"
 #include "suite/data/cxDataSummary.h"
 #include "suite/data/cxDataUtils.h"
+#include "suite/data/cxUpdateControlInfo.h"
 
 VXN_IMPLEMENT_CLASS(EcxInvalidDataControllerOperation, Exception)
 VXN_IMPLEMENT_CLASS(TcxCustomDataController, TPersistent)
 VXN_IMPLEMENT_CLASS(TcxDataController, TcxCustomDataController)
+
+using data::ControllerUpdate;
+using data::ControllerFullUpdate;
+using data::ControllerWatch;
 
 namespace {
 
@@ -28,29 +36,6 @@ namespace {
 }
 
 [[noreturn]] void RaiseInvalidCast() { throw EInvalidCast("Invalid class typecast"); }
-
-// An update bracket whose end runs the pending pass, which may raise; when
-// the bracket is left by an error, the lock is released without a pass so
-// that the first error is the one reported.
-class ControllerUpdate {
- public:
-  explicit ControllerUpdate(TcxCustomDataController* controller)
-      : controller_(controller), unwinding_(std::uncaught_exceptions()) {
-    controller_->BeginUpdating();
-  }
-  ~ControllerUpdate() noexcept(false) {
-    if (std::uncaught_exceptions() > unwinding_)
-      controller_->DataControllerInfo()->CancelUpdate();
-    else
-      controller_->EndUpdating();
-  }
-  ControllerUpdate(const ControllerUpdate&) = delete;
-  ControllerUpdate& operator=(const ControllerUpdate&) = delete;
-
- private:
-  TcxCustomDataController* controller_;
-  int unwinding_;
-};
 
 }  // namespace
 
@@ -83,7 +68,6 @@ void TcxCustomDataController::Construct() {
   FInfo = std::make_unique<TcxCustomDataControllerInfo>(this);
   FMasterRecordIndex = -1;
   FBookmark = -1;
-  FRecordToFocusAfterDelete = -1;
   ResetDataChange();
   FNotifier = std::make_unique<TcxDataControllerNotifier>(this);
   FDataStorage->OnInternalRecordsCleared = TNotifyEvent(this, &TcxCustomDataController::StorageClearedHandler);
@@ -105,6 +89,10 @@ TcxCustomDataController::~TcxCustomDataController() {
   FDataStorage.reset();
   FProvider.reset();
   FSearch.reset();
+  FDataChangedListeners.clear();
+  // Whoever holds a link learns that the controller is gone.
+  for (TcxDataListenerLink* link : FListenerLinks) link->Detach();
+  FListenerLinks.clear();
 }
 
 void TcxCustomDataController::BeforeDestruction() { FDestroying = true; }
@@ -193,7 +181,7 @@ void TcxCustomDataController::UpdateItemIndexes() {
     TcxCustomDataField* field = FFields->FieldByItem(GetItem(i));
     if (field && field->Index() != i) field->SetIndex(i);
   }
-  AddPendingNotices({dcnLayout});
+  Change({dcnLayout});
 }
 
 TcxCustomDataField* TcxCustomDataController::CreateField() {
@@ -362,22 +350,152 @@ bool TcxCustomDataController::IsOwnerDestroying() {
 
 // --- record source, loading and refreshing -----------------------------------------
 
+TcxCustomRecordSource* TcxCustomDataController::GetCustomDataSource() const { return FProvider->CustomDataSource(); }
+
+void TcxCustomDataController::SetCustomDataSource(TcxCustomRecordSource* Value) {
+  FProvider->SetCustomDataSource(Value);
+}
+
+TcxDataControllerSupportedOperations TcxCustomDataController::GetSupportedOperations() {
+  TcxDataControllerSupportedOperations operations;
+  if (FProvider->CanAppend()) operations.Include(dcsoAppend);
+  if (FProvider->CanDelete()) operations.Include(dcsoDelete);
+  if (FProvider->CanModify()) operations.Include(dcsoModify);
+  if (FProvider->CanInsert()) operations.Include(dcsoInsert);
+  if (!FProvider->IsActive() || FProvider->IsSyncMode()) operations.Include(dcsoUnboundOrSync);
+  return operations;
+}
+
+void TcxCustomDataController::SaveSourcePosition() { FProvider->SavePosition(); }
+
+void TcxCustomDataController::RestoreSourcePosition() { FProvider->RestorePosition(); }
+
+void TcxCustomDataController::LoadData() {
+  if (!FRecordBufferOperation) FDataStorage->ClearStorage(FProvider->DataChangedLocked());
+  if (FProvider->IsActiveDataSource() && !IsRecordBufferMode()) {
+    if (IsGridMode()) {
+      FDataStorage->StartLoading();
+      ScopeExit finish([this] { FDataStorage->FinishLoading(); });
+      FProvider->LoadGridModeBuffer();
+    } else {
+      FProvider->LockDataChanged();
+      ScopeExit unlock([this] { FProvider->UnlockDataChanged(); });
+      FProvider->SavePosition();
+      ScopeExit restore([this] { FProvider->RestorePosition(); });
+      FProvider->First();
+      if (FProvider->FieldsRecreated()) UpdateFields();
+      {
+        FDataStorage->StartLoading();
+        ScopeExit finish([this] { FDataStorage->FinishLoading(); });
+        if (IsProviderMode()) {
+          FProvider->LoadRecordHandles();
+        } else {
+          std::unique_ptr<TcxValueDefReader> reader = CreateValueDefReader();
+          while (!FProvider->IsEOF()) {
+            const Integer record = FDataStorage->AddRecord();
+            FDataStorage->LoadRecord(record, reader.get());
+            RecordAppended(record);
+            FProvider->Next();
+          }
+        }
+      }
+      FSourceActivated = FProvider->SourceActivating();
+    }
+    {
+      FReloading = true;
+      ScopeExit reloaded([this] { FReloading = false; });
+      FInfo->TruncateSelection();
+      CheckBookmark(-1);
+    }
+    ResetFocus();
+  }
+  AddPendingNotices({dcnData});
+  AfterLoadData();
+}
+
+void TcxCustomDataController::AfterLoadData() { LoadDataHook(); }
+
+void TcxCustomDataController::BeginLoadRecords() {
+  BeginUpdating();
+  FProvider->SavePosition();
+  FDataStorage->StartLoading();
+}
+
+void TcxCustomDataController::EndLoadRecords() {
+  FDataStorage->FinishLoading();
+  FProvider->RestorePosition();
+  EndUpdating();
+  ResetFocus();
+  Refresh();
+}
+
+void TcxCustomDataController::RefreshFromSource(bool AStructure) {
+  if (FRefreshingFromSource) return;
+  FRefreshingFromSource = true;
+  ScopeExit done([this] { FRefreshingFromSource = false; });
+  // Inside an update lock the load waits for the end of the lock.
+  if (IsUpdateLocked()) FStructureRefreshPending = true;
+  if (!NeedsStructureRefresh()) {
+    Refresh();
+    return;
+  }
+  ControllerUpdate update(this);
+  ScopeExit refreshed([this] {
+    FInfo->Refresh();
+    FDataSourceChanged = false;
+  });
+  if ((AStructure || FProvider->HasFields()) &&
+      !(FProvider->IsGridModeUpdating() && FProvider->IsInserting()) && !FFields->FieldDestroyed())
+    UpdateFields();
+  if (!FStructureRefreshPending) LoadData();
+}
+
+void TcxCustomDataController::UpdateFields() {
+  for (Integer i = 0; i < FFields->Count(); ++i) FFields->Items(i)->Visited = false;
+  bool restart = true;
+  while (restart) {
+    restart = false;
+    FFields->SetFieldDestroyed(false);
+    for (Integer i = 0; i < FFields->Count(); ++i) {
+      TcxCustomDataField* field = FFields->Items(i);
+      if (field->Visited) continue;
+      field->Visited = true;
+      UpdateFieldHook(field);
+      if (FFields->FieldDestroyed()) {
+        restart = true;
+        break;
+      }
+    }
+  }
+}
+
 void TcxCustomDataController::ActiveChanged(bool AActive) {
   FActive = AActive;
-  Refresh();
+  RefreshFromSource(FProvider->IsActiveDataSource());
 }
 
 void TcxCustomDataController::DataSourceChanged() {
   ControllerUpdate update(this);
+  const bool switchingToUnbound = FRecordHandleField != nullptr && !IsProviderMode();
+  FProvider->ResetEditing();
+  if (!UsesOwnStorage() || switchingToUnbound) FDataStorage->ClearStorage();
   FBookmark = -1;
   FInfo->TruncateSelection();
   FDataStorage->AssignKeepStoredOnly(IsProviderMode() || IsGridMode());
   FDataStorage->AssignKeepRecordIDs(UsesOwnStorage() && NeedsRecordIDs());
+  if (!IsProviderMode()) {
+    if (FRecordHandleField) FFields->RemoveField(FRecordHandleField);
+    FRecordHandleField = nullptr;
+  } else if (!FRecordHandleField) {
+    // Mended: the handles are kept as 64-bit values, never cut to 32 bits.
+    FRecordHandleField = CreateInternalField();
+    FRecordHandleField->SetValueTypeClass(TcxLargeIntValueType::Class());
+  }
   FDataSourceChanged = true;
   FProvider->StructureChanged(FProvider->IsActiveDataSource());
 }
 
-void TcxCustomDataController::StructureChanged() { Refresh(); }
+void TcxCustomDataController::StructureChanged() { RefreshFromSource(FProvider->IsActiveDataSource()); }
 
 void TcxCustomDataController::SourceRecordChanged() { ResetFocus(); }
 
@@ -390,6 +508,7 @@ void TcxCustomDataController::StorageClearedHandler(TObject*) { StorageCleared()
 
 void TcxCustomDataController::FilterChanged() {
   FRefocusAfterFilter = true;
+  if (FProvider->IsEditing()) Cancel();
   Refresh();
   CheckBookmark(-1);
   FPrevSelectionCount = GetSelectedCount();
@@ -411,10 +530,9 @@ bool TcxCustomDataController::IsBookmarkLost(Integer ARecordIndex) {
 void TcxCustomDataController::CheckBookmark(Integer ARecordIndex) {
   if (FBookmark == -1 || !IsBookmarkLost(ARecordIndex)) return;
   FBookmark = -1;
-  AddPendingNotices({dcnBookmark});
+  Change({dcnBookmark});
 }
 
-void TcxCustomDataController::Post() {}
 
 void TcxCustomDataController::Refresh() {
   ControllerUpdate update(this);
@@ -422,8 +540,11 @@ void TcxCustomDataController::Refresh() {
 }
 
 void TcxCustomDataController::DataChanged(TcxDataChangeKind AKind, Integer AItemIndex, Integer ARecordIndex) {
-  const bool recordPending = FDataChangeRecordIndex != -1 ||
-                             (FNewItemRowRecordIndex != 0 && FDataChangeRecordIndex == FNewItemRowRecordIndex);
+  // The new-item row's internal record may be -1, which also stands for "no
+  // record" in the reset state: only a change made since names it.
+  const bool recordPending =
+      FDataChangePending && (FDataChangeRecordIndex != -1 || IsNewItemRowRecord(FDataChangeRecordIndex));
+  FDataChangePending = true;
   if (recordPending && ARecordIndex != FDataChangeRecordIndex) {
     FDataChangeKind = dckRefresh;
   } else if (AKind != dckValue || FDataChangeItemIndex == -1 || AItemIndex == FDataChangeItemIndex) {
@@ -434,26 +555,243 @@ void TcxCustomDataController::DataChanged(TcxDataChangeKind AKind, Integer AItem
   }
   FDataChangeItemIndex = AItemIndex;
   FDataChangeRecordIndex = ARecordIndex;
+  if (FDataChangeKind == dckRefresh) {
+    // Anything may have changed: the source is read again where there is one.
+    RefreshFromSource(false);
+    return;
+  }
   if (FDataChangeKind == dckInsert || FDataChangeKind == dckDelete) FInfo->FocusedRecordChanged(false);
   Refresh();
 }
 
 void TcxCustomDataController::ResetDataChange() {
+  FDataChangePending = false;
   FDataChangeKind = dckRefresh;
   FDataChangeItemIndex = -1;
   FDataChangeRecordIndex = -1;
 }
 
-void TcxCustomDataController::BeginUpdating() { FInfo->BeginUpdate(); }
+void TcxCustomDataController::DoBeginUpdating() { FInfo->BeginUpdate(); }
 
-void TcxCustomDataController::EndUpdating() { FInfo->EndUpdate(); }
+void TcxCustomDataController::DoEndUpdating() {
+  // The pass's notices may reach a handler that destroys the controller.
+  {
+    ControllerWatch watch(this);
+    FInfo->EndUpdate();
+    if (watch.Gone()) return;
+  }
+  CheckChanges();
+}
 
 bool TcxCustomDataController::IsUpdateLocked() const { return FInfo->LockCount() != 0; }
 
-TcxDataControllerNotifications TcxCustomDataController::TakePendingNotices() {
+void TcxCustomDataController::BeginFullUpdate() {
+  if (FFullUpdateCount++ == 0) BeginUpdating();
+}
+
+void TcxCustomDataController::EndFullUpdate() {
+  if (FFullUpdateCount == 0 || --FFullUpdateCount > 0) return;
+  EndUpdating();
+}
+
+void TcxCustomDataController::CancelFullUpdate() {
+  if (FFullUpdateCount == 0 || --FFullUpdateCount > 0) return;
+  FInfo->CancelUpdate();
+}
+
+// --- notices and events -----------------------------------------------------------------
+
+void TcxCustomDataController::Change(TcxDataControllerNotifications ANotices) {
+  FPendingNotices += ANotices;
+  CheckChanges();
+}
+
+void TcxCustomDataController::CheckChanges() {
+  if (IsUpdateLocked() || FInfo->InCalculation() || FDestroying) return;
+  if (FStructureRefreshPending) {
+    FStructureRefreshPending = false;
+    StructureChanged();
+  }
+  if (FPendingNotices.Empty()) return;
   const TcxDataControllerNotifications notices = FPendingNotices;
   FPendingNotices = {};
-  return notices;
+  DispatchNotices(notices);
+}
+
+void TcxCustomDataController::DispatchNotices(TcxDataControllerNotifications ANotices) {
+  // A handler may destroy the controller: after each delivery the link tells
+  // whether anything of it may still be touched.
+  ControllerWatch watch(this);
+  auto gone = [&] { return watch.Gone(); };
+
+  if (ANotices.Contains(dcnData)) {
+    SendDataChangedNotice();
+  } else if (ANotices.Contains(dcnLayout) || ANotices.Contains(dcnDetails) || ANotices.Contains(dcnSummary)) {
+    TcxLayoutChangedInfo info;
+    SendNotice(&info);
+  } else if (ANotices.Contains(dcnRecordValues)) {
+    TcxUpdateRecordInfo info(GetFocusedRecordIndex());
+    SendNotice(&info);
+    if (gone()) return;
+    FSearch->Cancel();
+  }
+  if (gone()) return;
+
+  if (ANotices.Contains(dcnFocus)) {
+    TcxDataFocusingInfo* previous = FInfo->PrevFocusingInfo();
+    TcxDataFocusingInfo* current = FInfo->FocusingInfo();
+    if (previous->RowIndex != current->RowIndex) {
+      TcxFocusedRowChangedInfo info(previous->RowIndex, current->RowIndex);
+      SendNotice(&info);
+      if (gone()) return;
+    }
+    if (previous->RecordIndex >= 0 || current->RecordIndex >= 0 || previous->Changed) {
+      TcxFocusedRecordChangedInfo info(previous->RecordIndex, current->RecordIndex, previous->RowIndex,
+                                       current->RowIndex, previous->Changed);
+      SendNotice(&info);
+      if (gone()) return;
+      FSearch->Cancel();
+      if (gone()) return;
+    }
+    FInfo->PrevFocusingInfo()->Assign(*FInfo->FocusingInfo());
+  }
+
+  if (ANotices.Contains(dcnSelection)) {
+    const Integer count = GetSelectedCount();
+    const Integer selectedRow = count == 1 ? GetSelectedRowIndex(0) : -1;
+    TcxSelectionChangedInfo info(FPrevSelectionCount == 1 ? FPrevSelectedRowIndex : -1, selectedRow);
+    FPrevSelectionCount = count;
+    FPrevSelectedRowIndex = selectedRow;
+    SendNotice(&info);
+    if (gone()) return;
+  }
+  if (ANotices.Contains(dcnSearch)) {
+    TcxSearchChangedInfo info;
+    SendNotice(&info);
+    if (gone()) return;
+  }
+  if (ANotices.Contains(dcnBookmark)) {
+    TcxBookmarkChangedInfo info;
+    SendNotice(&info);
+    if (gone()) return;
+  }
+  if (ANotices.Contains(dcnGrouping) && !IsOwnerReading()) {
+    OnGroupingChanged(this);
+    if (gone()) return;
+  }
+  if (ANotices.Contains(dcnSorting) && !IsOwnerReading() && !FInSortingEvent) {
+    FInSortingEvent = true;
+    ScopeExit inEvent([&] {
+      if (!gone()) FInSortingEvent = false;
+    });
+    OnSortingChanged(this);
+  }
+}
+
+void TcxCustomDataController::SendNotice(TcxUpdateControlInfo* AInfo) {
+  ControllerWatch watch(this);
+  FNotifying = true;
+  ScopeExit done([&] {
+    if (!watch.Gone()) FNotifying = false;
+  });
+  UpdateControl(AInfo);
+}
+
+void TcxCustomDataController::UpdateControl(TcxUpdateControlInfo* AInfo) {
+  if (OnUpdateControl) OnUpdateControl(AInfo);
+}
+
+void TcxCustomDataController::SendDataChangedNotice() {
+  if (FDataChangeKind == dckValue && FDataChangeItemIndex == -1) FDataChangeKind = dckRecord;
+  if ((FDataChangeKind == dckValue || FDataChangeKind == dckRecord) && FDataChangeRecordIndex == -1 &&
+      !IsNewItemRowRecord(FDataChangeRecordIndex))
+    FDataChangeKind = dckRefresh;
+  ControllerWatch watch(this);
+  ScopeExit reset([&] {
+    if (!watch.Gone()) ResetDataChange();
+  });
+  TcxDataChangedInfo info(FDataChangeKind, FDataChangeItemIndex, FDataChangeRecordIndex);
+  SendNotice(&info);
+  if (!watch.Gone()) DoDataChanged();
+}
+
+void TcxCustomDataController::DoDataChanged() {
+  if (IsOwnerDestroying() || !HasDataChangedHandlers()) return;
+  if (IsOwnerLoading()) {
+    FDataChangedDeferred = true;
+    return;
+  }
+  FireDataChanged();
+}
+
+void TcxCustomDataController::FireDataChanged() {
+  ControllerWatch watch(this);
+  const Integer record = FDataChangeRecordIndex;
+  if ((FDataChangeKind == dckValue || FDataChangeKind == dckRecord) &&
+      (record != -1 || IsNewItemRowRecord(record))) {
+    OnRecordChanged(this, record, FDataChangeItemIndex);
+    if (watch.Gone()) return;
+  }
+  OnDataChanged(this);
+  if (watch.Gone() || (IsGridMode() && FProvider->LocateCount() > 0)) return;
+  // A listener may add or remove listeners: the handlers of this moment
+  // are called.
+  std::vector<TNotifyEvent> handlers;
+  for (const auto& item : FDataChangedListeners) handlers.push_back(item->Event);
+  for (const TNotifyEvent& handler : handlers) {
+    handler(this);
+    if (watch.Gone()) return;
+  }
+}
+
+bool TcxCustomDataController::HasDataChangedHandlers() const {
+  return OnDataChanged || OnRecordChanged || !FDataChangedListeners.empty();
+}
+
+void TcxCustomDataController::OwnerLoaded() {
+  if (!FDataChangedDeferred) return;
+  FDataChangedDeferred = false;
+  FireDataChanged();
+}
+
+void TcxCustomDataController::AddDataChangedListener(const TNotifyEvent& AHandler) {
+  FDataChangedListeners.push_back(std::make_unique<TNotifyEventItem>(AHandler));
+}
+
+void TcxCustomDataController::RemoveDataChangedListener(const TNotifyEvent& AHandler) {
+  auto found = std::find_if(FDataChangedListeners.begin(), FDataChangedListeners.end(),
+                            [&](const auto& item) { return item->Event == AHandler; });
+  if (found != FDataChangedListeners.end()) FDataChangedListeners.erase(found);
+}
+
+std::unique_ptr<TcxDataListenerLink> TcxCustomDataController::AddListenerLink() {
+  auto link = std::make_unique<TcxDataListenerLink>(this);
+  FListenerLinks.push_back(link.get());
+  return link;
+}
+
+void TcxCustomDataController::RemoveListenerLink(TcxDataListenerLink* ALink) {
+  std::erase(FListenerLinks, ALink);
+}
+
+bool TcxCustomDataController::IsOwnerReading() {
+  return FOwner && FOwner->ComponentState().Contains(csReading);
+}
+
+void TcxCustomDataController::DoAfterCancel() { OnAfterCancel(this); }
+void TcxCustomDataController::DoAfterDelete() { OnAfterDelete(this); }
+void TcxCustomDataController::DoAfterInsert() { OnAfterInsert(this); }
+void TcxCustomDataController::DoAfterPost() { OnAfterPost(this); }
+void TcxCustomDataController::DoBeforeCancel() { OnBeforeCancel(this); }
+void TcxCustomDataController::DoBeforeDelete(Integer ARecordIndex) { OnBeforeDelete(this, ARecordIndex); }
+void TcxCustomDataController::DoBeforeInsert() { OnBeforeInsert(this); }
+void TcxCustomDataController::DoBeforePost() { OnBeforePost(this); }
+void TcxCustomDataController::DoNewRecord(Integer ARecordIndex) { OnNewRecord(this, ARecordIndex); }
+
+void TcxCustomDataController::SetSearchState(TcxCustomDataField* AField, bool ASearching, const std::string& AText) {
+  FSearchField = AField;
+  FSearching = ASearching;
+  FSearchText = AText;
 }
 
 void TcxCustomDataController::ClearPassFlags() {
@@ -624,7 +962,7 @@ void TcxCustomDataController::CopyRecord(Integer AFromRecordIndex, Integer AToRe
 Integer TcxCustomDataController::AppendRecordFromReader(TcxValueDefReader* AReader) {
   if (IsProviderMode()) {
     TcxValueDef* handleDef = FRecordHandleField ? FRecordHandleField->ValueDef() : nullptr;
-    return handleDef ? FProvider->AddRecordHandle(AReader->SupplyValue(handleDef).AsInteger()) : -1;
+    return handleDef ? FProvider->AddRecordHandle(ValueToRecordHandle(AReader->SupplyValue(handleDef))) : -1;
   }
   const Integer record = FDataStorage->AddRecord();
   FDataStorage->LoadRecord(record, AReader);
@@ -632,17 +970,23 @@ Integer TcxCustomDataController::AppendRecordFromReader(TcxValueDefReader* ARead
   return record;
 }
 
-Integer TcxCustomDataController::AppendBufferRecord() {
-  FRecordBufferOperation = true;
-  ScopeExit reset([this] { FRecordBufferOperation = false; });
-  if (IsProviderMode()) return FProvider->AppendRecord();
+std::unique_ptr<TcxValueDefReader> TcxCustomDataController::CreateValueDefReader() {
   TClass readerClass = FProvider->GetValueDefReaderClass();
   if (!readerClass || !readerClass->InheritsFrom(TcxValueDefReader::StaticClass()) || !readerClass->Factory)
     RaiseInvalidCast();
   std::unique_ptr<TObject> object(readerClass->Factory());
   auto* reader = dynamic_cast<TcxValueDefReader*>(object.get());
   if (!reader) RaiseInvalidCast();
-  const Integer record = AppendRecordFromReader(reader);
+  object.release();
+  return std::unique_ptr<TcxValueDefReader>(reader);
+}
+
+Integer TcxCustomDataController::AppendBufferRecord() {
+  FRecordBufferOperation = true;
+  ScopeExit reset([this] { FRecordBufferOperation = false; });
+  if (IsProviderMode()) return FProvider->AppendRecord();
+  std::unique_ptr<TcxValueDefReader> reader = CreateValueDefReader();
+  const Integer record = AppendRecordFromReader(reader.get());
   DataChanged(dckInsert, -1, record);
   return record;
 }
@@ -1078,13 +1422,18 @@ void TcxCustomDataController::FocusedRowChanged(Integer APrevRowIndex, Integer A
 
 void TcxCustomDataController::SetNewItemRowFocused(bool AValue) {
   if (FNewItemRowFocused == AValue) return;
-  ControllerUpdate update(this);
-  if (AValue)
-    FInfo->ChangeFocusedRow(-1, false);
-  else if (!IsOwnerDestroying() && FProvider->IsEditing())
-    Post();
-  FInfo->FocusedRecordChanged(true);
-  FNewItemRowFocused = AValue;
+  {
+    ControllerUpdate update(this);
+    if (AValue)
+      FInfo->ChangeFocusedRow(-1, false);
+    else if (!IsOwnerDestroying() && FProvider->IsEditing())
+      Post();
+    FInfo->FocusedRecordChanged(true);
+    FNewItemRowFocused = AValue;
+  }
+  if (FOptions.Contains(dcoInsertOnNewItemRow) && IsNewItemRowFocused() && !FProvider->IsInserting() &&
+      !FProvider->IsInsertStarting())
+    Insert();
 }
 
 bool TcxCustomDataController::IsNewItemRowFocused() const {
@@ -1201,11 +1550,160 @@ void TcxCustomDataController::ChangeFocusedRowSelected(bool AValue) {
   if (row == -1) return;
   FPrevSelectionCount = 1;
   FPrevSelectedRowIndex = row;
-  AddPendingNotices({dcnSelection});
+  Change({dcnSelection});
 }
 
 void TcxCustomDataController::RefreshPrevSelection() {
   if (FPrevSelectionCount == 1 && GetSelectedCount() > 0) FPrevSelectedRowIndex = GetSelectedRowIndex(0);
+}
+
+// --- editing -------------------------------------------------------------------------
+
+bool TcxCustomDataController::Edit() {
+  if (!FProvider->CanModify()) return false;
+  FProvider->Edit();
+  return true;
+}
+
+void TcxCustomDataController::Insert() {
+  if (FProvider->CanInsert()) FProvider->Insert();
+}
+
+void TcxCustomDataController::Append() {
+  if (FProvider->CanAppend()) FProvider->Append();
+}
+
+void TcxCustomDataController::Post() {
+  // A handler may destroy this controller during the post.
+  ControllerWatch watch(this);
+  ScopeExit inserted([&] {
+    if (!watch.Gone()) FProvider->SetInsertedRecordIndex(-1);
+  });
+  FRefocusAfterFilter = true;
+  if (FProvider->IsEditing()) FProvider->Post();
+}
+
+void TcxCustomDataController::Cancel() {
+  if (FCancelling) return;
+  FCancelling = true;
+  ControllerWatch watch(this);
+  ScopeExit done([&] {
+    if (!watch.Gone()) FCancelling = false;
+  });
+  Integer row = GetFocusedRowIndex();
+  if (FProvider->IsEditing()) FProvider->Cancel();
+  if (watch.Gone()) return;
+  row = std::min(row, GetRowCount() - 1);
+  if (!FInfo->InCanFocus()) ChangeFocusedRowIndex(row);
+}
+
+void TcxCustomDataController::UpdateData() { FProvider->UpdateData(); }
+
+void TcxCustomDataController::DeleteFocused() {
+  const Integer row = GetFocusedRowIndex();
+  if (row < 0 || row >= GetRowCount() || !FProvider->CanDelete()) return;
+  FProvider->BeginDeleting();
+  ScopeExit endDeleting([this] { FProvider->EndDeleting(); });
+  const TcxRowInfo info = GetRowInfo(row);
+  if (info.Level < FInfo->DataLevel()) {
+    // A group row goes with every record under it.
+    std::vector<Integer> records;
+    FGroups->CollectRecordIndexesOfRow(records, row);
+    FProvider->DeleteRecords(std::move(records));
+  } else {
+    FProvider->DeleteFocusedRecord(info.RecordIndex);
+  }
+  ClearSelection();
+}
+
+void TcxCustomDataController::DeleteSelection() {
+  if (GetSelectedCount() == 0 || !FProvider->CanDelete()) return;
+  if (IsSingleSelection()) {
+    DeleteFocused();
+    return;
+  }
+  FProvider->BeginDeleting();
+  FDeleting = true;
+  ScopeExit endDeleting([this] {
+    FDeleting = false;
+    FProvider->EndDeleting();
+  });
+  FProvider->DeleteSelection();
+}
+
+void TcxCustomDataController::DeleteRecords(const std::vector<Integer>& ARecordIndexes) {
+  FProvider->DeleteRecords(ARecordIndexes);
+}
+
+TcxDataControllerEditState TcxCustomDataController::GetEditState() {
+  TcxDataControllerEditState state;
+  if (FProvider->IsInserting())
+    state.Include(dcesInserting);
+  else if (FProvider->IsEditing())
+    state.Include(dcesEditing);
+  if (state.Empty()) return state;
+  if (FProvider->IsChanging()) state.Include(dcesChanging);
+  if (FProvider->IsModified()) state.Include(dcesModified);
+  return state;
+}
+
+Integer TcxCustomDataController::GetEditingRecordIndex() {
+  return FProvider->IsEditing() ? FProvider->EditingRecordIndex() : EditTargetRecordIndex();
+}
+
+Integer TcxCustomDataController::EditTargetRecordIndex() {
+  if (IsNewItemRowFocused()) return GetNewItemRecordIndex();
+  const Integer record = GetFocusedRecordIndex();
+  return record < 0 ? cxNullEditingRecordIndex : record;
+}
+
+Variant TcxCustomDataController::GetEditValue(Integer AItemIndex, TcxDataEditValueSource ASource) {
+  TcxCustomDataField* field = GetItemField(AItemIndex);
+  if (IsNewItemRowFocused() && !FProvider->IsEditing()) return Null();
+  const Integer record = GetEditingRecordIndex();
+  if (record == cxNullEditingRecordIndex) RaiseOperationError(cxSDataRecordIndexError);
+  CheckRecordRange(record);
+  return FProvider->GetEditValue(record, field, ASource);
+}
+
+bool TcxCustomDataController::SetEditValue(Integer AItemIndex, const Variant& AValue,
+                                           TcxDataEditValueSource ASource) {
+  if (!CanInitEditing(AItemIndex)) return false;
+  const bool done = FProvider->SetEditValue(GetEditingRecordIndex(), GetItemField(AItemIndex), AValue, ASource);
+  if (done && IsImmediatePost()) Post();
+  return done;
+}
+
+bool TcxCustomDataController::CanInitEditing(Integer AItemIndex) {
+  TcxCustomDataField* field = GetItemField(AItemIndex);
+  if (!FProvider->CanModify() && !field->CanModifyUnbound()) return false;
+  if (!field->CanModify(GetItemEditValueSource(AItemIndex))) return false;
+  return FProvider->InitEditing(GetEditingRecordIndex());
+}
+
+void TcxCustomDataController::PostIfEditing() {
+  const TcxDataControllerEditState state = GetEditState();
+  if ((state.Contains(dcesInserting) || state.Contains(dcesEditing)) &&
+      FProvider->EditingRecordIndex() != cxNullEditingRecordIndex)
+    Post();
+}
+
+bool TcxCustomDataController::IsImmediatePost() {
+  return FOptions.Contains(dcoImmediatePost) || FProvider->IsImmediatePostRequired();
+}
+
+bool TcxCustomDataController::CanFocusRecord(Integer ARecordIndex) {
+  if (!FProvider->IsActive() && FProvider->IsEditing() && ARecordIndex != FProvider->EditingRecordIndex()) Post();
+  return true;
+}
+
+Integer TcxCustomDataController::GetNewItemRecordIndex() {
+  if (FNewItemRowRecordIndex == 0) FNewItemRowRecordIndex = FDataStorage->NewInternalRecord();
+  return FNewItemRowRecordIndex;
+}
+
+bool TcxCustomDataController::IsNewItemRecord(Integer ARecordIndex) const {
+  return FNewItemRowEnabled && IsNewItemRowRecord(ARecordIndex);
 }
 
 // --- the concrete controller ---------------------------------------------------------

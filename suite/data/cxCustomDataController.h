@@ -21,11 +21,16 @@
 #include "platform/rtl/Variants.h"
 #include "suite/data/cxDataControllerInfo.h"
 #include "suite/data/cxDataField.h"
+#include "suite/data/cxDataProvider.h"
 #include "suite/data/cxDataSorting.h"
 #include "suite/data/cxDataStorage.h"
 
 class TcxCustomDataProvider;
+class TcxCustomRecordSource;
 class TcxCustomDataRelationList;
+class TcxDataListenerLink;
+class TNotifyEventItem;
+class TcxUpdateControlInfo;
 class TcxDataControllerGroups;
 class TcxDataControllerNotifier;
 class TcxDataControllerSearch;
@@ -72,6 +77,16 @@ using TcxDataControllerRecordAllowEvent =
     TDelegate<void(TcxCustomDataController* ADataController, Integer ARecordIndex, bool& AAllow)>;
 using TcxDataControllerRecordChangedEvent =
     TDelegate<void(TcxCustomDataController* ADataController, Integer ARecordIndex, Integer AItemIndex)>;
+// What is being edited (GetEditState).
+enum TcxDataControllerEditStateItem { dcesInserting, dcesEditing, dcesChanging, dcesModified };
+using TcxDataControllerEditState = TSet<TcxDataControllerEditStateItem>;
+
+// What the record source permits (GetSupportedOperations).
+enum TcxDataControllerSupportedOperation { dcsoAppend, dcsoDelete, dcsoModify, dcsoInsert, dcsoUnboundOrSync };
+using TcxDataControllerSupportedOperations = TSet<TcxDataControllerSupportedOperation>;
+
+// The owner's update handler: receives every notice of the controller.
+using TcxUpdateControlEvent = TDelegate<void(TcxUpdateControlInfo* AInfo)>;
 
 class TcxCustomDataController : public TPersistent {
   VXN_DECLARE_CLASS(TcxCustomDataController)
@@ -226,6 +241,25 @@ class TcxCustomDataController : public TPersistent {
   virtual void FillKeyFieldList(std::vector<TcxCustomDataField*>& AFields) { (void)AFields; }
 
   // --- record source, loading and refreshing ---------------------------------
+  TcxCustomRecordSource* GetCustomDataSource() const;
+  // Attaching the source the controller has already does nothing.
+  void SetCustomDataSource(TcxCustomRecordSource* Value);
+  // The internal field whose value is each record's handle (provider mode).
+  TcxCustomDataField* RecordHandleField() const { return FRecordHandleField; }
+  TcxDataControllerSupportedOperations GetSupportedOperations();
+  void SaveSourcePosition();
+  void RestoreSourcePosition();
+  // Empties the store and, from an active source, loads the records again.
+  virtual void LoadData();
+  virtual void AfterLoadData();
+  // Brackets a load that a descendant runs itself.
+  virtual void BeginLoadRecords();
+  virtual void EndLoadRecords();
+  // Reloads from the source (with its fields when AStructure); inside an
+  // update lock the load waits for the end of the lock. Not re-entrant.
+  void RefreshFromSource(bool AStructure);
+  // Every field's update hook once, also when a hook destroys fields.
+  virtual void UpdateFields();
   virtual void ActiveChanged(bool AActive);
   virtual void DataSourceChanged();
   virtual void StructureChanged();
@@ -239,22 +273,93 @@ class TcxCustomDataController : public TPersistent {
   virtual bool IsBookmarkLost(Integer ARecordIndex);
   // A lost bookmark is cleared with a bookmark notice.
   virtual void CheckBookmark(Integer ARecordIndex);
-  // Ends the edit of the focused record (nothing while none is edited).
+  // --- editing ------------------------------------------------------------------
+  // Starts an edit of the focused record; answers whether the source may be
+  // modified.
+  virtual bool Edit();
+  virtual void Insert();
+  virtual void Append();
+  // Ends the edit, keeping the values (nothing while none is edited).
   virtual void Post();
+  // Ends the edit, putting back the values from before it.
+  virtual void Cancel();
+  virtual void UpdateData();
+  virtual void DeleteFocused();
+  virtual void DeleteSelection();
+  void DeleteRecords(const std::vector<Integer>& ARecordIndexes);
+  TcxDataControllerEditState GetEditState();
+  // The edited record, else the record an edit would take.
+  Integer GetEditingRecordIndex();
+  virtual Integer EditTargetRecordIndex();
+  Variant GetEditValue(Integer AItemIndex, TcxDataEditValueSource ASource);
+  bool SetEditValue(Integer AItemIndex, const Variant& AValue, TcxDataEditValueSource ASource);
+  virtual bool CanInitEditing(Integer AItemIndex);
+  void PostIfEditing();
+  virtual bool IsImmediatePost();
+  // The internal record behind the new-item row, allocated on first use.
+  Integer GetNewItemRecordIndex();
+  bool IsNewItemRecord(Integer ARecordIndex) const;
+  bool IsCancelling() const { return FCancelling; }
   virtual void Refresh();
   virtual void DataChanged(TcxDataChangeKind AKind, Integer AItemIndex, Integer ARecordIndex);
   // Update brackets over the info's lock: the pass runs once the outermost
-  // bracket ends.
-  void BeginUpdating();
-  void EndUpdating();
+  // bracket ends, and then the notices are delivered.
+  void BeginUpdating() { DoBeginUpdating(); }
+  void EndUpdating() { DoEndUpdating(); }
+  virtual void DoBeginUpdating();
+  virtual void DoEndUpdating();
   bool IsUpdateLocked() const;
+  // A nesting bracket that holds one update lock over its whole span.
+  void BeginFullUpdate();
+  void EndFullUpdate();
+  // Ends a full update left by an error: the lock goes without a pass.
+  void CancelFullUpdate();
+  Integer FullUpdateCount() const { return FFullUpdateCount; }
 
-  // The notices of the passes since they were last taken.
+  // --- notices and events -------------------------------------------------------
+  // Adds notices to the pending word and delivers it when nothing locks.
+  void Change(TcxDataControllerNotifications ANotices);
+  // Adds notices without delivering them (a pass left by an error).
+  void AddPendingNotices(TcxDataControllerNotifications ANotices) { FPendingNotices += ANotices; }
   TcxDataControllerNotifications PendingNotices() const { return FPendingNotices; }
-  TcxDataControllerNotifications TakePendingNotices();
-  void AddPendingNotices(TcxDataControllerNotifications ANotices) {
-    FPendingNotices += ANotices;
-  }
+  // Runs a deferred structure refresh and delivers the pending word, unless
+  // an update lock is held or a pass is running.
+  void CheckChanges();
+  // Takes the word and delivers its notices and events in their fixed order.
+  virtual void DispatchNotices(TcxDataControllerNotifications ANotices);
+  // Hands one notice to the update handler (nothing without one).
+  virtual void UpdateControl(TcxUpdateControlInfo* AInfo);
+  bool IsNotifying() const { return FNotifying; }
+  // The data-changed handlers of one delivery; deferred while the owner loads.
+  virtual void DoDataChanged();
+  void FireDataChanged();
+  bool HasDataChangedHandlers() const;
+  bool IsDataChangedDeferred() const { return FDataChangedDeferred; }
+  // The owner finished loading: a deferred data change is fired now.
+  virtual void OwnerLoaded();
+  void AddDataChangedListener(const TNotifyEvent& AHandler);
+  // Removes the first listener with this handler.
+  void RemoveDataChangedListener(const TNotifyEvent& AHandler);
+  // A link that learns when this controller is destroyed; the caller owns it
+  // and unregisters it while the controller exists.
+  std::unique_ptr<TcxDataListenerLink> AddListenerLink();
+  void RemoveListenerLink(TcxDataListenerLink* ALink);
+  virtual bool IsOwnerReading();
+  virtual void DoAfterCancel();
+  virtual void DoAfterDelete();
+  virtual void DoAfterInsert();
+  virtual void DoAfterPost();
+  virtual void DoBeforeCancel();
+  virtual void DoBeforeDelete(Integer ARecordIndex);
+  virtual void DoBeforeInsert();
+  virtual void DoBeforePost();
+  virtual void DoNewRecord(Integer ARecordIndex);
+
+  // --- incremental search state (kept for the search object) ----------------
+  TcxCustomDataField* SearchField() const { return FSearchField; }
+  bool IsSearching() const { return FSearching; }
+  const std::string& SearchText() const { return FSearchText; }
+  void SetSearchState(TcxCustomDataField* AField, bool ASearching, const std::string& AText);
   // The pending data change (kind, item, record).
   TcxDataChangeKind DataChangeKind() const { return FDataChangeKind; }
   Integer DataChangeItemIndex() const { return FDataChangeItemIndex; }
@@ -385,10 +490,8 @@ class TcxCustomDataController : public TPersistent {
   bool FocusSelectedRow(Integer ASelectedIndex);
   using TcxDataControllerEachRowProc = std::function<void(void* AData, Integer ARowIndex, const TcxRowInfo& AInfo)>;
   void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc, void* AData);
-  virtual bool CanFocusRecord(Integer ARecordIndex) {
-    (void)ARecordIndex;
-    return true;
-  }
+  // Without an active cursor, leaving the edited record posts it first.
+  virtual bool CanFocusRecord(Integer ARecordIndex);
   virtual void EnsureDetailsBrowseMode() {}
   // The info's focus moved from one row to another.
   void FocusedRowChanged(Integer APrevRowIndex, Integer ARowIndex);
@@ -465,7 +568,16 @@ class TcxCustomDataController : public TPersistent {
   void SetDisplayTextSortingSuppressed(bool Value) { FDisplayTextSortingSuppressed = Value; }
   bool Active() const { return FActive; }
 
+  TNotifyEvent OnAfterCancel;
+  TNotifyEvent OnAfterDelete;
+  TNotifyEvent OnAfterInsert;
+  TNotifyEvent OnAfterPost;
+  TNotifyEvent OnBeforeCancel;
+  TcxDataControllerRecordEvent OnBeforeDelete;
+  TNotifyEvent OnBeforeInsert;
+  TNotifyEvent OnBeforePost;
   TcxDataFilterRecordEvent OnFilterRecord;
+  TcxDataControllerRecordEvent OnNewRecord;
   TcxDataControllerCompareEvent OnCompare;
   TNotifyEvent OnDataChanged;
   TcxDataControllerRecordAllowEvent OnDetailCollapsing;
@@ -475,9 +587,17 @@ class TcxCustomDataController : public TPersistent {
   TNotifyEvent OnGroupingChanged;
   TcxDataControllerRecordChangedEvent OnRecordChanged;
   TNotifyEvent OnSortingChanged;
+  TcxUpdateControlEvent OnUpdateControl;
 
  private:
+  void SendNotice(TcxUpdateControlInfo* AInfo);
+  void SendDataChangedNotice();
+  bool IsNewItemRowRecord(Integer ARecordIndex) const {
+    return ARecordIndex == FNewItemRowRecordIndex && ARecordIndex != 0;
+  }
   void StorageClearedHandler(TObject* Sender);
+  // A reader of the provider's reader class.
+  std::unique_ptr<TcxValueDefReader> CreateValueDefReader();
   void CheckRemovedRecords(Integer ARecordIndex);
   bool IsValidRecordIndex(Integer ARecordIndex);
   template <typename T>
@@ -486,6 +606,13 @@ class TcxCustomDataController : public TPersistent {
   bool FActive = false;
   Integer FBookmark = -1;
   bool FDataChangedDeferred = false;
+  std::vector<std::unique_ptr<TNotifyEventItem>> FDataChangedListeners;
+  std::vector<TcxDataListenerLink*> FListenerLinks;
+  bool FNotifying = false;
+  bool FInSortingEvent = false;
+  bool FSearching = false;
+  std::string FSearchText;
+  Integer FFullUpdateCount = 0;
   Integer FExternalLockCount = 0;
   TcxDataControllerNotifications FPendingNotices;
   bool FRefocusAfterFilter = false;
@@ -522,10 +649,12 @@ class TcxCustomDataController : public TPersistent {
   bool FRecordBufferOperation = false;
   bool FGridModeAnswer = false;
   std::unique_ptr<TcxDataSummary> FSummary;
+  bool FDataChangePending = false;
   TcxDataChangeKind FDataChangeKind = dckRefresh;
   Integer FDataChangeItemIndex = -1;
   Integer FDataChangeRecordIndex = -1;
-  Integer FRecordToFocusAfterDelete = -1;
+  bool FCancelling = false;
+  bool FRefreshingFromSource = false;
   bool FFocusedRowSelected = true;
   bool FNewItemRowFocused = false;
   bool FNewItemRowEnabled = false;

@@ -273,6 +273,13 @@ void TcxCustomDataControllerInfo::LoadRecordList() {
 }
 
 void TcxCustomDataControllerInfo::Recalculate() {
+  RunPass();
+  // The notices of a pass that went through are delivered at once; those of
+  // a pass left by an error wait for the next check.
+  FController->CheckChanges();
+}
+
+void TcxCustomDataControllerInfo::RunPass() {
   FInCalculation = true;
   FExpanding = false;
   // The closing steps run whatever happens in the steps before them; the
@@ -451,7 +458,7 @@ void TcxCustomDataControllerInfo::SyncFocusedRow(bool ASortingPending, bool AMak
 }
 
 void TcxCustomDataControllerInfo::FocusFirstAfterSort() {
-  if (!FController->Options().Contains(dcoFocusFirstAfterSort)) return;
+  if (!FController->Options().Contains(dcoFocusFirstAfterSort) || FController->IsNotifying()) return;
   if (!FController->SortingChangedFlag() && !FController->GroupingChangedFlag() && !FController->SourceActivated())
     return;
   FController->SetSourceActivated(false);

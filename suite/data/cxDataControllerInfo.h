@@ -141,6 +141,7 @@ class TcxCustomDataControllerInfo : public TObject {
   std::vector<Integer> ListIndexesOfRecords() const;
   void SyncFocusedRow(bool ASortingPending, bool AMakeVisible);
   void HandOverChanges();
+  void RunPass();
 
   TcxDataControllerInfoChanges FChanges;
   TcxCustomDataController* FController;

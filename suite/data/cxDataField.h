@@ -109,6 +109,7 @@ class TcxCustomDataFieldList : public TObject {
   void RecountInternal();
   TcxCustomDataController* DataController() const { return FController; }
   bool FieldDestroyed() const { return FFieldDestroyed; }
+  void SetFieldDestroyed(bool Value) { FFieldDestroyed = Value; }
 
  private:
   TcxCustomDataController* FController;

@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "suite/data/cxCustomDataController.h"
 #include "suite/data/cxDataProvider.h"
 #include "suite/data/cxDataSummary.h"
+#include "suite/data/cxUpdateControlInfo.h"
 #include "suite/data/cxValueTypes.h"
 
 namespace data_test {
@@ -78,6 +80,19 @@ class TTestDataController : public TcxDataController {
     TcxDataController::DataChanged(AKind, AItemIndex, ARecordIndex);
   }
 
+  // Every notice word delivered, plus what is still pending.
+  void DispatchNotices(TcxDataControllerNotifications ANotices) override {
+    Delivered += ANotices;
+    TcxDataController::DispatchNotices(ANotices);
+  }
+  TcxDataControllerNotifications Notices() const { return Delivered + PendingNotices(); }
+  TcxDataControllerNotifications TakeNotices() {
+    const TcxDataControllerNotifications notices = Notices();
+    Delivered = {};
+    return notices;
+  }
+  TcxDataControllerNotifications Delivered;
+
   // Adds a column whose field holds values of the type; answers its index.
   Integer AddColumn(const std::string& ACaption, TcxValueTypeClass AType) {
     Columns.push_back(std::make_unique<TColumn>(ACaption));
@@ -119,6 +134,91 @@ class TTestDataController : public TcxDataController {
 
   std::vector<std::unique_ptr<TColumn>> Columns;
   std::vector<TDataChange> Changes;
+};
+
+// The owner of a controller as the controller sees it: it records every
+// notice of its update handler and every event, one line each, and listens
+// for data changes.
+class TRecorder : public TObject {
+ public:
+  explicit TRecorder(TcxCustomDataController* AController) {
+    AController->OnUpdateControl = TcxUpdateControlEvent(this, &TRecorder::Notice);
+    AController->OnSortingChanged = TNotifyEvent(this, &TRecorder::SortingChanged);
+    AController->OnGroupingChanged = TNotifyEvent(this, &TRecorder::GroupingChanged);
+    AController->OnDataChanged = TNotifyEvent(this, &TRecorder::DataChanged);
+    AController->OnRecordChanged = TcxDataControllerRecordChangedEvent(this, &TRecorder::RecordChanged);
+    AController->AddDataChangedListener(TNotifyEvent(this, &TRecorder::Listener));
+    AController->OnBeforeInsert = TNotifyEvent(this, &TRecorder::BeforeInsert);
+    AController->OnAfterInsert = TNotifyEvent(this, &TRecorder::AfterInsert);
+    AController->OnBeforePost = TNotifyEvent(this, &TRecorder::BeforePost);
+    AController->OnAfterPost = TNotifyEvent(this, &TRecorder::AfterPost);
+    AController->OnBeforeCancel = TNotifyEvent(this, &TRecorder::BeforeCancel);
+    AController->OnAfterCancel = TNotifyEvent(this, &TRecorder::AfterCancel);
+    AController->OnBeforeDelete = TcxDataControllerRecordEvent(this, &TRecorder::BeforeDelete);
+    AController->OnAfterDelete = TNotifyEvent(this, &TRecorder::AfterDelete);
+    AController->OnNewRecord = TcxDataControllerRecordEvent(this, &TRecorder::NewRecord);
+  }
+  // The lines since the last call.
+  std::vector<std::string> Take() { return std::exchange(Log, {}); }
+  // The lines that start with the prefix.
+  std::vector<std::string> Lines(const std::string& APrefix) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : Log)
+      if (line.rfind(APrefix, 0) == 0) lines.push_back(line);
+    return lines;
+  }
+
+  void Notice(TcxUpdateControlInfo* AInfo) {
+    auto n = [](Integer AValue) { return std::to_string(AValue); };
+    if (auto* data = dynamic_cast<TcxDataChangedInfo*>(AInfo))
+      Add("data " + n(data->Kind) + " " + n(data->ItemIndex) + " " + n(data->RecordIndex));
+    else if (dynamic_cast<TcxLayoutChangedInfo*>(AInfo))
+      Add("layout");
+    else if (auto* record = dynamic_cast<TcxUpdateRecordInfo*>(AInfo))
+      Add("record " + n(record->RecordIndex));
+    else if (auto* row = dynamic_cast<TcxFocusedRowChangedInfo*>(AInfo))
+      Add("row " + n(row->PrevFocusedRowIndex) + ">" + n(row->FocusedRowIndex));
+    else if (auto* focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo))
+      Add("focus " + n(focus->PrevFocusedRecordIndex) + ">" + n(focus->FocusedRecordIndex) + " row " +
+          n(focus->PrevFocusedRowIndex) + ">" + n(focus->FocusedRowIndex));
+    else if (auto* selection = dynamic_cast<TcxSelectionChangedInfo*>(AInfo)) {
+      std::string line = "selection";
+      for (Integer i = 0; i < selection->Count(); ++i) line += " " + n(selection->RowIndexes(i));
+      Add(line);
+    } else if (dynamic_cast<TcxSearchChangedInfo*>(AInfo))
+      Add("search");
+    else if (dynamic_cast<TcxBookmarkChangedInfo*>(AInfo))
+      Add("bookmark");
+    if (OnNotice) OnNotice(AInfo);
+  }
+  void SortingChanged(TObject*) { Add("OnSortingChanged"); }
+  void GroupingChanged(TObject*) { Add("OnGroupingChanged"); }
+  void DataChanged(TObject*) { Add("OnDataChanged"); }
+  void RecordChanged(TcxCustomDataController*, Integer ARecordIndex, Integer AItemIndex) {
+    Add("OnRecordChanged " + std::to_string(ARecordIndex) + " " + std::to_string(AItemIndex));
+  }
+  void Listener(TObject*) { Add("listener"); }
+  void BeforeInsert(TObject*) { Add("OnBeforeInsert"); }
+  void AfterInsert(TObject*) { Add("OnAfterInsert"); }
+  void BeforePost(TObject*) { Add("OnBeforePost"); }
+  void AfterPost(TObject*) {
+    Add("OnAfterPost");
+    if (OnAfterPostAction) OnAfterPostAction();
+  }
+  void BeforeCancel(TObject*) { Add("OnBeforeCancel"); }
+  void AfterCancel(TObject*) { Add("OnAfterCancel"); }
+  void BeforeDelete(TcxCustomDataController*, Integer ARecordIndex) {
+    Add("OnBeforeDelete " + std::to_string(ARecordIndex));
+    if (OnBeforeDeleteAction) OnBeforeDeleteAction(ARecordIndex);
+  }
+  void AfterDelete(TObject*) { Add("OnAfterDelete"); }
+  void NewRecord(TcxCustomDataController*, Integer ARecordIndex) { Add("OnNewRecord " + std::to_string(ARecordIndex)); }
+  void Add(const std::string& ALine) { Log.push_back(ALine); }
+
+  std::vector<std::string> Log;
+  std::function<void(TcxUpdateControlInfo*)> OnNotice;
+  std::function<void()> OnAfterPostAction;
+  std::function<void(Integer)> OnBeforeDeleteAction;
 };
 
 // The text of the controller error the action raises, "no error" without one.

@@ -69,13 +69,13 @@ TEST_F(ControllerTest, ItemIndexesMoveTheirFields) {
   TcxCustomDataField* nameField = dc->GetItemField(name);
   TcxCustomDataField* internal = dc->CreateInternalField();
   std::swap(dc->Columns[0], dc->Columns[1]);
-  dc->TakePendingNotices();
+  dc->TakeNotices();
   dc->UpdateItemIndexes();
   EXPECT_EQ(dc->GetItemField(1), nameField);
   EXPECT_EQ(dc->GetValue(0, 1), Variant("a"));
   EXPECT_EQ(dc->GetValue(0, 0), Variant(1));
   EXPECT_EQ(internal->Index(), 2);
-  EXPECT_TRUE(dc->PendingNotices().Contains(dcnLayout));
+  EXPECT_TRUE(dc->Notices().Contains(dcnLayout));
 }
 
 TEST_F(ControllerTest, DestroyedFieldHandsItsValueDefinitionToTheFirstReferrer) {
@@ -381,12 +381,17 @@ TEST_F(ControllerTest, ValueChangesMergeIntoOnePendingChange) {
       {dckValue, 1, 1, dckRecord, -1},
       {dckValue, 1, 0, dckRefresh, 1},
   };
+  // The change stays pending until the lock ends and its notice is sent.
+  dc->BeginUpdating();
   for (const Step& s : steps) {
     dc->DataChanged(s.kind, s.item, s.record);
     EXPECT_EQ(dc->DataChangeKind(), s.merged);
     EXPECT_EQ(dc->DataChangeItemIndex(), s.mergedItem);
     EXPECT_EQ(dc->DataChangeRecordIndex(), s.record);
   }
+  dc->EndUpdating();
+  EXPECT_EQ(dc->DataChangeKind(), dckRefresh);
+  EXPECT_EQ(dc->DataChangeRecordIndex(), -1);
 }
 
 TEST_F(ControllerTest, ItemIdsAreItemIndexes) {

@@ -51,11 +51,11 @@ TEST_F(InfoTest, ChangeSetsGiveTheirNotices) {
     info->SortingFieldList()->Clear();
     info->GroupingFieldList()->Clear();
     info->Refresh();
-    dc->TakePendingNotices();
+    dc->TakeNotices();
     dc->BeginUpdating();
     c.mark();
     dc->EndUpdating();
-    EXPECT_EQ(dc->TakePendingNotices(), c.notices) << c.change;
+    EXPECT_EQ(dc->TakeNotices(), c.notices) << c.change;
     EXPECT_TRUE(info->Changes().Empty()) << c.change;
   }
 }
@@ -78,13 +78,13 @@ TEST_F(InfoTest, ClosingStepsRunWhenAStepRaises) {
   dc->Refresh();
   EXPECT_EQ(dc->RecordList(), (std::vector<Integer>{0, 2}));
   throwOnFilter = true;
-  dc->TakePendingNotices();
+  dc->TakeNotices();
   const int phases = dc->CountingSummary()->GroupPhases;
   EXPECT_THROW(dc->Refresh(), std::runtime_error);
   EXPECT_FALSE(info->InCalculation());
   EXPECT_TRUE(info->Changes().Empty());
   EXPECT_EQ(info->LockCount(), 0);
-  EXPECT_TRUE(dc->PendingNotices().Contains(dcnData));
+  EXPECT_TRUE(dc->Notices().Contains(dcnData));
   EXPECT_EQ(dc->CountingSummary()->GroupPhases, phases);
   throwOnFilter = false;
   dc->Refresh();

@@ -51,12 +51,12 @@ TEST_F(DataFilterTest, ActiveFilterRefiltersOnceAndKeepsEditedRecord) {
   filter->AddCriteriaItem(nullptr, Column(amount), foGreater, 2, "2");
   EXPECT_EQ(loads, 1);  // every change refilters; inactive criteria remove nothing
   EXPECT_EQ(dc->RecordList(), (std::vector<Integer>{0, 1, 2, 3}));
-  dc->TakePendingNotices();
+  dc->TakeNotices();
   filter->SetActive(true);
   EXPECT_EQ(loads, 2);
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(dc->RecordList(), (std::vector<Integer>{1, 2}));
-  EXPECT_TRUE(dc->PendingNotices().Contains(dcnData));
+  EXPECT_TRUE(dc->Notices().Contains(dcnData));
   filter->SetActive(true);
   EXPECT_EQ(loads, 2);
   EXPECT_EQ(changes, 2);

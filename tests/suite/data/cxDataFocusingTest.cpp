@@ -43,11 +43,11 @@ TEST_F(FocusTest, FocusIsClampedAndTheSameRowSendsNothing) {
     EXPECT_EQ(dc->GetFocusedRowIndex(), expected) << request;
     EXPECT_EQ(dc->GetFocusedRecordIndex(), expected) << request;
   }
-  dc->TakePendingNotices();
+  dc->TakeNotices();
   dc->ChangeFocusedRowIndex(0);
-  EXPECT_TRUE(dc->TakePendingNotices().Empty());
+  EXPECT_TRUE(dc->TakeNotices().Empty());
   dc->ChangeFocusedRowIndex(1);
-  EXPECT_TRUE(dc->TakePendingNotices().Contains(dcnFocus));
+  EXPECT_TRUE(dc->TakeNotices().Contains(dcnFocus));
 }
 
 TEST_F(FocusTest, NavigationStaysInsideTheRows) {
@@ -123,11 +123,11 @@ TEST_F(FocusTest, BookmarkIsKeptUntilItsRecordLeaves) {
   dc->GotoBookmark();
   EXPECT_EQ(dc->GetFocusedRecordIndex(), 2);
   EXPECT_TRUE(dc->IsBookmarkRow(2));
-  dc->TakePendingNotices();
+  dc->TakeNotices();
   FilterOut({2});
   dc->FilterChanged();
   EXPECT_FALSE(dc->IsBookmarkAvailable());
-  EXPECT_TRUE(dc->TakePendingNotices().Contains(dcnBookmark));
+  EXPECT_TRUE(dc->TakeNotices().Contains(dcnBookmark));
 }
 
 TEST_F(FocusTest, SingleSelectionIsTheFocusedRow) {

@@ -30,10 +30,10 @@ struct SortingTest : testing::Test {
 
 TEST_F(SortingTest, TiesKeepRecordOrderInBothDirections) {
   dc->AddRows({{"b", 2}, {"a", 1}, {"c", 2}, {"a", 1}, {"b", 2}});
-  dc->TakePendingNotices();
+  dc->TakeNotices();
   dc->ChangeItemSortOrder(amount, soAscending);
   EXPECT_EQ(dc->RecordList(), (std::vector<Integer>{1, 3, 0, 2, 4}));
-  const TcxDataControllerNotifications notices = dc->TakePendingNotices();
+  const TcxDataControllerNotifications notices = dc->TakeNotices();
   EXPECT_TRUE(notices.Contains(dcnLayout) && notices.Contains(dcnSorting));
   EXPECT_FALSE(notices.Contains(dcnData));
   dc->ChangeItemSortOrder(amount, soDescending);

@@ -1,0 +1,4 @@
+#include "suite/data/cxDataListenerLink.h"
+
+VXN_IMPLEMENT_CLASS(TNotifyEventItem, TObject)
+VXN_IMPLEMENT_CLASS(TcxDataListenerLink, TObject)
