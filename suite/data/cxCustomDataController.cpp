@@ -335,6 +335,7 @@ bool TcxCustomDataController::NeedsStructureRefresh() { return IsProviderMode() 
 Integer TcxCustomDataController::ActiveRecordIndex() { return FInfo->FocusingInfo()->RecordIndex; }
 
 Integer TcxCustomDataController::SourceFocusedRecordIndex() {
+  if (FProvider->IsActive() && FProvider->IsSyncMode()) return FProvider->GetSourceRecordIndex();
   const Integer row = FInfo->FocusingInfo()->RowIndex;
   if (row < 0 || row >= GetRowCount()) return -1;
   return GetRowInfo(row).RecordIndex;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,12 @@ class TTestSource : public TcxCustomRecordSource {
 class TSourceController : public TcxDataController {
  public:
   using TcxDataController::TcxDataController;
+  void UpdateFieldHook(TcxCustomDataField* AField) override {
+    Visits.push_back(AField);
+    if (OnUpdateField) OnUpdateField(AField);
+  }
+  std::vector<TcxCustomDataField*> Visits;
+  std::function<void(TcxCustomDataField*)> OnUpdateField;
   TObject* GetItem(Integer AIndex) override { return Columns.at(static_cast<size_t>(AIndex)).get(); }
   Integer AddColumn(TcxValueTypeClass AType) {
     Columns.push_back(std::make_unique<TColumn>(""));
@@ -190,6 +197,44 @@ TEST_F(RecordSourceTest, EditingWritesToTheSourceAndCancelPutsItBack) {
   dc->SetCustomDataSource(nullptr);  // a change of source ends the edit
   EXPECT_TRUE(dc->GetEditState().Empty());
   EXPECT_EQ(source->Records[2].Values[1], Variant(30));
+}
+
+TEST_F(RecordSourceTest, ALoadInsideAnUpdateLockWaitsForItsEnd) {
+  source->Add({"d", 4});
+  dc->BeginUpdating();
+  dc->StructureChanged();
+  EXPECT_EQ(source->Loads, 1);
+  EXPECT_EQ(dc->GetRecordCount(), 3);
+  dc->EndUpdating();
+  EXPECT_EQ(source->Loads, 2);
+  EXPECT_EQ(Names(), (std::vector<Variant>{"a", "b", "c", "d"}));
+}
+
+TEST_F(RecordSourceTest, UpdatingFieldsVisitsEachFieldOnceWhenAHookDestroysOne) {
+  const Integer extra = dc->AddColumn(TcxStringValueType::Class());
+  TcxCustomDataField* doomed = dc->GetItemField(extra);
+  dc->OnUpdateField = [&](TcxCustomDataField* AField) {
+    if (AField == dc->GetItemField(amount) && dc->Fields()->IndexOf(doomed) >= 0)
+      dc->RemoveItem(dc->Columns[static_cast<size_t>(extra)].get());
+  };
+  dc->Visits.clear();
+  dc->UpdateFields();
+  // name, amount (which removes the extra field), then the handle field.
+  EXPECT_EQ(dc->Visits, (std::vector<TcxCustomDataField*>{dc->GetItemField(name), dc->GetItemField(amount),
+                                                          dc->RecordHandleField()}));
+}
+
+TEST(RecordLoadTest, RecordsLoadedByADescendantAppearAtTheEnd) {
+  std::unique_ptr<TSourceController> dc = CreateDataController<TSourceController>(nullptr);
+  dc->AddColumn(TcxStringValueType::Class());
+  dc->BeginLoadRecords();
+  for (const char* text : {"x", "y"})
+    dc->DataStorage()->AssignRecordValue(dc->DataStorage()->AddRecord(), dc->GetItemField(0)->ValueDef(), text);
+  EXPECT_EQ(dc->GetRowCount(), 0);
+  dc->EndLoadRecords();
+  EXPECT_EQ(dc->GetRowCount(), 2);
+  EXPECT_EQ(dc->GetValue(dc->GetRowInfo(1).RecordIndex, 0), Variant("y"));
+  EXPECT_FALSE(dc->IsUpdateLocked());
 }
 
 TEST_F(RecordSourceTest, ASourceThatGoesLeavesItsControllers) {

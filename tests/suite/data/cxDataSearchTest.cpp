@@ -80,6 +80,11 @@ TEST_F(SearchTest, FocusMovesEndTheSearchButItsOwnFocusingDoesNot) {
   EXPECT_EQ(search->SearchText(), "");
   EXPECT_EQ(owner_log.Lines("search").size(), 1u);
   EXPECT_FALSE(search->LocateNext(true));
+  // An edit that begins ends the search too.
+  ASSERT_TRUE(search->Locate(name, "ch"));
+  ASSERT_TRUE(dc->Edit());
+  EXPECT_FALSE(search->Searching());
+  dc->Cancel();
   // A locked search is not ended.
   ASSERT_TRUE(search->Locate(name, "b"));
   search->Lock();
