@@ -13,6 +13,7 @@
 #include "report/frxDrawText.h"
 #include "report/frxEngineBases.h"
 #include "report/frxLineView.h"
+#include "report/frxMemoView.h"
 #include "report/frxPages.h"
 #include "report/frxPasswordForm.h"
 #include "report/frxPictureView.h"
@@ -66,10 +67,10 @@ void InitializeReport() {
                    TfrxDataBand5::StaticClass(), TfrxDataBand6::StaticClass(), TfrxDialogPage::StaticClass(),
                    TfrxFooter::StaticClass(), TfrxFrame::StaticClass(), TfrxGroupFooter::StaticClass(),
                    TfrxGroupHeader::StaticClass(), TfrxHeader::StaticClass(), TfrxHighlight::StaticClass(),
-                   TfrxLineView::StaticClass(), TfrxOverlay::StaticClass(), TfrxPageFooter::StaticClass(),
+                   TfrxLineView::StaticClass(), TfrxMemoView::StaticClass(), TfrxOverlay::StaticClass(), TfrxPageFooter::StaticClass(),
                    TfrxPageHeader::StaticClass(), TfrxPictureView::StaticClass(), TfrxReport::StaticClass(),
                    TfrxReportPage::StaticClass(), TfrxReportSummary::StaticClass(), TfrxReportTitle::StaticClass(),
-                   TfrxShapeView::StaticClass(), TfrxSubreport::StaticClass(), TfrxStyleItem::StaticClass(),
+                   TfrxShapeView::StaticClass(), TfrxSubreport::StaticClass(), TfrxSysMemoView::StaticClass(), TfrxStyleItem::StaticClass(),
                    TfrxNullBand::StaticClass(),
                    TfrxCustomLineView::StaticClass()});
   // The library's other classes.
@@ -80,6 +81,7 @@ void InitializeReport() {
                    TfrxCustomDatabase::StaticClass(), TfrxDataSetItem::StaticClass(),
                    TfrxDBDataset::StaticClass()});
   RegisterViewClasses();
+  RegisterMemoViewClasses();
   RegisterLineViewClasses();
   RegisterPictureViewClasses();
   RegisterBandClasses();

@@ -5,24 +5,38 @@
 #include <set>
 
 #include "platform/forms/CustomForms.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Timer.h"
 #include "platform/rtl/ComponentStreams.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/ObjectHandles.h"
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Utf8.h"
 #include "platform/win/WinUser.h"
-#include "platform/rtl/ObjectHandles.h"
+#include "report/frxAttributeText.h"
 #include "report/frxBands.h"
 #include "report/frxDataSet.h"
 #include "report/frxDialogForm.h"
+#include "report/frxDrawText.h"
 #include "report/frxEngineBases.h"
+#include "report/frxExpressionCache.h"
+#include "report/frxForms.h"
+#include "report/frxMemoView.h"
 #include "report/frxPages.h"
+#include "report/frxPictureView.h"
+#include "report/frxPrinter.h"
+#include "report/frxProgress.h"
 #include "report/frxReportOptions.h"
 #include "report/frxRes.h"
-#include "report/frxView.h"
-#include "script/fs_iinterpreter.h"
 #include "report/frxUtils.h"
+#include "report/frxView.h"
 #include "report/frxXML.h"
 #include "report/frxXMLSerializer.h"
+#include "script/fs_iinterpreter.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxComponent, TComponent)
 VXN_IMPLEMENT_CLASS(TfrxReportComponent, TfrxComponent)
@@ -53,10 +67,24 @@ VXN_PUBLISH(TfrxVariable) {
 
 VXN_PUBLISH(TfrxReport) {
   using C = TfrxReport;
+  P.Property("Version", &C::Version, &C::SetVersion);
+  P.Property("DataSet", &C::DataSet, &C::SetDataSet).Stored(&C::IsDataSetStored);
+  P.Property("DataSetName", &C::DataSetName, &C::SetDataSetName).Stored(&C::IsDataSetNameStored);
+  P.Property("DotMatrixReport", &C::DotMatrixReport, &C::DotMatrixReport).Default(0);
   P.Property("EngineOptions", &C::EngineOptions, &C::SetEngineOptions);
+  P.Property("IniFile", &C::IniFile, &C::IniFile).Stored(&C::IsIniFileStored);
+  P.Property("OldStyleProgress", &C::OldStyleProgress, &C::OldStyleProgress).Default(0);
+  P.Property("Preview", &C::Preview, &C::SetPreview);
   P.Property("PreviewOptions", &C::PreviewOptions, &C::SetPreviewOptions);
   P.Property("PrintOptions", &C::PrintOptions, &C::SetPrintOptions);
   P.Property("ReportOptions", &C::ReportOptions, &C::SetReportOptions);
+  P.Property("ScriptLanguage", &C::ScriptLanguage, &C::ScriptLanguage).Stored(&C::IsScriptLanguageStored);
+  P.Property("ScriptText", &C::ScriptText, &C::SetScriptText);
+  P.Property("ShowProgress", &C::ShowProgress, &C::ShowProgress).Default(1);
+  P.Property("StoreInDFM", &C::StoreInDFM, &C::StoreInDFM).Default(1);
+  P.Property("OnRunDialogs", &C::OnRunDialogs, &C::OnRunDialogs);
+  P.Property("OnStartReport", &C::OnStartReport, &C::OnStartReport);
+  P.Property("OnStopReport", &C::OnStopReport, &C::OnStopReport);
 }
 
 Byte frxDefaultCharset = 1;
@@ -65,6 +93,10 @@ TCriticalSection* frxCS() {
   static TCriticalSection section;
   return &section;
 }
+
+using report::Attr;
+using report::BoolText;
+using report::Differs;
 
 namespace {
 
@@ -83,14 +115,6 @@ void InitReportFont(TFont* Font) {
   Font->SetCharset(frxDefaultCharset);
 }
 
-// name="value" as the compact attribute texts write it.
-std::string Attr(const char* Name, const std::string& Value) {
-  return std::string(" ") + Name + "=\"" + EscapeXMLText(Value) + "\"";
-}
-
-std::string BoolText(bool Value) { return Value ? "True" : "False"; }
-
-bool Differs(double A, double B) { return std::fabs(A - B) > 0.0001; }
 
 }  // namespace
 
@@ -282,7 +306,9 @@ void TfrxComponent::CloneFrom(TfrxComponent* Source) {
   LoadFromStream(stream);
 }
 
-void TfrxComponent::LoadFromStream(TStream& Stream) {
+void TfrxComponent::LoadFromStream(TStream& Stream) { ReadFromStream(Stream); }
+
+bool TfrxComponent::ReadFromStream(TStream& Stream) {
   const std::string savedName = Name();
   TComponent::SetName("");
   Clear();
@@ -301,6 +327,7 @@ void TfrxComponent::LoadFromStream(TStream& Stream) {
     serializer.ReadTree(this);
   }
   if (report) report->Errors()->AddStrings(*serializer.Errors());
+  return !serializer.Truncated();
 }
 
 void TfrxComponent::SaveToStream(TStream& Stream, bool SaveChildren, bool SaveDefaultValues) {
@@ -577,39 +604,593 @@ void TfrxDialogControl::Render(TCanvas* Canvas, double, double, double, double) 
 }
 
 // ---------------------------------------------------------------------------
-// Report variables, styles and the report
+// Report variables
+
+void TfrxVariable::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TfrxVariable*>(Source);
+  if (!source) return TCollectionItem::Assign(Source);
+  Name = source->Name;
+  Value = source->Value;
+}
+
+Integer TfrxVariables::IndexOf(const std::string& AName) const {
+  for (Integer i = 0; i < Count(); ++i)
+    if (AnsiSameText(Items(i)->Name, AName)) return i;
+  return -1;
+}
+
+Variant TfrxVariables::Variables(const std::string& AName) const {
+  const Integer i = IndexOf(AName);
+  return i < 0 ? Variant(Null()) : Items(i)->Value;
+}
+
+void TfrxVariables::SetVariables(const std::string& AName, const Variant& Value) {
+  const Integer i = IndexOf(AName);
+  TfrxVariable* item = i < 0 ? Add() : Items(i);
+  if (i < 0) item->Name = AName;
+  item->Value = Value;
+}
+
+// ---------------------------------------------------------------------------
+// The report: creation, reset, loading and saving
+
+namespace {
+
+constexpr const char* kSysVariableNames[] = {"Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#"};
+
+// The password is kept with every character code moved by Delta: it hides
+// the text from a casual reader of the file, nothing more.
+std::string ShiftCharacterCodes(const std::string& Text, Integer Delta) {
+  constexpr Int64 kCodes = 0x110000;
+  std::string result;
+  size_t pos = 0;
+  while (pos < Text.size()) {
+    const Int64 code = Utf8Decode(Text, pos);
+    result += Utf8Encode(static_cast<char32_t>(((code + Delta) % kCodes + kCodes) % kCodes));
+  }
+  return result;
+}
+
+bool EqualsTrue(const Variant& V) {
+  try {
+    return VarCmpEq(V, Variant(true));
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 TfrxReport::TfrxReport(TComponent* AOwner)
     : TfrxComponent(AOwner),
       Errors_(new TStringList),
       DataSets_(new TfrxReportDataSets(this)),
+      EnabledDataSets_(new TfrxReportDataSets(this)),
       Variables_(new TfrxVariables),
       Styles_(new TfrxStyles(this)),
       EngineOptions_(new TfrxEngineOptions),
       PreviewOptions_(new TfrxPreviewOptions),
       PrintOptions_(new TfrxPrintOptions),
       ReportOptions_(new TfrxReportOptions(this)),
-      Script_(new TfsScript(nullptr)) {
+      Script_(new TfsScript(nullptr)),
+      DrawText_(new TfrxDrawText),
+      ScriptText_(new TStringList),
+      SysVariables_(new TStringList),
+      Timer_(new TTimer(nullptr)) {
   Errors_->SetSorted(true);
   Errors_->SetDuplicates(dupIgnore);
+  Script_->ExtendedIdentChars = true;
+  Script_->LoadHostModules();
+  ExpressionCache_ = std::make_unique<TfrxExpressionCache>(Script_.get());
+  Timer_->SetEnabled(false);
+  Timer_->SetInterval(50);
+  Timer_->SetOnTimer(TNotifyEvent(this, &TfrxReport::TimerTick));
+  TfrxReportFactories& make = frxReportFactories();
+  if (make.PreviewPages) SetPreviewPages(make.PreviewPages(this));
+  if (make.Engine) SetEngine(make.Engine(this));
+  ResetReport();
 }
 
 TfrxReport::~TfrxReport() {
+  Timer_->SetEnabled(false);
+  SetPreview(nullptr);
+  if (PreviewForm_) PreviewForm_->RemoveFreeNotification(this);
   // The pages go first, while the report is still whole for them.
-  Clear();
+  TfrxComponent::Clear();
 }
 
 void TfrxReport::SetEngineOptions(TfrxEngineOptions* Value) { EngineOptions_->Assign(Value); }
 void TfrxReport::SetPreviewOptions(TfrxPreviewOptions* Value) { PreviewOptions_->Assign(Value); }
 void TfrxReport::SetPrintOptions(TfrxPrintOptions* Value) { PrintOptions_->Assign(Value); }
 void TfrxReport::SetReportOptions(TfrxReportOptions* Value) { ReportOptions_->Assign(Value); }
+void TfrxReport::SetScriptText(TStrings* Value) { ScriptText_->Assign(Value); }
 
-void TfrxReport::SetEngine(std::unique_ptr<TfrxCustomEngine> Value) { Engine_ = std::move(Value); }
+// The engine and the prepared pages know each other.
+void TfrxReport::SetEngine(std::unique_ptr<TfrxCustomEngine> Value) {
+  Engine_ = std::move(Value);
+  if (Engine_) Engine_->PreviewPages = PreviewPages_.get();
+  if (PreviewPages_) PreviewPages_->Engine = Engine_.get();
+}
+
+void TfrxReport::SetPreviewPages(std::unique_ptr<TfrxCustomPreviewPages> Value) {
+  PreviewPages_ = std::move(Value);
+  if (PreviewPages_) PreviewPages_->Engine = Engine_.get();
+  if (Engine_) Engine_->PreviewPages = PreviewPages_.get();
+}
 
 void TfrxReport::SetTerminated(bool Value) {
   Terminated_ = Value;
   if (Value) Script_->StopRunning();
 }
+
+void TfrxReport::SetPreview(TfrxCustomPreview* Value) {
+  if (Preview_) {
+    Preview_->Report = nullptr;
+    Preview_->PreviewPages = nullptr;
+    Preview_->RemoveFreeNotification(this);
+  }
+  PreviewForm_ = nullptr;
+  Preview_ = Value;
+  if (!Preview_) return;
+  Preview_->FreeNotification(this);
+  Preview_->Report = this;
+  Preview_->PreviewPages = PreviewPages_.get();
+  Preview_->Init();
+}
+
+void TfrxReport::Clear() { ResetReport(); }
+
+void TfrxReport::ResetReport() {
+  TfrxComponent::Clear();
+  DataSets_->Clear();
+  Variables_->Clear();
+  Styles_->Clear();
+  EngineOptions_->Clear();
+  PreviewOptions_->Clear();
+  PrintOptions_->Clear();
+  ReportOptions_->Clear();
+  SetDataSet(nullptr);
+  SetDataSetName("");
+  DotMatrixReport = false;
+  ScriptLanguage = "PascalScript";
+  ScriptText_->SetText("begin\r\n\r\nend.");
+  SysVariables_->Clear();
+  for (const char* name : kSysVariableNames) SysVariables_->Add(name);
+  OnRunDialogs.clear();
+  OnStartReport.clear();
+  OnStopReport.clear();
+}
+
+void TfrxReport::ShowErrors() {
+  ShowErrorText(EngineOptions_->NewSilentMode, frxResources()->Lookup("clErrors") + "\r\n" + Errors_->Text());
+}
+
+void TfrxReport::LoadFromStream(TStream& Stream) {
+  Errors_->Clear();
+  // What belongs to the host, not to the definition, survives the read.
+  TfrxEngineOptions engineOptions;
+  engineOptions.Assign(EngineOptions_.get());
+  TfrxPreviewOptions previewOptions;
+  previewOptions.Assign(PreviewOptions_.get());
+  const std::string iniFile = IniFile;
+  TfrxCustomPreview* preview = Preview_;
+  const bool oldStyleProgress = OldStyleProgress, showProgress = ShowProgress, storeInDFM = StoreInDFM;
+  const std::string acceptedPassword = ReportOptions_->AcceptedPassword;
+  bool whole = false;
+  {
+    ScopeExit putBack([&] {
+      engineOptions.ConvertNulls = EngineOptions_->ConvertNulls;
+      engineOptions.DoublePass = EngineOptions_->DoublePass;
+      EngineOptions_->Assign(&engineOptions);
+      previewOptions.OutlineVisible = PreviewOptions_->OutlineVisible;
+      previewOptions.OutlineWidth = PreviewOptions_->OutlineWidth;
+      previewOptions.OutlineExpand = PreviewOptions_->OutlineExpand;
+      PreviewOptions_->Assign(&previewOptions);
+      IniFile = iniFile;
+      if (Preview_ != preview) SetPreview(preview);
+      OldStyleProgress = oldStyleProgress;
+      ShowProgress = showProgress;
+      StoreInDFM = storeInDFM;
+    });
+    whole = ReadFromStream(Stream);
+    // Mended: a definition cut off inside its elements is not taken as
+    // complete; the report is left reset instead of half read.
+    if (!whole) {
+      Errors_->Add("Invalid file format");
+      ResetReport();
+    }
+  }
+  ReportOptions_->Password = ShiftCharacterCodes(ReportOptions_->Password, 10);
+  // A password this report saved or was given before is not asked again.
+  ReportOptions_->AcceptedPassword = acceptedPassword;
+  const bool askPassword = !Reloading_ && !EngineOptions_->PreparingThread;
+  if (whole && (ReportOptions_->InfoOnly || (askPassword && !ReportOptions_->CheckPassword())))
+    ResetReport();
+  else if (Errors_->Count() > 0)
+    ShowErrors();
+}
+
+void TfrxReport::SaveToStream(TStream& Stream, bool SaveChildren, bool SaveDefaultValues) {
+  const std::string password = ReportOptions_->Password;
+  ReportOptions_->AcceptedPassword = password;
+  ReportOptions_->Password = ShiftCharacterCodes(password, -10);
+  TfrxCustomPreview* preview = Preview_;
+  TfrxCustomPreviewForm* previewForm = PreviewForm_;
+  Preview_ = nullptr;
+  ScopeExit putBack([&] {
+    Preview_ = preview;
+    PreviewForm_ = previewForm;
+    ReportOptions_->Password = password;
+  });
+  TfrxComponent::SaveToStream(Stream, SaveChildren, SaveDefaultValues);
+}
+
+bool TfrxReport::LoadFromFile(const std::string& AFileName, bool ExceptionIfNotFound) {
+  ResetReport();
+  FileName_.clear();
+  const bool exists = FileExists(AFileName);
+  if (exists || ExceptionIfNotFound) {
+    TFileStream stream(AFileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(stream);
+    FileName_ = AFileName;
+  }
+  return exists;
+}
+
+void TfrxReport::SaveToFile(const std::string& AFileName) {
+  TFileStream stream(AFileName, fmCreate);
+  SaveToStream(stream, true, false);
+}
+
+TfrxDataSet* TfrxReport::GetDataset(const std::string& Alias) const {
+  for (Integer i = 0; i < DataSets_->Count(); ++i) {
+    TfrxDataSet* ds = DataSets_->Items(i)->DataSet();
+    if (ds && AnsiSameText(ds->UserName(), Alias)) return ds;
+  }
+  return nullptr;
+}
+
+void TfrxReport::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  if (StoreInDFM) TfrxComponent::GetChildren(Proc, Root);
+}
+
+// ---------------------------------------------------------------------------
+// Expressions
+
+bool TfrxReport::GetVarValue(const std::string& Name, Variant& Value) {
+  Value = Null();
+
+  // A dataset field: alias."field". Mended: only a text that is exactly
+  // that (one quoted name closing it) is a field; anything more is an
+  // expression for the script.
+  const std::string trimmed = Trim(Name);
+  const size_t mark = trimmed.find(".\"");
+  if (mark != std::string::npos && trimmed.size() >= mark + 3 && trimmed.back() == '"') {
+    const std::string field = trimmed.substr(mark + 2, trimmed.size() - mark - 3);
+    TfrxDataSet* ds = field.find('"') == std::string::npos ? GetDataset(trimmed.substr(0, mark)) : nullptr;
+    if (ds && !field.empty()) {
+      Value = ds->Value(field);
+      if (EngineOptions_->ConvertNulls && VarIsNull(Value)) {
+        switch (ds->FieldType(field)) {
+          case fftNumeric:
+            Value = 0;
+            break;
+          case fftString:
+            Value = std::string();
+            break;
+          case fftBoolean:
+            Value = false;
+            break;
+        }
+      }
+      return true;
+    }
+  }
+
+  for (Integer i = 0; i < SysVariables_->Count(); ++i) {
+    if (!AnsiSameText(SysVariables_->Strings(i), Name)) continue;
+    const Integer firstPage = PreviewPages_ ? PreviewPages_->FirstPage : 0;
+    const Integer curPage = PreviewPages_ ? PreviewPages_->CurPage : 0;
+    const Integer totalPages = Engine_ ? Engine_->TotalPages : 0;
+    switch (i) {
+      case 0:
+        Value = VarFromDateTime(Engine_ ? Engine_->StartDate : 0);
+        break;
+      case 1:
+        Value = VarFromDateTime(Engine_ ? Engine_->StartTime : 0);
+        break;
+      case 2:
+        Value = curPage - firstPage + 1;
+        break;
+      case 3:
+        Value = curPage + 1;
+        break;
+      case 4:
+        Value = totalPages - firstPage;
+        break;
+      case 5:
+        Value = totalPages;
+        break;
+      case 6:
+        Value = Engine_ ? Engine_->CurLine : 0;
+        break;
+      case 7:
+        Value = Engine_ ? Engine_->CurLineThrough : 0;
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  if (OnGetValue) {
+    Variant hostValue;
+    OnGetValue(Name, hostValue);
+    if (!VarIsEmpty(hostValue)) {
+      Value = hostValue;
+      return true;
+    }
+  }
+
+  const Integer index = Variables_->IndexOf(Name);
+  if (index >= 0) {
+    Value = Variables_->Items(index)->Value;
+    if (VarIsStr(Value)) {
+      const std::string text = VarToStr(Value);
+      if (text.find("\r\n") == std::string::npos) {
+        // Mended: a blank expression is Null, and a variable met again
+        // while its own value is being worked out is an error, not an
+        // endless descent.
+        if (Trim(text).empty()) {
+          Value = Null();
+          return true;
+        }
+        const std::string key = AnsiUpperCase(Name);
+        if (std::find(VariableChain_.begin(), VariableChain_.end(), key) != VariableChain_.end())
+          throw Exception(Format("The report variable \"%s\" refers to itself", {Name}));
+        VariableChain_.push_back(key);
+        ScopeExit pop([this] { VariableChain_.pop_back(); });
+        Value = Calc(text);
+      }
+    }
+    return true;
+  }
+
+  if (TfsCustomVariable* item = Script_->LookupLocalName(Name)) {
+    Value = item->GetValue();
+    return true;
+  }
+  return false;
+}
+
+Variant TfrxReport::Calc(const std::string& Expr, TfsScript* AScript) {
+  if (!AScript) AScript = Script_.get();
+  Variant value;
+  if (GetVarValue(Expr, value)) return value;
+  std::string error;
+  ExpressionCache_->Calc(Expr, error, value, AScript);
+  if (error.empty()) return value;
+  if (!CurObject.empty()) error = CurObject + ": " + error;
+  Errors_->Add(error);
+  throw Exception(error);
+}
+
+void TfrxReport::SetScriptValue(const Variant& Value) {
+  if (ScriptValue_) ScriptValue_->SetValue(Value);
+}
+
+Variant TfrxReport::CallGetSet(const std::string& MethodName, Variant& Params) {
+  const std::string name = VarToStr(VarArrayGet(Params, {0}));
+  if (MethodName == "SET") {
+    Variables_->SetVariables(name, VarArrayGet(Params, {1}));
+    return Null();
+  }
+  Variant value;
+  if (GetVarValue(name, value)) return value;
+  const size_t paren = name.find('(');
+  if (paren != std::string::npos) {
+    const std::string function = UpperCase(Trim(name.substr(0, paren)));
+    if (function == "SUM" || function == "MIN" || function == "MAX" || function == "AVG" || function == "COUNT")
+      return Calc(name);
+  }
+  Errors_->Add(frxResources()->Lookup("clUnknownVar") + " " + name);
+  return Null();
+}
+
+Variant TfrxReport::CallMacro(const std::string& MethodName, TfsMethodHelper* Caller) {
+  // The arguments arrive as source texts, evaluated here in the routine
+  // the script is running, so that its local names are seen.
+  TfsScript* context = Script_->RunningLocalScript ? Script_->RunningLocalScript : Script_.get();
+  auto argument = [Caller](Integer Index) { return VarToStr(Caller->ParamValueAt(Index)); };
+  if (MethodName == "IIF") {
+    return EqualsTrue(Calc(argument(0), context)) ? Calc(argument(1), context) : Calc(argument(2), context);
+  }
+  const bool count = MethodName == "COUNT";
+  const Integer first = count ? 0 : 1;
+  const std::string bandText = Trim(argument(first));
+  const std::string flagsText = Trim(argument(first + 1));
+  const Variant band = bandText.empty() ? Variant(0) : Calc(bandText, context);
+  const Variant flags = flagsText.empty() ? Variant(0) : Calc(flagsText, context);
+  auto* bandObject = VarIsNumeric(band) && band.AsInt64() == 0 ? nullptr : dynamic_cast<TfrxBand*>(VarToObject(band));
+  if (!Engine_) return Null();
+  return Engine_->GetAggregateValue(MethodName, count ? std::string() : argument(0), bandObject,
+                                    VarIsNumeric(flags) ? flags.AsInteger() : 0);
+}
+
+bool TfrxReport::SetUpScript() {
+  ExpressionCache_->Clear();
+  ExpressionCache_->ScriptLanguage = ScriptLanguage;
+  if (Engine_) Engine_->NotifyList()->Clear();
+
+  Script_->RemoveItemsOfOwner(fsDeclarerOf(this));
+  Script_->DeclaredBy = fsDeclarerOf(this);
+  Script_->IsMainProgram = true;
+  ScopeExit unmark([this] { Script_->DeclaredBy = fsDeclaredByScript; });
+
+  for (TfrxComponent* c : AllObjects()) {
+    c->SetDesigning(false);
+    if (auto* picture = dynamic_cast<TfrxPictureView*>(c)) picture->PictureChanged = false;
+    Script_->DeclareObject(c->Name(), c);
+  }
+  Script_->DeclareObject("Report", this);
+  Script_->DeclareObject("Engine", Engine_.get());
+  Script_->DeclareObject("Outline", PreviewPages_ ? PreviewPages_->Outline() : nullptr);
+  Script_->DeclareVariable("Value", "Variant", Null());
+  auto getSet = [this](TObject*, TClass, const std::string& MethodName, Variant& Params) {
+    return CallGetSet(MethodName, Params);
+  };
+  Script_->DeclareFunction("function Get(Name: String): Variant", getSet);
+  Script_->DeclareFunction("procedure Set(Name: String; Value: Variant)", getSet);
+  auto macro = [this](TObject*, TClass, const std::string& MethodName, TfsMethodHelper* Caller) {
+    return CallMacro(MethodName, Caller);
+  };
+  Script_->DeclareModuleFunction("macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant", macro);
+  for (const char* name : {"SUM", "AVG", "MIN", "MAX"})
+    Script_->DeclareModuleFunction(
+        std::string("macrofunction ") + name + "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+        macro);
+  Script_->DeclareModuleFunction("macrofunction COUNT(Band: Variant = 0; Flags: Integer = 0): Variant", macro);
+  ScriptValue_ = Script_->LookupLocalName("Value");
+
+  Script_->SetLines(ScriptText_.get());
+  Script_->SyntaxType = ScriptLanguage;
+  const bool compiled = Script_->CompileSource();
+  if (!compiled)
+    Errors_->Add(Format(frxResources()->Lookup("clScrError"), {Script_->ErrorPosition, Script_->ErrorText}));
+  return compiled;
+}
+
+// ---------------------------------------------------------------------------
+// Preparing, showing and printing
+
+bool TfrxReport::PrepareReportPages(bool ClearLastReport) {
+  if (ClearLastReport && PreviewPages_) PreviewPages_->Clear();
+  Errors_->Clear();
+  SetTerminated(false);
+  bool result = false;
+  bool prepared = false;
+  // Mended: a preview window the report opened and that shows nothing
+  // prepared is closed in every failed case, once the errors were shown.
+  ScopeExit closeEmptyPreview([this, &prepared] {
+    if (!prepared && PreviewForm_) PreviewForm_->Close();
+  });
+
+  for (Integer i = 0; i < DataSets_->Count(); ++i) {
+    TfrxDataSetItem* item = DataSets_->Items(i);
+    if (!item->DataSet()) Errors_->Add(Format(frxResources()->Lookup("clDSNotExist"), {item->DataSetName()}));
+  }
+
+  if (Errors_->Count() == 0) {
+    std::unique_ptr<TMemoryStream> definition;
+    TfrxVariables variables;
+    if (EngineOptions_->ReloadAfterPreparing && !EngineOptions_->PreparingThread) {
+      definition = std::make_unique<TMemoryStream>();
+      SaveToStream(*definition, true, false);
+      // Mended: the variables come back as they were, values and kinds,
+      // not as the texts a report file holds.
+      variables.Assign(Variables_.get());
+    }
+    try {
+      OnBeginDoc(this);
+      if (SetUpScript()) {
+        if (Script_->MainBlock && Script_->MainBlock->ItemCount() > 0) Script_->RunMainBlock();
+        if (!Engine_) throw Exception("The report has no engine to prepare it");
+        if (Engine_->RunEngine()) {
+          prepared = true;
+          OnEndDoc(this);
+          result = true;
+        }
+      }
+    } catch (const Exception& e) {
+      Errors_->Add(e.Message);
+    }
+    if (definition) {
+      const std::string errors = Errors_->Text();
+      Reloading_ = true;
+      ScopeExit reloaded([this] { Reloading_ = false; });
+      definition->SetPosition(0);
+      LoadFromStream(*definition);
+      Variables_->Assign(&variables);
+      Errors_->SetText(errors);
+    }
+  }
+
+  if (Errors_->Count() > 0) {
+    result = false;
+    ShowErrors();
+  }
+  return result;
+}
+
+void TfrxReport::ShowReport(bool ClearLastReport) {
+  if (ClearLastReport && PreviewPages_) PreviewPages_->Clear();
+  if (!OldStyleProgress) {
+    Timer_->SetEnabled(true);
+    OpenPreview();
+  } else if (PrepareReportPages(false)) {
+    OpenPreview();
+  }
+}
+
+void TfrxReport::TimerTick(TObject*) {
+  Timer_->SetEnabled(false);
+  PrepareReportPages(false);
+}
+
+void TfrxReport::OpenPreview() {
+  PreviewForm_ = nullptr;
+  if (Preview_) {
+    Preview_->Report = this;
+    Preview_->PreviewPages = PreviewPages_.get();
+    Preview_->Init();
+    return;
+  }
+  TfrxReportFactories& make = frxReportFactories();
+  if (!make.PreviewForm) throw Exception("No preview window is available");
+  TfrxCustomPreviewForm* form = make.PreviewForm(this);
+  SetPreview(form->PreviewControl());
+  PreviewForm_ = form;
+  form->FreeNotification(this);
+  form->Init();
+  if (PreviewOptions_->Maximized) form->SetPosition(poDesigned);
+  if (PreviewOptions_->Modal) {
+    ScopeExit freeForm([this, form] {
+      // A preview closed before its first tick prepares nothing later.
+      Timer_->SetEnabled(false);
+      form->Free();
+    });
+    frxShowModal(form);
+  } else {
+    form->OnClose = TCloseEvent(this, &TfrxReport::PreviewFormClose);
+    form->Show();
+  }
+}
+
+void TfrxReport::PreviewFormClose(TObject*, TCloseAction& Action) { Action = caFree; }
+
+bool TfrxReport::PrintPrepared() {
+  // Mended: with nothing prepared there is nothing to print: no print
+  // dialog, and the caller learns it.
+  if (!PreviewPages_ || PreviewPages_->PageCount() == 0) {
+    ShowErrorText(EngineOptions_->NewSilentMode, frxResources()->Lookup("clNoPages"));
+    return false;
+  }
+  return PreviewPages_->PrintPages();
+}
+
+void TfrxReport::SelectPrinterFromOptions() {
+  if (PrintOptions_->Printer.empty()) return;
+  const Integer index = frxPrinterList()->IndexOf(PrintOptions_->Printer);
+  if (index >= 0) frxPrinterList()->SetPrinterIndex(index);
+}
+
+std::unique_ptr<TCustomIniFile> TfrxReport::OpenSettingsStore() {
+  if (IniFile.rfind("\\Software\\", 0) == 0) return std::make_unique<TRegistryIniFile>(IniFile);
+  return std::make_unique<TIniFile>(IniFile);
+}
+
+// ---------------------------------------------------------------------------
+// Script handlers and notices
 
 namespace {
 
@@ -620,16 +1201,90 @@ bool HandlerRuns(TfrxReport* Report, const std::string& HandlerName, bool Always
 }  // namespace
 
 void TfrxReport::RunScriptHandler(TObject* Object, const std::string& HandlerName, bool Always) {
-  if (HandlerRuns(this, HandlerName, Always)) Script_->CallRoutine(HandlerName, VarFromObject(Object));
+  if (HandlerRuns(this, HandlerName, Always)) Script_->CallRoutine(HandlerName, VarArrayOf({VarFromObject(Object)}));
 }
 
 void TfrxReport::RunScriptHandlerByRef(const std::string& HandlerName, Variant& Params, bool Always) {
   if (HandlerRuns(this, HandlerName, Always)) Script_->CallRoutineByRef(HandlerName, Params);
 }
 
+void TfrxReport::NotifyBeforePrint(TfrxReportComponent* Object) {
+  OnBeforePrint(Object);
+  RunScriptHandler(Object, Object->OnBeforePrint);
+}
+
+void TfrxReport::NotifyAfterPrint(TfrxReportComponent* Object) {
+  OnAfterPrint(Object);
+  RunScriptHandler(Object, Object->OnAfterPrint);
+}
+
+void TfrxReport::NotifyPreviewClick(TfrxView* Object, TMouseButton Button, TShiftState Shift, bool& Modified) {
+  Variant params = VarArrayOf({VarFromObject(Object), Variant(static_cast<Integer>(Button)),
+                               Variant(static_cast<Integer>(Shift.Bits())), Variant(Modified)});
+  RunScriptHandlerByRef(Object->OnPreviewClick, params, true);
+  if (!Object->OnPreviewClick.empty()) Modified = EqualsTrue(VarArrayGet(params, {3}));
+  OnClickObject(Object, Button, Shift, Modified);
+}
+
+bool TfrxReport::ProgressWindowWanted(TfrxProgressType ProgressType) const {
+  return (OldStyleProgress || ProgressType != ptRunning) && ShowProgress;
+}
+
+void TfrxReport::ShowProgressText(const std::string& Text) {
+  if (EngineOptions_->PreparingThread) return;
+  if (OldStyleProgress && Engine_ && Engine_->Running && ShowProgress && Progress_) Progress_->SetMessage(Text);
+  if (PreviewForm_) PreviewForm_->SetStatusText(Text);
+  Application->ProcessMessages();
+}
+
+void TfrxReport::NotifyProgressStart(TfrxProgressType ProgressType) {
+  if (EngineOptions_->PreparingThread) return;
+  OnProgressStart(this, ProgressType, 0);
+  if (ProgressWindowWanted(ProgressType)) {
+    Progress_.reset();
+    Progress_ = std::make_unique<TfrxProgress>(nullptr);
+    Progress_->Execute(0, "", false, true);
+  }
+  if (Preview_ && ProgressType == ptRunning) Preview_->BeginPreparing();
+  Application->ProcessMessages();
+}
+
+void TfrxReport::NotifyProgress(TfrxProgressType ProgressType, Integer Progress) {
+  if (EngineOptions_->PreparingThread) return;
+  OnProgress(this, ProgressType, Progress);
+  if (ProgressWindowWanted(ProgressType) && Progress_) {
+    const char* key = "prRunning";
+    if (ProgressType == ptRunning && Engine_ && !Engine_->FinalPass) key = "prRunningFirst";
+    if (ProgressType == ptExporting) key = "prExporting";
+    if (ProgressType == ptPrinting) key = "prPrinting";
+    Progress_->SetMessage(Format(frxResources()->Lookup(key), {Progress}));
+    if (Progress_->Cancelled()) SetTerminated(true);
+  }
+  if (Preview_ && ProgressType == ptRunning) Preview_->PagePrepared(Progress - 1);
+  Application->ProcessMessages();
+}
+
+void TfrxReport::NotifyProgressStop(TfrxProgressType ProgressType) {
+  if (EngineOptions_->PreparingThread) return;
+  OnProgressStop(this, ProgressType, 0);
+  if (ProgressWindowWanted(ProgressType)) Progress_.reset();
+  if (Preview_ && ProgressType == ptRunning) Preview_->EndPreparing();
+  Application->ProcessMessages();
+}
+
 void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {
   TfrxComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove) DataSets_->DataSetRemoved(AComponent);
+  if (Operation != opRemove) return;
+  // A dataset that goes away leaves the report's list.
+  for (Integer i = DataSets_->Count() - 1; i >= 0; --i)
+    if (DataSets_->Items(i)->DataSet() == AComponent) DataSets_->Delete(i);
+  EnabledDataSets_->DataSetRemoved(AComponent);
+  DataSetRemoved(AComponent);
+  if (AComponent == Preview_) {
+    Preview_ = nullptr;
+    PreviewForm_ = nullptr;
+  }
+  if (AComponent == PreviewForm_) PreviewForm_ = nullptr;
 }
 
 std::string TfrxReport::DisplayTitle() { return frxResources()->Lookup("obReport"); }

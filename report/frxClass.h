@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/CustomForms.h"
 #include "platform/forms/Graphics.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Components.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SyncObjs.h"
+#include "platform/rtl/Variants.h"
 
 class TfrxReport;
 class TfrxPage;
@@ -30,7 +32,20 @@ class TfrxPreviewOptions;
 class TfrxPrintOptions;
 class TfrxReportOptions;
 class TfrxCustomEngine;
+class TfrxCustomPreviewPages;
+class TfrxCustomPreview;
+class TfrxCustomPreviewForm;
+class TfrxCustomDatabase;
+class TfrxDataSet;
+class TfrxDrawText;
+class TfrxExpressionCache;
+class TfrxProgress;
+class TfrxView;
 class TfsScript;
+class TfsCustomVariable;
+class TfsMethodHelper;
+class TCustomIniFile;
+class TTimer;
 
 VXN_ENUM(TfrxRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete)
 using TfrxRestrictions = TSet<TfrxRestriction>;
@@ -97,6 +112,7 @@ class TfrxComponent : public TComponent {
   // for dialog controls): "Memo" for TfrxMemoView.
   virtual std::string BaseName() const;
   bool IsDesigning() const { return Designing_; }
+  void SetDesigning(bool Value) { Designing_ = Value; }
   // Set while the serializer reads into the object.
   bool IsLoading() const { return Loading_; }
   void SetIsLoading(bool Value) { Loading_ = Value; }
@@ -124,6 +140,9 @@ class TfrxComponent : public TComponent {
   // Reads the object (and its subtree) from a report file stream; the
   // object keeps its name. Errors go to the report's error list.
   virtual void LoadFromStream(TStream& Stream);
+  // Reads as LoadFromStream does; false when the stream ended inside open
+  // elements (what was read is then incomplete).
+  bool ReadFromStream(TStream& Stream);
   // Writes the object without its name.
   virtual void SaveToStream(TStream& Stream, bool SaveChildren = true, bool SaveDefaultValues = false);
   // Frees every child.
@@ -248,7 +267,51 @@ TWinControl* frxDialogHostForm();
 // Detaches every control still on the host form, then frees the form.
 void FreeDialogHostForm();
 
-// A report variable: a name and a value.
+// Asks the host for the value of a name; a value left Unassigned means
+// the host has none.
+using TfrxGetValueEvent = TDelegate<void(const std::string& VarName, Variant& Value)>;
+
+// A dataset reference and its name as views, data bands and report pages
+// hold them: writing the reference takes its UserName, writing the name
+// takes the dataset of that name when one is found, reading the name gives
+// the referenced dataset's UserName, and a freed dataset leaves the name.
+// The holder forwards its free notifications to Removed.
+class TfrxDataSetLink {
+ public:
+  TfrxDataSet* DataSet() const { return DataSet_; }
+  void SetDataSet(TfrxComponent* Holder, TfrxDataSet* Value);
+  std::string Name() const;
+  void SetName(TfrxComponent* Holder, const std::string& Value);
+  void Removed(TComponent* AComponent);
+  bool IsDataSetStored() const { return DataSet_ != nullptr; }
+  bool IsNameStored() const { return DataSet_ == nullptr && !Name_.empty(); }
+
+ private:
+  TfrxDataSet* DataSet_ = nullptr;
+  std::string Name_;
+};
+
+// The DataSet and DataSetName properties of a report object (Self) over its
+// TfrxDataSetLink; the object passes its free notifications to DataSetRemoved.
+template <typename Self>
+class TfrxDataSetBound {
+ public:
+  TfrxDataSet* DataSet() const { return Link_.DataSet(); }
+  void SetDataSet(TfrxDataSet* Value) { Link_.SetDataSet(static_cast<Self*>(this), Value); }
+  std::string DataSetName() const { return Link_.Name(); }
+  void SetDataSetName(const std::string& Value) { Link_.SetName(static_cast<Self*>(this), Value); }
+  bool IsDataSetStored() const { return Link_.IsDataSetStored(); }
+  bool IsDataSetNameStored() const { return Link_.IsNameStored(); }
+
+ protected:
+  void DataSetRemoved(TComponent* AComponent) { Link_.Removed(AComponent); }
+
+ private:
+  TfrxDataSetLink Link_;
+};
+
+// A report variable: a name and a value. A text value without a line
+// break is an expression evaluated where the variable is used.
 class TfrxVariable : public TCollectionItem {
   VXN_DECLARE_CLASS(TfrxVariable)
 
@@ -256,6 +319,7 @@ class TfrxVariable : public TCollectionItem {
   explicit TfrxVariable(TCollection* Collection) : TCollectionItem(Collection) {}
   std::string Name;
   Variant Value = Null();
+  void Assign(TPersistent* Source) override;
 };
 
 class TfrxVariables : public TCollection {
@@ -265,12 +329,31 @@ class TfrxVariables : public TCollection {
   TfrxVariables() : TCollection(TfrxVariable::StaticClass()) {}
   TfrxVariable* Add() { return static_cast<TfrxVariable*>(TCollection::Add()); }
   TfrxVariable* Items(Integer Index) const { return static_cast<TfrxVariable*>(TCollection::Items(Index)); }
+  // The first variable named Name in any letter case; -1 when none.
+  Integer IndexOf(const std::string& Name) const;
+  // The named variable's value; Null when there is none.
+  Variant Variables(const std::string& Name) const;
+  // Stores Value in the named variable, appending one when there is none.
+  void SetVariables(const std::string& Name, const Variant& Value);
 };
+
+VXN_ENUM(TfrxProgressType, ptRunning, ptExporting, ptPrinting)
+
+using TfrxBeforePrintEvent = TDelegate<void(TfrxReportComponent* Sender)>;
+using TfrxProgressEvent = TDelegate<void(TfrxReport* Sender, TfrxProgressType ProgressType, Integer Progress)>;
+using TfrxClickObjectEvent =
+    TDelegate<void(TfrxView* Sender, TMouseButton Button, TShiftState Shift, bool& Modified)>;
+using TfrxMouseOverObjectEvent = TDelegate<void(TfrxView* Sender)>;
+using TfrxBeforeConnectEvent = TDelegate<void(TfrxCustomDatabase* Sender, bool& Connected)>;
+using TfrxManualBuildEvent = TDelegate<void(TfrxPage* Page)>;
+using TfrxUserFunctionEvent = TDelegate<Variant(const std::string& MethodName, Variant& Params)>;
 
 // The report: the root of a definition. Its pages are its Objects; its
 // dataset list, variables and styles travel as the custom properties
-// "Datasets", "Variables" and "Style".
-class TfrxReport : public TfrxComponent {
+// "Datasets", "Variables" and "Style". It sets up its script, evaluates
+// expressions, prepares its pages through its engine into its prepared
+// pages, shows them in a preview and prints them.
+class TfrxReport : public TfrxComponent, public TfrxDataSetBound<TfrxReport> {
   VXN_DECLARE_CLASS(TfrxReport)
 
  public:
@@ -280,6 +363,8 @@ class TfrxReport : public TfrxComponent {
   // Texts collected while loading and preparing (sorted, each once).
   TStringList* Errors() const { return Errors_.get(); }
   TfrxReportDataSets* DataSets() const { return DataSets_.get(); }
+  // Made and freed with the report; the report itself does not use it.
+  TfrxReportDataSets* EnabledDataSets() const { return EnabledDataSets_.get(); }
   TfrxVariables* Variables() const { return Variables_.get(); }
   TfrxStyles* Styles() const { return Styles_.get(); }
   TfrxEngineOptions* EngineOptions() const { return EngineOptions_.get(); }
@@ -294,35 +379,151 @@ class TfrxReport : public TfrxComponent {
   // uses it.
   TfrxXMLSerializer* CurrentSerializer = nullptr;
 
+  // Published.
+  std::string Version() const { return "3.20"; }
+  void SetVersion(const std::string&) {}
+  bool DotMatrixReport = false;
+  std::string IniFile = "\\Software\\Report Engine";
+  bool OldStyleProgress = false;
+  bool ShowProgress = true;
+  bool StoreInDFM = true;
+  std::string ScriptLanguage = "PascalScript";
+  TStrings* ScriptText() const { return ScriptText_.get(); }
+  void SetScriptText(TStrings* Value);
+  TfrxCustomPreview* Preview() const { return Preview_; }
+  // Detaches the old control and gives the new one the report and the
+  // prepared pages.
+  void SetPreview(TfrxCustomPreview* Value);
+  // Script procedures run around preparing.
+  std::string OnRunDialogs, OnStartReport, OnStopReport;
+  bool IsIniFileStored() const { return IniFile != "\\Software\\Report Engine"; }
+  bool IsScriptLanguageStored() const { return ScriptLanguage != "PascalScript"; }
+
+  // Host events.
+  TfrxBeforePrintEvent OnAfterPrint, OnBeforePrint;
+  TfrxBeforeConnectEvent OnBeforeConnect;
+  TNotifyEvent OnBeginDoc, OnEndDoc;
+  TfrxClickObjectEvent OnClickObject;
+  TfrxGetValueEvent OnGetValue;
+  TfrxManualBuildEvent OnManualBuild;
+  TfrxMouseOverObjectEvent OnMouseOverObject;
+  TNotifyEvent OnPrintReport, OnAfterPrintReport;
+  TfrxProgressEvent OnProgressStart, OnProgress, OnProgressStop;
+  TfrxUserFunctionEvent OnUserFunction;
+
   // The report's script and the engine that prepares it (none until one is
   // given).
   TfsScript* Script() const { return Script_.get(); }
   TfrxCustomEngine* Engine() const { return Engine_.get(); }
   void SetEngine(std::unique_ptr<TfrxCustomEngine> Value);
+  TfrxCustomPreviewPages* PreviewPages() const { return PreviewPages_.get(); }
+  void SetPreviewPages(std::unique_ptr<TfrxCustomPreviewPages> Value);
+  TfrxExpressionCache* ExpressionCache() const { return ExpressionCache_.get(); }
+  TfrxDrawText* DrawText() const { return DrawText_.get(); }
+  // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line",
+  // "Line#": their positions select the value.
+  TStrings* SysVariables() const { return SysVariables_.get(); }
+  // The preview window the report opened and that is still open.
+  TfrxCustomPreviewForm* PreviewForm() const { return PreviewForm_; }
+  // The progress window while one is shown.
+  TfrxProgress* ProgressWindow() const { return Progress_.get(); }
+  // The deferred preparing of ShowReport.
+  TTimer* Timer() const { return Timer_.get(); }
+  // The file of the last LoadFromFile.
+  const std::string& FileName() const { return FileName_; }
+  // Set while the report reads itself back after preparing.
+  bool IsReloading() const { return Reloading_; }
+
   // Set to stop preparing; setting it also stops the running script.
   bool Terminated() const { return Terminated_; }
   void SetTerminated(bool Value);
   // Receives the connection text stored under the report's ConnectionName.
   TDelegate<void(const std::string& ConnectionString)> OnSetConnection;
 
+  // The reset: no pages, datasets, variables or styles, default options
+  // and script.
+  void Clear() override;
+  // Reads a definition, keeping the host's settings; shows the errors met.
+  void LoadFromStream(TStream& Stream) override;
+  // Writes the definition with the password scrambled and no preview.
+  void SaveToStream(TStream& Stream, bool SaveChildren = true, bool SaveDefaultValues = false) override;
+  // Resets the report and, when the file exists (or ExceptionIfNotFound,
+  // which then fails opening it), reads it. True when the file existed.
+  bool LoadFromFile(const std::string& AFileName, bool ExceptionIfNotFound = false);
+  void SaveToFile(const std::string& AFileName);
+
+  // The dataset of the dataset list named Alias in any letter case.
+  TfrxDataSet* GetDataset(const std::string& Alias) const;
+  // Declares the report's objects, variables and functions to its script
+  // and compiles ScriptText; false (with a "clScrError" line) when it does
+  // not compile.
+  bool SetUpScript();
+  // Prepares the pages; false when something failed, after showing the
+  // errors.
+  bool PrepareReportPages(bool ClearLastReport);
+  // Opens the preview; the pages are prepared in it (or before it with
+  // OldStyleProgress).
+  void ShowReport(bool ClearLastReport = true);
+  void OpenPreview();
+  // Prints the prepared pages; never prepares. False when nothing was
+  // printed.
+  bool PrintPrepared();
+  // Makes the printer PrintOptions names the current one, when listed.
+  void SelectPrinterFromOptions();
+  // A settings store over IniFile: the registry store for a key beginning
+  // with "\Software\", else an ini file.
+  std::unique_ptr<TCustomIniFile> OpenSettingsStore();
+  // No designer exists here: both return at once.
+  void OpenDesigner() {}
+  bool OpenDesignerForPreview() { return false; }
+
+  // The value of an expression: a field, system variable, host value,
+  // report variable or script variable by name, else a generated script
+  // function. Errors go to the error list and are raised.
+  Variant Calc(const std::string& Expr, TfsScript* AScript = nullptr);
+  // The name look-up of Calc; false when Name is none of those.
+  bool GetVarValue(const std::string& Name, Variant& Value);
+  // The script variable "Value" takes Value.
+  void SetScriptValue(const Variant& Value);
+
+  void NotifyBeforePrint(TfrxReportComponent* Object);
+  void NotifyAfterPrint(TfrxReportComponent* Object);
+  void NotifyPreviewClick(TfrxView* Object, TMouseButton Button, TShiftState Shift, bool& Modified);
   // Runs the script routine HandlerName with the object (as an object
   // handle) when a name is given and the engine runs, or Always.
   void RunScriptHandler(TObject* Object, const std::string& HandlerName, bool Always = false);
   // The same with the arguments Params, which the routine may change.
   void RunScriptHandlerByRef(const std::string& HandlerName, Variant& Params, bool Always = false);
 
+  void ShowProgressText(const std::string& Text);
+  virtual void NotifyProgressStart(TfrxProgressType ProgressType);
+  virtual void NotifyProgress(TfrxProgressType ProgressType, Integer Progress);
+  virtual void NotifyProgressStop(TfrxProgressType ProgressType);
+
   // The object the engine handles now; it prefixes error texts.
   std::string CurObject;
 
   std::string DisplayTitle() override;
   void DefineProperties(TFiler* Filer) override;
+  // Without StoreInDFM the pages stay out of the host form's stream.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  void ResetReport();
+  void ShowErrors();
+  void TimerTick(TObject* Sender);
+  void PreviewFormClose(TObject* Sender, TCloseAction& Action);
+  bool ProgressWindowWanted(TfrxProgressType ProgressType) const;
+  // The callbacks of the functions SetUpScript declares.
+  Variant CallGetSet(const std::string& MethodName, Variant& Params);
+  Variant CallMacro(const std::string& MethodName, TfsMethodHelper* Caller);
+
   std::unique_ptr<TStringList> Errors_;
   std::unique_ptr<TfrxReportDataSets> DataSets_;
+  std::unique_ptr<TfrxReportDataSets> EnabledDataSets_;
   std::unique_ptr<TfrxVariables> Variables_;
   std::unique_ptr<TfrxStyles> Styles_;
   std::unique_ptr<TfrxEngineOptions> EngineOptions_;
@@ -330,6 +531,21 @@ class TfrxReport : public TfrxComponent {
   std::unique_ptr<TfrxPrintOptions> PrintOptions_;
   std::unique_ptr<TfrxReportOptions> ReportOptions_;
   std::unique_ptr<TfsScript> Script_;
+  std::unique_ptr<TfrxExpressionCache> ExpressionCache_;
+  std::unique_ptr<TfrxDrawText> DrawText_;
+  std::unique_ptr<TStringList> ScriptText_;
+  std::unique_ptr<TStringList> SysVariables_;
+  std::unique_ptr<TTimer> Timer_;
+  std::unique_ptr<TfrxProgress> Progress_;
   std::unique_ptr<TfrxCustomEngine> Engine_;
+  std::unique_ptr<TfrxCustomPreviewPages> PreviewPages_;
+  TfrxCustomPreview* Preview_ = nullptr;
+  TfrxCustomPreviewForm* PreviewForm_ = nullptr;
+  TfsCustomVariable* ScriptValue_ = nullptr;
+  // The variables being evaluated, in upper case: a name met again is a
+  // cycle.
+  std::vector<std::string> VariableChain_;
+  std::string FileName_;
+  bool Reloading_ = false;
   bool Terminated_ = false;
 };

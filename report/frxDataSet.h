@@ -18,7 +18,6 @@ VXN_ENUM(TfrxRangeEnd, reLast, reCurrent, reCount)
 VXN_ENUM(TfrxFieldType, fftNumeric, fftString, fftBoolean)
 
 using TfrxCheckEOFEvent = TDelegate<void(TObject* Sender, bool& Eof)>;
-using TfrxGetValueEvent = TDelegate<void(const std::string& VarName, Variant& Value)>;
 
 class TfrxDataSet : public TfrxDialogComponent {
   VXN_DECLARE_CLASS(TfrxDataSet)
@@ -138,45 +137,6 @@ class TfrxCustomDatabase : public TfrxDialogComponent {
   virtual std::string GetParams() { return std::string(); }
   virtual void SetParams(const std::string&) {}
   virtual void SetLogin(const std::string&, const std::string&) {}
-};
-
-// A dataset reference and its name as views, data bands and report pages
-// hold them: writing the reference takes its UserName, writing the name
-// takes the dataset of that name when one is found, reading the name gives
-// the referenced dataset's UserName, and a freed dataset leaves the name.
-// The holder forwards its free notifications to Removed.
-class TfrxDataSetLink {
- public:
-  TfrxDataSet* DataSet() const { return DataSet_; }
-  void SetDataSet(TfrxComponent* Holder, TfrxDataSet* Value);
-  std::string Name() const;
-  void SetName(TfrxComponent* Holder, const std::string& Value);
-  void Removed(TComponent* AComponent);
-  bool IsDataSetStored() const { return DataSet_ != nullptr; }
-  bool IsNameStored() const { return DataSet_ == nullptr && !Name_.empty(); }
-
- private:
-  TfrxDataSet* DataSet_ = nullptr;
-  std::string Name_;
-};
-
-// The DataSet and DataSetName properties of a report object (Self) over its
-// TfrxDataSetLink; the object passes its free notifications to DataSetRemoved.
-template <typename Self>
-class TfrxDataSetBound {
- public:
-  TfrxDataSet* DataSet() const { return Link_.DataSet(); }
-  void SetDataSet(TfrxDataSet* Value) { Link_.SetDataSet(static_cast<Self*>(this), Value); }
-  std::string DataSetName() const { return Link_.Name(); }
-  void SetDataSetName(const std::string& Value) { Link_.SetName(static_cast<Self*>(this), Value); }
-  bool IsDataSetStored() const { return Link_.IsDataSetStored(); }
-  bool IsDataSetNameStored() const { return Link_.IsNameStored(); }
-
- protected:
-  void DataSetRemoved(TComponent* AComponent) { Link_.Removed(AComponent); }
-
- private:
-  TfrxDataSetLink Link_;
 };
 
 // One dataset of a report: the reference and its name.

@@ -6,6 +6,7 @@ VXN_IMPLEMENT_CLASS(TfrxCustomEngine, TPersistent)
 VXN_IMPLEMENT_CLASS(TfrxCustomOutline, TPersistent)
 VXN_IMPLEMENT_CLASS(TfrxCustomPreviewPages, TObject)
 VXN_IMPLEMENT_CLASS(TfrxCustomPreview, TCustomControl)
+VXN_IMPLEMENT_CLASS(TfrxCustomPreviewForm, TForm)
 
 VXN_PUBLISH(TfrxCustomEngine) {
   using C = TfrxCustomEngine;
@@ -35,3 +36,8 @@ void TfrxCustomEngine::StopReport() {
 TfrxCustomEngine* TfrxCustomOutline::Engine() const { return PreviewPages_ ? PreviewPages_->Engine : nullptr; }
 
 TfrxCustomPreviewPages::~TfrxCustomPreviewPages() = default;
+
+TfrxReportFactories& frxReportFactories() {
+  static TfrxReportFactories factories;
+  return factories;
+}

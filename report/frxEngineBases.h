@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include <functional>
+
 #include "platform/forms/Controls.h"
+#include "platform/forms/CustomForms.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "report/frxClass.h"
@@ -14,8 +17,6 @@
 class TfrxBand;
 class TfrxCustomPreviewPages;
 class TfrxReportPage;
-
-VXN_ENUM(TfrxProgressType, ptRunning, ptExporting, ptPrinting)
 
 // Runs the dialog pages of a report before its pages are prepared.
 using TfrxRunDialogsEvent = TDelegate<void(bool& Result)>;
@@ -179,3 +180,29 @@ class TfrxCustomPreview : public TCustomControl {
   virtual void EndPreparing() = 0;
 };
 
+
+// The window a report shows its prepared pages in when no preview control
+// is attached.
+class TfrxCustomPreviewForm : public TForm {
+  VXN_DECLARE_CLASS(TfrxCustomPreviewForm)
+
+ public:
+  explicit TfrxCustomPreviewForm(TComponent* AOwner) : TForm(AOwner) {}
+  // The control showing the pages.
+  virtual TfrxCustomPreview* PreviewControl() = 0;
+  // Takes the report's preview options.
+  virtual void Init() = 0;
+  // Shows Text in the status line.
+  virtual void SetStatusText(const std::string& Text) = 0;
+};
+
+// How a report makes its engine, its prepared pages and its preview window:
+// the modules of the concrete classes fill these in at the library's
+// start-up. A report made while one is missing has none of that part.
+struct TfrxReportFactories {
+  std::function<std::unique_ptr<TfrxCustomEngine>(TfrxReport*)> Engine;
+  std::function<std::unique_ptr<TfrxCustomPreviewPages>(TfrxReport*)> PreviewPages;
+  // The window is owned by the application.
+  std::function<TfrxCustomPreviewForm*(TfrxReport*)> PreviewForm;
+};
+TfrxReportFactories& frxReportFactories();

@@ -258,9 +258,11 @@ size_t NextPosition(View S, size_t I) {
 
 // 0-based work on 1-based positions: I is P - 1.
 template <typename View>
-std::basic_string<typename View::value_type> Scan(View S, View Open, View Close, Integer P, Integer& End) {
+std::basic_string<typename View::value_type> Scan(View S, View Open, View Close, Integer P, Integer& End,
+                                                  bool* Closed) {
   using Char = typename View::value_type;
   End = 0;
+  if (Closed) *Closed = false;
   if (P < 1 || static_cast<size_t>(P) > S.size() || Open.empty()) return {};
   size_t start = static_cast<size_t>(P - 1);
   size_t i = start;
@@ -288,6 +290,7 @@ std::basic_string<typename View::value_type> Scan(View S, View Open, View Close,
     i = next;
   }
   if (i == start) return {};
+  if (Closed) *Closed = true;
   End = static_cast<Integer>(i + Close.size());
   size_t from = start + Open.size();
   if (i <= from) return {};
@@ -297,13 +300,13 @@ std::basic_string<typename View::value_type> Scan(View S, View Open, View Close,
 }  // namespace
 
 std::string ScanBrackets(std::string_view S, std::string_view Open, std::string_view Close, Integer P,
-                         Integer& End) {
-  return Scan<std::string_view>(S, Open, Close, P, End);
+                         Integer& End, bool* Closed) {
+  return Scan<std::string_view>(S, Open, Close, P, End, Closed);
 }
 
 std::u16string ScanBrackets(std::u16string_view S, std::u16string_view Open, std::u16string_view Close,
-                            Integer P, Integer& End) {
-  return Scan<std::u16string_view>(S, Open, Close, P, End);
+                            Integer P, Integer& End, bool* Closed) {
+  return Scan<std::u16string_view>(S, Open, Close, P, End, Closed);
 }
 
 // ---------------------------------------------------------------------------

@@ -76,12 +76,13 @@ void StretchDeviceBitmap(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap, bo
 // nested Opens and ignoring delimiters inside single or double quotes. End
 // receives the 1-based position of the Close's last character (0 when S
 // has no Open at P). Without a matching Close the expression runs to the end
-// of S less its last character, and End is the end of S. The single-byte
-// form steps over multi-byte characters as a whole.
+// of S less its last character, and End is the end of S; Closed, when
+// given, tells whether the matching Close was found. The single-byte form
+// steps over multi-byte characters as a whole.
 std::string ScanBrackets(std::string_view S, std::string_view Open, std::string_view Close, Integer P,
-                         Integer& End);
+                         Integer& End, bool* Closed = nullptr);
 std::u16string ScanBrackets(std::u16string_view S, std::u16string_view Open, std::u16string_view Close,
-                            Integer P, Integer& End);
+                            Integer P, Integer& End, bool* Closed = nullptr);
 
 // Over every published string or string Variant property of Item:
 // direction 0 turns each character 1 followed by c into c + 128 (the form

@@ -8,6 +8,7 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/rtl/Variants.h"
 #include "platform/win/Gdi.h"
+#include "report/frxAttributeText.h"
 #include "report/frxDataSet.h"
 #include "report/frxRes.h"
 #include "report/frxUtils.h"
@@ -19,7 +20,6 @@ VXN_IMPLEMENT_CREATABLE_CLASS(TfrxFormat, TPersistent)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxView, TfrxReportComponent)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxStretcheable, TfrxView)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxShapeView, TfrxView)
-VXN_IMPLEMENT_CREATABLE_CLASS(TfrxCustomMemoView, TfrxStretcheable)
 
 VXN_PUBLISH(TfrxFrame) {
   using C = TfrxFrame;
@@ -84,21 +84,17 @@ VXN_PUBLISH(TfrxShapeView) {
 
 void RegisterViewClasses() {
   RegisterClasses({TfrxFrame::StaticClass(), TfrxHighlight::StaticClass(), TfrxFormat::StaticClass(),
-                   TfrxView::StaticClass(), TfrxStretcheable::StaticClass(), TfrxShapeView::StaticClass(),
-                   TfrxCustomMemoView::StaticClass()});
+                   TfrxView::StaticClass(), TfrxStretcheable::StaticClass(), TfrxShapeView::StaticClass()});
 }
+
+using report::Attr;
+using report::BoolText;
+using report::Differs;
 
 namespace {
 
 Integer RoundInt(double Value) { return static_cast<Integer>(std::lround(Value)); }
 
-bool Differs(double A, double B) { return std::fabs(A - B) > 0.0001; }
-
-std::string Attr(const char* Name, const std::string& Value) {
-  return std::string(" ") + Name + "=\"" + EscapeXMLText(Value) + "\"";
-}
-
-std::string BoolText(bool Value) { return Value ? "True" : "False"; }
 
 void InitHighlightFont(TFont* Font) {
   Font->SetName("Arial");
@@ -170,8 +166,11 @@ std::string ExpandBracketedExpressions(const std::string& Text,
       continue;
     }
     Integer end = 0;
-    const std::string expr = ScanBrackets(s, "[", "]", static_cast<Integer>(i) + 1, end);
-    if (end == 0 || expr.empty()) {
+    bool closed = false;
+    const std::string expr = ScanBrackets(s, "[", "]", static_cast<Integer>(i) + 1, end, &closed);
+    // Mended: a "[" without its "]" is plain text, up to the end.
+    if (!closed) break;
+    if (expr.empty()) {
       ++i;
       continue;
     }
@@ -320,6 +319,14 @@ void TfrxView::Render(TCanvas* ACanvas, double AScaleX, double AScaleY, double A
   PaintFrame();
 }
 
+void TfrxView::FetchData() {
+  TfrxReport* report = OwnerReport();
+  if (!report) return;
+  auto calc = [report](const std::string& Expression) { return report->Calc(Expression); };
+  TagStr = ExpandBracketedExpressions(TagStr, calc);
+  URL = ExpandBracketedExpressions(URL, calc);
+}
+
 void TfrxView::RememberState() {
   TfrxReportComponent::RememberState();
   SavedTagStr_ = TagStr;
@@ -439,7 +446,3 @@ std::string TfrxShapeView::ChangedAttributes(TfrxComponent* Reference) {
 
 std::string TfrxShapeView::DisplayTitle() { return frxResources()->Lookup("obShape"); }
 
-// ---------------------------------------------------------------------------
-// TfrxCustomMemoView
-
-TfrxCustomMemoView::TfrxCustomMemoView(TComponent* AOwner) : TfrxStretcheable(AOwner) { FullDescription = false; }

@@ -131,6 +131,9 @@ class TfrxView : public TfrxReportComponent, public TfrxDataSetBound<TfrxView> {
   virtual void PaintFrame();
   void Render(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
 
+  // Expands the bracketed expressions of TagStr and URL through the
+  // report's Calc.
+  void FetchData() override;
   void RememberState() override;
   void RestoreState() override;
   std::string ChangedAttributes(TfrxComponent* Reference) override;
@@ -179,17 +182,6 @@ class TfrxShapeView : public TfrxView {
   void Render(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
   std::string ChangedAttributes(TfrxComponent* Reference) override;
   std::string DisplayTitle() override;
-};
-
-// The text object: its text travels in report files as the attribute Text
-// (and "u"/"x" in prepared pages).
-class TfrxCustomMemoView : public TfrxStretcheable {
-  VXN_DECLARE_CLASS(TfrxCustomMemoView)
-
- public:
-  explicit TfrxCustomMemoView(TComponent* AOwner);
-  std::u16string Text;
-  bool AutoWidth = false;
 };
 
 // Registers this module's classes by name; the folder's start-up calls it.

@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "report/frxClass.h"
+#include "report/frxMemoView.h"
 #include "report/frxRes.h"
 #include "report/frxUnicodeUtils.h"
 #include "report/frxUtils.h"
@@ -107,7 +108,7 @@ std::string TfrxXMLSerializer::PropertiesToText(TPersistent* Obj, const std::str
   }
 
   if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(Obj))
-    result += Attribute("Text", EscapeXMLText(WithoutLastBreak(Utf16ToUtf8(memo->Text))));
+    result += Attribute("Text", EscapeXMLText(Utf16ToUtf8(memo->Text())));
 
   std::string data = PropDataText(Obj);
   if (!data.empty()) result += Attribute(Prefix + "PropData", data);
@@ -197,7 +198,7 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent* Obj, const std::string& Name
       case 'x':
         // Texts in the system code page are UTF-8 here, as the "u" form is.
         if (memo) {
-          memo->Text = Utf8ToUtf16(UnescapeXMLText(Value));
+          memo->SetText(Utf8ToUtf16(UnescapeXMLText(Value)));
           return;
         }
         break;
@@ -229,7 +230,7 @@ void TfrxXMLSerializer::ApplyAttribute(TPersistent* Obj, const std::string& Name
     return;
   }
   if (rest == "text" && current == memo) {
-    memo->Text = Utf8ToUtf16(UnescapeXMLText(Value));
+    memo->SetText(Utf8ToUtf16(UnescapeXMLText(Value)));
     return;
   }
 
@@ -321,6 +322,7 @@ void TfrxXMLSerializer::ReadTree(TfrxComponent* Obj, TfrxXMLItem* Item, bool Fin
   if (!Item) {
     doc = std::make_unique<TfrxXMLDocument>();
     doc->LoadFromStream(*Stream_);
+    Truncated_ = doc->Truncated();
     Item = doc->Root();
   }
   Read_.clear();

@@ -52,6 +52,8 @@ class TfrxXMLSerializer : public TObject {
 
   // One line per problem met while reading (sorted, each once).
   TStringList* Errors() const { return Errors_.get(); }
+  // The last ReadTree from the stream met its end inside open elements.
+  bool Truncated() const { return Truncated_; }
   // References are written and resolved relative to Owner; when unset, the
   // first object read or written becomes it.
   TfrxComponent* Owner = nullptr;
@@ -92,4 +94,5 @@ class TfrxXMLSerializer : public TObject {
   std::unique_ptr<TStringList> Errors_;
   std::vector<std::unique_ptr<TfrxFixupItem>> Fixups_;
   std::vector<TfrxComponent*> Read_;
+  bool Truncated_ = false;
 };

@@ -13,15 +13,15 @@
 namespace {
 
 TEST(ReportStartupTest, ClassesCursorsAndShutDown) {
-  // The engine's classes are known by name, each once (registering one
+  // The engine's 33 classes are known by name, each once (registering one
   // again changes nothing).
   for (const char* name :
        {"TfrxChild", "TfrxColumnFooter", "TfrxColumnHeader", "TfrxCustomMemoView", "TfrxMasterData",
         "TfrxDetailData", "TfrxSubdetailData", "TfrxDataBand4", "TfrxDataBand5", "TfrxDataBand6", "TfrxDialogPage",
         "TfrxFooter", "TfrxFrame", "TfrxGroupFooter", "TfrxGroupHeader", "TfrxHeader", "TfrxHighlight",
-        "TfrxLineView", "TfrxOverlay", "TfrxPageFooter", "TfrxPageHeader", "TfrxPictureView", "TfrxReport",
+        "TfrxLineView", "TfrxMemoView", "TfrxOverlay", "TfrxPageFooter", "TfrxPageHeader", "TfrxPictureView", "TfrxReport",
         "TfrxReportPage", "TfrxReportSummary", "TfrxReportTitle", "TfrxShapeView", "TfrxSubreport",
-        "TfrxStyleItem", "TfrxNullBand", "TfrxCustomLineView"}) {
+        "TfrxSysMemoView", "TfrxStyleItem", "TfrxNullBand", "TfrxCustomLineView"}) {
     TClass c = GetClass(name);
     ASSERT_NE(c, nullptr) << name;
     EXPECT_EQ(std::string(c->Name), name);

@@ -13,6 +13,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "report/frxBands.h"
 #include "report/frxClass.h"
+#include "report/frxMemoView.h"
 #include "report/frxPages.h"
 #include "report/frxView.h"
 

@@ -146,14 +146,15 @@ TEST_F(frxClassTest, ChangedAttributesListOnlyWhatDiffers) {
   auto* band = new TTestBand(page_);
   auto* ref = new TTestMemo(band);
   auto* memo = new TTestMemo(band);
-  EXPECT_EQ(memo->ChangedAttributes(ref), "");
+  // A text object always gives its text ("u").
+  EXPECT_EQ(memo->ChangedAttributes(ref), " u=\"\"");
   memo->SetBounds(1.5, 0, 10, 0.00001);
-  EXPECT_EQ(memo->ChangedAttributes(ref), " l=\"1.5\" w=\"10\"");
+  EXPECT_EQ(memo->ChangedAttributes(ref), " l=\"1.5\" w=\"10\" u=\"\"");
   memo->AutoWidth = true;
-  EXPECT_EQ(memo->ChangedAttributes(ref), " l=\"1.5\"");
+  EXPECT_EQ(memo->ChangedAttributes(ref), " l=\"1.5\" AutoWidth=\"True\" u=\"\"");
   // An aligned view's position follows its alignment: only the alignment.
   memo->Align = baLeft;
-  EXPECT_EQ(memo->ChangedAttributes(ref), " Align=\"baLeft\"");
+  EXPECT_EQ(memo->ChangedAttributes(ref), " Align=\"baLeft\" AutoWidth=\"True\" u=\"\"");
   // A band always gives its top.
   auto* band2 = new TTestBand(page_);
   EXPECT_EQ(band2->ChangedAttributes(band), " t=\"0\"");
@@ -161,26 +162,26 @@ TEST_F(frxClassTest, ChangedAttributesListOnlyWhatDiffers) {
   TTestMemo* text = new TTestMemo(band);
   text->SetVisible(false);
   text->Tag = 5;
-  EXPECT_EQ(text->ChangedAttributes(ref), " Visible=\"False\" Tag=\"5\"");
+  EXPECT_EQ(text->ChangedAttributes(ref), " Visible=\"False\" Tag=\"5\" u=\"\"");
   text->Font()->SetStyle(TFontStyles{fsBold, fsUnderline});
   text->Font()->SetColor(255);
   EXPECT_EQ(text->ChangedAttributes(ref),
-            " Visible=\"False\" Font.Color=\"255\" Font.Style=\"5\" ParentFont=\"False\" Tag=\"5\"");
+            " Visible=\"False\" Font.Color=\"255\" Font.Style=\"5\" ParentFont=\"False\" Tag=\"5\" u=\"\"");
   text->Font()->SetName("A&B");
   EXPECT_NE(text->ChangedAttributes(ref).find(" Font.Name=\"A&#38;B\""), std::string::npos);
   // The whole attribute text, then the differences.
   auto* plain = new TTestMemo(band);
   plain->SetBounds(1, 2, 3, 4);
-  plain->Text = u"hi";
+  plain->SetText(u"hi");
   EXPECT_EQ(plain->FullAttributes(), "Left=\"1\" Top=\"2\" Width=\"3\" Height=\"4\" Text=\"hi\"");
-  EXPECT_EQ(plain->FullAttributes(ref), "Left=\"1\" Top=\"2\" Width=\"3\" Height=\"4\" Text=\"hi\"  l=\"1\" t=\"2\" w=\"3\" h=\"4\"");
+  EXPECT_EQ(plain->FullAttributes(ref), "Left=\"1\" Top=\"2\" Width=\"3\" Height=\"4\" Text=\"hi\"  l=\"1\" t=\"2\" w=\"3\" h=\"4\" u=\"hi\"");
 }
 
 TEST_F(frxClassTest, SaveAndLoadKeepTheReceiversName) {
   auto* memo = new TTestMemo(page_);
   memo->SetName("Memo1");
   memo->SetBounds(3, 4, 5, 6);
-  memo->Text = u"text";
+  memo->SetText(u"text");
   TMemoryStream stream;
   memo->SaveToStream(stream);
   EXPECT_EQ(memo->Name(), "Memo1");
@@ -190,7 +191,7 @@ TEST_F(frxClassTest, SaveAndLoadKeepTheReceiversName) {
   other->LoadFromStream(stream);
   EXPECT_EQ(other->Name(), "Other");
   EXPECT_DOUBLE_EQ(other->Width(), 5);
-  EXPECT_EQ(other->Text, u"text");
+  EXPECT_EQ(other->Text(), u"text");
   EXPECT_EQ(report_.CurrentSerializer, nullptr);
 
   // Assign copies without children; CloneFrom with them.

@@ -121,9 +121,11 @@ TEST(frxDataSetTest, NamesResolveWithinTheirReportOrSharedModules) {
   EXPECT_EQ(report1.DataSets()->Find("DATA"), item);
   EXPECT_EQ(report1.DataSets()->Find("Other"), nullptr);
   item->SetDataSet(shared);
+  // A dataset that goes away leaves the report's list.
+  const Integer count = report1.DataSets()->Count();
   delete shared;
-  EXPECT_EQ(item->DataSet(), nullptr);
-  EXPECT_EQ(item->DataSetName(), "Common");
+  EXPECT_EQ(report1.DataSets()->Count(), count - 1);
+  EXPECT_EQ(report1.DataSets()->Find("Common"), nullptr);
 }
 
 TEST(frxDataSetTest, GlobalListTakesConcurrentRegistrations) {

@@ -14,6 +14,7 @@
 #include "report/frxReportOptions.h"
 #include "report/frxRes.h"
 #include "script/fs_iinterpreter.h"
+#include "tests/report/ReportDoubles.h"
 #include "tests/report/ReportTestClasses.h"
 
 namespace {
@@ -188,21 +189,6 @@ TEST_F(frxPagesTest, DialogPageWindow) {
   EXPECT_EQ(locked->Tag, 0);
 }
 
-// An engine that only says whether it runs.
-class TRunningEngine : public TfrxCustomEngine {
- public:
-  using TfrxCustomEngine::TfrxCustomEngine;
-  void EndPage() override {}
-  void NewColumn() override {}
-  void NewPage() override {}
-  void ShowBand(TfrxBand*) override {}
-  void ShowBandOfClass(TClass) override {}
-  double FooterHeight() override { return 0; }
-  double FreeSpace() override { return 0; }
-  Variant GetAggregateValue(const std::string&, const std::string&, TfrxBand*, Integer) override { return Null(); }
-  bool RunEngine() override { return true; }
-};
-
 TEST_F(frxPagesTest, DialogPageEventsReachTheScriptWhileTheEngineRuns) {
   report_.Script()->LoadHostModules();
   report_.Script()->Lines()->SetText(
@@ -217,7 +203,7 @@ TEST_F(frxPagesTest, DialogPageEventsReachTheScriptWhileTheEngineRuns) {
       "begin\n"
       "end.\n");
   ASSERT_TRUE(report_.Script()->CompileSource()) << report_.Script()->ErrorText;
-  report_.SetEngine(std::make_unique<TRunningEngine>(&report_));
+  report_.SetEngine(std::make_unique<TTestEngine>(&report_));
   auto* dialog = new TfrxDialogPage(&report_);
   dialog->OnKeyPress = "SwallowKey";
   dialog->OnCloseQuery = "KeepOpen";

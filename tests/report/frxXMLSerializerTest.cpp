@@ -53,7 +53,7 @@ class frxXMLSerializerTest : public ::testing::Test {
     view->Counts = {1, 300, -70000};
     auto* memo = new TTestMemo(page);
     memo->SetName("Memo1");
-    memo->Text = u"Line one \u4e2d\u6587\r\nLine two\r\n";
+    memo->SetText(u"Line one \u4e2d\u6587\r\nLine two\r\n");
     view->Link = memo;
     return report;
   }
@@ -123,7 +123,7 @@ TEST_F(frxXMLSerializerTest, TreeRoundTripsWithEveryPropertyKind) {
   // Defined after the view, resolved once the whole tree was read.
   EXPECT_EQ(view->Link, memo);
   // One trailing line break is dropped from the stored text.
-  EXPECT_EQ(memo->Text, u"Line one \u4e2d\u6587\r\nLine two");
+  EXPECT_EQ(memo->Text(), u"Line one \u4e2d\u6587\r\nLine two");
   EXPECT_FALSE(view->IsLoading());
 }
 
@@ -290,7 +290,7 @@ TEST_F(frxXMLSerializerTest, ObjectTextsAndTags) {
   auto* page = new TTestPage(&report);
   auto* memo = new TTestMemo(page);
   memo->SetBounds(1, 2, 3, 4);
-  memo->Text = u"x";
+  memo->SetText(u"x");
   TStringStream s;
   TfrxXMLSerializer serializer(&s);
   serializer.Owner = &report;
@@ -302,7 +302,7 @@ TEST_F(frxXMLSerializerTest, ObjectTextsAndTags) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->Parent(), page);
   EXPECT_DOUBLE_EQ(copy->Left(), 9);
-  EXPECT_EQ(copy->Text, u"caf\u00e9");
+  EXPECT_EQ(copy->Text(), u"caf\u00e9");
   EXPECT_EQ(serializer.ReadObjectText(page, "   "), nullptr);
 }
 
@@ -313,7 +313,7 @@ TEST_F(frxXMLSerializerTest, TreeLivesInAFormFile) {
   TfrxReport* inModule = report.release();
   holder.InsertComponent(inModule);
   // A form file holds what is published; the test text object's text is not.
-  static_cast<TTestMemo*>(inModule->FindObject("Memo1"))->Text.clear();
+  static_cast<TTestMemo*>(inModule->FindObject("Memo1"))->SetText(u"");
   auto* ds = new TfrxUserDataSet(&holder);
   ds->SetName("frxDataset");
   inModule->DataSets()->Add()->SetDataSet(ds);

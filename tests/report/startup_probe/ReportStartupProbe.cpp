@@ -23,12 +23,12 @@ namespace {
 // Every object class a definition may name, each under a page of the
 // report, in the order the start-up registers them.
 const char* const kObjects[] = {
-    "TfrxChild",        "TfrxColumnFooter", "TfrxColumnHeader", "TfrxCustomMemoView", "TfrxMasterData",
-    "TfrxDetailData",   "TfrxSubdetailData", "TfrxDataBand4",   "TfrxDataBand5",      "TfrxDataBand6",
-    "TfrxFooter",       "TfrxGroupFooter",  "TfrxGroupHeader",  "TfrxHeader",         "TfrxLineView",
-    "TfrxOverlay",      "TfrxPageFooter",   "TfrxPageHeader",   "TfrxPictureView",    "TfrxReportSummary",
-    "TfrxReportTitle",  "TfrxShapeView",    "TfrxSubreport",    "TfrxNullBand",       "TfrxCustomLineView",
-    "TfrxUserDataSet",  "TfrxDBDataset",
+    "TfrxChild",         "TfrxColumnFooter", "TfrxColumnHeader", "TfrxCustomMemoView", "TfrxMasterData",
+    "TfrxDetailData",    "TfrxSubdetailData", "TfrxDataBand4",   "TfrxDataBand5",      "TfrxDataBand6",
+    "TfrxFooter",        "TfrxGroupFooter",  "TfrxGroupHeader",  "TfrxHeader",         "TfrxLineView",
+    "TfrxMemoView",      "TfrxOverlay",      "TfrxPageFooter",   "TfrxPageHeader",     "TfrxPictureView",
+    "TfrxReportSummary", "TfrxReportTitle",  "TfrxShapeView",    "TfrxSubreport",      "TfrxSysMemoView",
+    "TfrxNullBand",      "TfrxCustomLineView", "TfrxUserDataSet", "TfrxDBDataset",
 };
 // Classes registered without being objects of their own in a definition.
 const char* const kOthers[] = {"TfrxFrame", "TfrxHighlight", "TfrxStyleItem", "TfrxReport",
