@@ -750,9 +750,13 @@ bool TcxCustomDataController::HasDataChangedHandlers() const {
 }
 
 void TcxCustomDataController::OwnerLoaded() {
-  if (!FDataChangedDeferred) return;
-  FDataChangedDeferred = false;
-  FireDataChanged();
+  ControllerWatch watch(this);
+  if (FDataChangedDeferred) {
+    FDataChangedDeferred = false;
+    FireDataChanged();
+    if (watch.Gone()) return;
+  }
+  if (FAfterSummaryDeferred) FSummary->DoAfterSummary();
 }
 
 void TcxCustomDataController::AddDataChangedListener(const TNotifyEvent& AHandler) {

@@ -335,7 +335,11 @@ class TcxCustomDataController : public TPersistent {
   void FireDataChanged();
   bool HasDataChangedHandlers() const;
   bool IsDataChangedDeferred() const { return FDataChangedDeferred; }
-  // The owner finished loading: a deferred data change is fired now.
+  // The summary's after-summary event waits for the owner to finish loading.
+  bool IsAfterSummaryDeferred() const { return FAfterSummaryDeferred; }
+  void SetAfterSummaryDeferred(bool Value) { FAfterSummaryDeferred = Value; }
+  // The owner finished loading: a deferred data change and a deferred
+  // after-summary event are fired now.
   virtual void OwnerLoaded();
   void AddDataChangedListener(const TNotifyEvent& AHandler);
   // Removes the first listener with this handler.
@@ -606,6 +610,7 @@ class TcxCustomDataController : public TPersistent {
   bool FActive = false;
   Integer FBookmark = -1;
   bool FDataChangedDeferred = false;
+  bool FAfterSummaryDeferred = false;
   std::vector<std::unique_ptr<TNotifyEventItem>> FDataChangedListeners;
   std::vector<TcxDataListenerLink*> FListenerLinks;
   bool FNotifying = false;

@@ -23,11 +23,14 @@ struct TColumn : TObject {
   std::string Caption;
 };
 
-// Counts the summary phases, one group phase per pass that went through.
+// Counts the group phases of the summary, one per pass that went through.
 class TCountingSummary : public TcxDataSummary {
  public:
   using TcxDataSummary::TcxDataSummary;
-  void CalculateGroupPhase() override { ++GroupPhases; }
+  void CalculateGroupPhase() override {
+    ++GroupPhases;
+    TcxDataSummary::CalculateGroupPhase();
+  }
   int GroupPhases = 0;
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
