@@ -1,7 +1,8 @@
 // What the gallery programs share: their command line (an output folder and
 // an optional --show, which needs the desktop backend), pictures of a form's
 // window, and the run of a shown gallery that ends when the driving script
-// asks (a "quit" file in the folder) or after a minute.
+// asks (SIGTERM, which the application's loop turns into closing the main
+// form) or after a minute.
 #pragma once
 
 #include <cstdint>
@@ -39,16 +40,15 @@ inline int ParseGalleryArgs(int argc, char** argv, const char* Program, GalleryA
   return 0;
 }
 
-struct GalleryQuitter {
-  std::string Dir;
-  int Elapsed = 0;
-  // For a timer of 100 ms.
-  void Tick(TObject*) {
-    Elapsed += 100;
-    std::ifstream quit(Dir + "/quit");
-    if (quit || Elapsed > 60000) Application->Terminate();
-  }
-};
+// A shown gallery left behind by a driving script that died ends after a
+// minute. One timer that fires once: the gallery must not wake up while
+// nothing happens, since the smoke runs count its wake-ups.
+inline void TerminateGallery(TObject*) { Application->Terminate(); }
+inline void EndGalleryAfterAMinute(TComponent* Owner) {
+  auto* timer = new TTimer(Owner);
+  timer->SetInterval(60000);
+  timer->SetOnTimer(TNotifyEvent(&TerminateGallery));
+}
 
 // The window as it stands on its surface, frame included.
 inline void SnapshotWindow(win::HWND Window, TBitmap& Picture) {
@@ -83,10 +83,7 @@ inline std::string RgbText(TColor c) {
 // For --show: tells the driving script ReadyLines (the ready file appears
 // whole) and runs the application with Form as its main form until asked.
 inline void RunShownGallery(TForm* Form, const std::string& Dir, const std::string& ReadyLines) {
-  GalleryQuitter quitter{Dir};
-  auto* timer = new TTimer(Form);
-  timer->SetInterval(100);
-  timer->SetOnTimer(TNotifyEvent(&quitter, &GalleryQuitter::Tick));
+  EndGalleryAfterAMinute(Form);
   {
     std::ofstream ready(Dir + "/ready.tmp");
     ready << ReadyLines;
@@ -94,5 +91,4 @@ inline void RunShownGallery(TForm* Form, const std::string& Dir, const std::stri
   std::rename((Dir + "/ready.tmp").c_str(), (Dir + "/ready").c_str());
   Application->SetMainForm(Form);
   Application->Run();
-  timer->SetEnabled(false);
 }

@@ -95,6 +95,23 @@ pixel() {
   import -window root "$smoke_out/probe.png"
   convert "$smoke_out/probe.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
 }
+# smoke_rest_wakeups <x> <y> <what>: parks the pointer at x y, lets a
+# second pass, then counts how often all of the program's threads together
+# woke (voluntary context switches) in the next 5 s; fails above 10. A
+# resting pointer must cost nothing.
+smoke_rest_wakeups() {
+  local before woken
+  switches() {
+    cat /proc/"$smoke_pid"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
+  }
+  xdotool mousemove --sync "$1" "$2"
+  sleep 1
+  before=$(switches)
+  sleep 5
+  woken=$(( $(switches) - before ))
+  echo "wake-ups in 5 s with the pointer resting over $3: $woken"
+  [ "$woken" -le 10 ] || fail "the program woke $woken times in 5 s under a pointer resting over $3"
+}
 # smoke_shot <name>: keeps the screen as <out>/<name>.
 smoke_shot() {
   import -window root "$smoke_out/$1"

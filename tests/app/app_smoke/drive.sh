@@ -27,18 +27,8 @@ distinct() {  # distinct colours of main.png in the rectangle x y w h
 [ "$(distinct 0 740 600 28)" -gt 2 ] || fail "no status bar at the bottom"
 
 # A resting pointer costs nothing: parked over the function tree (a suite
-# control with hot tracking), all of the program's threads together wake at
-# most 10 times in 5 s (the status bar's clock ticks once a second).
-switches() {
-  cat /proc/"$smoke_pid"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
-}
-xdotool mousemove --sync 60 600
-sleep 1
-before=$(switches)
-sleep 5
-woken=$(( $(switches) - before ))
-echo "wake-ups in 5 s with the pointer resting over the tree: $woken"
-[ "$woken" -le 10 ] || fail "the program woke $woken times in 5 s under a resting pointer"
+# control with hot tracking); the status bar's clock ticks once a second.
+smoke_rest_wakeups 60 600 "the tree"
 
 # Setup > Model Information from the keyboard (Alt+S, then its letter M),
 # closed by its Cancel button (Alt+C): the model panel of the status bar is

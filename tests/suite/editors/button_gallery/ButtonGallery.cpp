@@ -10,7 +10,7 @@
 // caption and frame show, and that clicks select a node, check a box and
 // move the radio group's check; with --show it stays on the desktop backend
 // for the virtual-X run, telling the script (ready file) where known pixels
-// are and where to click, and ends when asked (quit file).
+// are and where to click, and ends when asked (SIGTERM).
 #include <cstdio>
 #include <string>
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../../support/XSmoke.sh"
-smoke_start --show-file ready "$1" "$2" --show
+smoke_start --sigterm --show-file ready "$1" "$2" --show
 wait_for 30 test -f "$2/ready" || fail "the program did not come up"
 read -r _ fx fy face < <(grep '^face' "$2/ready")
 read -r _ gx gy glyph < <(grep '^glyph' "$2/ready")
@@ -30,6 +30,8 @@ wait_for 10 test "$(pixel "$mx" "$my")" = "$mark" ||
   fail "the clicked check box shows no mark: $(pixel "$mx" "$my"), wanted $mark"
 wait_for 10 test "$(pixel "$dx" "$dy")" = "$dot" ||
   fail "the clicked radio button shows no dot: $(pixel "$dx" "$dy"), wanted $dot"
+# The pointer resting over the radio button just clicked (hot tracking).
+smoke_rest_wakeups "$rx" "$ry" "a radio button"
 smoke_shot screen.png
 smoke_end
 echo "button smoke passed; screenshot: $2/screen.png"

@@ -6,7 +6,7 @@
 // puts it, and that typing the start of an item shows the item with the
 // completion selected; with --show it stays on the desktop backend for the
 // virtual-X run, telling the script (ready file) where known pixels are and
-// where to click, and ends when asked (quit file).
+// where to click, and ends when asked (SIGTERM).
 #include <cstdio>
 #include <string>
 

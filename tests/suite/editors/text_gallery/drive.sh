@@ -3,7 +3,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../../support/XSmoke.sh"
-smoke_start --show-file ready "$1" "$2" --show
+smoke_start --sigterm --show-file ready "$1" "$2" --show
 wait_for 30 test -f "$2/ready" || fail "the program did not come up"
 read -r _ tx ty text < <(grep '^text' "$2/ready")
 read -r _ rx ry < <(grep '^righttext' "$2/ready")
@@ -18,6 +18,9 @@ xdotool mousemove --sync "$cx" "$cy" click 1
 xdotool type --delay 100 a
 wait_for 10 test "$(pixel "$sx" "$sy")" = "$highlight" ||
   fail "typing does not show the completion selected: $(pixel "$sx" "$sy"), wanted $highlight"
+# The pointer resting over an editor (hot tracking) while the editor typed
+# into keeps the focus and its caret.
+smoke_rest_wakeups "$rx" "$ry" "a text editor"
 smoke_shot screen.png
 smoke_end
 echo "text editor smoke passed; screenshot: $2/screen.png"

@@ -3,8 +3,8 @@
 // <directory>/painter-gallery.png. With --show it also puts the picture in a
 // window of the desktop backend for the virtual-X smoke run, with a suite
 // control under it whose content needs both of its own scroll bars: it tells
-// the script where known pixels are (ready file) and ends when asked (quit
-// file).
+// the script where known pixels are (ready file) and ends when asked
+// (SIGTERM).
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -202,7 +202,6 @@ int main(int argc, char** argv) {
     png.SaveToFile(dir + "/painter-gallery.png");
   }
   if (show) {
-    GalleryQuitter quitter{dir};
     auto* form = new TForm(nullptr);
     form->AfterConstruction();
     form->SetCaption("Painter gallery");
@@ -215,9 +214,7 @@ int main(int argc, char** argv) {
     auto* control = new TPageControl(form);
     control->SetParent(form);
     control->SetBounds(10, gallery.Height() + 5, 240, 150);
-    auto* timer = new TTimer(form);
-    timer->SetInterval(100);
-    timer->SetOnTimer(TNotifyEvent(&quitter, &GalleryQuitter::Tick));
+    EndGalleryAfterAMinute(form);
     form->Show();
     Application->ProcessMessages();
     {

@@ -5,7 +5,7 @@ program=$1
 out=$2
 
 source "$(cd "$(dirname "$0")" && pwd)/../../../support/XSmoke.sh"
-smoke_start --show-file ready "$program" "$out" --show
+smoke_start --sigterm --show-file ready "$program" "$out" --show
 wait_for 20 test -f "$out/ready" || fail "the program did not come up"
 read -r _ px py < <(grep '^probe' "$out/ready")
 read -r _ gx gy face < <(grep '^grip' "$out/ready")

@@ -4,7 +4,7 @@
 // tab), checking that the strip, the page and the switch show; with --show
 // it stays on the desktop backend for the virtual-X run, telling the script
 // (ready file) where a known pixel of the active page is, and ends when
-// asked (quit file).
+// asked (SIGTERM).
 #include <cstdio>
 #include <string>
 
