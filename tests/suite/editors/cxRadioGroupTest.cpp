@@ -13,6 +13,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/FormFiles.h"
 #include "platform/win/ChildNotify.h"
+#include "platform/win/Display.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
@@ -414,6 +415,7 @@ class RadioGroupTest : public ::testing::Test {
 
   std::unique_ptr<TForm> form;
   TEdit* before = nullptr;
+  TEdit* after = nullptr;
   TcxRadioGroup* group = nullptr;
   Integer clicks = 0;
   Integer changes = 0;
@@ -665,9 +667,30 @@ TEST_F(RadioGroupTest, AReadOnlyGroupKeepsItsValueAgainstKeysAndClicks) {
 }
 
 // The keys as a person presses them: Tab meets the group once, on its
-// checked button (the first when none is), Down and Up move the check and
-// change the value, and Tab leaves the group.
+// checked button (the first when none is), which shows the focus rectangle;
+// Down and Up move the check, the focus rectangle and change the value, and
+// Tab and Shift+Tab leave the group.
 TEST_F(RadioGroupTest, TabMeetsTheGroupOnceAndArrowsMoveTheCheck) {
+  // A button's caption part (right of its mark) as the screen shows it: the
+  // focus rectangle is the only thing there that focus changes.
+  auto caption = [&](Integer i) {
+    TWinControl* b = group->Buttons(i);
+    win::SurfacePixels s;
+    EXPECT_TRUE(win::GetWindowSurface(form->Handle(), &s));
+    win::RECT frame;
+    win::GetWindowRect(form->Handle(), &frame);
+    const TPoint origin = b->ClientToScreen({0, 0});
+    std::vector<uint32_t> px;
+    for (Integer y = 0; y < b->Height(); ++y)
+      for (Integer x = group->RadioButton(i)->ButtonRect().Right; x < b->Width(); ++x)
+        px.push_back(s.pixels[(origin.Y - frame.top + y) * s.strideBytes / 4 + origin.X - frame.left + x]);
+    return px;
+  };
+  after = new TEdit(form.get());
+  after->SetParent(form.get());
+  after->SetBounds(250, 50, 100, 20);
+  Pump();
+  const auto plain0 = caption(0), plain1 = caption(1);
   auto press = [](win::UINT vk, bool shift = false) {
     if (shift) win::InjectKey(win::VK_SHIFT, true);
     win::InjectKey(vk, true);
@@ -684,21 +707,26 @@ TEST_F(RadioGroupTest, TabMeetsTheGroupOnceAndArrowsMoveTheCheck) {
   press(win::VK_TAB);
   EXPECT_EQ(focusedButton(), 0) << "nothing checked: the first button";
   EXPECT_EQ(group->ItemIndex(), 0);
+  EXPECT_NE(caption(0), plain0) << "no focus rectangle on the focused button";
   const Integer changesAtEntry = changes;
   press(win::VK_DOWN);
   EXPECT_EQ(focusedButton(), 1);
   EXPECT_EQ(group->ItemIndex(), 1);
   EXPECT_EQ(changes, changesAtEntry + 1);
+  EXPECT_EQ(caption(0), plain0) << "the focus rectangle stays on the button left";
+  EXPECT_NE(caption(1), plain1) << "the focus rectangle does not follow";
   press(win::VK_DOWN);
   press(win::VK_UP);
   EXPECT_EQ(focusedButton(), 1);
   EXPECT_EQ(group->ItemIndex(), 1);
   EXPECT_EQ(changes, changesAtEntry + 3);
   press(win::VK_TAB);
-  EXPECT_TRUE(before->Focused()) << "Tab leaves the group";
+  EXPECT_TRUE(after->Focused()) << "Tab leaves the group for the next control";
   press(win::VK_TAB, true);
   EXPECT_EQ(focusedButton(), 1) << "back on the checked button";
   EXPECT_EQ(group->ItemIndex(), 1);
+  press(win::VK_TAB, true);
+  EXPECT_TRUE(before->Focused()) << "Shift+Tab leaves the group for the control before it";
 }
 
 TEST_F(RadioGroupTest, TheTabOrderHoldsTheGroupByTabStopAndTheCheckedButton) {
