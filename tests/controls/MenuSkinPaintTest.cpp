@@ -8,6 +8,7 @@
 
 #include "tests/controls/SkinFixture.h"
 #include "platform/win/GdiSurface.h"
+#include "tests/support/Pictures.h"
 
 using namespace skintest;
 
@@ -255,18 +256,41 @@ win::LRESULT LookWhileOpen(int Code, win::WPARAM WParam, win::LPARAM LParam) {
   return win::CallNextHookEx(nullptr, Code, WParam, LParam);
 }
 
+// Skins the items added since the skin was switched on (it takes the items
+// it finds then), opens the File menu by Alt+F as a person types it, then
+// the further keys, and runs Look once the menu loop is idle.
+void WhileFileMenuOpen(TMenuSkin* Skin, TForm* Form, std::function<void()> Look,
+                       std::initializer_list<win::UINT> Keys = {}) {
+  Skin->SetActive(false);
+  Skin->SetActive(true);
+  Form->Show();
+  Application->ProcessMessages();
+  win::HHOOK hook = win::SetWindowsHookEx(win::WH_CALLWNDPROC, &LookWhileOpen, nullptr, 0);
+  bool looked = false;
+  t_whileOpen = [&] {
+    looked = true;
+    Look();
+  };
+  win::InjectKey(win::VK_MENU, true);
+  win::InjectKey('F', true);
+  win::InjectKey('F', false);
+  win::InjectKey(win::VK_MENU, false);
+  for (win::UINT key : Keys) {
+    win::InjectKey(key, true);
+    win::InjectKey(key, false);
+  }
+  Application->ProcessMessages();
+  win::UnhookWindowsHookEx(hook);
+  EXPECT_TRUE(looked) << "the File menu did not open";
+}
+
 // The skinned bar opened by its Alt key, as the menu loop draws it: the open
 // item's frame and shadow leave the caption whole, and an item that opens a
 // submenu shows the arrow.
 TEST_F(MenuSkinPaintTest, AnOpenBarItemKeepsItsCaptionAndSubmenusShowTheArrow) {
   TMenuItem* more = AddItem(file, "&More");
   AddItem(more, "&Deep");
-  form->Show();
-  Pump();
-  win::HHOOK hook = win::SetWindowsHookEx(win::WH_CALLWNDPROC, &LookWhileOpen, nullptr, 0);
-  bool looked = false;
-  t_whileOpen = [&] {
-    looked = true;
+  WhileFileMenuOpen(skin, form.get(), [&] {
     TCanvas* c = paper->Canvas();
     c->Font()->Assign(skin->Font());
     win::RECT item;
@@ -293,14 +317,38 @@ TEST_F(MenuSkinPaintTest, AnOpenBarItemKeepsItsCaptionAndSubmenusShowTheArrow) {
       for (int y = sub.top; y < sub.bottom; ++y)
         arrow += ScreenPixel(popupWindow, {x, y}) == Resolved(clMenuText);
     EXPECT_GT(arrow, 0) << "no submenu arrow";
-  };
-  win::InjectKey(win::VK_MENU, true);
-  win::InjectKey('F', true);
-  win::InjectKey('F', false);
-  win::InjectKey(win::VK_MENU, false);
-  Pump();
-  win::UnhookWindowsHookEx(hook);
-  EXPECT_TRUE(looked) << "the File menu did not open";
+  });
+}
+
+// The shortcuts of a skinned popup menu, one item highlighted by the keys:
+// every shortcut ends at the same place, the highlighted one too.
+TEST_F(MenuSkinPaintTest, AHighlightedItemsShortcutStandsWhereTheOthersDo) {
+  open->SetShortCut(ShortCut('O', {ssCtrl}));
+  // Shortcuts that end in the same letter end their ink at the same place.
+  AddItem(file, "&Save")->SetShortCut(ShortCut('O', {ssCtrl, ssShift}));
+  AddItem(file, "Save &As")->SetShortCut(ShortCut('O', {ssAlt}));
+  WhileFileMenuOpen(skin, form.get(), [&] {
+    win::SaveScreenToPng(PicturePath("skin-menu-shortcuts.png"));
+    std::vector<int> ends;
+    int highlighted = 0;
+    for (int index : {0, 2, 3}) {
+      win::RECT r;
+      ASSERT_TRUE(win::GetMenuItemRect(nullptr, file->Handle(), index, &r));
+      win::HWND popupWindow = win::WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      ASSERT_NE(popupWindow, nullptr);
+      const TColor back = ScreenPixel(popupWindow, {r.right - 4, (r.top + r.bottom) / 2});
+      highlighted += back == C().SelectFill;
+      int end = -1;
+      for (int x = (r.left + r.right) / 2; x < r.right - 3; ++x)
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+          if (ScreenPixel(popupWindow, {x, y}) != back) end = x;
+      ends.push_back(end - r.right);
+    }
+    EXPECT_EQ(highlighted, 1);
+    EXPECT_GT(ends[0], -60) << "no shortcut drawn";
+    EXPECT_EQ(ends[1], ends[0]);
+    EXPECT_EQ(ends[2], ends[0]);
+  }, {win::VK_DOWN});
 }
 
 }  // namespace
