@@ -9,12 +9,14 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/FormFiles.h"
+#include "platform/win/Display.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Painting.h"
 #include "suite/editors/EditorsStartup.h"
 #include "suite/editors/cxRadioGroup.h"
 #include "tests/suite/foundation/CanvasFixture.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/VisualStylesScope.h"
 
 namespace {
@@ -249,6 +251,50 @@ TEST_F(GroupBoxTest, NativeFrameForTopLeftAndCentreCaptionsOnly) {
   EXPECT_EQ(CountIn(rightOfCaption, clLime), rightOfCaption.Width() * rightOfCaption.Height());
   EXPECT_LT(CountIn({rightOfCaption.Left, th / 2, rightOfCaption.Right, th / 2 + 1}, clLime), rightOfCaption.Width());
   EXPECT_GT(CountIn(Info()->CaptionRect, clLime), 0) << "the caption shows the box's colour behind its text";
+}
+
+// The box as its window paints it on the screen, with our renderer (the
+// native frame) and with no styles: the caption stands where its rectangle
+// starts, 8 pixels after the frame's corner, and the frame's top line runs
+// from the corner up to it.
+TEST_F(GroupBoxTest, OnTheScreenTheCaptionStandsAGapAfterTheFramesCorner) {
+  for (const bool styled : {true, false}) {
+    SCOPED_TRACE(styled ? "our renderer, native" : "no styles");
+    VisualStylesScope styles(styled);
+    box->Style()->LookAndFeel()->SetNativeStyle(styled);
+    box->SetCaption("Port");
+    win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_ERASE);
+    Application->ProcessMessages();
+    ASSERT_EQ(Info()->NativeDrawing, styled);
+    win::SaveScreenToPng(PicturePath(styled ? "groupbox-caption-native.png" : "groupbox-caption-no-styles.png"));
+    win::SurfacePixels s;
+    ASSERT_TRUE(win::GetWindowSurface(form->Handle(), &s));
+    win::RECT frame;
+    win::GetWindowRect(form->Handle(), &frame);
+    const TPoint origin = box->ClientToScreen({0, 0});
+    auto px = [&](Integer x, Integer y) {
+      const uint32_t p = s.pixels[(origin.Y - frame.top + y) * s.strideBytes / 4 + origin.X - frame.left + x];
+      return static_cast<TColor>(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
+    };
+    const TColor face = RGBOf(box->Style()->Color());
+    const Integer th = Info()->CaptionHeight;
+    // The frame's left line, half way down.
+    Integer frameLeft = 0;
+    while (frameLeft < box->Width() / 2 && px(frameLeft, box->Height() / 2) == RGBOf(clLime)) ++frameLeft;
+    // The caption's first column of ink in the caption's rows.
+    Integer textLeft = -1;
+    for (Integer x = frameLeft + 1; x < box->Width() / 2 && textLeft < 0; ++x)
+      for (Integer y = 0; y < th / 2 - 1 && textLeft < 0; ++y)
+        if (px(x, y) != face && px(x, y) != RGBOf(clLime)) textLeft = x;
+    EXPECT_LE(frameLeft, 1);
+    EXPECT_GE(textLeft, 8) << "the caption starts too close to the frame's corner";
+    EXPECT_LE(textLeft, 10);
+    // The top line, from the corner up to the caption.
+    Integer lineEnd = frameLeft;
+    while (lineEnd < textLeft && (px(lineEnd, th / 2) != face || px(lineEnd, th / 2 - 1) != face)) ++lineEnd;
+    EXPECT_EQ(lineEnd, Info()->CaptionRect.Left) << "the top line stops short of the caption";
+  }
 }
 
 TEST(GroupBoxStream, ThePortDialogsBoxReadsAndWritesBack) {
