@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "tests/controls/GridFixture.h"
 #include "controls/GridDrawing.h"
+#include "platform/forms/StaticCtrls.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/SysColors.h"
 
@@ -333,3 +335,66 @@ TEST_F(PaintTest, DrawStatesReachOnDrawCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which pixel columns of a rectangle hold ink (a dark pixel), from the first
+// such column to the last: the letters and the gaps between them.
+std::vector<bool> InkColumns(const std::function<TColor(Integer, Integer)>& pixel, const TRect& r) {
+  std::vector<bool> ink;
+  for (Integer x = r.Left; x < r.Right; ++x) {
+    bool any = false;
+    for (Integer y = r.Top; y < r.Bottom && !any; ++y) {
+      const TColor c = pixel(x, y);
+      any = (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 128;
+    }
+    ink.push_back(any);
+  }
+  const auto first = std::find(ink.begin(), ink.end(), true);
+  const auto last = std::find(ink.rbegin(), ink.rend(), true).base();
+  return first < last ? std::vector<bool>(first, last) : std::vector<bool>{};
+}
+
+}  // namespace
+
+// A cell's text is laid out as one run with the spacing every other text
+// gets: its letters and gaps are those of a label with the same font, in the
+// faces, sizes and styles the grid's cells and titles use.
+TEST_F(PaintTest, CellTextIsSpacedAsALabelSpacesIt) {
+  grid->SetColCount(2);
+  grid->SetRowCount(2);
+  grid->SetColWidth(1, 150);
+  grid->SetRowHeight(1, 30);
+  auto* label = Place<TLabel>(450, 10, 200, 30);
+  label->Font()->SetColor(clBlack);
+  struct Case {
+    const char* text;
+    const char* face;
+    Integer size;
+    bool bold;
+  };
+  const Case cases[] = {{"CALL", kDefaultCellFontName, 8, false},  {"PMR 1", kDefaultCellFontName, 8, false},
+                        {"162.55000", kDefaultCellFontName, 8, false}, {"CALL", kDefaultCellFontName, 9, true},
+                        {"PMR 1", "Arial", 10, false},                {"Low Power", "Tahoma", 8, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + c.face + " " + std::to_string(c.size) + (c.bold ? " bold" : ""));
+    TCellInfo* cell = grid->CellAt(1, 1);
+    cell->FontName = c.face;
+    cell->FontSize = c.size;
+    cell->FontStyle = c.bold ? TFontStyles{fsBold} : TFontStyles{};
+    grid->SetCellForeText(1, 1, c.text);
+    label->Font()->SetName(c.face);
+    label->Font()->SetSize(c.size);
+    label->Font()->SetStyle(cell->FontStyle);
+    label->SetCaption(c.text);
+    PaintOnce();
+    Repaint();
+    const TRect r = grid->CellRect(1, 1);
+    const auto inCell = InkColumns([&](Integer x, Integer y) { return Pixel(x, y); },
+                                   {r.Left + 4, r.Top + 4, r.Right - 4, r.Bottom - 4});
+    const auto inLabel = InkColumns([&](Integer x, Integer y) { return formstest::PixelAt(*host, x, y); },
+                                    label->BoundsRect());
+    ASSERT_FALSE(inLabel.empty());
+    EXPECT_EQ(inCell, inLabel);
+  }
+}
