@@ -27,6 +27,11 @@ class TValueDataSet : public TfrxDataSet {
   Variant Current = Null();
   Variant Value(const std::string&) override { return Current; }
   std::u16string DisplayText(const std::string&) override { return u"shown " + VarToWideStr(Current); }
+  bool Blob = false;
+  bool IsBlobField(const std::string&) override { return Blob; }
+  void CopyBlobTo(const std::string&, TObject* Target) override {
+    static_cast<TWideStrings*>(Target)->SetText(u"first\r\nsecond");
+  }
 };
 
 class frxMemoViewTest : public ::testing::Test {
@@ -112,8 +117,13 @@ TEST_F(frxMemoViewTest, HideZerosBindingAndHighlight) {
   EXPECT_EQ(Fetch(u"[0.0 #n%1.1f]"), u"");
   EXPECT_EQ(Fetch(u"[7]"), u"7");
 
-  // Bound to a field: its display text, or the value in the display format.
+  // Bound to a field: a BLOB field's content, its display text, or the
+  // value in the display format.
   memo_->SetDataSet(ds_);
+  memo_->DataField = "Notes";
+  ds_->Blob = true;
+  EXPECT_EQ(Fetch(u"ignored"), u"first\r\nsecond");
+  ds_->Blob = false;
   memo_->DataField = "Name";
   ds_->Current = Variant(0);
   EXPECT_EQ(Fetch(u"ignored"), u"");
@@ -229,6 +239,50 @@ TEST_F(frxMemoViewTest, HeightsAndPartsFollowTheTextEngine) {
   EXPECT_DOUBLE_EQ(memo_->FitPart(), 3);
   delete next;
   EXPECT_EQ(memo_->FlowTo(), nullptr);
+}
+
+// Drawn with our own renderer onto a bitmap; visual styles play no part.
+TEST_F(frxMemoViewTest, DrawingWidensHighlightsAndRules) {
+  TBitmap bitmap;
+  bitmap.SetSize(400, 120);
+  TCanvas* c = bitmap.Canvas();
+  c->Brush()->SetColor(clWhite);
+  c->FillRect(TRect{0, 0, 400, 120});
+  // The highlight lends its colour while its condition holds.
+  memo_->Highlight()->Condition = "1 > 0";
+  memo_->Highlight()->Color = clLime;
+  memo_->SetText(u"Hi");
+  memo_->FetchData();
+  memo_->Underlines = true;
+  memo_->Frame()->Color = clRed;
+  memo_->SetHeight(60);
+  memo_->Render(c, 1, 1, 0, 0);
+  EXPECT_EQ(memo_->Color, clTransparent) << "the memo's own colour is back after drawing";
+  const Integer x = static_cast<Integer>(memo_->AbsLeft()) + 250;
+  const Integer top = static_cast<Integer>(memo_->AbsTop());
+  EXPECT_EQ(c->Pixels(x, top + 5), clLime);
+  const double step = report_.DrawText()->LineStep();
+  Integer ruled = 0;
+  for (Integer y = top; y < top + 60; ++y)
+    if (c->Pixels(x, y) == clRed) ++ruled;
+  EXPECT_EQ(ruled, static_cast<Integer>((60 - 2 * memo_->GapY) / step)) << "one rule under each line that fits";
+
+  // A memo that widens to its text keeps its right edge when right-aligned.
+  memo_->AutoWidth = true;
+  memo_->HAlign = haRight;
+  const double right = memo_->Left() + memo_->Width();
+  memo_->Render(c, 1, 1, 0, 0);
+  EXPECT_LT(memo_->Width(), 60);
+  EXPECT_DOUBLE_EQ(memo_->Left() + memo_->Width(), right);
+  EXPECT_DOUBLE_EQ(memo_->Width(), memo_->CalcWidth() + (memo_->Width() - std::round(memo_->Width())));
+
+  // In the designer a bound memo shows what it is bound to.
+  memo_->SetDataSet(ds_);
+  memo_->DataField = "Name";
+  memo_->SetDesigning(true);
+  memo_->Render(c, 1, 1, 0, 0);
+  EXPECT_EQ(report_.DrawText()->KeptText(), u"[frxDataset.\"Name\"]\r\n");
+  EXPECT_EQ(memo_->Text(), u"Hi");
 }
 
 TEST_F(frxMemoViewTest, AttributeTexts) {
