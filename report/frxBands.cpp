@@ -205,7 +205,7 @@ Integer TfrxBand::BandKindNumber() const {
 bool TfrxBand::OnCharacterGrid() const {
   if (!Parent()) return false;
   for (TClass c = Parent()->ClassType(); c; c = c->Parent)
-    if (c->Name == "TfrxDotMatrixPage") return true;
+    if (std::string_view(c->Name) == "TfrxDotMatrixPage") return true;
   return false;
 }
 

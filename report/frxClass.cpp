@@ -344,6 +344,17 @@ void TfrxComponent::Clear() {
   while (!Objects_.empty()) Objects_.front()->Free();
 }
 
+void TfrxComponent::SetPreparedLink(TfrxComponent* Value) {
+  if (PreparedLink_ && PreparedLink_ != Value) RemoveFreeNotification(PreparedLink_);
+  PreparedLink_ = Value;
+  if (Value) FreeNotification(Value);
+}
+
+void TfrxComponent::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == PreparedLink_) PreparedLink_ = nullptr;
+}
+
 void TfrxComponent::GetChildren(TGetChildProc Proc, TComponent*) {
   for (TfrxComponent* c : Objects_) Proc(c);
 }

@@ -169,7 +169,21 @@ class TfrxComponent : public TComponent {
   // The serializer calls it once every reference of a read is resolved.
   using TComponent::Loaded;
 
+  // While a report is prepared, a template object and its copy on a source
+  // page of the prepared pages point at each other; the link goes when
+  // either goes.
+  TfrxComponent* PreparedLink() const { return PreparedLink_; }
+  void SetPreparedLink(TfrxComponent* Value);
+  // The short name both carry in the prepared pages ("m1", "b3").
+  std::string ShortName;
+  // A source copy's text that its stored differences are read against.
+  std::string StoredText;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
+  TfrxComponent* PreparedLink_ = nullptr;
   void FontChanged(TObject* Sender);
 
   std::unique_ptr<TFont> Font_;

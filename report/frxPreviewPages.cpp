@@ -1,0 +1,575 @@
+#include "report/frxPreviewPages.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/SysUtils.h"
+#include "report/frxBands.h"
+#include "report/frxReportOptions.h"
+#include "report/frxUtils.h"
+#include "report/frxXMLSerializer.h"
+
+VXN_IMPLEMENT_CLASS(TfrxDictionary, TObject)
+VXN_IMPLEMENT_CLASS(TfrxOutline, TfrxCustomOutline)
+VXN_IMPLEMENT_CLASS(TfrxPreviewPages, TfrxCustomPreviewPages)
+
+namespace {
+
+// Cross-tab objects and dialog controls never reach prepared pages.
+bool IsSkipped(TfrxComponent* Object) {
+  return SameText(Object->ClassName(), "TfrxCrossView") || SameText(Object->ClassName(), "TfrxDBCrossView") ||
+         dynamic_cast<TfrxDialogControl*>(Object);
+}
+
+Integer RoundInt(double Value) { return static_cast<Integer>(Round(Value)); }
+
+// An attribute's number; 0 when it is missing or no number.
+double NumberProp(const TfrxXMLItem* Item, const char* Name) {
+  const std::string text = Item->Prop(Name);
+  if (text.empty()) return 0;
+  try {
+    return ParseReportFloat(text);
+  } catch (const Exception&) {
+    return 0;
+  }
+}
+
+Integer IntProp(const TfrxXMLItem* Item, const char* Name) { return StrToIntDef(Item->Prop(Name), 0); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TfrxDictionary
+
+void TfrxDictionary::AddName(const std::string& ShortName, const std::string& SourceName, TfrxComponent* Object) {
+  Sources_.emplace_back(SourceName, Object);
+  Names_[ShortName] = Sources_.size() - 1;
+}
+
+std::string TfrxDictionary::AddUniqueName(const std::string& Prefix, const std::string& SourceName,
+                                          TfrxComponent* Object) {
+  Integer number = 10000;
+  while (!Contains(Prefix + IntToStr(number)) && number > 1) number /= 2;
+  while (Contains(Prefix + IntToStr(number))) ++number;
+  const std::string name = Prefix + IntToStr(number);
+  AddName(name, SourceName, Object);
+  return name;
+}
+
+TfrxComponent* TfrxDictionary::SourceObjectOf(const std::string& ShortName) const {
+  auto it = Names_.find(ShortName);
+  return it == Names_.end() ? nullptr : Sources_[it->second].second;
+}
+
+std::string TfrxDictionary::GetSourceName(const std::string& ShortName) const {
+  auto it = Names_.find(ShortName);
+  return it == Names_.end() ? std::string() : Sources_[it->second].first;
+}
+
+void TfrxDictionary::Clear() {
+  Names_.clear();
+  Sources_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// TfrxOutline
+
+TfrxOutline::TfrxOutline(TfrxCustomPreviewPages* APreviewPages, TfrxXMLItem* ARoot)
+    : TfrxCustomOutline(APreviewPages), Root_(ARoot), CurItem_(ARoot) {}
+
+void TfrxOutline::SetRoot(TfrxXMLItem* ARoot) {
+  Root_ = ARoot;
+  CurItem_ = ARoot;
+}
+
+Integer TfrxOutline::Count() { return CurItem_->Count(); }
+
+void TfrxOutline::AddItem(const std::string& Text, Integer Top) {
+  TfrxXMLItem* item = CurItem_->Add();
+  item->Name = "item";
+  item->SetProp("text", Text);
+  item->SetProp("page", IntToStr(PreviewPages()->CurPage));
+  item->SetProp("top", IntToStr(Top));
+  CurItem_ = item;
+}
+
+void TfrxOutline::EnterItem(Integer Index) { CurItem_ = CurItem_->Items(Index); }
+
+void TfrxOutline::LevelRoot() { CurItem_ = Root_; }
+
+void TfrxOutline::LevelUp() {
+  if (CurItem_ != Root_ && CurItem_->Parent()) CurItem_ = CurItem_->Parent();
+}
+
+void TfrxOutline::GetItem(Integer Index, std::string& Text, Integer& Page, Integer& Top) {
+  TfrxXMLItem* item = CurItem_->Items(Index);
+  Text = item->Prop("text");
+  if (!item->Prop("page").empty()) Page = IntProp(item, "page");
+  if (!item->Prop("top").empty()) Top = IntProp(item, "top");
+}
+
+void TfrxOutline::ShiftItems(TObject* From, Integer NewTop) {
+  auto* item = dynamic_cast<TfrxXMLItem*>(From);
+  if (!item || !item->Parent()) return;
+  TfrxXMLItem* parent = item->Parent();
+  const Integer next = parent->IndexOf(item) + 1;
+  if (next >= parent->Count()) return;
+  TfrxXMLItem* sibling = parent->Items(next);
+  const Integer shift = NewTop - IntProp(sibling, "top");
+  auto move = [shift](auto& self, TfrxXMLItem* i) -> void {
+    i->SetProp("page", IntToStr(IntProp(i, "page") + 1));
+    i->SetProp("top", IntToStr(IntProp(i, "top") + shift));
+    for (Integer k = 0; k < i->Count(); ++k) self(self, i->Items(k));
+  };
+  move(move, sibling);
+}
+
+TfrxXMLItem* TfrxOutline::LastItem() {
+  return CurItem_->Count() > 0 ? CurItem_->Items(CurItem_->Count() - 1) : CurItem_;
+}
+
+// ---------------------------------------------------------------------------
+// TfrxPreviewPages: the store
+
+TfrxPreviewPages::TfrxPreviewPages(TfrxReport* AReport)
+    : TfrxCustomPreviewPages(AReport), Document_(new TfrxXMLDocument), Dictionary_(new TfrxDictionary) {
+  ResetDocument();
+  auto outline = std::make_unique<TfrxOutline>(this, Document_->Root()->FindItem("outline"));
+  Outline_ = outline.get();
+  SetOutline(std::move(outline));
+}
+
+TfrxPreviewPages::~TfrxPreviewPages() {
+  ClearCache();
+  FreeSourcePages();
+}
+
+void TfrxPreviewPages::ResetDocument() {
+  Document_->Clear();
+  Document_->Root()->Name = "preparedreport";
+  PagesNode_ = Document_->Root()->FindItem("previewpages");
+  if (Outline_) Outline_->SetRoot(Document_->Root()->FindItem("outline"));
+}
+
+bool TfrxPreviewPages::UsesFileCache() const { return Report() && Report()->EngineOptions()->UseFileCache; }
+
+std::vector<Integer> TfrxPreviewPages::CachedPages() const {
+  std::vector<Integer> result;
+  for (const auto& entry : Cache_) result.push_back(entry.first);
+  return result;
+}
+
+void TfrxPreviewPages::ClearCache() { Cache_.clear(); }
+
+void TfrxPreviewPages::FreeSourcePages() {
+  // The templates forget their copies before the copies go.
+  for (const auto& page : SourcePages_) {
+    page->SetPreparedLink(nullptr);
+    for (TfrxComponent* c : page->AllObjects()) {
+      if (TfrxComponent* original = c->PreparedLink()) original->SetPreparedLink(nullptr);
+      c->SetPreparedLink(nullptr);
+    }
+  }
+  SourcePages_.clear();
+}
+
+Integer TfrxPreviewPages::PageCount() { return PagesNode_->Count(); }
+
+TfrxXMLItem* TfrxPreviewPages::CurPageItem() const {
+  if (CurPage < 0 || CurPage >= PagesNode_->Count()) return nullptr;
+  return PagesNode_->Items(CurPage);
+}
+
+void TfrxPreviewPages::Clear() {
+  ClearCache();
+  FreeSourcePages();
+  ResetDocument();
+  Dictionary_->Clear();
+  CurPage = -1;
+  MemoryEstimate_ = 0;
+  MarkPage_ = -1;
+  MarkCount_ = 0;
+}
+
+void TfrxPreviewPages::StartPreparing() {
+  if (Report()) {
+    Document_->TempDir = Report()->EngineOptions()->TempDir;
+    Report()->NotifyProgressStart(ptRunning);
+  }
+}
+
+void TfrxPreviewPages::FinishPreparing() {
+  ClearCache();
+  for (const auto& page : SourcePages_) {
+    if (TfrxComponent* original = page->PreparedLink()) original->SetPreparedLink(nullptr);
+    page->SetPreparedLink(nullptr);
+  }
+  if (Report()) Report()->NotifyProgressStop(ptRunning);
+}
+
+// ---------------------------------------------------------------------------
+// Source pages
+
+namespace {
+
+// A new object of Class made under Parent; nil (and nothing left over) when
+// the class makes no T.
+template <typename T>
+T* MakeObject(TClass Class, TComponent* Parent) {
+  TComponent* made = Class ? CreateComponent(Class, Parent) : nullptr;
+  auto* object = dynamic_cast<T*>(made);
+  if (!object && made) made->Free();
+  return object;
+}
+
+// A copy of Template under Parent, with its properties and name, linked
+// with it both ways.
+template <typename T>
+T* LinkedCopy(TfrxComponent* Template, TComponent* Parent) {
+  T* copy = MakeObject<T>(Template->ClassType(), Parent);
+  if (!copy) return nullptr;
+  copy->Assign(Template);
+  copy->SetName(Template->Name());
+  Template->SetPreparedLink(copy);
+  copy->SetPreparedLink(Template);
+  return copy;
+}
+
+}  // namespace
+
+void TfrxPreviewPages::CopyToSourcePage(TfrxComponent* Template, TfrxComponent* Parent, Integer SourceIndex) {
+  if (IsSkipped(Template)) return;
+  TfrxComponent* copy = LinkedCopy<TfrxComponent>(Template, Parent);
+  if (!copy) return;
+  const std::string prefix =
+      dynamic_cast<TfrxBand*>(Template) ? std::string("b") : LowerCase(Template->BaseName().substr(0, 1));
+  const std::string shortName =
+      Dictionary_->AddUniqueName(prefix, "Page" + IntToStr(SourceIndex) + "." + Template->Name(), copy);
+  Template->ShortName = shortName;
+  copy->ShortName = shortName;
+  if (copy->FullDescription) {
+    copy->StoredText = copy->ClassName();
+  } else {
+    TfrxXMLSerializer serializer;
+    serializer.Owner = Report();
+    copy->StoredText = serializer.ObjectText(copy);
+  }
+  // The children as they are now: copying adds none to the template.
+  const std::vector<TfrxComponent*> children = Template->Objects();
+  for (TfrxComponent* child : children) CopyToSourcePage(child, copy, SourceIndex);
+}
+
+void TfrxPreviewPages::AddSourcePage(TfrxReportPage* Page) {
+  std::unique_ptr<TfrxPage> copy(LinkedCopy<TfrxPage>(Page, nullptr));
+  if (!copy) return;
+  SourcePages_.push_back(std::move(copy));
+  const Integer index = static_cast<Integer>(SourcePages_.size()) - 1;
+  const std::vector<TfrxComponent*> children = Page->Objects();
+  for (TfrxComponent* child : children) CopyToSourcePage(child, SourcePages_.back().get(), index);
+}
+
+void TfrxPreviewPages::AddToSourcePage(TfrxComponent* Object) {
+  if (SourcePages_.empty()) return;
+  TfrxComponent* parent = SourcePages_.back().get();
+  if (Object->Parent() && Object->Parent()->PreparedLink()) parent = Object->Parent()->PreparedLink();
+  CopyToSourcePage(Object, parent, static_cast<Integer>(SourcePages_.size()) - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Filling pages
+
+void TfrxPreviewPages::AddPage(TfrxReportPage* Page) {
+  TfrxReport* report = Report();
+  if (UsesFileCache() && MemoryEstimate_ > static_cast<Int64>(report->EngineOptions()->MaxMemSize) * 1048576) {
+    for (Integer i = PagesNode_->Count() - 2; i >= 0; --i) {
+      TfrxXMLItem* item = PagesNode_->Items(i);
+      if (!item->Loaded()) break;
+      Document_->UnloadItem(item);
+    }
+    MemoryEstimate_ = 0;
+  }
+  ++CurPage;
+  if (CurPage < PagesNode_->Count() && AddPageAction != apAdd) return;
+
+  Integer source = -1;
+  for (size_t i = 0; i < SourcePages_.size(); ++i)
+    if (Page && SourcePages_[i]->PreparedLink() == Page) source = static_cast<Integer>(i);
+  TfrxXMLItem* item = PagesNode_->Add();
+  item->Name = "page" + IntToStr(source);
+  // The first two pages stay in memory.
+  if (PagesNode_->Count() > 2) item->Unloadable = true;
+  if (report) report->NotifyProgress(ptRunning, CurPage + 1);
+  AddPageAction = apWriteOver;
+  CurPage = PagesNode_->Count() - 1;
+}
+
+void TfrxPreviewPages::AddObjectTo(TfrxComponent* Object, TfrxXMLItem* Parent) {
+  if (!Object->Visible()) return;
+  TfrxXMLItem* item = Parent;
+  if (!dynamic_cast<TfrxSubreport*>(Object) && !IsSkipped(Object)) {
+    item = Parent->Add();
+    TfrxComponent* copy = Object->PreparedLink();
+    if (copy && !Object->ShortName.empty()) {
+      item->Name = Object->ShortName;
+      const bool finalPass = Engine && Engine->FinalPass;
+      if (!finalPass)
+        item->Text = Object->TfrxComponent::ChangedAttributes(copy);
+      else if (Object->FullDescription)
+        item->Text = Object->FullAttributes();
+      else
+        item->Text = Object->ChangedAttributes(copy);
+    } else {
+      item->Name = Object->ClassName();
+      item->Text = Object->FullAttributes();
+    }
+    // Attribute texts never begin with a blank.
+    if (!item->Text.empty() && item->Text[0] == ' ') item->Text.erase(0, 1);
+    MemoryEstimate_ += static_cast<Int64>(item->Name.size() + item->Text.size() + sizeof(TfrxXMLItem) + 16);
+  }
+  const std::vector<TfrxComponent*> children = Object->Objects();
+  for (TfrxComponent* child : children) AddObjectTo(child, item);
+}
+
+void TfrxPreviewPages::AddObject(TfrxComponent* Object) {
+  TfrxXMLItem* page = CurPageItem();
+  if (page) AddObjectTo(Object, page);
+}
+
+void TfrxPreviewPages::MarkPassStart() {
+  MarkPage_ = PagesNode_->Count() - 1;
+  MarkCount_ = MarkPage_ >= 0 ? PagesNode_->Items(MarkPage_)->Count() : 0;
+}
+
+void TfrxPreviewPages::DropPassOutput() {
+  TfrxXMLItem* root = Document_->Root();
+  if (MarkPage_ < 0) {
+    // Anchors stay, so that the next pass can find them.
+    for (Integer i = 0; i < root->Count(); ++i)
+      if (!SameText(root->Items(i)->Name, "anchors")) root->Items(i)->Clear();
+    Outline_->LevelRoot();
+  } else {
+    TfrxXMLItem* marked = PagesNode_->Items(MarkPage_);
+    if (!marked->Loaded()) Document_->LoadItem(marked);
+    while (marked->Count() > MarkCount_) delete marked->Items(marked->Count() - 1);
+    while (PagesNode_->Count() > MarkPage_ + 1) delete PagesNode_->Items(PagesNode_->Count() - 1);
+  }
+  ClearCache();
+  CurPage = MarkPage_;
+  MemoryEstimate_ = 0;
+}
+
+Integer TfrxPreviewPages::MoveObjectsOut(Integer Index) {
+  TfrxXMLItem* page = CurPageItem();
+  if (!page) return 0;
+  TfrxXMLItem* cutted = Document_->Root()->FindItem("cutted");
+  while (page->Count() > Index && Index >= 0) cutted->AddItem(page->Items(Index));
+  return page->Count();
+}
+
+void TfrxPreviewPages::MoveObjectsIn(double Top, double Left) {
+  TfrxXMLItem* root = Document_->Root();
+  const Integer at = root->Find("cutted");
+  if (at < 0) return;
+  TfrxXMLItem* cutted = root->Items(at);
+  TfrxXMLItem* page = CurPageItem();
+  if (cutted->Count() > 0 && page) {
+    TfrxXMLItem* first = cutted->Items(0);
+    const double dy = Top - NumberProp(first, "t");
+    const double dx = Left - NumberProp(first, "l");
+    while (cutted->Count() > 0) {
+      TfrxXMLItem* item = cutted->Items(0);
+      item->SetProp("l", FloatToStr(NumberProp(item, "l") + dx));
+      item->SetProp("t", FloatToStr(NumberProp(item, "t") + dy));
+      page->AddItem(item);
+    }
+  }
+  delete cutted;
+}
+
+bool TfrxPreviewPages::BandOnPage(TfrxBand* Band) {
+  TfrxXMLItem* page = CurPageItem();
+  if (!page || !Band) return false;
+  const bool pageFooter = dynamic_cast<TfrxPageFooter*>(Band) != nullptr;
+  const bool columnFooter = dynamic_cast<TfrxColumnFooter*>(Band) != nullptr;
+  for (Integer i = 0; i < page->Count(); ++i) {
+    TfrxComponent* copy = Dictionary_->SourceObjectOf(page->Items(i)->Name);
+    if (!copy) continue;
+    if (copy->PreparedLink() == Band) return true;
+    if (pageFooter && dynamic_cast<TfrxPageFooter*>(copy)) return true;
+    if (columnFooter && dynamic_cast<TfrxColumnFooter*>(copy)) return true;
+  }
+  return false;
+}
+
+Integer TfrxPreviewPages::ObjectCountOnPage() {
+  TfrxXMLItem* page = CurPageItem();
+  return page ? page->Count() : 0;
+}
+
+double TfrxPreviewPages::BottomOfBands() {
+  TfrxXMLItem* page = CurPageItem();
+  double bottom = 0;
+  if (!page) return bottom;
+  for (Integer i = 0; i < page->Count(); ++i) {
+    TfrxXMLItem* item = page->Items(i);
+    TfrxComponent* copy = Dictionary_->SourceObjectOf(item->Name);
+    if (!dynamic_cast<TfrxBand*>(copy) || dynamic_cast<TfrxPageFooter*>(copy) || dynamic_cast<TfrxOverlay*>(copy))
+      continue;
+    const double top = item->Prop("t").empty() ? copy->Top() : NumberProp(item, "t");
+    const double height = item->Prop("h").empty() ? copy->Height() : NumberProp(item, "h");
+    bottom = std::max(bottom, top + height);
+  }
+  return bottom;
+}
+
+// ---------------------------------------------------------------------------
+// Reading pages back
+
+void TfrxPreviewPages::ReadObjects(TfrxXMLItem* Item, TfrxComponent* Parent, Integer PageIndex) {
+  TfrxXMLSerializer serializer;
+  serializer.Owner = Report();
+  for (Integer i = 0; i < Item->Count(); ++i) {
+    TfrxXMLItem* element = Item->Items(i);
+    TfrxComponent* copy = Dictionary_->SourceObjectOf(element->Name);
+    const std::string text = (copy ? copy->StoredText : element->Name) + " " + element->Text;
+    TfrxComponent* object = serializer.ReadObjectText(Parent, text);
+    // Mended: an element that names nothing is one clear error, never a
+    // missing object used.
+    if (!object)
+      throw Exception(Format("Prepared page %d holds the element \"%s\", which names no report object",
+                             {PageIndex + 1, element->Name}));
+    if (copy) object->SetName(copy->Name());
+    ReadObjects(element, object, PageIndex);
+  }
+}
+
+TfrxReportPage* TfrxPreviewPages::GetPage(Integer Index) {
+  if (PagesNode_->Count() == 0) return nullptr;
+  if (!Engine || !Engine->Running) {
+    for (size_t i = 0; i < Cache_.size(); ++i) {
+      if (Cache_[i].first != Index) continue;
+      std::rotate(Cache_.begin(), Cache_.begin() + static_cast<std::ptrdiff_t>(i),
+                  Cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return Cache_.front().second.get();
+    }
+  }
+  TfrxXMLItem* item = PagesNode_->Items(Index);
+  if (!item->Loaded()) Document_->LoadItem(item);
+
+  std::unique_ptr<TfrxReportPage> page;
+  if (SameText(item->Name, "TfrxReportPage") || SameText(item->Name, "TfrxDMPPage")) {
+    page.reset(MakeObject<TfrxReportPage>(GetClass(item->Name), nullptr));
+    if (!page) {
+      throw Exception(Format("Prepared page %d is of the class \"%s\", which is not available",
+                             {Index + 1, item->Name}));
+    }
+    TfrxXMLSerializer serializer;
+    serializer.Owner = Report();
+    serializer.ReadTree(page.get(), item);
+  } else {
+    const std::string number = item->Name.rfind("page", 0) == 0 ? item->Name.substr(4) : std::string();
+    const Integer source = StrToIntDef(number, -1);
+    // Mended: a page naming a source page that is not there is one clear
+    // error naming it, not an index read out of range.
+    if (source < 0 || source >= static_cast<Integer>(SourcePages_.size()))
+      throw Exception(Format("Prepared page %d names the source page \"%s\", which does not exist",
+                             {Index + 1, item->Name}));
+    TfrxPage* sourcePage = SourcePages_[static_cast<size_t>(source)].get();
+    page.reset(MakeObject<TfrxReportPage>(sourcePage->ClassType(), nullptr));
+    if (!page) {
+      throw Exception(Format("Prepared page %d names the source page \"%s\", which is no report page",
+                             {Index + 1, item->Name}));
+    }
+    page->Assign(sourcePage);
+    ReadObjects(item, page.get(), Index);
+  }
+  page->ArrangeByAlign();
+
+  for (size_t i = 0; i < Cache_.size(); ++i)
+    if (Cache_[i].first == Index) {
+      Cache_.erase(Cache_.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  Cache_.insert(Cache_.begin(), {Index, std::move(page)});
+  if (static_cast<Integer>(Cache_.size()) > kCachedPages) {
+    const Integer dropped = Cache_.back().first;
+    Cache_.pop_back();
+    if (UsesFileCache() && dropped < PagesNode_->Count()) {
+      TfrxXMLItem* element = PagesNode_->Items(dropped);
+      if (element->Unloadable) Document_->UnloadItem(element);
+    }
+  }
+  return Cache_.front().second.get();
+}
+
+TPoint TfrxPreviewPages::GetPageSize(Integer Index) {
+  if (Index < 0 || Index >= PageCount()) return TPoint{0, 0};
+  TfrxReportPage* page = GetPage(Index);
+  if (!page) return TPoint{0, 0};
+  return TPoint{RoundInt(page->Width()), RoundInt(page->Height())};
+}
+
+// ---------------------------------------------------------------------------
+// Editing pages
+
+void TfrxPreviewPages::InsertEmptyPage(Integer Index) {
+  if (Index < 0 || Index >= PagesNode_->Count()) return;
+  auto* item = new TfrxXMLItem;
+  item->Name = PagesNode_->Items(Index)->Name;
+  PagesNode_->InsertItem(Index, item);
+  ClearCache();
+}
+
+void TfrxPreviewPages::DeletePage(Integer Index) {
+  if (PagesNode_->Count() < 2 || Index < 0 || Index >= PagesNode_->Count()) return;
+  delete PagesNode_->Items(Index);
+  ClearCache();
+}
+
+void TfrxPreviewPages::ReplacePage(Integer Index, TfrxReportPage* Page) {
+  TfrxXMLItem* item = PagesNode_->Items(Index);
+  item->Clear();
+  item->Unloadable = false;
+  TfrxXMLSerializer serializer;
+  serializer.Owner = Report();
+  serializer.WriteTree(Page, true, item);
+  ClearCache();
+}
+
+void TfrxPreviewPages::AppendReport(TfrxReport* Other) {
+  auto* pages = Other ? dynamic_cast<TfrxPreviewPages*>(Other->PreviewPages()) : nullptr;
+  if (!pages) return;
+  TfrxXMLSerializer serializer;
+  serializer.Owner = Other;
+  for (Integer i = 0; i < pages->PageCount(); ++i) {
+    TfrxReportPage* page = pages->GetPage(i);
+    TfrxXMLItem* item = PagesNode_->Add();
+    serializer.WriteTree(page, true, item);
+  }
+  ClearCache();
+}
+
+// ---------------------------------------------------------------------------
+// Anchors
+
+void TfrxPreviewPages::AddAnchor(const std::string& Text) {
+  TfrxXMLItem* item = Document_->Root()->FindItem("anchors")->Add();
+  item->Name = "item";
+  item->SetProp("text", Text);
+  item->SetProp("page", IntToStr(CurPage));
+  item->SetProp("top", IntToStr(Engine ? RoundInt(Engine->CurY) : 0));
+}
+
+TfrxXMLItem* TfrxPreviewPages::FindAnchor(const std::string& Text) {
+  TfrxXMLItem* anchors = Document_->Root()->FindItem("anchors");
+  for (Integer i = anchors->Count() - 1; i >= 0; --i)
+    if (AnsiSameText(anchors->Items(i)->Prop("text"), Text)) return anchors->Items(i);
+  return nullptr;
+}
+
+Integer TfrxPreviewPages::GetAnchorPage(const std::string& Text) {
+  TfrxXMLItem* anchor = FindAnchor(Text);
+  return anchor ? IntProp(anchor, "page") + 1 : 1;
+}

@@ -1,0 +1,144 @@
+// The prepared pages of a report: an XML tree of pages whose objects are
+// stored as differences from copies of the report's objects on source pages,
+// with the dictionary of the copies' short names, the outline and the
+// anchors. Pages are turned back into objects on demand through a cache of
+// 50, and finished pages are swapped out to a file when the store grows
+// past the engine's memory limit.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/frxEngineBases.h"
+#include "report/frxPages.h"
+#include "report/frxXML.h"
+
+// Short names of source copies, with the copy's source name ("Page0.Memo1")
+// and the copy itself.
+class TfrxDictionary : public TObject {
+  VXN_DECLARE_CLASS(TfrxDictionary)
+
+ public:
+  void AddName(const std::string& ShortName, const std::string& SourceName, TfrxComponent* Object);
+  // Prefix and the first free number found by halving 10000 and then
+  // counting up: "m1" in an empty dictionary, "m4" after m1 to m3.
+  std::string AddUniqueName(const std::string& Prefix, const std::string& SourceName, TfrxComponent* Object);
+  TfrxComponent* SourceObjectOf(const std::string& ShortName) const;
+  std::string GetSourceName(const std::string& ShortName) const;
+  bool Contains(const std::string& ShortName) const { return Names_.count(ShortName) != 0; }
+  Integer Count() const { return static_cast<Integer>(Sources_.size()); }
+  void Clear();
+
+ private:
+  // Short name -> index into Sources_.
+  std::map<std::string, size_t> Names_;
+  std::vector<std::pair<std::string, TfrxComponent*>> Sources_;
+};
+
+class TfrxPreviewPages;
+
+// A cursor over the "outline" section: nested "item" elements with the
+// attributes text, page and top.
+class TfrxOutline : public TfrxCustomOutline {
+  VXN_DECLARE_CLASS(TfrxOutline)
+
+ public:
+  TfrxOutline(TfrxCustomPreviewPages* APreviewPages, TfrxXMLItem* ARoot);
+
+  Integer Count() override;
+  void AddItem(const std::string& Text, Integer Top) override;
+  void EnterItem(Integer Index) override;
+  void LevelRoot() override;
+  void LevelUp() override;
+  void GetItem(Integer Index, std::string& Text, Integer& Page, Integer& Top) override;
+  // The next sibling of From (a TfrxXMLItem) and its descendants move to
+  // the next page, their tops shifted so that the sibling's becomes NewTop.
+  void ShiftItems(TObject* From, Integer NewTop) override;
+  // The last child of the current item, or the current item.
+  TfrxXMLItem* LastItem();
+  TfrxXMLItem* CurItem() const { return CurItem_; }
+  // The section the cursor starts at (a document cleared gets a new one).
+  void SetRoot(TfrxXMLItem* ARoot);
+
+ private:
+  TfrxXMLItem* Root_;
+  TfrxXMLItem* CurItem_;
+};
+
+// The store. The operations of the prepared-report file, drawing, mouse
+// handling, printing and export belong to its descendant.
+class TfrxPreviewPages : public TfrxCustomPreviewPages {
+  VXN_DECLARE_CLASS(TfrxPreviewPages)
+
+ public:
+  explicit TfrxPreviewPages(TfrxReport* AReport);
+  ~TfrxPreviewPages() override;
+
+  // Pages kept as objects at the most.
+  static constexpr Integer kCachedPages = 50;
+
+  TfrxXMLDocument* Document() const { return Document_.get(); }
+  TfrxDictionary* Dictionary() const { return Dictionary_.get(); }
+  // The "previewpages" section.
+  TfrxXMLItem* PagesNode() const { return PagesNode_; }
+  const std::vector<std::unique_ptr<TfrxPage>>& SourcePages() const { return SourcePages_; }
+  // Bytes added since the last swap-out.
+  Int64 MemoryEstimate() const { return MemoryEstimate_; }
+  // The indexes of the cached pages, most recently used first.
+  std::vector<Integer> CachedPages() const;
+
+  Integer PageCount() override;
+  TfrxReportPage* GetPage(Integer Index) override;
+  TPoint GetPageSize(Integer Index) override;
+  void Clear() override;
+  void StartPreparing() override;
+  void AddObject(TfrxComponent* Object) override;
+  void AddPage(TfrxReportPage* Page) override;
+  void AddSourcePage(TfrxReportPage* Page) override;
+  void AddToSourcePage(TfrxComponent* Object) override;
+  void MarkPassStart() override;
+  void DropPassOutput() override;
+  Integer MoveObjectsOut(Integer Index) override;
+  void FinishPreparing() override;
+  void MoveObjectsIn(double Top, double Left) override;
+  bool BandOnPage(TfrxBand* Band) override;
+  Integer ObjectCountOnPage() override;
+  double BottomOfBands() override;
+  void InsertEmptyPage(Integer Index) override;
+  void DeletePage(Integer Index) override;
+  void ReplacePage(Integer Index, TfrxReportPage* Page) override;
+  void AppendReport(TfrxReport* Report) override;
+
+  void AddAnchor(const std::string& Text);
+  // The 1-based page of the last anchor of that text (any letter case); 1
+  // when there is none.
+  Integer GetAnchorPage(const std::string& Text);
+  TfrxXMLItem* FindAnchor(const std::string& Text);
+
+ private:
+  TfrxXMLItem* CurPageItem() const;
+  void ResetDocument();
+  void ClearCache();
+  void FreeSourcePages();
+  // Copies Template under Parent (a copy) and names the copy's short name;
+  // then its children.
+  void CopyToSourcePage(TfrxComponent* Template, TfrxComponent* Parent, Integer SourceIndex);
+  void AddObjectTo(TfrxComponent* Object, TfrxXMLItem* Parent);
+  // The objects of the element's children, read under Parent.
+  void ReadObjects(TfrxXMLItem* Item, TfrxComponent* Parent, Integer PageIndex);
+  bool UsesFileCache() const;
+
+  std::unique_ptr<TfrxXMLDocument> Document_;
+  std::unique_ptr<TfrxDictionary> Dictionary_;
+  std::vector<std::unique_ptr<TfrxPage>> SourcePages_;
+  // Most recently used first.
+  std::vector<std::pair<Integer, std::unique_ptr<TfrxReportPage>>> Cache_;
+  TfrxXMLItem* PagesNode_ = nullptr;
+  Integer MarkPage_ = -1;
+  Integer MarkCount_ = 0;
+  Int64 MemoryEstimate_ = 0;
+  TfrxOutline* Outline_ = nullptr;
+};
