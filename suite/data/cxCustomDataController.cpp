@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/rtl/ObjectHandles.h"
 #include "platform/rtl/ScopeExit.h"
 #include "suite/data/DataControllerUpdate.h"
 #include "suite/data/cxDataConsts.h"
@@ -19,6 +20,7 @@
 #include "suite/data/cxDataSorting.h"
 #include "suite/data/cxDataSummary.h"
 #include "suite/data/cxDataUtils.h"
+#include "suite/data/cxSaveObject.h"
 #include "suite/data/cxUpdateControlInfo.h"
 
 VXN_IMPLEMENT_CLASS(EcxInvalidDataControllerOperation, Exception)
@@ -77,6 +79,12 @@ void TcxCustomDataController::Construct() {
 
 TcxCustomDataController::~TcxCustomDataController() {
   FDestroying = true;
+  // The relation and the master forget this controller.
+  if (FMasterRelation) {
+    if (FMasterRelation->DetailDataController() == this) FMasterRelation->SetDetailDataController(nullptr);
+    if (TcxCustomDataController* master = FMasterRelation->DataController())
+      if (master->FDetailUnderConstruction == this) master->FDetailUnderConstruction = nullptr;
+  }
   if (FNotifier) FNotifier.release()->Free();
   FRelations.reset();
   FInfo.reset();
@@ -374,7 +382,9 @@ void TcxCustomDataController::RestoreSourcePosition() { FProvider->RestorePositi
 void TcxCustomDataController::LoadData() {
   if (!FRecordBufferOperation) FDataStorage->ClearStorage(FProvider->DataChangedLocked());
   if (FProvider->IsActiveDataSource() && !IsRecordBufferMode()) {
-    if (IsGridMode()) {
+    if (IsPattern()) {
+      // A pattern holds no records of its own.
+    } else if (IsGridMode()) {
       FDataStorage->StartLoading();
       ScopeExit finish([this] { FDataStorage->FinishLoading(); });
       FProvider->LoadGridModeBuffer();
@@ -414,7 +424,10 @@ void TcxCustomDataController::LoadData() {
   AfterLoadData();
 }
 
-void TcxCustomDataController::AfterLoadData() { LoadDataHook(); }
+void TcxCustomDataController::AfterLoadData() {
+  if (IsClone()) AddPendingNotices({dcnClone});
+  LoadDataHook();
+}
 
 void TcxCustomDataController::BeginLoadRecords() {
   BeginUpdating();
@@ -556,13 +569,20 @@ void TcxCustomDataController::DataChanged(TcxDataChangeKind AKind, Integer AItem
   }
   FDataChangeItemIndex = AItemIndex;
   FDataChangeRecordIndex = ARecordIndex;
-  if (FDataChangeKind == dckRefresh) {
-    // Anything may have changed: the source is read again where there is one.
-    RefreshFromSource(false);
-    return;
+  {
+    ControllerWatch watch(this);
+    if (FDataChangeKind == dckRefresh) {
+      // Anything may have changed: the source is read again where there is one.
+      RefreshFromSource(false);
+    } else {
+      if (FDataChangeKind == dckInsert || FDataChangeKind == dckDelete) FInfo->FocusedRecordChanged(false);
+      Refresh();
+    }
+    if (watch.Gone()) return;
   }
-  if (FDataChangeKind == dckInsert || FDataChangeKind == dckDelete) FInfo->FocusedRecordChanged(false);
-  Refresh();
+  const TcxDataControllerEditState state = GetEditState();
+  if (TcxCustomDataController* master = GetMasterDataController())
+    if (!state.Contains(dcesInserting) && !state.Contains(dcesEditing)) master->CheckDetailsChanged();
 }
 
 void TcxCustomDataController::ResetDataChange() {
@@ -587,16 +607,28 @@ void TcxCustomDataController::DoEndUpdating() {
 bool TcxCustomDataController::IsUpdateLocked() const { return FInfo->LockCount() != 0; }
 
 void TcxCustomDataController::BeginFullUpdate() {
-  if (FFullUpdateCount++ == 0) BeginUpdating();
+  if (FFullUpdateCount++ > 0) return;
+  BeginUpdating();
+  FSaveObject = std::make_unique<TcxSaveObject>();
+  FSaveObject->SaveKeys(this);
 }
 
 void TcxCustomDataController::EndFullUpdate() {
   if (FFullUpdateCount == 0 || --FFullUpdateCount > 0) return;
+  std::unique_ptr<TcxSaveObject> saved = std::move(FSaveObject);
+  // The lock ends also when restoring raises (then without a pass).
+  bool restored = false;
+  ScopeExit unlock([&] {
+    if (!restored) FInfo->CancelUpdate();
+  });
+  if (saved) saved->RestoreKeys(this);
+  restored = true;
   EndUpdating();
 }
 
 void TcxCustomDataController::CancelFullUpdate() {
   if (FFullUpdateCount == 0 || --FFullUpdateCount > 0) return;
+  FSaveObject.reset();
   FInfo->CancelUpdate();
 }
 
@@ -686,6 +718,11 @@ void TcxCustomDataController::DispatchNotices(TcxDataControllerNotifications ANo
       if (!gone()) FInSortingEvent = false;
     });
     OnSortingChanged(this);
+    if (gone()) return;
+  }
+  if (ANotices.Contains(dcnClone) && IsClone()) {
+    TcxCustomDataController* pattern = GetPatternDataController();
+    if (pattern != this) pattern->ResetFocus();
   }
 }
 
@@ -726,6 +763,7 @@ void TcxCustomDataController::DoDataChanged() {
 }
 
 void TcxCustomDataController::FireDataChanged() {
+  if (IsPattern()) return;
   ControllerWatch watch(this);
   const Integer record = FDataChangeRecordIndex;
   if ((FDataChangeKind == dckValue || FDataChangeKind == dckRecord) &&
@@ -1446,6 +1484,311 @@ bool TcxCustomDataController::IsNewItemRowFocused() const {
 }
 
 bool TcxCustomDataController::IsLocating() const { return FLocateCount > 0 || FProvider->LocateCount() > 0; }
+
+// --- master-detail -------------------------------------------------------------------------
+
+std::unique_ptr<TObject> TcxCustomDataController::CreateDetailController(TcxCustomDataRelation*, Integer) {
+  return nullptr;
+}
+
+TcxCustomDataController* TcxCustomDataController::GetDetailDataController(TObject*) { return nullptr; }
+
+TObject* TcxCustomDataController::GetDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex) {
+  TcxDetailObject* detail = Relations()->GetDetailObject(ARecordIndex);
+  if (!detail) return nullptr;
+  TObject* link = detail->LinkObjects(ARelationIndex);
+  TcxCustomDataController* pattern = GetPatternDataController();
+  if (link || FCreatingDetail || ARelationIndex < 0 || ARelationIndex >= pattern->Relations()->Count()) return link;
+  // A clone's own relations stand for its pattern's, when the owner made them.
+  TcxCustomDataRelation* relation = ARelationIndex < Relations()->Count() ? Relations()->Items(ARelationIndex)
+                                                                          : pattern->Relations()->Items(ARelationIndex);
+  // The registry's handle names the detail object even if it is replaced.
+  const Integer detailHandle = ObjectToHandle(detail);
+  for (int attempt = 0; attempt < 2 && !link; ++attempt) {
+    std::unique_ptr<TObject> made;
+    {
+      const bool patternCreating = pattern->FCreatingDetail;
+      FCreatingDetail = pattern->FCreatingDetail = true;
+      ControllerWatch watch(this);
+      ScopeExit created([&] {
+        if (watch.Gone()) return;
+        FCreatingDetail = false;
+        pattern->FCreatingDetail = patternCreating;
+        FDetailUnderConstruction = nullptr;
+      });
+      made = CreateDetailController(relation, ARecordIndex);
+      if (watch.Gone()) return nullptr;
+    }
+    if (!made) break;
+    // Mended: a detail made while the record's detail object was replaced is
+    // freed, never linked to the new one.
+    if (ObjectToHandle(Relations()->ExistingDetailObject(ARecordIndex)) != detailHandle) return nullptr;
+    detail->SetLinkObject(ARelationIndex, std::move(made));
+    link = detail->LinkObjects(ARelationIndex);
+  }
+  return link;
+}
+
+TcxCustomDataController* TcxCustomDataController::GetDetailDataController(Integer ARecordIndex,
+                                                                         Integer ARelationIndex) {
+  TObject* link = GetDetailLinkObject(ARecordIndex, ARelationIndex);
+  return link ? GetDetailDataController(link) : nullptr;
+}
+
+bool TcxCustomDataController::HasDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex) {
+  CheckRecordRange(ARecordIndex);
+  TcxDetailObject* detail = Relations()->ExistingDetailObject(ARecordIndex);
+  if (!detail) return false;
+  if (ARelationIndex >= 0) return detail->LinkObjects(ARelationIndex) != nullptr;
+  return !detail->IsEmpty();
+}
+
+Integer TcxCustomDataController::GetDetailActiveRelationIndex(Integer ARecordIndex) {
+  TcxDetailObject* detail = Relations()->GetDetailObject(ARecordIndex);
+  return detail ? detail->ActiveRelationIndex : -1;
+}
+
+void TcxCustomDataController::ChangeDetailActiveRelationIndex(Integer ARecordIndex, Integer ARelationIndex) {
+  TcxDetailObject* detail = Relations()->GetDetailObject(ARecordIndex);
+  if (!detail || detail->ActiveRelationIndex == ARelationIndex) return;
+  EnsureBrowseMode();
+  detail->ActiveRelationIndex = ARelationIndex;
+  Change({dcnDetails});
+}
+
+bool TcxCustomDataController::GetDetailExpanding(Integer ARecordIndex) {
+  TcxDetailObject* detail = Relations()->GetDetailObject(ARecordIndex);
+  return detail && detail->Expanded;
+}
+
+bool TcxCustomDataController::ChangeDetailExpanding(Integer ARecordIndex, bool AExpanded) {
+  if (!IsValidRecordIndex(ARecordIndex)) return false;
+  TcxDetailObject* detail = Relations()->GetDetailObject(ARecordIndex);
+  if (!detail || detail->Expanded == AExpanded) return false;
+  EnsureBrowseMode();
+  if (!CanChangeDetailExpanding(ARecordIndex, AExpanded)) return false;
+  detail->Expanded = AExpanded;
+  TcxCustomDataController* master = GetMasterDataController();
+  if (!(master && master->IsUpdateLocked())) Change({dcnDetails});
+  if (AExpanded)
+    DoDetailExpanded(ARecordIndex);
+  else
+    DoDetailCollapsed(ARecordIndex);
+  return true;
+}
+
+bool TcxCustomDataController::CanChangeDetailExpanding(Integer ARecordIndex, bool AExpanded) {
+  bool allow = true;
+  if (AExpanded)
+    DoDetailExpanding(ARecordIndex, allow);
+  else
+    DoDetailCollapsing(ARecordIndex, allow);
+  return allow;
+}
+
+void TcxCustomDataController::DoDetailExpanding(Integer ARecordIndex, bool& AAllow) {
+  OnDetailExpanding(this, ARecordIndex, AAllow);
+}
+void TcxCustomDataController::DoDetailExpanded(Integer ARecordIndex) { OnDetailExpanded(this, ARecordIndex); }
+void TcxCustomDataController::DoDetailCollapsing(Integer ARecordIndex, bool& AAllow) {
+  OnDetailCollapsing(this, ARecordIndex, AAllow);
+}
+void TcxCustomDataController::DoDetailCollapsed(Integer ARecordIndex) { OnDetailCollapsed(this, ARecordIndex); }
+
+void TcxCustomDataController::ClearDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex) {
+  CheckRecordRange(ARecordIndex);
+  TcxDetailObject* detail = Relations()->ExistingDetailObject(ARecordIndex);
+  if (!detail || detail->IsEmpty()) return;
+  if (ARelationIndex < 0) {
+    detail->Clear();
+  } else {
+    if (!detail->InfoObjects(ARelationIndex)) return;
+    detail->FreeLink(ARelationIndex);
+  }
+  Change({dcnDetails});
+}
+
+void TcxCustomDataController::ClearDetailLinkObjects() {
+  ControllerUpdate update(this);
+  for (Integer record = 0; record < GetRecordCount(); ++record) ClearDetailLinkObject(record, -1);
+}
+
+void TcxCustomDataController::CollapseDetails() {
+  ControllerUpdate update(this);
+  for (Integer record = 0; record < GetRecordCount(); ++record)
+    if (TcxDetailObject* detail = Relations()->ExistingDetailObject(record)) {
+      detail->Clear();
+      detail->Expanded = false;
+    }
+  Change({dcnDetails});
+}
+
+void TcxCustomDataController::CheckDetailsChanged() {
+  bool changed = false;
+  for (Integer record = 0; record < GetRecordCount(); ++record) {
+    TcxDetailObject* detail = Relations()->ExistingDetailObject(record);
+    if (!detail) continue;
+    for (Integer i = 0; i < detail->InfoCount(); ++i)
+      if (TcxDetailInfoObject* info = detail->InfoObjects(i); info && info->HasChildrenChanged) {
+        info->HasChildrenChanged = false;
+        changed = true;
+      }
+  }
+  if (changed) Change({dcnLayout});
+}
+
+void TcxCustomDataController::SyncDetailFocus(Integer ARecordIndex) {
+  const Integer relation = GetDetailActiveRelationIndex(ARecordIndex);
+  if (relation < 0 || !HasDetailLinkObject(ARecordIndex, relation)) return;
+  if (TcxCustomDataController* detail = GetDetailDataController(ARecordIndex, relation)) detail->CheckFocusedRow();
+}
+
+void TcxCustomDataController::ForEachDetailController(TcxCustomDataRelation* ARelation,
+                                                      const TcxDataControllerEachDetailProc& AProc, void* AData) {
+  // The relation indexes from the root master down to the relation.
+  std::vector<Integer> chain;
+  TcxCustomDataController* root = ARelation->DataController();
+  chain.push_back(ARelation->Index());
+  while (TcxCustomDataRelation* up = root->GetMasterRelation()) {
+    chain.push_back(up->Index());
+    root = up->DataController();
+  }
+  std::vector<TcxCustomDataController*> level{root};
+  for (auto index = chain.rbegin(); index != chain.rend(); ++index) {
+    std::vector<TcxCustomDataController*> next;
+    for (TcxCustomDataController* controller : level) {
+      for (Integer record = 0; record < controller->GetRecordCount(); ++record) {
+        TcxDetailObject* detail = controller->Relations()->ExistingDetailObject(record);
+        TObject* link = detail ? detail->LinkObjects(*index) : nullptr;
+        TcxCustomDataController* detailController = link ? controller->GetDetailDataController(link) : nullptr;
+        // The detail under construction stands in for a record without one.
+        if (!detailController && controller->FDetailUnderConstruction &&
+            controller->FDetailUnderConstruction->GetMasterRecordIndex() == record)
+          detailController = controller->FDetailUnderConstruction;
+        if (detailController) next.push_back(detailController);
+      }
+    }
+    level.swap(next);
+  }
+  for (TcxCustomDataController* controller : level) AProc(AData, controller);
+}
+
+TcxCustomDataController* TcxCustomDataController::GetRootDataController() {
+  TcxCustomDataController* root = this;
+  while (TcxCustomDataController* master = root->GetMasterDataController()) root = master;
+  return root;
+}
+
+TcxCustomDataController* TcxCustomDataController::GetPatternDataController() {
+  if (!FMasterRelation) return this;
+  if (FMasterRecordIndex == -1) return this;
+  // The pattern registered in the master's pattern level for this relation's
+  // item.
+  TcxCustomDataController* masterPattern = FMasterRelation->DataController()->GetPatternDataController();
+  TcxCustomDataRelation* relation = masterPattern->Relations()->FindByItem(FMasterRelation->Item());
+  TcxCustomDataController* pattern = relation ? relation->DetailDataController() : nullptr;
+  return pattern ? pattern : this;
+}
+
+TcxCustomDataController* TcxCustomDataController::GetMasterDataController() const {
+  return FMasterRelation ? FMasterRelation->DataController() : nullptr;
+}
+
+Integer TcxCustomDataController::GetDetailMode() const {
+  if (FMasterRelation) return FMasterRecordIndex == -1 ? 1 : 2;
+  return FIsPattern ? 1 : 0;
+}
+
+void TcxCustomDataController::SetMasterRelation(TcxCustomDataRelation* ARelation, Integer AMasterRecordIndex) {
+  if (!FMasterRelation && !ARelation) return;
+  ControllerUpdate update(this);
+  if (TcxCustomDataRelation* old = FMasterRelation) {
+    if (FMasterRecordIndex == -1) {
+      if (old->DetailDataController() == this) {
+        old->SetDetailDataController(nullptr);
+        old->RelationList()->Changed(old);
+      }
+    } else {
+      SetCustomDataSource(nullptr);
+    }
+    TcxCustomDataController* master = old->DataController();
+    if (master && master->FDetailUnderConstruction == this) master->FDetailUnderConstruction = nullptr;
+  }
+  FMasterRelation = ARelation;
+  if (ARelation) {
+    if (AMasterRecordIndex == -1) {
+      ARelation->SetDetailDataController(this);
+      ARelation->RelationList()->Changed(ARelation);
+    } else {
+      FMasterRecordIndex = AMasterRecordIndex;
+      TcxCustomDataController* pattern = GetPatternDataController();
+      if (pattern != this) SetCustomDataSource(pattern->GetCustomDataSource());
+      ARelation->DataController()->FDetailUnderConstruction = this;
+    }
+  }
+  FMasterRecordIndex = ARelation ? AMasterRecordIndex : -1;
+  StructureChanged();
+}
+
+void TcxCustomDataController::ResetMasterRelation(bool AKeepPattern) {
+  SetMasterRelation(nullptr, -1);
+  FIsPattern = AKeepPattern;
+}
+
+void TcxCustomDataController::SetIsPattern(bool Value) {
+  if (Value && FNoPattern && FMasterRelation) throw Exception("!");
+  FPatternRequested = Value;
+  const bool wasPattern = IsPattern();
+  FIsPattern = Value && !FNoPattern;
+  if (IsPattern() != wasPattern && !IsOwnerDestroying()) DataSourceChanged();
+}
+
+void TcxCustomDataController::RelationsChanged(TcxCustomDataRelation* ARelation) {
+  if (FDestroying) return;
+  if (IsPattern() && ARelation) {
+    GetRootDataController()->ClearDetailsForItem(ARelation->Item());
+    return;
+  }
+  Change({dcnData});
+}
+
+void TcxCustomDataController::ClearDetailsForItem(TObject* AItem) {
+  if (!FRelations) return;
+  if (TcxCustomDataRelation* relation = FRelations->FindByItem(AItem)) {
+    const Integer index = relation->Index();
+    ControllerUpdate update(this);
+    for (Integer record = 0; record < GetRecordCount(); ++record) ClearDetailLinkObject(record, index);
+    return;
+  }
+  for (Integer record = 0; record < GetRecordCount(); ++record) {
+    TcxDetailObject* detail = FRelations->ExistingDetailObject(record);
+    for (Integer i = 0; detail && i < detail->InfoCount(); ++i)
+      if (TObject* link = detail->LinkObjects(i))
+        if (TcxCustomDataController* controller = GetDetailDataController(link)) controller->ClearDetailsForItem(AItem);
+  }
+}
+
+void TcxCustomDataController::ShiftDetailsAfterInsert(Integer ARecordIndex) {
+  if (!FRelations || !FRelations->DetailField()) return;
+  for (Integer record = ARecordIndex + 1; record < GetRecordCount(); ++record) {
+    TcxDetailObject* detail = FRelations->ExistingDetailObject(record);
+    for (Integer i = 0; detail && i < detail->InfoCount(); ++i)
+      if (TObject* link = detail->LinkObjects(i))
+        if (TcxCustomDataController* clone = GetDetailDataController(link)) clone->FMasterRecordIndex = record;
+  }
+}
+
+void TcxCustomDataController::ShiftDetailsAfterDelete(Integer ARecordIndex) {
+  if (!FRelations || !FRelations->DetailField()) return;
+  if (FProvider->IsEditing() && FProvider->EditingRecordIndex() >= GetRecordCount())
+    FProvider->ResetEditing();
+  for (Integer record = ARecordIndex; record < GetRecordCount(); ++record) {
+    TcxDetailObject* detail = FRelations->ExistingDetailObject(record);
+    for (Integer i = 0; detail && i < detail->InfoCount(); ++i)
+      if (TObject* link = detail->LinkObjects(i))
+        if (TcxCustomDataController* clone = GetDetailDataController(link)) clone->FMasterRecordIndex = record;
+  }
+}
 
 // --- bookmark ----------------------------------------------------------------------------
 

@@ -27,7 +27,10 @@
 
 class TcxCustomDataProvider;
 class TcxCustomRecordSource;
+class TcxCustomDataRelation;
 class TcxCustomDataRelationList;
+class TcxDetailObject;
+class TcxSaveObject;
 class TcxDataListenerLink;
 class TNotifyEventItem;
 class TcxUpdateControlInfo;
@@ -309,7 +312,8 @@ class TcxCustomDataController : public TPersistent {
   virtual void DoBeginUpdating();
   virtual void DoEndUpdating();
   bool IsUpdateLocked() const;
-  // A nesting bracket that holds one update lock over its whole span.
+  // A nesting bracket that holds one update lock over its whole span and
+  // keeps the selection and the opened details by key value across it.
   void BeginFullUpdate();
   void EndFullUpdate();
   // Ends a full update left by an error: the lock goes without a pass.
@@ -398,8 +402,9 @@ class TcxCustomDataController : public TPersistent {
   virtual void RecordAppended(Integer ARecordIndex) { (void)ARecordIndex; }
   virtual Integer AppendBufferRecord();
   virtual void DeleteRecordQuietly(Integer ARecordIndex);
-  virtual void ShiftDetailsAfterInsert(Integer ARecordIndex) { (void)ARecordIndex; }
-  virtual void ShiftDetailsAfterDelete(Integer ARecordIndex) { (void)ARecordIndex; }
+  // The clones of later records follow their master records.
+  virtual void ShiftDetailsAfterInsert(Integer ARecordIndex);
+  virtual void ShiftDetailsAfterDelete(Integer ARecordIndex);
   virtual Variant GetRecordId(Integer ARecordIndex);
   virtual Variant GetKeyValue(Integer ARecordIndex, const std::vector<TcxCustomDataField*>& AKeyFields);
   virtual Variant GetGroupingValue(Integer ARecordIndex, TcxCustomDataField* AField) {
@@ -505,6 +510,62 @@ class TcxCustomDataController : public TPersistent {
   void SetNewItemRowEnabled(bool Value) { FNewItemRowEnabled = Value; }
   // Whether a locate runs here or in the provider.
   bool IsLocating() const;
+
+  // --- master-detail -----------------------------------------------------------------
+  // The owning control makes a clone for the master record and answers its
+  // link object (nil here: no clone is made).
+  virtual std::unique_ptr<TObject> CreateDetailController(TcxCustomDataRelation* ARelation, Integer ARecordIndex);
+  // The controller behind a link object (nil here).
+  virtual TcxCustomDataController* GetDetailDataController(TObject* ALinkObject);
+  // The record's link object of the relation, made on first use.
+  TObject* GetDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex);
+  TcxCustomDataController* GetDetailDataController(Integer ARecordIndex, Integer ARelationIndex);
+  // -1 asks for any relation.
+  bool HasDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex);
+  Integer GetDetailActiveRelationIndex(Integer ARecordIndex);
+  void ChangeDetailActiveRelationIndex(Integer ARecordIndex, Integer ARelationIndex);
+  bool GetDetailExpanding(Integer ARecordIndex);
+  // False when nothing changes or a handler refuses.
+  bool ChangeDetailExpanding(Integer ARecordIndex, bool AExpanded);
+  virtual bool CanChangeDetailExpanding(Integer ARecordIndex, bool AExpanded);
+  // -1 clears the links of every relation.
+  void ClearDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex);
+  void ClearDetailLinkObjects();
+  void CollapseDetails();
+  void CheckDetailsChanged();
+  void SyncDetailFocus(Integer ARecordIndex);
+  using TcxDataControllerEachDetailProc = std::function<void(void* AData, TcxCustomDataController* AController)>;
+  // Every detail controller of the relation's level, from the root master
+  // down.
+  void ForEachDetailController(TcxCustomDataRelation* ARelation, const TcxDataControllerEachDetailProc& AProc,
+                               void* AData);
+  TcxCustomDataController* GetPatternDataController();
+  TcxCustomDataController* GetRootDataController();
+  // Links this controller to a relation: as its pattern (record -1) or as
+  // the clone of a master record.
+  void SetMasterRelation(TcxCustomDataRelation* ARelation, Integer AMasterRecordIndex);
+  void ResetMasterRelation(bool AKeepPattern);
+  // "!" when the no-pattern flag is set and a master relation exists.
+  void SetIsPattern(bool Value);
+  void SetNoPattern(bool Value) { FNoPattern = Value; }
+  TcxCustomDataController* GetMasterDataController() const;
+  Integer GetMasterRecordIndex() const { return FMasterRelation ? FMasterRecordIndex : -1; }
+  void SetMasterRecordIndex(Integer Value) { FMasterRecordIndex = Value; }
+  TcxCustomDataRelation* GetMasterRelation() const { return FMasterRelation; }
+  bool IsDetailMode() const { return FMasterRelation != nullptr; }
+  // 0 none, 1 pattern, 2 clone.
+  Integer GetDetailMode() const;
+  bool IsPattern() const { return GetDetailMode() == 1; }
+  bool IsClone() const { return GetDetailMode() == 2; }
+  bool IsCreatingDetail() const { return FCreatingDetail; }
+  TcxCustomDataController* DetailUnderConstruction() const { return FDetailUnderConstruction; }
+  virtual void RelationsChanged(TcxCustomDataRelation* ARelation);
+  // Clears the link objects of the relation of the item, wherever it is.
+  virtual void ClearDetailsForItem(TObject* AItem);
+  virtual void DoDetailExpanding(Integer ARecordIndex, bool& AAllow);
+  virtual void DoDetailExpanded(Integer ARecordIndex);
+  virtual void DoDetailCollapsing(Integer ARecordIndex, bool& AAllow);
+  virtual void DoDetailCollapsed(Integer ARecordIndex);
 
   // --- bookmark ----------------------------------------------------------------------
   // False when the focused record is already the bookmark.
@@ -618,6 +679,7 @@ class TcxCustomDataController : public TPersistent {
   bool FSearching = false;
   std::string FSearchText;
   Integer FFullUpdateCount = 0;
+  std::unique_ptr<TcxSaveObject> FSaveObject;
   Integer FExternalLockCount = 0;
   TcxDataControllerNotifications FPendingNotices;
   bool FRefocusAfterFilter = false;
@@ -639,6 +701,12 @@ class TcxCustomDataController : public TPersistent {
   Integer FLocateCount = 0;
   Integer FNewItemRowRecordIndex = 0;
   Integer FMasterRecordIndex = -1;
+  TcxCustomDataRelation* FMasterRelation = nullptr;
+  TcxCustomDataController* FDetailUnderConstruction = nullptr;
+  bool FCreatingDetail = false;
+  bool FNoPattern = false;
+  bool FIsPattern = false;
+  bool FPatternRequested = false;
   bool FMultiSelect = false;
   std::unique_ptr<TcxDataControllerNotifier> FNotifier;
   TcxDataControllerOptions FOptions = cxDataControllerDefaultOptions;

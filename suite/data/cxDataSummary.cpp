@@ -709,7 +709,7 @@ void TcxDataSummary::DoAfterSummary() {
     return;
   }
   FController->SetAfterSummaryDeferred(false);
-  if (FController->IsSummaryDeferred()) return;
+  if (FController->IsPattern() || FController->IsSummaryDeferred()) return;
   FInAfterSummary = true;
   data::ControllerWatch watch(FController);
   ScopeExit done([&] {

@@ -12,89 +12,11 @@
 #include "suite/data/cxCustomDataController.h"
 #include "suite/data/cxValueTypes.h"
 #include "tests/suite/data/DataControllerFixture.h"
+#include "tests/suite/data/RecordSourceFixture.h"
 
 using namespace data_test;
 
 namespace {
-
-// Records of an application, each with a handle above 2^32 and one value
-// per item; the source logs what it is asked to change.
-class TTestSource : public TcxCustomRecordSource {
- public:
-  struct TRecord {
-    TcxDataRecordHandle Handle;
-    std::vector<Variant> Values;
-  };
-
-  TcxDataRecordHandle NewHandle() {
-    return reinterpret_cast<TcxDataRecordHandle>(static_cast<std::uintptr_t>(0x100000000ULL + 0x10 * ++FLastHandle));
-  }
-  void Add(std::vector<Variant> AValues) { Records.push_back({NewHandle(), std::move(AValues)}); }
-  TRecord* Find(TcxDataRecordHandle AHandle) {
-    auto found = std::find_if(Records.begin(), Records.end(), [&](const TRecord& r) { return r.Handle == AHandle; });
-    return found == Records.end() ? nullptr : &*found;
-  }
-  static size_t Item(TcxDataItemHandle AItem) { return static_cast<size_t>(reinterpret_cast<std::intptr_t>(AItem)); }
-
-  void LoadRecordHandles() override {
-    ++Loads;
-    for (const TRecord& record : Records) AppendRecordHandle(record.Handle);
-  }
-  Variant GetValue(TcxDataRecordHandle AHandle, TcxDataItemHandle AItem) override {
-    TRecord* record = Find(AHandle);
-    return record ? record->Values.at(Item(AItem)) : Null();
-  }
-  std::string GetDisplayText(TcxDataRecordHandle AHandle, TcxDataItemHandle AItem) override {
-    return VarToStr(GetValue(AHandle, AItem));
-  }
-  void SetValue(TcxDataRecordHandle AHandle, TcxDataItemHandle AItem, const Variant& AValue) override {
-    if (TRecord* record = Find(AHandle)) record->Values.at(Item(AItem)) = AValue;
-  }
-  TcxDataRecordHandle AppendRecord() override {
-    Log.push_back("append");
-    Add({Null(), Null()});
-    return Records.back().Handle;
-  }
-  TcxDataRecordHandle InsertRecord(TcxDataRecordHandle ABefore) override {
-    auto at = std::find_if(Records.begin(), Records.end(), [&](const TRecord& r) { return r.Handle == ABefore; });
-    Log.push_back("insert before " + std::to_string(at - Records.begin()));
-    return Records.insert(at, {NewHandle(), {Null(), Null()}})->Handle;
-  }
-  void DeleteRecord(TcxDataRecordHandle AHandle) override {
-    std::erase_if(Records, [&](const TRecord& r) { return r.Handle == AHandle; });
-  }
-  bool IsInsertSupported() override { return InsertSupported; }
-  bool IsRecordIdSupported() override { return true; }
-  Variant GetRecordId(TcxDataRecordHandle AHandle) override {
-    return Variant(static_cast<long long>(reinterpret_cast<std::intptr_t>(AHandle)));
-  }
-
-  std::vector<TRecord> Records;
-  std::vector<std::string> Log;
-  bool InsertSupported = true;
-  int Loads = 0;
-
- private:
-  std::uintptr_t FLastHandle = 0;
-};
-
-class TSourceController : public TcxDataController {
- public:
-  using TcxDataController::TcxDataController;
-  void UpdateFieldHook(TcxCustomDataField* AField) override {
-    Visits.push_back(AField);
-    if (OnUpdateField) OnUpdateField(AField);
-  }
-  std::vector<TcxCustomDataField*> Visits;
-  std::function<void(TcxCustomDataField*)> OnUpdateField;
-  TObject* GetItem(Integer AIndex) override { return Columns.at(static_cast<size_t>(AIndex)).get(); }
-  Integer AddColumn(TcxValueTypeClass AType) {
-    Columns.push_back(std::make_unique<TColumn>(""));
-    AddItem(Columns.back().get())->SetValueTypeClass(AType);
-    return static_cast<Integer>(Columns.size()) - 1;
-  }
-  std::vector<std::unique_ptr<TColumn>> Columns;
-};
 
 struct RecordSourceTest : testing::Test {
   std::unique_ptr<TSourceController> dc = CreateDataController<TSourceController>(nullptr);
