@@ -470,11 +470,13 @@ void TcxCustomDataControllerInfo::FocusFirstAfterSort() {
 // --- saved states -------------------------------------------------------------
 
 void TcxCustomDataControllerInfo::SaveStates() {
-  TcxDataExpandingInfoStates states;
+  TcxDataExpandingInfoStates states = FForcedSaveStates;
+  FForcedSaveStates = {};
   const bool reloads = FChanges.Contains(iccLoad) || FChanges.Contains(iccGrouping);
   if (FController->Options().Contains(dcoKeepStates) && reloads) states.Include(ssExpanded);
   if (FSelection->Count() > 0 && (reloads || FChanges.Contains(iccSorting) || FChanges.Contains(iccExpanding)))
     states.Include(ssSelected);
+  if (FSelection->Count() == 0) states.Exclude(ssSelected);
   if (states == FExpandingInfos->SaveStates()) return;
   FExpandingInfos->Clear();
   FExpandingInfos->SetSaveStates(states);

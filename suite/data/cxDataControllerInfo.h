@@ -10,6 +10,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Sets.h"
+#include "suite/data/cxDataFocusing.h"
 
 class TcxCustomDataController;
 class TcxCustomDataField;
@@ -73,6 +74,9 @@ class TcxCustomDataControllerInfo : public TObject {
   TcxDataControllerInfoChanges Changes() const { return FChanges; }
   bool InCalculation() const { return FInCalculation; }
 
+  // The next pass saves these states of the groups too (a full update asks
+  // for the expanded and selected groups).
+  void ForceSaveStates(TcxDataExpandingInfoStates AStates) { FForcedSaveStates = AStates; }
   // The field goes: sorting, grouping, selection and saved states forget it.
   void RemoveField(TcxCustomDataField* AField);
   // A field's value type, stored text or compare mode changed.
@@ -144,6 +148,7 @@ class TcxCustomDataControllerInfo : public TObject {
   void RunPass();
 
   TcxDataControllerInfoChanges FChanges;
+  TcxDataExpandingInfoStates FForcedSaveStates;
   TcxCustomDataController* FController;
   std::unique_ptr<TcxDataGroups> FGroups;
   std::unique_ptr<TcxDataExpandingInfos> FExpandingInfos;

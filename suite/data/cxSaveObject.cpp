@@ -108,6 +108,8 @@ void TcxSelectedKeys::CollectKeys() {
     key->SelectedIndex = i;
     FKeys.push_back(std::move(key));
   }
+  // Expanded and selected groups are kept by their grouping values.
+  dc->DataControllerInfo()->ForceSaveStates({ssExpanded, ssSelected});
 }
 
 void TcxSelectedKeys::ApplyKeys() {

@@ -150,3 +150,37 @@ TEST_F(RelationTest, APatternFlagRefusedWhileLinked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RelationTest, DetailStatesAndTheirNotices) {
+  std::unique_ptr<TDetailController> pattern = master->NewPattern(&level);
+  TRecorder owner(master.get());
+  master->ChangeDetailActiveRelationIndex(0, 0);  // unchanged: nothing
+  EXPECT_TRUE(owner.Take().empty());
+  master->ChangeDetailExpanding(0, true);
+  master->ChangeDetailExpanding(2, true);
+  EXPECT_EQ(owner.Lines("layout").size(), 2u);  // details are a layout matter
+  owner.Take();
+  // A record whose has-children mark changed gives one layout notice.
+  master->Relations()->GetDetailObject(2)->SetLinkObject(0, nullptr);
+  master->Relations()->GetDetailObject(2)->InfoObjects(0)->HasChildrenChanged = true;
+  master->CheckDetailsChanged();
+  EXPECT_EQ(owner.Take(), (std::vector<std::string>{"layout"}));
+  EXPECT_FALSE(master->Relations()->GetDetailObject(2)->InfoObjects(0)->HasChildrenChanged);
+  master->CheckDetailsChanged();
+  EXPECT_TRUE(owner.Take().empty());
+  // The detail of an expanded record takes the focus of its first row.
+  TcxCustomDataController* detail = master->GetDetailDataController(0, 0);
+  ASSERT_NE(detail, nullptr);
+  detail->SetValue(detail->AppendRecord(), 0, "x");
+  detail->ChangeFocusedRowIndex(-1);
+  master->SyncDetailFocus(0);
+  EXPECT_EQ(detail->GetFocusedRowIndex(), 0);
+  master->CollapseDetails();
+  EXPECT_FALSE(master->GetDetailExpanding(0));
+  EXPECT_FALSE(master->GetDetailExpanding(2));
+  EXPECT_FALSE(master->HasDetailLinkObject(0, -1));
+}
+
+}  // namespace

@@ -315,3 +315,34 @@ TEST_F(SummaryTest, ItemsCopiedToAnotherControllerKeepTheirColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TLoadingOwner : TComponent {
+  TLoadingOwner() : TComponent(nullptr) {}
+  void SetLoading(bool AOn) { SetState(csLoading, AOn); }
+};
+
+TEST(AfterSummaryTest, TheEventWaitsWhileTheOwnerLoads) {
+  TLoadingOwner owner;
+  std::unique_ptr<TTestDataController> dc = CreateDataController<TTestDataController>(&owner);
+  dc->AddColumn("Name", TcxStringValueType::Class());
+  int fired = 0;
+  struct Counter {
+    int* fired;
+    void AfterSummary(TcxDataSummary*) { ++*fired; }
+  } counter{&fired};
+  dc->Summary()->OnAfterSummary = TcxAfterSummaryEvent(&counter, &Counter::AfterSummary);
+  owner.SetLoading(true);
+  dc->AddRows({{"a"}});
+  EXPECT_EQ(fired, 0);
+  EXPECT_TRUE(dc->IsAfterSummaryDeferred());
+  owner.SetLoading(false);
+  dc->OwnerLoaded();
+  EXPECT_EQ(fired, 1);
+  EXPECT_FALSE(dc->IsAfterSummaryDeferred());
+  dc->Refresh();
+  EXPECT_EQ(fired, 2);
+}
+
+}  // namespace
