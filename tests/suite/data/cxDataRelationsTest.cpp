@@ -184,3 +184,22 @@ TEST_F(RelationTest, DetailStatesAndTheirNotices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RelationTest, AChangeOfAPatternsRelationClearsThatLevelsClonesEverywhere) {
+  TObject level2;
+  std::unique_ptr<TDetailController> pattern1 = master->NewPattern(&level);
+  std::unique_ptr<TDetailController> pattern2 = pattern1->NewPattern(&level2);
+  TcxCustomDataController* clone1 = master->GetDetailDataController(0, 0);
+  ASSERT_NE(clone1, nullptr);
+  clone1->SetValue(clone1->AppendRecord(), 0, "x");
+  ASSERT_NE(clone1->GetDetailDataController(0, 0), nullptr);
+  const int freed = TCloneHolder::Freed;
+  pattern1->Relations()->Items(0)->Changed();
+  EXPECT_EQ(TCloneHolder::Freed, freed + 1);  // the clone of the second level
+  EXPECT_FALSE(clone1->HasDetailLinkObject(0, 0));
+  EXPECT_TRUE(master->HasDetailLinkObject(0, 0));  // the first level stays
+}
+
+}  // namespace

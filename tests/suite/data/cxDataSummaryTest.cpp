@@ -346,3 +346,18 @@ TEST(AfterSummaryTest, TheEventWaitsWhileTheOwnerLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SummaryTest, AGroupSortingItemThatGoesIsForgotten) {
+  TcxDataSummaryItem* item = Group(skSum, amount);
+  dc->SetGroupSummarySortingItem(item);
+  EXPECT_TRUE(dc->HasGroupSummarySorting());
+  summary->DefaultGroupSummaryItems()->Delete(0);
+  EXPECT_FALSE(dc->HasGroupSummarySorting());
+  EXPECT_TRUE(summary->DefaultGroupSummaryItems()->CheckSummaryFlags(0, summary, true));
+  EXPECT_FALSE(summary->DefaultGroupSummaryItems()->CheckSummaryFlags(1, summary, false));
+  EXPECT_FALSE(summary->DefaultGroupSummaryItems()->CheckSummaryFlags(2, nullptr, true));
+}
+
+}  // namespace
