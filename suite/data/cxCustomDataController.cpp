@@ -621,6 +621,12 @@ void TcxCustomDataController::EndFullUpdate() {
   ScopeExit unlock([&] {
     if (!restored) FInfo->CancelUpdate();
   });
+  // A reload asked for during the full update runs now, so that the keys
+  // find the records it brings.
+  if (FStructureRefreshPending && NeedsStructureRefresh()) {
+    FStructureRefreshPending = false;
+    LoadData();
+  }
   if (saved) saved->RestoreKeys(this);
   restored = true;
   EndUpdating();

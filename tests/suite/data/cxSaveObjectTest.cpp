@@ -57,8 +57,10 @@ TEST_F(KeysTest, TheSelectionFollowsItsRecordsThroughAFullUpdate) {
   dc->BeginFullUpdate();
   Remove("d");
   MoveToFront("e");
-  dc->LoadData();  // the records come again, in another order
+  dc->DataChanged(dckRefresh, -1, -1);  // the source tells: its records come again, in another order
+  EXPECT_EQ(dc->GetRecordCount(), 5);   // the load waits for the end of the update
   dc->EndFullUpdate();
+  EXPECT_EQ(dc->GetRecordCount(), 4);
   EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"e", "b"}));
   EXPECT_FALSE(dc->IsUpdateLocked());
 }
