@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "report/frxClass.h"
 #include "report/frxDataSet.h"
@@ -41,6 +42,13 @@ class TfrxBand : public TfrxReportComponent {
   std::unique_ptr<TList> EngineObjects;
   TfrxBand* FooterBand = nullptr;
   TfrxBand* HeaderBand = nullptr;
+  // The band tree the engine builds per page: a data band's detail bands
+  // and its outermost group header; a group header's nested group headers
+  // (itself first) and its group footer.
+  std::vector<TfrxBand*> Details;
+  TfrxBand* GroupBand = nullptr;
+  std::vector<TfrxBand*> NestedGroups;
+  TfrxBand* GroupFooterBand = nullptr;
   Integer LineNumber = 0;
   Integer LineCount = -1;
   bool Overflow = false;

@@ -140,21 +140,6 @@ bool EqualsValue(const Variant& A, const Variant& B) {
 
 bool IsZeroNonText(const Variant& V) { return !VarIsStr(V) && !VarIsClear(V) && EqualsValue(V, Variant(0)); }
 
-// The opening and closing delimiters of a memo. Mended: a setting with an
-// empty part falls back to the square brackets instead of scanning for an
-// empty delimiter.
-void Delimiters(const std::string& Setting, std::u16string& Open, std::u16string& Close) {
-  const size_t comma = Setting.find(',');
-  std::string open = comma == std::string::npos ? Setting : Setting.substr(0, comma);
-  std::string close = comma == std::string::npos ? std::string() : Setting.substr(comma + 1, 255);
-  if (open.empty() || close.empty()) {
-    open = "[";
-    close = "]";
-  }
-  Open = Utf8ToUtf16(open);
-  Close = Utf8ToUtf16(close);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -302,9 +287,24 @@ std::u16string TfrxCustomMemoView::CalcAndFormat(const std::u16string& X) {
   return FormatData(Value, format);
 }
 
+// Mended: a setting with an empty part falls back to the square brackets
+// instead of scanning for an empty delimiter.
+void TfrxCustomMemoView::Delimiters(std::u16string& Open, std::u16string& Close) const {
+  const std::string& setting = ExpressionDelimiters;
+  const size_t comma = setting.find(',');
+  std::string open = comma == std::string::npos ? setting : setting.substr(0, comma);
+  std::string close = comma == std::string::npos ? std::string() : setting.substr(comma + 1, 255);
+  if (open.empty() || close.empty()) {
+    open = "[";
+    close = "]";
+  }
+  Open = Utf8ToUtf16(open);
+  Close = Utf8ToUtf16(close);
+}
+
 void TfrxCustomMemoView::ExpandExpressions() {
   std::u16string open, close;
-  Delimiters(ExpressionDelimiters, open, close);
+  Delimiters(open, close);
   std::u16string s = Text();
   if (s.find(open) == std::u16string::npos) return;
   size_t i = 0;

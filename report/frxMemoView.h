@@ -86,6 +86,9 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   static std::u16string FormatData(const Variant& V, TfrxFormat* Format);
   // Replaces every bracketed part of the text by its value.
   void ExpandExpressions();
+  // The opening and closing delimiters of ExpressionDelimiters; a setting
+  // with an empty part gives the square brackets.
+  void Delimiters(std::u16string& Open, std::u16string& Close) const;
 
   void FetchData() override;
   void Render(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
