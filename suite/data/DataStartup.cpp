@@ -8,6 +8,7 @@
 #include "suite/data/cxDataFilterCriteria.h"
 #include "suite/data/cxFilter.h"
 #include "suite/data/cxFilterConsts.h"
+#include "suite/data/cxLookupGrid.h"
 #include "suite/data/cxValueTypes.h"
 #include "suite/foundation/cxClasses.h"
 
@@ -28,4 +29,5 @@ void InitializeData() {
   RegisterClasses({TcxDataFilterCriteria::StaticClass()});
   // After every item class the program has is registered.
   RegisterDataEditRepositoryItems();
+  RegisterLookupGridClasses();
 }
