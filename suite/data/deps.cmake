@@ -1,2 +1,2 @@
 # The folders whose headers this folder includes.
-vxn_uses(platform/rtl platform/db suite/foundation suite/editors)
+vxn_uses(platform/rtl platform/win platform/forms platform/db suite/foundation suite/editors)
