@@ -28,8 +28,9 @@ void TcxCustomLookupGrid::BeforeDestruction() {
 
 TcxCustomLookupGrid::~TcxCustomLookupGrid() {
   ChangeAutoScroll(0);
-  // The columns leave the data controller while it exists; the grid lays
-  // nothing out any more.
+  // Mended: the columns go first and leave the data controller while it
+  // still exists (freed after it, each would tell a freed controller); the
+  // grid lays nothing out any more meanwhile.
   ++FLockCount;
   FDataController->OnUpdateControl = nullptr;
   FColumns.reset();

@@ -8,6 +8,47 @@
 #include "tests/suite/data/LookupGridFixture.h"
 #include "tests/suite/foundation/CanvasFixture.h"
 
+namespace {
+
+// A window of rows over a larger data set: the grid scrolls the data set
+// when it moves past the loaded rows.
+class TWindowProvider : public TcxCustomDataProvider {
+ public:
+  using TcxCustomDataProvider::TcxCustomDataProvider;
+  bool IsGridMode() override { return true; }
+  bool IsBOF() override { return AtBeginning; }
+  bool IsEOF() override { return AtEnd; }
+  void Scroll(Integer ADistance) override { Scrolled.push_back(ADistance); }
+  bool AtBeginning = false;
+  bool AtEnd = false;
+  std::vector<Integer> Scrolled;
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+VXN_IMPLEMENT_CREATABLE_CLASS(TWindowProvider, TcxCustomDataProvider)
+
+class TWindowController : public TcxLookupGridDataController {
+ public:
+  using TcxLookupGridDataController::TcxLookupGridDataController;
+  TClass GetDataProviderClass() override { return TWindowProvider::StaticClass(); }
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+};
+VXN_IMPLEMENT_CREATABLE_CLASS(TWindowController, TcxLookupGridDataController)
+
+// A grid over the window: its data controller is made again of its class.
+class TWindowGrid : public TcxCustomLookupGrid {
+ public:
+  explicit TWindowGrid(TComponent* AOwner) : TcxCustomLookupGrid(AOwner) {
+    DestroyDataController();
+    CreateDataController();
+  }
+  TClass DataControllerClass() override { return TWindowController::StaticClass(); }
+  TWindowProvider* Window() { return static_cast<TWindowProvider*>(DataController()->Provider()); }
+};
+
+}  // namespace
+
 class LookupGridControlTest : public LookupGridTest {
  protected:
   // Rows of the grid after Fill, sized to show AVisible whole rows.
@@ -218,4 +259,57 @@ TEST_F(LookupGridControlTest, InPopupModeTheFocusFollowsTheMouse) {
   win::InjectMouseMove(Screen(CellCentre(1).X, CellCentre(1).Y));
   Pump();
   EXPECT_EQ(grid->FocusedRowIndex(), 3);
+}
+
+TEST_F(LookupGridControlTest, TheScrollBarScrollsByWholeRows) {
+  FillShowing(20, 5);
+  TcxControlScrollBar* bar = grid->VScrollBar();
+  ASSERT_TRUE(bar->Visible());
+  auto clickBar = [&](Integer y) {
+    const TPoint p = bar->ClientToScreen({bar->Width() / 2, y});
+    win::InjectClick({p.X, p.Y});
+    Pump();
+  };
+  clickBar(bar->Height() - 3);
+  EXPECT_EQ(grid->TopRowIndex(), 1) << "line down";
+  EXPECT_EQ(bar->Position(), 1);
+  clickBar(bar->Height() - bar->Width() - 3);
+  EXPECT_EQ(grid->TopRowIndex(), 5) << "page down: the visible rows less one";
+  clickBar(2);
+  EXPECT_EQ(grid->TopRowIndex(), 4) << "line up";
+  grid->ScrollTo(100);
+  EXPECT_EQ(grid->TopRowIndex(), 15) << "the last rows fill the grid";
+  EXPECT_EQ(bar->Position(), 15);
+}
+
+TEST_F(LookupGridControlTest, InGridModeMovingPastTheLoadedRowsScrollsTheDataSet) {
+  grid->Free();
+  grid = new TWindowGrid(form.get());
+  grid->SetParent(form.get());
+  TWindowProvider* window = static_cast<TWindowGrid*>(grid)->Window();
+  ASSERT_TRUE(grid->DataController()->IsGridMode());
+  FillShowing(5, 5);
+  grid->SetFocus();
+  // One position before and after the loaded rows on the bar.
+  EXPECT_EQ(grid->VScrollBar()->Max(), 1 + 5 + 1 - 1);
+  EXPECT_EQ(grid->VScrollBar()->Position(), 1);
+
+  grid->FocusRow(4);
+  Key(win::VK_DOWN);
+  EXPECT_EQ(window->Scrolled, std::vector<Integer>{1});
+  EXPECT_EQ(grid->FocusedRowIndex(), 4) << "the data set moved instead";
+  grid->FocusRow(0);
+  Key(win::VK_UP);
+  EXPECT_EQ(window->Scrolled, (std::vector<Integer>{1, -1}));
+  EXPECT_EQ(grid->FocusedRowIndex(), 0);
+  // At the beginning Up stays on the loaded rows.
+  window->AtBeginning = true;
+  Key(win::VK_UP);
+  EXPECT_EQ(window->Scrolled.size(), 2u);
+  EXPECT_EQ(grid->ExtraTopPosition(), 0);
+  EXPECT_EQ(grid->ExtraBottomPosition(), 1);
+  window->AtBeginning = false;
+  grid->ScrollTo(-2);
+  EXPECT_EQ(window->Scrolled.back(), -2);
+  EXPECT_EQ(grid->TopRowIndex(), 0);
 }
