@@ -312,4 +312,15 @@ TEST_F(LookupGridControlTest, InGridModeMovingPastTheLoadedRowsScrollsTheDataSet
   grid->ScrollTo(-2);
   EXPECT_EQ(window->Scrolled.back(), -2);
   EXPECT_EQ(grid->TopRowIndex(), 0);
+  // Past the rows that fill the grid, and past the loaded rows: the data set
+  // moves by the excess; at its end it stays.
+  grid->ScrollTo(3);
+  EXPECT_EQ(window->Scrolled.back(), 3);
+  grid->ScrollTo(7);
+  EXPECT_EQ(window->Scrolled.back(), 3);
+  EXPECT_EQ(window->Scrolled.size(), 5u);
+  window->AtEnd = true;
+  grid->ScrollTo(7);
+  EXPECT_EQ(window->Scrolled.size(), 5u);
+  EXPECT_EQ(grid->TopRowIndex(), 0);
 }
