@@ -1,6 +1,8 @@
 #include "suite/editors/EditorsStartup.h"
 
 #include "suite/editors/cxButtons.h"
+#include "suite/editors/cxCalc.h"
+#include "suite/editors/cxCalcEdit.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxComboBox.h"
 #include "suite/editors/cxContainer.h"
@@ -84,6 +86,9 @@ void InitializeEditors() {
   RegisterFilterEditHelpers();
   InitializeEditProgressBar();
   InitializeTrackBar();
+  // Popup and rich editors.
+  RegisterCalcClasses();
+  RegisterCalcEditClasses();
   // Last: the default items are made of the item classes registered above.
   RegisterDefaultDBRepositoryItems();
 }

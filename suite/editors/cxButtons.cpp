@@ -125,12 +125,14 @@ TcxCustomButton::~TcxCustomButton() {
 
 std::unique_ptr<TcxButtonGlyph> TcxCustomButton::GlyphClass() { return std::make_unique<TcxButtonGlyph>(); }
 
-TcxCustomLookAndFeelPainterClass TcxCustomButton::PainterClass() {
-  TcxCustomLookAndFeelPainterClass painter = FLookAndFeel->Painter();
+TcxCustomLookAndFeelPainterClass ButtonPainterClass(TcxLookAndFeel* ALookAndFeel) {
+  TcxCustomLookAndFeelPainterClass painter = ALookAndFeel->Painter();
   if (painter->PainterStyle() != PainterStyleOffice11) return painter;
   return IsThemeClassAvailable(ThemeClassButton) ? TcxWinXPLookAndFeelPainter::Instance()
                                                  : TcxStandardLookAndFeelPainter::Instance();
 }
+
+TcxCustomLookAndFeelPainterClass TcxCustomButton::PainterClass() { return ButtonPainterClass(FLookAndFeel.get()); }
 
 void TcxCustomButton::LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) { RecreateWnd(); }
 

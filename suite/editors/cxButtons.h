@@ -204,4 +204,9 @@ class TcxButton : public TcxCustomButton {
   using TcxCustomButton::TcxCustomButton;
 };
 
+// The painter the suite's buttons draw with for a look and feel: its own
+// painter, except that the Office 11 look draws buttons with the native
+// painter where the button theme is available, else with the standard one.
+TcxCustomLookAndFeelPainterClass ButtonPainterClass(TcxLookAndFeel* ALookAndFeel);
+
 void RegisterButtonClasses();

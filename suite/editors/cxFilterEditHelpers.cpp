@@ -332,3 +332,5 @@ void RegisterFilterEditHelpers() {
   controller->Register(TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::Class());
   controller->Register(TcxTextEditProperties::StaticClass(), TcxFilterTextEditHelper::Class());
 }
+
+TcxFilterOperatorSet NumberFilterOperators(bool AExtendedSet) { return NumberOperators(AExtendedSet); }

@@ -211,4 +211,8 @@ class TcxFilterRadioGroupHelper : public TcxCustomFilterEditHelper {
 
 // Creates the controller and registers the helpers of the kinds whose
 // properties this folder has, in the controller's fixed order.
+// What a number column offers: comparisons, and with the extended set the
+// ranges and lists.
+TcxFilterOperatorSet NumberFilterOperators(bool AExtendedSet);
+
 void RegisterFilterEditHelpers();

@@ -37,15 +37,15 @@ namespace {
 constexpr Cardinal kFirstRepeatDelay = 400;
 constexpr Cardinal kRepeatInterval = 100;
 
+bool IsSpinKey(Word Key) { return Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT; }
+
+}  // namespace
+
 TcxCustomEditKind SpinEditKind(TcxCustomEditPropertiesClass APropertiesClass) {
   TcxCustomEditKind kind = TextEditKind(APropertiesClass);
   kind.ViewInfoClass = &CreateContainerViewInfo<TcxSpinEditViewInfo>;
   return kind;
 }
-
-bool IsSpinKey(Word Key) { return Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT; }
-
-}  // namespace
 
 TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* AOwner, bool AIsInplace)
     : TcxCustomSpinEdit(AOwner, AIsInplace, SpinEditKind(TcxCustomSpinEditProperties::StaticClass())) {}
@@ -174,7 +174,7 @@ void TcxCustomSpinEdit::PropertiesChanged(TObject* Sender) {
 // --- steps ---------------------------------------------------------------------------------------
 
 bool TcxCustomSpinEdit::NextValue(Integer Kind, Variant& AValue) {
-  return NextSpinValue(ActiveSpinProperties(), Value(), Kind, AValue);
+  return NextSpinValue(ActiveSpinProperties(), Value(), Kind, SpinIncrement(Kind), AValue);
 }
 
 bool TcxCustomSpinEdit::SpinStep(Integer Kind) {

@@ -14,6 +14,9 @@
 
 class TcxTimer;
 
+// The classes of a spin edit kind whose settings are APropertiesClass.
+TcxCustomEditKind SpinEditKind(TcxCustomEditPropertiesClass APropertiesClass);
+
 class TcxCustomSpinEdit : public TcxCustomMaskEdit, public SpinButtonsHolder, public SpinEditTypedValue {
   VXN_DECLARE_CLASS(TcxCustomSpinEdit)
 

@@ -424,6 +424,11 @@ bool StepFromOutside(T X, T Lo, T Hi, bool Forward, Integer Behaviour, T& Next, 
 }  // namespace
 
 bool NextSpinValue(TcxCustomSpinEditProperties* Properties, const Variant& Value, Integer Kind, Variant& Result) {
+  return NextSpinValue(Properties, Value, Kind, SpinIncrementOf(Properties, Kind), Result);
+}
+
+bool NextSpinValue(TcxCustomSpinEditProperties* Properties, const Variant& Value, Integer Kind, const Variant& Step,
+                   Variant& Result) {
   const Integer behaviour = Properties->LimitBehaviour();
   const bool forward = IsForwardStep(Kind);
   Variant v;
@@ -436,7 +441,7 @@ bool NextSpinValue(TcxCustomSpinEditProperties* Properties, const Variant& Value
   }
   const Variant minLimit = Properties->MinLimitValue();
   const Variant maxLimit = Properties->MaxLimitValue();
-  const Variant step = SpinIncrementOf(Properties, Kind);
+  const Variant& step = Step;
   bool refused = false;
 
   if (Properties->ValueType() == vtInt) {

@@ -213,6 +213,10 @@ Variant SpinIncrementOf(TcxCustomSpinEditProperties* Properties, Integer Kind);
 // Wrapping always lands inside the limits: integers wrap around the range
 // as often as the step asks, a Double past a limit takes the other one.
 bool NextSpinValue(TcxCustomSpinEditProperties* Properties, const Variant& Value, Integer Kind, Variant& Result);
+// The same with the edit's own step for Kind (an editor may step by a part
+// of its text).
+bool NextSpinValue(TcxCustomSpinEditProperties* Properties, const Variant& Value, Integer Kind, const Variant& Step,
+                   Variant& Result);
 
 // Typed text as a value. The empty text is Null (with a provider that
 // requires a value, 0 pulled into the range). Text that is no number goes to
