@@ -36,6 +36,7 @@
 #include "suite/editors/cxTextEdit.h"
 #include "suite/editors/cxTextEditLookupData.h"
 #include "suite/editors/cxTextEditProperties.h"
+#include "suite/editors/cxTimeEdit.h"
 #include "suite/editors/cxTrackBar.h"
 #include "suite/editors/cxTreeView.h"
 #include "platform/db/DbStartup.h"
@@ -89,6 +90,7 @@ void InitializeEditors() {
   // Popup and rich editors.
   RegisterCalcClasses();
   RegisterCalcEditClasses();
+  RegisterTimeEditClasses();
   // Last: the default items are made of the item classes registered above.
   RegisterDefaultDBRepositoryItems();
 }
