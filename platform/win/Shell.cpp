@@ -1,5 +1,6 @@
 #include "platform/win/Shell.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +40,8 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
 }
 
 bool IsLink(const std::string& s) {
-  return StartsWithNoCase(s, "http://") || StartsWithNoCase(s, "https://") || StartsWithNoCase(s, "mailto:");
+  return StartsWithNoCase(s, "http://") || StartsWithNoCase(s, "https://") || StartsWithNoCase(s, "ftp://") ||
+         StartsWithNoCase(s, "mailto:");
 }
 
 // Links go to xdg-open as they stand, so they may not carry control
@@ -56,7 +58,8 @@ HINSTANCE Result(int code) { return reinterpret_cast<HINSTANCE>(static_cast<intp
 
 HINSTANCE ShellExecute(HWND, const char* operation, const char* file, const char* parameters,
                        const char* directory, int) {
-  if (operation && *operation && std::strcmp(operation, "open") != 0) return Result(SE_ERR_NOASSOC);
+  // Verbs are names, compared without letter case.
+  if (operation && *operation && strcasecmp(operation, "open") != 0) return Result(SE_ERR_NOASSOC);
   if (!file || !*file) return Result(SE_ERR_FNF);
   if (parameters && *parameters) return Result(SE_ERR_NOASSOC);
   std::string target = file;

@@ -18,8 +18,9 @@ constexpr int SE_ERR_OOM = 8;
 constexpr int SE_ERR_NOASSOC = 31;
 
 // Gives a value above 32 on success, else one of SE_ERR_*: operation must be
-// null or "open"; file an existing file or folder (relative to directory
-// when given) or an http:, https: or mailto: link. parameters must be empty:
+// null or "open" (in any letter case); file an existing file or folder
+// (relative to directory when given) or an http:, https:, ftp: or mailto:
+// link. parameters must be empty:
 // they would be a program's command line.
 HINSTANCE ShellExecute(HWND hwnd, const char* operation, const char* file, const char* parameters,
                        const char* directory, int showCmd);

@@ -25,7 +25,11 @@
 #include "suite/editors/cxEditStyles.h"
 #include "suite/editors/cxFilterEditHelpers.h"
 #include "suite/editors/cxGroupBox.h"
+#include "suite/editors/cxImageComboBox.h"
+#include "suite/editors/cxHyperLinkEdit.h"
 #include "suite/editors/cxMaskEdit.h"
+#include "suite/editors/cxMemo.h"
+#include "suite/editors/cxMRUEdit.h"
 #include "suite/editors/cxPopupEdit.h"
 #include "suite/editors/cxProgressBar.h"
 #include "suite/editors/cxRadioGroup.h"
@@ -83,6 +87,11 @@ void InitializeEditors() {
   RegisterCurrencyEditClasses();
   RegisterComboBoxClasses();
   RegisterSpinEditClasses();
+  // Popup and rich editors.
+  RegisterMemoClasses();
+  RegisterMRUEditClasses();
+  RegisterHyperLinkEditClasses();
+  RegisterImageComboBoxClasses();
   // Before the bars, which add their own helpers.
   RegisterFilterEditHelpers();
   InitializeEditProgressBar();

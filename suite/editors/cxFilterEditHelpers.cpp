@@ -5,7 +5,11 @@
 #include "suite/editors/cxCurrencyEdit.h"
 #include "suite/editors/cxCurrencyEditProperties.h"
 #include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors/cxHyperLinkEdit.h"
+#include "suite/editors/cxImageComboBox.h"
 #include "suite/editors/cxMaskEdit.h"
+#include "suite/editors/cxMemo.h"
+#include "suite/editors/cxMRUEdit.h"
 #include "suite/editors/cxRadioGroup.h"
 #include "suite/editors/cxSpinEdit.h"
 #include "suite/editors/cxSpinEditProperties.h"
@@ -18,6 +22,7 @@ VXN_IMPLEMENT_FILTER_EDIT_HELPER(TcxFilterTextEditHelper, TcxCustomFilterEditHel
 VXN_IMPLEMENT_FILTER_EDIT_HELPER(TcxFilterMemoHelper, TcxFilterTextEditHelper)
 VXN_IMPLEMENT_FILTER_EDIT_HELPER(TcxFilterMRUEditHelper, TcxFilterTextEditHelper)
 VXN_IMPLEMENT_FILTER_EDIT_HELPER(TcxFilterHyperLinkEditHelper, TcxFilterTextEditHelper)
+VXN_IMPLEMENT_FILTER_EDIT_HELPER(TcxFilterImageComboBoxHelper, TcxFilterComboBoxHelper)
 VXN_IMPLEMENT_FILTER_EDIT_HELPER(TcxFilterCurrencyEditHelper, TcxFilterTextEditHelper)
 VXN_IMPLEMENT_FILTER_EDIT_HELPER(TcxFilterMaskEditHelper, TcxFilterTextEditHelper)
 VXN_IMPLEMENT_FILTER_EDIT_HELPER(TcxFilterSpinEditHelper, TcxFilterMaskEditHelper)
@@ -119,6 +124,8 @@ void TcxFilterTextEditHelper::SetFilterValue(TcxCustomEdit* AEdit, TcxCustomEdit
 TcxFilterOperatorSet TcxFilterMemoHelper::SupportedOperators(TcxCustomEditProperties*, const TObject*, bool) const {
   return PatternOperators | fosBlanks | fosNonBlanks;
 }
+
+TClass TcxFilterHyperLinkEditHelper::FilterEditClass() const { return TcxHyperLinkEdit::StaticClass(); }
 
 TClass TcxFilterCurrencyEditHelper::FilterEditClass() const { return TcxCurrencyEdit::StaticClass(); }
 
@@ -309,6 +316,23 @@ void TcxFilterRadioGroupHelper::SetFilterValue(TcxCustomEdit* AEdit, TcxCustomEd
   Pick(AEdit, index.AsInteger());
 }
 
+TClass TcxFilterImageComboBoxHelper::FilterEditClass() const { return TcxImageComboBox::StaticClass(); }
+
+TcxFilterOperatorSet TcxFilterImageComboBoxHelper::SupportedOperators(TcxCustomEditProperties*, const TObject*,
+                                                                      bool AExtendedSet) const {
+  return AExtendedSet ? PickOperators | fosInList | fosNotInList : PickOperators;
+}
+
+void TcxFilterImageComboBoxHelper::InitializeProperties(TcxCustomEditProperties* ADest,
+                                                        TcxCustomEditProperties* ASource, bool AKeepButtons) const {
+  TcxFilterComboBoxHelper::InitializeProperties(ADest, ASource, AKeepButtons);
+  auto* dest = dynamic_cast<TcxCustomImageComboBoxProperties*>(ADest);
+  if (!dest) return;
+  dest->SetDropDownListStyle(lsFixedList);
+  dest->SetImmediateDropDown(true);
+  dest->SetShowDescriptions(true);
+}
+
 TcxFilterOperatorSet TcxFilterCheckBoxHelper::SupportedOperators(TcxCustomEditProperties*, const TObject*,
                                                                  bool) const {
   return PickOperators;
@@ -331,6 +355,11 @@ void RegisterFilterEditHelpers() {
   controller->Register(TcxRadioGroupProperties::StaticClass(), TcxFilterRadioGroupHelper::Class());
   controller->Register(TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::Class());
   controller->Register(TcxTextEditProperties::StaticClass(), TcxFilterTextEditHelper::Class());
+  // Popup and rich editors.
+  controller->Register(TcxHyperLinkEditProperties::StaticClass(), TcxFilterHyperLinkEditHelper::Class());
+  controller->Register(TcxImageComboBoxProperties::StaticClass(), TcxFilterImageComboBoxHelper::Class());
+  controller->Register(TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::Class());
+  controller->Register(TcxMRUEditProperties::StaticClass(), TcxFilterMRUEditHelper::Class());
 }
 
 TcxFilterOperatorSet NumberFilterOperators(bool AExtendedSet) { return NumberOperators(AExtendedSet); }

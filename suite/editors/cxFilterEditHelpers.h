@@ -97,8 +97,7 @@ class TcxFilterHyperLinkEditHelper : public TcxFilterTextEditHelper {
   VXN_DECLARE_FILTER_EDIT_HELPER(TcxFilterHyperLinkEditHelper)
 
  public:
-  // Its own editor, the hyperlink edit, is not in the suite yet.
-  TClass FilterEditClass() const override { return nullptr; }
+  TClass FilterEditClass() const override;
 
  protected:
   TcxFilterHyperLinkEditHelper() = default;
@@ -166,6 +165,22 @@ class TcxFilterComboBoxHelper : public TcxFilterMaskEditHelper {
 
  protected:
   TcxFilterComboBoxHelper() = default;
+};
+
+// An image combo box column's value is picked from its items, with their
+// descriptions shown.
+class TcxFilterImageComboBoxHelper : public TcxFilterComboBoxHelper {
+  VXN_DECLARE_FILTER_EDIT_HELPER(TcxFilterImageComboBoxHelper)
+
+ public:
+  TClass FilterEditClass() const override;
+  TcxFilterOperatorSet SupportedOperators(TcxCustomEditProperties* AProperties, const TObject* AValueTypeClass,
+                                          bool AExtendedSet) const override;
+  void InitializeProperties(TcxCustomEditProperties* ADest, TcxCustomEditProperties* ASource,
+                            bool AKeepButtons) const override;
+
+ protected:
+  TcxFilterImageComboBoxHelper() = default;
 };
 
 // The value of a check-box column is picked from a two-item list: the

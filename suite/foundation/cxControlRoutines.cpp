@@ -187,3 +187,5 @@ Integer GetPopupMenuHeight(TPopupMenu* AMenu) {
   }
   return height;
 }
+
+TSize GetSystemScrollBarSize() { return TSize{GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)}; }

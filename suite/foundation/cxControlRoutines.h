@@ -63,3 +63,7 @@ bool IsComponentLoading(TComponent* AComponent);
 bool PopupMenuHandlesShortCut(TComponent* AMenu, TMessage& Message);
 bool ShowPopupMenu(TControl* AControl, TComponent* AMenu, Integer X, Integer Y);
 Integer GetPopupMenuHeight(TPopupMenu* AMenu);
+
+// The system's scroll-bar sizes: cx the vertical bar's width, cy the
+// horizontal bar's height.
+TSize GetSystemScrollBarSize();

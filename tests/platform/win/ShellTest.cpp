@@ -32,12 +32,14 @@ class ShellTest : public ::testing::Test {
 TEST_F(ShellTest, OpensFilesAndWebAndMailLinksThroughXdgOpen) {
   EXPECT_GT(Code(ShellExecute(nullptr, "open", "https://example.org/a?b=c", nullptr, nullptr, SW_SHOWNORMAL)), 32);
   EXPECT_GT(Code(ShellExecute(nullptr, nullptr, "mailto:someone@example.org", "", nullptr, SW_SHOWNORMAL)), 32);
+  EXPECT_GT(Code(ShellExecute(nullptr, "OPEN", "FTP://example.org/pub/x", nullptr, nullptr, SW_SHOWMAXIMIZED)), 32);
   // A relative file name is taken in the folder and cannot pass for an option.
   EXPECT_GT(Code(ShellExecute(nullptr, "open", "-manual.pdf", nullptr, dir_.c_str(), SW_SHOWNORMAL)), 32);
-  ASSERT_EQ(started_.size(), 3u);
+  ASSERT_EQ(started_.size(), 4u);
   EXPECT_EQ(started_[0], (std::vector<std::string>{"xdg-open", "https://example.org/a?b=c"}));
   EXPECT_EQ(started_[1][1], "mailto:someone@example.org");
-  EXPECT_EQ(started_[2][1], (dir_ / "-manual.pdf").string());
+  EXPECT_EQ(started_[2][1], "FTP://example.org/pub/x");
+  EXPECT_EQ(started_[3][1], (dir_ / "-manual.pdf").string());
 }
 
 TEST_F(ShellTest, RefusesEverythingElse) {
@@ -48,7 +50,7 @@ TEST_F(ShellTest, RefusesEverythingElse) {
     intptr_t code;
   } cases[] = {
       {"print", "https://example.org", nullptr, SE_ERR_NOASSOC},
-      {"open", "ftp://example.org/x", nullptr, SE_ERR_NOASSOC},
+      {"open", "gopher://example.org/x", nullptr, SE_ERR_NOASSOC},
       {"open", "javascript:alert(1)", nullptr, SE_ERR_NOASSOC},
       {"open", "/bin/sh", "-c reboot", SE_ERR_NOASSOC},
       {"open", "/no/such/file.txt", nullptr, SE_ERR_FNF},

@@ -15,7 +15,10 @@
 #include "suite/editors/cxCurrencyEdit.h"
 #include "suite/editors/cxCurrencyEditProperties.h"
 #include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors/cxHyperLinkEdit.h"
 #include "suite/editors/cxMaskEdit.h"
+#include "suite/editors/cxMemo.h"
+#include "suite/editors/cxMRUEdit.h"
 #include "suite/editors/cxProgressBar.h"
 #include "suite/editors/cxRadioGroup.h"
 #include "suite/editors/cxSpinEdit.h"
@@ -105,6 +108,9 @@ TEST(FilterEditsController, StartUpRegistersTheHelpersOfTheKindsThereAre) {
       {TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::Class()},
       {TcxProgressBarProperties::StaticClass(), TcxFilterProgressBarHelper::Class()},
       {TcxTrackBarProperties::StaticClass(), TcxFilterTrackBarHelper::Class()},
+      {TcxHyperLinkEditProperties::StaticClass(), TcxFilterHyperLinkEditHelper::Class()},
+      {TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::Class()},
+      {TcxMRUEditProperties::StaticClass(), TcxFilterMRUEditHelper::Class()},
   };
   for (const Case& c : cases) EXPECT_EQ(FilterEditsController()->FindHelper(c.PropertiesClass), c.Helper) << c.PropertiesClass->Name;
 }
@@ -385,6 +391,7 @@ TEST(FilterEditHelpers, TextKindsEditTheirFilterValueInATextEdit) {
       {TcxFilterTextEditHelper::Class(), TcxTextEdit::StaticClass()},
       {TcxFilterMemoHelper::Class(), TcxTextEdit::StaticClass()},
       {TcxFilterMRUEditHelper::Class(), TcxTextEdit::StaticClass()},
+      {TcxFilterHyperLinkEditHelper::Class(), TcxHyperLinkEdit::StaticClass()},
       {TcxFilterCurrencyEditHelper::Class(), TcxCurrencyEdit::StaticClass()},
       {TcxFilterMaskEditHelper::Class(), TcxMaskEdit::StaticClass()},
       {TcxFilterSpinEditHelper::Class(), TcxSpinEdit::StaticClass()},

@@ -6,6 +6,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/win/GdiSurface.h"
 #include "platform/win/Input.h"
+#include "platform/win/SysParams.h"
 #include "platform/win/Windows.h"
 
 namespace {
@@ -83,6 +84,21 @@ TEST_F(Routines, WindowMappingWorkAreaAndCursors) {
     EXPECT_TRUE(win::GetCursorImage(Screen->Cursors(id), &image)) << id << " " << SuiteCursorResourceName(id);
   }
   EXPECT_STREQ(SuiteCursorResourceName(2114), "CX_HANDPOINTCURSOR");
+}
+
+// The two sizes come from their own metrics: a settings change that makes
+// the bars unequal shows which is which.
+TEST(cxControlRoutines, SystemScrollBarSizeFollowsTheMetrics) {
+  win::NONCLIENTMETRICS m{};
+  m.cbSize = sizeof m;
+  ASSERT_TRUE(win::SystemParametersInfo(win::SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0));
+  m.iScrollWidth = 21;
+  m.iScrollHeight = 13;
+  ASSERT_TRUE(win::SystemParametersInfo(win::SPI_SETNONCLIENTMETRICS, sizeof m, &m, 0));
+  const TSize size = GetSystemScrollBarSize();
+  win::ResetSystemParameters();
+  EXPECT_EQ(size.cx, 21);
+  EXPECT_EQ(size.cy, 13);
 }
 
 }  // namespace
