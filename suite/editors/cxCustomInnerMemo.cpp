@@ -145,6 +145,7 @@ LRESULT TcxCustomInnerMemo::CallDefaultWindowProc(UINT Msg, WPARAM WParam, LPARA
 
 void TcxCustomInnerMemo::AssignEditValue(const Variant& Value) {
   if (!HandleAllocated() || !FOwnerEdit) {
+    auto assigning = SetForScope(FAssigningText, true);
     SetText(VarToStr(Value));
     return;
   }
@@ -192,11 +193,10 @@ void TcxCustomInnerMemo::CreateHandle() {
   TMemo::CreateHandle();
 }
 
+// The memo keeps its own border: the editor places it outside the area that
+// shows.
 void TcxCustomInnerMemo::CreateParams(TCreateParams& Params) {
   TMemo::CreateParams(Params);
-  // The editor draws the frame.
-  Params.Style &= ~(WS_BORDER | WS_DLGFRAME | WS_THICKFRAME);
-  Params.ExStyle &= ~WS_EX_CLIENTEDGE;
   Params.WindowClassStyle &= ~CS_VREDRAW;
   if (ScrollBars() == ssHorizontal || ScrollBars() == ssBoth || !WordWrap())
     Params.WindowClassStyle &= ~CS_HREDRAW;
@@ -300,6 +300,14 @@ void TcxCustomInnerMemo::WndProc(TMessage& Message) {
         const char* text = reinterpret_cast<const char*>(Message.LParam);
         FOwnerEdit->AssignEditValueAndClick(Variant(std::string(text ? text : "")));
       }
+      return;
+    case CM_TEXTCHANGED:
+      TMemo::WndProc(Message);
+      // Without a window no WM_SETTEXT comes: the editor takes a text set
+      // through the lines here (a form file's lines wait for its loading).
+      if (!HandleAllocated() && !FAssigningText && FOwnerEdit &&
+          !FOwnerEdit->ComponentState().Contains(csLoading))
+        FOwnerEdit->AssignEditValueAndClick(Variant(GetText()));
       return;
     case EM_REPLACESEL: {
       const char* text = reinterpret_cast<const char*>(Message.LParam);

@@ -402,7 +402,8 @@ void TcxImageComboBoxViewData::MeasureFixedPart(TcxCanvas* ACanvas, bool AIsInpl
                                                 TSize& AFixedSize) {
   TcxCustomDropDownEditViewData::MeasureFixedPart(ACanvas, AIsInplace, ALimits, AExtraSize, AViewInfo, AFixedSize);
   TcxCustomImageComboBoxProperties* props = ImageProperties();
-  if (props && props->Images()) AFixedSize.cy = std::max(AFixedSize.cy, props->Images()->Height());
+  // The content is at least as high as an image.
+  if (props && props->Images()) AExtraSize.cy = std::max(AExtraSize.cy, props->Images()->Height());
 }
 
 void TcxImageComboBoxViewData::CalculateEditSize(TcxCanvas* ACanvas, const Variant& AValue,

@@ -70,6 +70,9 @@ TEST_F(Memo, DefaultsRegistrationAndTheMemoFieldItem) {
   EXPECT_EQ(fresh.Width(), 185);
   EXPECT_EQ(fresh.Height(), 89);
   EXPECT_FALSE(fresh.AutoSize());
+  // Lines set before there is a window make the value too.
+  fresh.Lines()->SetText("one\ntwo");
+  EXPECT_EQ(VarToStr(fresh.EditValue()), "one\r\ntwo");
   EXPECT_TRUE(Props(edit)->WantReturns());
   EXPECT_FALSE(Props(edit)->WantTabs());
   EXPECT_TRUE(Props(edit)->WordWrap());

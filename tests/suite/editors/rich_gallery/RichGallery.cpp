@@ -6,7 +6,8 @@
 // list's images show; then two lines are typed into the memo and an item is
 // clicked in the list. With --show it stays on the desktop backend for the
 // virtual-X run, telling the script (ready file) where known pixels are and
-// where to click, and checks what the editors hold when asked to end.
+// where to click, and checks what the editors hold when asked to end
+// (SIGTERM).
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,7 +16,9 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/ImgList.h"
 #include "platform/win/Display.h"
+#include "platform/win/EditControl.h"
 #include "platform/win/Input.h"
+#include "platform/win/Messages.h"
 #include "suite/editors/EditorsStartup.h"
 #include "suite/editors/cxHyperLinkEdit.h"
 #include "suite/editors/cxImageComboBox.h"
@@ -102,11 +105,20 @@ int main(int argc, char** argv) {
     return TPoint{-1, -1};
   };
   const TColor textColour = static_cast<TColor>(ColorToRGB(clWindowText));
-  // The memo's three lines: text on the first and on the third row.
+  // The memo's three lines: text on the first and on the third row, where
+  // the window puts their first characters.
   TWinControl* memoInner = memo->InnerEdit()->Control();
-  const TPoint memoText = findColour(memoInner, {0, 0, memoInner->Width(), memoInner->Height() / 4}, textColour);
+  auto lineTop = [&](Integer line) {
+    const auto start = win::SendMessage(memoInner->Handle(), win::EM_LINEINDEX, static_cast<win::WPARAM>(line), 0);
+    const auto pos = win::SendMessage(memoInner->Handle(), win::EM_POSFROMCHAR, static_cast<win::WPARAM>(start), 0);
+    return static_cast<Integer>(static_cast<int16_t>(win::HIWORD(static_cast<win::DWORD>(pos))));
+  };
+  const Integer rowHeight = lineTop(1) - lineTop(0);
+  if (rowHeight <= 0) return Fail("the memo does not lay out its lines");
+  const TPoint memoText =
+      findColour(memoInner, {0, lineTop(0), memoInner->ClientWidth(), lineTop(0) + rowHeight}, textColour);
   if (memoText.X < 0) return Fail("the memo's first line is not drawn");
-  if (findColour(memoInner, {0, memoInner->Height() / 2, memoInner->Width(), memoInner->Height()}, textColour).X < 0)
+  if (findColour(memoInner, {0, lineTop(2), memoInner->ClientWidth(), lineTop(2) + rowHeight}, textColour).X < 0)
     return Fail("the memo's third line is not drawn");
   const TRect imageRect = static_cast<TcxImageComboBoxViewInfo*>(combo->EditViewInfo())->ImageRect;
   const TPoint imageAt = Centre(combo, imageRect);

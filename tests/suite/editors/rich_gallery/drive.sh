@@ -3,7 +3,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../../support/XSmoke.sh"
-smoke_start --show-file ready "$1" "$2" --show
+smoke_start --sigterm --show-file ready "$1" "$2" --show
 wait_for 30 test -f "$2/ready" || fail "the program did not come up"
 read -r _ tx ty text < <(grep '^memotext' "$2/ready")
 read -r _ mx my < <(grep '^memoclick' "$2/ready")
