@@ -229,6 +229,11 @@ function(vxn_folder_benchmarks entry)
   endif()
   add_executable(bench_${label} ${sources})
   target_link_libraries(bench_${label} PRIVATE benchmark::benchmark_main vxn_${label})
+  # Extra sources or libraries that only the benchmarks use.
+  set(bench_deps ${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/${folder}/deps.cmake)
+  if(EXISTS ${bench_deps})
+    include(${bench_deps})
+  endif()
 endfunction()
 
 function(vxn_folder_fuzzers entry)

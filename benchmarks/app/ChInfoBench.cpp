@@ -5,12 +5,8 @@
 // children still start from nothing.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <chrono>
-#include <cstdlib>
 
 #include "app/AllClass.h"
 #include "app/ChInfo.h"
@@ -22,6 +18,7 @@
 #include "platform/rtl/UnitsStartup.h"
 #include "platform/win/Painting.h"
 #include "platform/win/Windows.h"
+#include "benchmarks/app/MeasuredInChild.h"
 
 namespace {
 
@@ -38,13 +35,13 @@ struct TDrawCounter {
   void Draw(TObject*, Integer Col, Integer Row, TRect, TCellGridDrawState) { Draws += Col == 1 && Row == 2; }
 };
 
-[[noreturn]] void MeasureInChild(int Pipe) {
+bool MeasureTheTable(TTableTimes& times) {
   InitializeUnits();
   StartProgram();
   fMainFrm->Show();
   Application->ProcessMessages();
   auto* table = dynamic_cast<TfChInfo*>(fChInfo);
-  if (!table) _exit(3);
+  if (!table) return false;
   for (int n = 1; n <= 16; ++n) {
     StoreChannelField(n, cfRxFrequency, FormatMHz(450.0 + 0.0125 * n));
     StoreChannelField(n, cfTxFrequency, FormatMHz(455.0 + 0.0125 * n));
@@ -53,7 +50,6 @@ struct TDrawCounter {
   }
   table->DecodeAllRows();
   Application->ProcessMessages();
-  TTableTimes times;
   using Clock = std::chrono::steady_clock;
   const win::HWND grid = table->gvData->Handle();
   for (int i = 0; i < Runs; ++i) {
@@ -70,34 +66,11 @@ struct TDrawCounter {
     times.Reload[static_cast<size_t>(i)] = std::chrono::duration<double>(Clock::now() - start).count();
   }
   times.PaintsPerReload = counter.Draws / Runs;
-  if (write(Pipe, &times, sizeof times) != sizeof times) _exit(2);
-  _exit(0);
+  return true;
 }
 
 const TTableTimes& Measured() {
-  static const TTableTimes times = [] {
-    setenv("VXN_DISPLAY", "headless", 1);
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      MeasureInChild(fds[1]);
-    }
-    close(fds[1]);
-    TTableTimes t;
-    size_t got = 0;
-    while (got < sizeof t) {
-      const ssize_t n = read(fds[0], reinterpret_cast<char*>(&t) + got, sizeof t - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (got != sizeof t || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-    return t;
-  }();
+  static const TTableTimes times = MeasuredInChild(&MeasureTheTable);
   return times;
 }
 

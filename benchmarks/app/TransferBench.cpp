@@ -1,0 +1,148 @@
+// A read and a write of a radio on a line as slow as the wire: the simulated
+// radio on a pseudo-terminal paces both directions at 2400 baud (11 bits a
+// byte). Each transfer is timed from the click on the dialog's OK to the
+// completion box, on the headless backend, in a child process that starts
+// the program (so the start-up benchmark's children still start from
+// nothing). Printed as measured / bound / ratio, the bound being the wire
+// time plus the pauses the transfer makes by design (450 + 50 + 6 x 2 + 5
+// ms): read 1000 bytes, 5.10 s; write 704 bytes, 3.74 s. Goal: a ratio of
+// at most 1.05 both ways on a quiet machine.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/AllClass.h"
+#include "app/MainFrm.h"
+#include "app/ProgramStart.h"
+#include "app/ReadRadio.h"
+#include "app/WriteRadio.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Timer.h"
+#include "platform/rtl/UnitsStartup.h"
+#include "platform/win/Input.h"
+#include "suite/editors/cxButtons.h"
+#include "benchmarks/app/MeasuredInChild.h"
+#include "tests/support/SimulatedRadio.h"
+
+namespace {
+
+constexpr size_t Runs = 3;
+constexpr int ReadTag = 20;
+constexpr int WriteTag = 21;
+constexpr double ReadBound = 5.10;
+constexpr double WriteBound = 3.74;
+
+struct TTransferTimes {
+  std::array<double, Runs> Read{};
+  std::array<double, Runs> Write{};
+};
+
+using Clock = std::chrono::steady_clock;
+
+win::POINT Middle(TControl* Control) {
+  TPoint p = Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2});
+  return {p.X, p.Y};
+}
+
+// Acts as the person at the dialog from inside its modal loop: clicks OK
+// once the dialog is up, and after the completion box closes a write
+// dialog, which stays open after a success, with Cancel.
+class TPerson : public TObject {
+ public:
+  explicit TPerson(bool Write) : write_(Write) {
+    timer_.SetInterval(5);
+    timer_.SetOnTimer(TNotifyEvent(this, &TPerson::Tick));
+  }
+  Clock::time_point Pressed;
+  Clock::time_point Completed;
+  bool Done = false;
+
+ private:
+  TForm* Dialog() const { return write_ ? static_cast<TForm*>(fWriteRadio) : static_cast<TForm*>(fReadRadio); }
+  TcxButton* Button(bool Ok) const {
+    if (write_) return Ok ? fWriteRadio->btnOk : fWriteRadio->btnCancel;
+    return Ok ? fReadRadio->btnOk : fReadRadio->btnCancel;
+  }
+  void Tick(TObject*) {
+    if (!Dialog() || !Dialog()->Visible()) return;
+    if (!pressed_) {
+      pressed_ = true;
+      Pressed = Clock::now();
+      win::InjectClick(Middle(Button(true)));
+    } else if (Done && write_ && !cancelled_) {
+      cancelled_ = true;
+      win::InjectClick(Middle(Button(false)));
+    }
+  }
+  bool write_;
+  bool pressed_ = false;
+  bool cancelled_ = false;
+  TTimer timer_{nullptr};
+};
+
+// One transfer through the main window's dispatcher; the seconds from the
+// press of OK to the completion box, or a negative number when any other
+// box came.
+double Transfer(bool Write) {
+  TPerson person(Write);
+  const std::string expected = Write ? "Writing Completed." : "Reading Completed.";
+  bool failed = false;
+  TMessageBoxHook previous = SetMessageBoxHook([&](const std::string& Text, const std::string&, win::UINT) {
+    if (person.Done) return win::IDOK;
+    person.Completed = Clock::now();
+    person.Done = true;
+    failed = Text != expected;
+    return win::IDOK;
+  });
+  fMainFrm->RunTaggedCommand(Write ? WriteTag : ReadTag);
+  SetMessageBoxHook(previous);
+  if (failed || !person.Done) return -1;
+  return std::chrono::duration<double>(person.Completed - person.Pressed).count();
+}
+
+bool MeasureTheTransfers(TTransferTimes& times) {
+  InitializeUnits();
+  StartProgram();
+  ALL->LangIndex = 0;
+  fMainFrm->Show();
+  Application->ProcessMessages();
+  ALL->PortName = "COM1";
+  // A radio of the current model and band holding the current image.
+  SimulatedRadio radio(1, ALL->ModelCode);
+  radio.SetMemory(std::vector<uint8_t>(ALL->MemoryImage.begin() + ImageIndex(0), ALL->MemoryImage.end()));
+  radio.SetPacing(2400);
+  radio.Start();
+  for (size_t i = 0; i < Runs; ++i) {
+    times.Read[i] = Transfer(false);
+    times.Write[i] = Transfer(true);
+    if (times.Read[i] < 0 || times.Write[i] < 0) return false;
+  }
+  return true;
+}
+
+const TTransferTimes& Measured() {
+  static const TTransferTimes times = MeasuredInChild(&MeasureTheTransfers);
+  return times;
+}
+
+void Report(benchmark::State& state, const std::array<double, Runs>& Seconds, double Bound) {
+  size_t i = 0;
+  double sum = 0;
+  for (auto _ : state) {
+    state.SetIterationTime(Seconds[i % Runs]);
+    sum += Seconds[i++ % Runs];
+  }
+  state.counters["bound_s"] = Bound;
+  state.counters["ratio"] = sum / static_cast<double>(i) / Bound;
+}
+
+void BM_ReadARadioAt2400Baud(benchmark::State& state) { Report(state, Measured().Read, ReadBound); }
+BENCHMARK(BM_ReadARadioAt2400Baud)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(static_cast<benchmark::IterationCount>(Runs));
+
+void BM_WriteARadioAt2400Baud(benchmark::State& state) { Report(state, Measured().Write, WriteBound); }
+BENCHMARK(BM_WriteARadioAt2400Baud)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(static_cast<benchmark::IterationCount>(Runs));
+
+}  // namespace
