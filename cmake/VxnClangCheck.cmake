@@ -3,10 +3,13 @@
 # build made with clang, and a construct that only g++ accepts must fail the
 # tests instead of waiting for the next fuzzing run. The flags are those of the
 # folder's library in the test build's compile_commands.json. The standard
-# library headers the sources include are compiled once into a precompiled
-# header first (system headers such as X11's define macros that must not reach
-# other sources, so only the standard library's go there); should that header
-# not compile, each source is checked without it.
+# library headers the sources include, and the project headers a third of the
+# sources reach, are compiled once into a precompiled header first, since
+# parsing headers is nearly all of a syntax check. A source that does not
+# compile with that header (system headers such as X11's define macros that
+# other sources do not expect) is checked again without it, and only a source
+# that fails on its own fails the test; should the header itself not compile,
+# each source is checked without it.
 #   cmake -DVXN_SOURCE_DIR=<root> -DVXN_COMPILE_COMMANDS=<file> -DVXN_FOLDER=<folder>
 #         -DVXN_WORK_DIR=<scratch folder> -DVXN_CLANG=<clang++> -P VxnClangCheck.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -58,11 +61,20 @@ if(VXN_FOLDER STREQUAL "platform/rtl")
   list(APPEND fuzz_sources "${VXN_SOURCE_DIR}/fuzz/FuzzStartup.cpp")
 endif()
 
-# The standard library headers, in the order the sources first name them.
+# The standard library headers, in the order the sources first name them,
+# then the project headers a third of the library's sources reach.
 set(headers "")
 foreach(source ${sources} ${fuzz_sources})
   file(STRINGS "${source}" lines REGEX "^#include <[a-z_]+>$")
   list(APPEND headers ${lines})
+endforeach()
+set(VXN_HEADER_ROOT "${VXN_SOURCE_DIR}")
+include("${CMAKE_CURRENT_LIST_DIR}/VxnHeaders.cmake")
+vxn_common_headers(common ${sources})
+foreach(header ${common})
+  if(header MATCHES "^\"")
+    list(APPEND headers "#include ${header}")
+  endif()
 endforeach()
 list(REMOVE_DUPLICATES headers)
 list(JOIN headers "\n" text)
@@ -80,6 +92,10 @@ set(failed "")
 foreach(source ${sources} ${fuzz_sources})
   execute_process(COMMAND ${VXN_CLANG} ${flags} ${pch} -fsyntax-only "${source}"
                   RESULT_VARIABLE rc ERROR_VARIABLE errors OUTPUT_QUIET)
+  if(NOT rc EQUAL 0 AND pch)
+    execute_process(COMMAND ${VXN_CLANG} ${flags} -fsyntax-only "${source}"
+                    RESULT_VARIABLE rc ERROR_VARIABLE errors OUTPUT_QUIET)
+  endif()
   if(NOT rc EQUAL 0)
     message("${errors}")
     list(APPEND failed "${source}")

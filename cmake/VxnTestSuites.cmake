@@ -1,8 +1,12 @@
-# Runs at CTest time (included through TEST_INCLUDE_FILES): registers one test
-# per GoogleTest suite of a test executable, named <label>.<suite>. A suite's
-# cases share one process, so the start and the leak check at exit are paid
-# once a suite instead of once a case. The suite list is read from the
-# executable whenever it is newer than the saved list.
+# Runs at CTest time (included through TEST_INCLUDE_FILES): registers the
+# GoogleTest suites of a test executable as tests named <label>.<suite>+<suite>...,
+# a few suites to a test. The suites of one test share a process, so the
+# start (a few hundred thousand globals registered with the address
+# sanitizer) and the leak check at exit are paid once for several suites
+# instead of once a suite; that was half of all the test time. The suite list
+# is read from the executable whenever it is newer than the saved list.
+set(VXN_SUITES_PER_TEST 8)
+
 function(vxn_add_test_suites exe label list_file)
   if(NOT EXISTS "${exe}")
     add_test("${label}.NOT_BUILT" "${exe}")
@@ -27,8 +31,15 @@ function(vxn_add_test_suites exe label list_file)
     file(WRITE "${list_file}" "${suites}")
   endif()
   file(READ "${list_file}" suites)
-  foreach(suite IN LISTS suites)
-    add_test("${label}.${suite}" "${exe}" "--gtest_filter=${suite}.*")
-    set_tests_properties("${label}.${suite}" PROPERTIES LABELS "${label}" TIMEOUT 300)
-  endforeach()
+  list(LENGTH suites count)
+  set(first 0)
+  while(first LESS count)
+    list(SUBLIST suites ${first} ${VXN_SUITES_PER_TEST} batch)
+    list(JOIN batch "+" name)
+    list(TRANSFORM batch APPEND ".*")
+    list(JOIN batch ":" filter)
+    add_test("${label}.${name}" "${exe}" "--gtest_filter=${filter}")
+    set_tests_properties("${label}.${name}" PROPERTIES LABELS "${label}" TIMEOUT 900)
+    math(EXPR first "${first} + ${VXN_SUITES_PER_TEST}")
+  endwhile()
 endfunction()

@@ -87,6 +87,9 @@ class AppWindowFixture : public ::testing::Test {
     delete fMainFrm;  // each clears its reference
     delete fMaindb;
     FreeAppGlobalObjects();
+    // A test that closed the program leaves the application terminated; the
+    // next program starts in the same process and must run its loops.
+    Application->ResetTerminated();
     SetDialogHook(previousDialog_);
     SetMessageBoxHook(previousBox_);
     SetProgramFolder("");

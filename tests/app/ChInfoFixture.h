@@ -27,7 +27,6 @@ class ChInfoFixture : public AppWindowFixture {
     if (fMainFrm)
       while (fMainFrm->MDIChildCount() > 0) delete fMainFrm->MDIChildren(0);
     fChInfo = nullptr;
-    Application->ResetTerminated();
     AppWindowFixture::TearDown();
   }
 

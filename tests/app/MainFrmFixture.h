@@ -48,7 +48,6 @@ class MainFrmTest : public AppWindowFixture {
     for (TForm** reference : {&fChInfo, &fBInfoEdit, &fKeyFun, &fVoxFun, &fOptFun, &fScanFun, &fDtmf, &fInfoMsg,
                               &fPassWord})
       *reference = nullptr;
-    Application->ResetTerminated();
     AppWindowFixture::TearDown();
   }
   static TTreeNode* Root() { return fMainFrm->cxTree->Items()->GetFirstNode(); }
