@@ -28,7 +28,7 @@ void FillRedImage(TCustomImageList& images) {
   images.AddMasked(&bitmap, clFuchsia);
 }
 
-std::vector<uint32_t> Screen() {
+std::vector<uint32_t> ScreenPixels() {
   int w = 0, h = 0;
   return win::ComposeScreen(&w, &h);
 }
@@ -94,7 +94,7 @@ TEST_F(DragImageTest, ImageFollowsTheMouseOverControlsThatShowIt) {
   source->Images->SetDragCursor(crHandPoint);
   host.HandleNeeded();
   Pump();
-  const std::vector<uint32_t> baseline = Screen();
+  const std::vector<uint32_t> baseline = ScreenPixels();
 
   TPoint press = Center(source);
   win::InjectMouseButton(win::VK_LBUTTON, true, {press.X, press.Y});

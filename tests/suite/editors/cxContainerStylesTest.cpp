@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/forms/CustomForms.h"
+#include "tests/suite/editors/EditorTestDoubles.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ class OwnerControl : public TWinControl, public IcxContainerStyleOwner {
   bool defaultParentColor = false;
   bool inplace = false;
   TcxContainerStyleValues unstored = 0;
-};
-
-struct ChangeCounter {
-  void Changed(TObject* Sender) {
-    ++count;
-    last = Sender;
-  }
-  TNotifyEvent Handler() { return TNotifyEvent(this, &ChangeCounter::Changed); }
-  int count = 0;
-  TObject* last = nullptr;
 };
 
 class ContainerStyles : public ::testing::Test {

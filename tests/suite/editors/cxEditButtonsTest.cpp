@@ -5,19 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/suite/editors/EditorTestDoubles.h"
+
 namespace {
-
-class StateComponent : public TComponent {
- public:
-  using TComponent::TComponent;
-  void SetLoading(bool On) { SetState(csLoading, On); }
-};
-
-struct ChangeCounter {
-  void Changed(TObject*) { ++count; }
-  TNotifyEvent Handler() { return TNotifyEvent(this, &ChangeCounter::Changed); }
-  int count = 0;
-};
 
 TEST(EditButtons, SettingDefaultLeavesExactlyOneDefaultButton) {
   TcxEditButtons buttons(nullptr);

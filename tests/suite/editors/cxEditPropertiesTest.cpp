@@ -7,19 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/suite/editors/EditorTestDoubles.h"
+
 namespace {
-
-struct ChangeCounter {
-  void Changed(TObject*) { ++count; }
-  TNotifyEvent Handler() { return TNotifyEvent(this, &ChangeCounter::Changed); }
-  int count = 0;
-};
-
-class StateComponent : public TComponent {
- public:
-  using TComponent::TComponent;
-  void SetWriting(bool On) { SetState(csWriting, On); }
-};
 
 class Provider : public TcxCustomEditDefaultValuesProvider {
  public:
@@ -55,9 +45,9 @@ class FormattedProperties : public TcxCustomEditProperties {
 };
 
 // An editor with its own properties and, optionally, a shared item's.
-class EditorStandIn : public TComponent, public IcxEditPropertiesEditor {
+class PropertiesEditorStandIn : public TComponent, public IcxEditPropertiesEditor {
  public:
-  EditorStandIn() : TComponent(nullptr), own(this) {}
+  PropertiesEditorStandIn() : TComponent(nullptr), own(this) {}
   TcxCustomEditProperties* OwnEditProperties() override { return &own; }
   TcxCustomEditProperties* ActiveEditProperties() override { return shared ? shared : &own; }
   void FireOnValidate(Variant& DisplayValue, std::string& ErrorText, bool& Error) override {
@@ -248,7 +238,7 @@ TEST(EditProperties, AssignCopiesSettingsAndEventsButNotOnClosePopup) {
 }
 
 TEST(EditProperties, ValidationRunsOnValidateOnlyForKindsThatValidate) {
-  EditorStandIn editor;
+  PropertiesEditorStandIn editor;
   ValidateHandler handler;
   handler.setError = false;
   TcxCustomEditProperties plain(nullptr);
@@ -274,7 +264,7 @@ TEST(EditProperties, OnValidateErrorWithUnchangedTextShowsTheDisplayTextAgain) {
     bool expectedChanged;
   } cases[] = {{nullptr, "shown", false}, {"typed", "shown", false}, {"fixed", "fixed", true}};
   for (const Case& c : cases) {
-    EditorStandIn editor;
+    PropertiesEditorStandIn editor;
     ValidateHandler handler;
     handler.replacement = c.replacement;
     editor.own.OnValidate = handler.Handler();
@@ -290,7 +280,7 @@ TEST(EditProperties, OnValidateErrorWithUnchangedTextShowsTheDisplayTextAgain) {
 }
 
 TEST(EditProperties, OnValidateOfALinkedItemRunsAfterTheEditorsOwn) {
-  EditorStandIn editor;
+  PropertiesEditorStandIn editor;
   TcxCustomEditProperties shared(nullptr);
   editor.shared = &shared;
   ValidateHandler sharedHandler;
@@ -335,7 +325,7 @@ TEST(EditProperties, ProviderDisplayFormatNeedsTheOptionAndAProvider) {
 
 TEST(EditProperties, ANewProviderIsAnnouncedOnlyToAnEditor) {
   Provider provider;
-  EditorStandIn editor;
+  PropertiesEditorStandIn editor;
   ChangeCounter counter;
   editor.own.OnPropertiesChanged = counter.Handler();
   editor.own.SetDefaultValuesProvider(&provider);

@@ -10,9 +10,9 @@
 
 namespace {
 
-class EditorStandIn : public TWinControl, public IcxContainerStyleOwner {
+class StyleOwnerStandIn : public TWinControl, public IcxContainerStyleOwner {
  public:
-  explicit EditorStandIn(TComponent* AOwner, bool AInplace) : TWinControl(AOwner), inplace(AInplace) {}
+  explicit StyleOwnerStandIn(TComponent* AOwner, bool AInplace) : TWinControl(AOwner), inplace(AInplace) {}
   TControl* StyleOwnerControl() override { return this; }
   bool DefaultParentColor() override { return false; }
   bool IsInplace() override { return inplace; }
@@ -94,8 +94,8 @@ TEST(EditStyles, MasterPopupOptionLivesInTheNormalStyle) {
 TEST(EditStyles, StandAloneStyleFollowsTheDefaultControllerAndInplaceDoesNot) {
   DefaultControllerScope restore;
   TForm form(nullptr);
-  auto* standAlone = new EditorStandIn(&form, false);
-  auto* inplace = new EditorStandIn(&form, true);
+  auto* standAlone = new StyleOwnerStandIn(&form, false);
+  auto* inplace = new StyleOwnerStandIn(&form, true);
   EditStyleSet standAloneSet(standAlone);
   EditStyleSet inplaceSet(inplace);
   EditStyleSet direct(nullptr);
@@ -157,7 +157,7 @@ TEST(EditStyles, AssignCopiesTheEditValuesInOneNotice) {
 
 TEST(EditStyles, StoredRulesFollowTheAssignedBits) {
   TForm form(nullptr);
-  auto* editor = new EditorStandIn(&form, false);
+  auto* editor = new StyleOwnerStandIn(&form, false);
   EditStyleSet set(editor);
   EXPECT_FALSE(set[cxStateNormal]->IsButtonStyleStored());
   set[cxStateNormal]->SetButtonStyle(btsFlat);

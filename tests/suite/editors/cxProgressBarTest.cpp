@@ -20,16 +20,11 @@
 #include "suite/editors/cxTrackBar.h"
 #include "suite/foundation/dxThemeManager.h"
 #include "suite/foundation/dxUxTheme.h"
+#include "tests/suite/editors/EditorTestDoubles.h"
 #include "tests/suite/foundation/CanvasFixture.h"
 #include "tests/support/VisualStylesScope.h"
 
 namespace {
-
-struct ChangeCounter {
-  void Changed(TObject*) { ++count; }
-  TNotifyEvent Handler() { return TNotifyEvent(this, &ChangeCounter::Changed); }
-  int count = 0;
-};
 
 struct Range {
   Double min, max, overload, peak;

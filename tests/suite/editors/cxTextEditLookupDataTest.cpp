@@ -11,15 +11,9 @@
 #include "platform/win/Painting.h"
 #include "suite/editors/EditorsStartup.h"
 #include "suite/editors/cxContainerStyles.h"
+#include "tests/suite/editors/EditorTestDoubles.h"
 
 namespace {
-
-class ListProperties : public TcxCustomTextEditProperties {
- public:
-  using TcxCustomTextEditProperties::TcxCustomTextEditProperties;
-  TcxEditingStyle EditingStyle() override { return style; }
-  TcxEditingStyle style = esFreeText;
-};
 
 // The editor's side, as the lookup data see it.
 class Editor : public TPersistent, public IcxTextEditLookupDataOwner {
@@ -39,7 +33,7 @@ class Editor : public TPersistent, public IcxTextEditLookupDataOwner {
     if (lookupChanging) ++selectionsWhileChanging;
   }
 
-  ListProperties properties;
+  StyledTextProperties properties;
   std::string text;
   bool canEdit = true;
   bool querying = false;

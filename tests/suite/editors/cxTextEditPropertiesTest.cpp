@@ -19,12 +19,12 @@
 
 namespace {
 
-struct ChangeCounter {
+struct AnnouncingCounter {
   void Changed(TObject* Sender) {
     ++count;
     if (auto* p = dynamic_cast<TcxCustomTextEditProperties*>(Sender)) announcing = p->FormatAnnouncing();
   }
-  TNotifyEvent Handler() { return TNotifyEvent(this, &ChangeCounter::Changed); }
+  TNotifyEvent Handler() { return TNotifyEvent(this, &AnnouncingCounter::Changed); }
   int count = 0;
   bool announcing = false;
 };
@@ -62,7 +62,7 @@ class NumberProperties : public TcxCustomTextEditProperties {
 };
 
 // A list-bound kind: its editing style is set by the test.
-class ListProperties : public TcxCustomTextEditProperties {
+class ListTextProperties : public TcxCustomTextEditProperties {
  public:
   using TcxCustomTextEditProperties::TcxCustomTextEditProperties;
   TcxEditingStyle EditingStyle() override { return style; }
@@ -126,8 +126,8 @@ TEST(TextEditProperties, InheritableSettingsComeFromTheProviderUntilAssigned) {
 }
 
 TEST(TextEditProperties, SettersAnnounceOnlyRealChanges) {
-  ListProperties p(nullptr);
-  ChangeCounter counter;
+  ListTextProperties p(nullptr);
+  AnnouncingCounter counter;
   p.OnPropertiesChanged = counter.Handler();
   p.SetMaxLength(5);
   p.SetMaxLength(5);
@@ -219,7 +219,7 @@ TEST(TextEditProperties, ListStylesAcceptOnlyLookupItems) {
       {esNoText, ecNormal, "Blue", true, "Blue"},
   };
   for (const Case& c : cases) {
-    ListProperties p(nullptr);
+    ListTextProperties p(nullptr);
     p.LookupItems()->Add("Red");
     p.LookupItems()->Add("Green");
     p.style = c.style;
@@ -228,7 +228,7 @@ TEST(TextEditProperties, ListStylesAcceptOnlyLookupItems) {
     EXPECT_EQ(p.IsDisplayValueValid(value, false), c.valid) << c.text << " " << c.style;
     EXPECT_EQ(VarToStr(value), c.validated);
   }
-  ListProperties p(nullptr);
+  ListTextProperties p(nullptr);
   p.LookupItems()->Add("Red");
   EXPECT_TRUE(p.IsLookupItem("rED"));
   EXPECT_FALSE(p.IsLookupItem("Re"));
@@ -429,7 +429,7 @@ TEST(TextEditProperties, AssignCopiesSettingsAndOnlyTheAssignedFormats) {
 
   TcxTextEditProperties target(nullptr);
   target.SetDisplayFormat("0.0");
-  ChangeCounter counter;
+  AnnouncingCounter counter;
   target.OnPropertiesChanged = counter.Handler();
   target.Assign(&source);
   EXPECT_EQ(counter.count, 1);
@@ -452,7 +452,7 @@ TEST(TextEditProperties, AssignCopiesSettingsAndOnlyTheAssignedFormats) {
 
 TEST(TextEditProperties, AssignedFlags) {
   NumberProperties p(nullptr);
-  ChangeCounter counter;
+  AnnouncingCounter counter;
   p.OnPropertiesChanged = counter.Handler();
   TcxTextEditPropertiesValues* values = p.AssignedValues();
   values->SetDisplayFormat(true);
@@ -487,7 +487,7 @@ TEST(TextEditProperties, AssignedFlags) {
 TEST(TextEditProperties, RegionalSettingsChangeIsAnnounced) {
   TFormatSettingsPin pin{injected_locales::US()};
   TcxTextEditProperties p(nullptr);
-  ChangeCounter counter;
+  AnnouncingCounter counter;
   p.OnPropertiesChanged = counter.Handler();
   ASSERT_NE(FormatController()->Handle(), nullptr);
   win::SendMessage(FormatController()->Handle(), win::WM_SETTINGCHANGE, 0, reinterpret_cast<win::LPARAM>("intl"));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "suite/editors/cxTextEditViewInfo.h"
+#include "tests/suite/editors/EditorTestDoubles.h"
 #include "tests/suite/foundation/CanvasFixture.h"
 
 namespace {
@@ -20,13 +21,6 @@ class StyleOwner : public TWinControl, public IcxContainerStyleOwner {
   bool IsInplace() override { return inplace; }
   TcxContainerStyleValues GetUnstoredStyleValues() override { return 0; }
   bool inplace;
-};
-
-class ListProperties : public TcxCustomTextEditProperties {
- public:
-  using TcxCustomTextEditProperties::TcxCustomTextEditProperties;
-  TcxEditingStyle EditingStyle() override { return style; }
-  TcxEditingStyle style = esFreeText;
 };
 
 class TextLayout : public ::testing::Test, public TestSurface {
@@ -55,7 +49,7 @@ class TextLayout : public ::testing::Test, public TestSurface {
     return canvas->MeasureTextHeight("Zg");
   }
 
-  ListProperties props{nullptr};
+  StyledTextProperties props{nullptr};
   std::unique_ptr<StyleOwner> owner;
   std::unique_ptr<TcxContainerStyles> styles;
   TcxEditStyle* style = nullptr;

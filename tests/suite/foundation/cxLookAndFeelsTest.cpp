@@ -12,13 +12,13 @@ using namespace fake_theme;
 
 namespace {
 
-struct Log {
+struct NoticeLog {
   std::vector<std::string> lines;
 };
 
 // The owner's side of a look-and-feel: records its change notices.
 struct Watched {
-  Watched(Log* log, std::string name, TcxLookAndFeel* master = nullptr) : log_(log), name_(std::move(name)) {
+  Watched(NoticeLog* log, std::string name, TcxLookAndFeel* master = nullptr) : log_(log), name_(std::move(name)) {
     laf = std::make_unique<TcxLookAndFeel>(nullptr);
     laf->OnChanged = TcxLookAndFeelChangedEvent(this, &Watched::Changed);
     if (master) laf->SetMasterLookAndFeel(master);
@@ -26,7 +26,7 @@ struct Watched {
   void Changed(TcxLookAndFeel*, TcxLookAndFeelValues values) {
     log_->lines.push_back(name_ + ":" + std::to_string(values.Bits()));
   }
-  Log* log_;
+  NoticeLog* log_;
   std::string name_;
   std::unique_ptr<TcxLookAndFeel> laf;
 };
@@ -91,7 +91,7 @@ TEST_F(LookAndFeel, PainterChoice) {
 }
 
 TEST_F(LookAndFeel, AssignedValuesAndNotices) {
-  Log log;
+  NoticeLog log;
   Watched child(&log, "child");
   child.laf->SetKind(lfUltraFlat);  // the inherited value: assigned, no notice
   EXPECT_TRUE(child.laf->AssignedValues().Contains(lfvKind));
@@ -116,7 +116,7 @@ TEST_F(LookAndFeel, AssignedValuesAndNotices) {
 }
 
 TEST_F(LookAndFeel, DestroyingAMasterMovesItsChildrenToTheRoot) {
-  Log log;
+  NoticeLog log;
   auto master = std::make_unique<Watched>(&log, "master");
   Watched same(&log, "same", master->laf.get()), differs(&log, "differs", master->laf.get());
   master->laf->SetNativeStyle(false);  // the root's value: no change for "same"
@@ -135,7 +135,7 @@ TEST_F(LookAndFeel, DestroyingAMasterMovesItsChildrenToTheRoot) {
 }
 
 TEST_F(LookAndFeel, AssignCopiesValuesAndMaster) {
-  Log log;
+  NoticeLog log;
   Watched master(&log, "master"), source(&log, "source", master.laf.get()), target(&log, "target");
   source.laf->SetKind(lfStandard);
   master.laf->SetNativeStyle(true);
@@ -151,7 +151,7 @@ TEST_F(LookAndFeel, AssignCopiesValuesAndMaster) {
 }
 
 TEST_F(LookAndFeel, ControllersDriveTheRoot) {
-  Log log;
+  NoticeLog log;
   Watched child(&log, "child");
   TcxLookAndFeel* root = TopLevelLookAndFeel();
   auto first = std::make_unique<TcxLookAndFeelController>(nullptr);
@@ -206,7 +206,7 @@ TEST_F(LookAndFeel, SystemColourChangeReachesPrimaryNotifiersFirst) {
   n2.OnSystemPaletteChanged = TNotifyEvent(&p2, &Named::Told);
   m1.OnSystemPaletteChanged = TNotifyEvent(&o1, &Named::Told);
   m2.OnSystemPaletteChanged = TNotifyEvent(&o2, &Named::Told);
-  Log log;
+  NoticeLog log;
   Watched laf(&log, "laf");
   const win::INT face = win::COLOR_BTNFACE;
   const win::COLORREF sand = win::RGB(220, 200, 150);
