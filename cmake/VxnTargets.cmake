@@ -113,6 +113,12 @@ function(vxn_folder_tests entry)
   target_link_libraries(test_${label} PRIVATE vxn_test_support vxn_${label})
   vxn_common_headers(headers ${sources})
   target_precompile_headers(test_${label} PRIVATE <gtest/gtest.h> ${headers})
+  # Test sources are compiled eight to a unit: most of a test source's time
+  # is spent on the headers and the framework, which a unit then reads once.
+  # Names at file scope (helpers in anonymous namespaces, statics) must
+  # therefore be unique within a test folder. The libraries are compiled one
+  # source at a time, so each still compiles with what it includes itself.
+  set_target_properties(test_${label} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # Resources that only the tests use (vxn_add_resources on test_${label}).
   set(test_resources ${CMAKE_CURRENT_SOURCE_DIR}/tests/${folder}/resources.cmake)
   if(EXISTS ${test_resources})

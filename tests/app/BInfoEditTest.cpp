@@ -18,12 +18,11 @@
 #include "suite/pagecontrol/cxPageControl.h"
 #include "tests/app/AppGlobals.h"
 #include "tests/app/ChInfoFixture.h"
+#include "tests/app/ProgramTexts.h"
 #include "tests/app/PickerSteps.h"
 
 namespace {
 
-const char* const OutRangeText = "Frequecy is Out of range.";
-const char* const ErrRangeText = "The frequecy number come amiss!";
 
 class BInfoEditTest : public ChInfoFixture {
  protected:

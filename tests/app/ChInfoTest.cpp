@@ -15,6 +15,7 @@
 #include "suite/editors/cxTreeView.h"
 #include "tests/app/AppGlobals.h"
 #include "tests/app/ChInfoFixture.h"
+#include "tests/app/ProgramTexts.h"
 #include "tests/app/PickerSteps.h"
 
 namespace {
@@ -116,8 +117,6 @@ TEST_P(TypedFrequencyTest, IsCheckedAndSnapped) {
   EXPECT_EQ(FormatMHz(ChannelScratch->RxMHz), c.Shown);
 }
 
-const char* const OutRangeText = "Frequecy is Out of range.";
-const char* const ErrRangeText = "The frequecy number come amiss!";
 
 INSTANTIATE_TEST_SUITE_P(
     ChInfo, TypedFrequencyTest,

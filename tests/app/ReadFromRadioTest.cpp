@@ -27,15 +27,13 @@
 #include "suite/editors/cxButtons.h"
 #include "tests/app/AppWindowFixture.h"
 #include "tests/app/TransferScript.h"
+#include "tests/app/ProgramTexts.h"
 #include "tests/support/SimulatedRadio.h"
 
 namespace {
 
 using Event = SimulatedRadio::Event;
 
-const std::string kReadOk = "Reading Completed.";
-const std::string kComError = "Please check all connections and communication port settings.";
-const std::string kModError = "Model Type Wrong.";
 
 // An N42 VHF radio's memory: a pattern, the identity naming N42A with the
 // band 150-174 MHz (code 0xF0), and two channels: 146.52 MHz, and 152.5 MHz

@@ -14,14 +14,11 @@
 #include "serial/AdPort.h"
 #include "suite/editors/cxButtons.h"
 #include "suite/editors/cxProgressBar.h"
+#include "tests/app/ProgramTexts.h"
 #include "tests/app/RadioDialogFixture.h"
 
 namespace {
 
-const std::string kReadOk = "Reading Completed.";
-const std::string kComError = "Please check all connections and communication port settings.";
-const std::string kModError = "Model Type Wrong.";
-const std::string kPortError = "Cannot Open Communication Port.";
 
 // A radio memory: a pattern, an identity naming N42A with the VHF band
 // 150-174 MHz (code 0xF0), and one setting out of its range.

@@ -37,13 +37,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // The screen point at the middle of a control.
-win::POINT Middle(TControl* Control) {
+win::POINT DialogMiddle(TControl* Control) {
   const TPoint p = Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2});
   return {p.X, p.Y};
 }
 
 void Click(TControl* Control) {
-  win::InjectClick(Middle(Control));
+  win::InjectClick(DialogMiddle(Control));
   Application->ProcessMessages();
 }
 

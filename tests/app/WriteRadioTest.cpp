@@ -14,14 +14,11 @@
 #include "serial/AdPort.h"
 #include "suite/editors/cxButtons.h"
 #include "suite/editors/cxProgressBar.h"
+#include "tests/app/ProgramTexts.h"
 #include "tests/app/RadioDialogFixture.h"
 
 namespace {
 
-const std::string kWriteOk = "Writing Completed.";
-const std::string kComError = "Please check all connections and communication port settings.";
-const std::string kModError = "Model Type Wrong.";
-const std::string kPortError = "Cannot Open Communication Port.";
 
 class WriteRadioTest : public RadioDialogFixture<TfWriteRadio> {
  protected:

@@ -21,6 +21,7 @@
 #include "tests/app/TransferScript.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/SerialDeviceFolder.h"
+#include "tests/app/ProgramTexts.h"
 #include "tests/support/SimulatedRadio.h"
 
 namespace {
@@ -28,10 +29,6 @@ namespace {
 using Event = SimulatedRadio::Event;
 using Fault = SimulatedRadio::Fault;
 
-const std::string kWriteOk = "Writing Completed.";
-const std::string kReadOk = "Reading Completed.";
-const std::string kComError = "Please check all connections and communication port settings.";
-const std::string kModError = "Model Type Wrong.";
 
 bool WriteDialogUp() { return fWriteRadio && fWriteRadio->Visible(); }
 bool ReadDialogUp() { return fReadRadio && fReadRadio->Visible(); }

@@ -9,7 +9,7 @@
 
 namespace {
 
-TFormatSettings English() { return TFormatSettings::English(); }
+TFormatSettings BcdEnglish() { return TFormatSettings::English(); }
 
 TFormatSettings Comma() {
   TFormatSettings fs = TFormatSettings::English();
@@ -17,8 +17,8 @@ TFormatSettings Comma() {
   return fs;
 }
 
-std::string Text(const TBcd& b) { return BcdToStr(b, English()); }
-TBcd B(const char* text) { return StrToBcd(text, English()); }
+std::string Text(const TBcd& b) { return BcdToStr(b, BcdEnglish()); }
+TBcd B(const char* text) { return StrToBcd(text, BcdEnglish()); }
 
 TEST(FMTBcdTest, PackedLayout) {
   TBcd b = B("-12.34");
@@ -60,14 +60,14 @@ TEST(FMTBcdTest, TextBothWays) {
   };
   for (const auto& c : cases) {
     TBcd b;
-    bool ok = TryStrToBcd(c.In, b, English());
+    bool ok = TryStrToBcd(c.In, b, BcdEnglish());
     EXPECT_EQ(ok, c.Out != nullptr) << c.In;
     if (ok && c.Out) {
       EXPECT_EQ(Text(b), c.Out) << c.In;
     }
   }
   EXPECT_EQ(BcdToStr(StrToBcd("1,5", Comma()), Comma()), "1,5");
-  EXPECT_THROW(StrToBcd("x", English()), EBcdException);
+  EXPECT_THROW(StrToBcd("x", BcdEnglish()), EBcdException);
   // At most 63 decimals.
   std::string zeros(62, '0');
   EXPECT_EQ(Text(B(("0." + zeros + "15").c_str())), "0." + zeros + "2");
@@ -137,7 +137,7 @@ TEST(FMTBcdTest, ArithmeticIsExact) {
 }
 
 TEST(FMTBcdTest, VariantKind) {
-  TFormatSettingsPin pin(English());
+  TFormatSettingsPin pin(BcdEnglish());
   Variant v = VarFMTBcdCreate("1.25");
   EXPECT_TRUE(VarIsFMTBcd(v));
   EXPECT_EQ(VarType(v), VarFMTBcd());

@@ -17,8 +17,8 @@
 namespace {
 
 // A column: its name, caption, number in streams and one value per record.
-struct TField : TObject {
-  TField(std::string name, std::string caption, Integer id) : Name(std::move(name)), Caption(std::move(caption)), ID(id) {}
+struct TFilterFieldStandIn : TObject {
+  TFilterFieldStandIn(std::string name, std::string caption, Integer id) : Name(std::move(name)), Caption(std::move(caption)), ID(id) {}
   std::string Name, Caption;
   Integer ID;
   std::vector<Variant> Values;
@@ -28,25 +28,25 @@ class TItem : public TcxFilterCriteriaItem {
  public:
   using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
   Variant RecordValueOf(Integer ARecordIndex) override {
-    auto* field = dynamic_cast<TField*>(ItemLink());
+    auto* field = dynamic_cast<TFilterFieldStandIn*>(ItemLink());
     return field ? field->Values.at(static_cast<size_t>(ARecordIndex)) : Null();
   }
-  std::string LinkCaption() override { return static_cast<TField*>(ItemLink())->Caption; }
-  std::string LinkFieldName() override { return static_cast<TField*>(ItemLink())->Name; }
+  std::string LinkCaption() override { return static_cast<TFilterFieldStandIn*>(ItemLink())->Caption; }
+  std::string LinkFieldName() override { return static_cast<TFilterFieldStandIn*>(ItemLink())->Name; }
 };
 
 class TCriteria : public TcxFilterCriteria {
  public:
-  std::vector<TField*> Fields;
+  std::vector<TFilterFieldStandIn*> Fields;
   int Changes = 0;
   TCriteria() { OnChanged = TNotifyEvent(this, &TCriteria::Count); }
   void Count(TObject*) { ++Changes; }
   Integer ItemLinkID(TObject* AItemLink) override {
-    auto* field = dynamic_cast<TField*>(AItemLink);
+    auto* field = dynamic_cast<TFilterFieldStandIn*>(AItemLink);
     return field ? field->ID : -1;
   }
   TObject* ItemLinkByID(Integer AID) override {
-    for (TField* f : Fields)
+    for (TFilterFieldStandIn* f : Fields)
       if (f->ID == AID) return f;
     return nullptr;
   }
@@ -59,8 +59,8 @@ class TCriteria : public TcxFilterCriteria {
 
 struct FilterTest : testing::Test {
   TFormatSettingsPin english;
-  TField name{"Name", "Customer name", 3};
-  TField amount{"Amount", "Amount", 4};
+  TFilterFieldStandIn name{"Name", "Customer name", 3};
+  TFilterFieldStandIn amount{"Amount", "Amount", 4};
   TCriteria criteria;
   FilterTest() { criteria.Fields = {&name, &amount}; }
 
@@ -230,7 +230,7 @@ TEST_F(FilterTest, UpdateBracketsAndRemovalByLink) {
   EXPECT_EQ(criteria.Changes, 1);
   criteria.ClearCriteria();
 
-  TField x{"X", "X", 1}, y{"Y", "Y", 2}, z{"Z", "Z", 5};
+  TFilterFieldStandIn x{"X", "X", 1}, y{"Y", "Y", 2}, z{"Z", "Z", 5};
   criteria.Fields = {&x, &y, &z};
   // and(X, or(Y)): removing Y frees the empty group.
   criteria.Root()->AddCondition(&x, foEqual, 1, "1");
@@ -368,7 +368,7 @@ TEST_F(FilterTest, DatesAndKeysInTheExpression) {
   criteria.Root()->AddCondition(&name, foEqual, VarFromDateTime(EncodeDate(2024, 5, 6)), "");
   EXPECT_EQ(criteria.BuildFilterText(), "(Name = '2024x05')");
 
-  TField key{"A; B", "Key", 9};
+  TFilterFieldStandIn key{"A; B", "Key", 9};
   criteria.ClearCriteria();
   criteria.Root()->AddCondition(&key, foEqual, Pair(1, "x"), "");
   EXPECT_EQ(criteria.BuildFilterText(), "((A = 1) AND (B = 'x'))");
