@@ -20,6 +20,7 @@
 #include "tests/app/ChInfoFixture.h"
 #include "tests/app/ProgramTexts.h"
 #include "tests/app/PickerSteps.h"
+#include "tests/support/ControlMiddle.h"
 
 namespace {
 
@@ -47,10 +48,6 @@ class BInfoEditTest : public ChInfoFixture {
     return Editor();
   }
 
-  static win::POINT Middle(TControl* Control) {
-    TPoint p = Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2});
-    return {p.X, p.Y};
-  }
   static void Click(TControl* Control) {
     win::InjectClick(Middle(Control));
     Pump();

@@ -18,6 +18,7 @@
 #include "platform/win/Input.h"
 #include "suite/editors/cxComboBox.h"
 #include "tests/app/AppWindowFixture.h"
+#include "tests/support/ControlMiddle.h"
 
 class SettingsWindowTest : public AppWindowFixture {
  protected:
@@ -52,8 +53,7 @@ class SettingsWindowTest : public AppWindowFixture {
   }
   // A click in the middle of a control.
   static void ClickOn(TControl* Control) {
-    const TPoint p = Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2});
-    win::InjectClick({p.X, p.Y});
+    win::InjectClick(Middle(Control));
     Pump();
   }
   static std::vector<std::string> Items(TcxComboBox* Combo) {

@@ -30,6 +30,7 @@
 #include "suite/editors/cxTextEdit.h"
 #include "tests/app/MainFrmFixture.h"
 #include "tests/app/ModalDialogSteps.h"
+#include "tests/support/ControlMiddle.h"
 #include "tests/support/GalleryProgram.h"
 
 namespace fs = std::filesystem;
@@ -37,13 +38,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The screen point at the middle of a control.
-win::POINT DialogMiddle(TControl* Control) {
-  const TPoint p = Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2});
-  return {p.X, p.Y};
-}
-
 void Click(TControl* Control) {
-  win::InjectClick(DialogMiddle(Control));
+  win::InjectClick(Middle(Control));
   Application->ProcessMessages();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/win/Input.h"
 #include "tests/app/ChInfoFixture.h"
+#include "tests/support/ControlMiddle.h"
 #include "tests/support/SimulatedRadio.h"
 
 inline UInt64 TicksOf(std::chrono::steady_clock::time_point t) {
@@ -114,8 +115,3 @@ class TransferTest : public ChInfoFixture {
   UInt64 ClosedAt = 0;
 };
 
-// The screen point at the middle of a control.
-inline win::POINT Middle(TControl* Control) {
-  TPoint p = Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2});
-  return {p.X, p.Y};
-}
