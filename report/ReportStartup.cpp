@@ -16,6 +16,8 @@
 #include "report/frxMemoView.h"
 #include "report/frxPages.h"
 #include "report/frxPasswordForm.h"
+#include "report/frxPreviewPages.h"
+#include "report/frxPrintDialog.h"
 #include "report/frxPictureView.h"
 #include "report/frxPrinter.h"
 #include "report/frxProgress.h"
@@ -91,6 +93,9 @@ void InitializeReport() {
   RegisterSearchDialogClasses();
   RegisterProgressClasses();
   RegisterDialogFormClasses();
+  RegisterPrintDialogClasses();
+  // Reports keep their prepared pages in the store of prepared pages.
+  frxReportFactories().PreviewPages = [](TfrxReport* Report) { return std::make_unique<TfrxPreviewPages>(Report); };
   // The text table, then the interpreter's messages in its language.
   frxResources()->AddStrings(frxResourceTexts());
   frxResources()->CopyScriptMessages();

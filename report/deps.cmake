@@ -16,4 +16,5 @@ vxn_add_resources(vxn_${label} FORM
   TfrxPasswordForm ${CMAKE_CURRENT_SOURCE_DIR}/report/frxPasswordForm.form
   TfrxSearchDialog ${CMAKE_CURRENT_SOURCE_DIR}/report/frxSearchDialog.form
   TfrxProgress ${CMAKE_CURRENT_SOURCE_DIR}/report/frxProgress.form
-  TfrxDialogForm ${CMAKE_CURRENT_SOURCE_DIR}/report/frxDialogForm.form)
+  TfrxDialogForm ${CMAKE_CURRENT_SOURCE_DIR}/report/frxDialogForm.form
+  TfrxPrintDialog ${CMAKE_CURRENT_SOURCE_DIR}/report/frxPrintDialog.form)

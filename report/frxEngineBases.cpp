@@ -1,5 +1,6 @@
 #include "report/frxEngineBases.h"
 
+#include "platform/rtl/Streams.h"
 #include "report/frxReportOptions.h"
 
 VXN_IMPLEMENT_CLASS(TfrxCustomEngine, TPersistent)
@@ -36,6 +37,15 @@ void TfrxCustomEngine::StopReport() {
 TfrxCustomEngine* TfrxCustomOutline::Engine() const { return PreviewPages_ ? PreviewPages_->Engine : nullptr; }
 
 TfrxCustomPreviewPages::~TfrxCustomPreviewPages() = default;
+
+void TfrxCustomPreviewPages::LoadFromStream(TStream& Stream) {
+  // The caller keeps its stream: the pages read a copy of the rest of it.
+  auto copy = std::make_unique<TMemoryStream>();
+  const Int64 rest = Stream.Size() - Stream.Position();
+  if (rest > 0) copy->CopyFrom(Stream, rest);
+  copy->SetPosition(0);
+  LoadFromStream(std::move(copy), false);
+}
 
 TfrxReportFactories& frxReportFactories() {
   static TfrxReportFactories factories;

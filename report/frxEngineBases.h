@@ -15,6 +15,7 @@
 #include "report/frxClass.h"
 
 class TfrxBand;
+class TfrxCustomExportFilter;
 class TfrxCustomPreviewPages;
 class TfrxReportPage;
 
@@ -141,15 +142,24 @@ class TfrxCustomPreviewPages : public TObject {
   virtual void ReplacePage(Integer Index, TfrxReportPage* Page) = 0;
   virtual void DrawPage(Integer Index, TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX,
                         double OffsetY) = 0;
-  virtual void HandleMouse(Integer Index, Integer X, Integer Y, bool Click) = 0;
+  // The mouse at (X, Y) over the page Index drawn at Scale with its corner
+  // at (OffsetX, OffsetY): Cursor becomes the object's cursor; with Click
+  // the object's link is followed and its click handlers run.
+  virtual void HandleMouse(Integer Index, Integer X, Integer Y, TMouseButton Button, TShiftState Shift,
+                           double Scale, Integer OffsetX, Integer OffsetY, bool Click, TCursor& Cursor) = 0;
   virtual void AppendReport(TfrxReport* Report) = 0;
-  virtual void LoadFromStream(TStream& Stream, bool AllowPartialLoading = false) = 0;
+  // Replaces the pages with a prepared-report file read from Stream. With
+  // partial loading the pages keep the stream (and free it) and read
+  // swapped-out pages from it on demand.
+  virtual void LoadFromStream(std::unique_ptr<TStream> Stream, bool AllowPartialLoading = false) = 0;
+  void LoadFromStream(TStream& Stream);
   virtual void SaveToStream(TStream& Stream) = 0;
   virtual bool LoadFromFile(const std::string& FileName, bool ExceptionIfNotFound = false) = 0;
   virtual void SaveToFile(const std::string& FileName) = 0;
   // Prints the pages (the report's PrintPrepared); true when printed.
   virtual bool PrintPages() = 0;
-  virtual void Export(TObject* Filter) = 0;
+  // Runs the filter over the pages; true when it ran to its end.
+  virtual bool Export(TfrxCustomExportFilter* Filter) = 0;
 
  protected:
   // The concrete pages make their outline.
@@ -178,6 +188,10 @@ class TfrxCustomPreview : public TCustomControl {
   virtual void BeginPreparing() = 0;
   virtual void PagePrepared(Integer PageIndex) = 0;
   virtual void EndPreparing() = 0;
+  // The page shown (1-based), and moving to a page or to a position on one.
+  virtual Integer PageNo() = 0;
+  virtual void SetPageNo(Integer Value) = 0;
+  virtual void SetPosition(Integer PageN, Integer Top) = 0;
 };
 
 

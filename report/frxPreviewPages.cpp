@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Streams.h"
 #include "report/frxBands.h"
 #include "report/frxReportOptions.h"
+#include "report/frxRes.h"
 #include "report/frxUtils.h"
 #include "report/frxXMLSerializer.h"
 
@@ -66,6 +69,12 @@ TfrxComponent* TfrxDictionary::SourceObjectOf(const std::string& ShortName) cons
 std::string TfrxDictionary::GetSourceName(const std::string& ShortName) const {
   auto it = Names_.find(ShortName);
   return it == Names_.end() ? std::string() : Sources_[it->second].first;
+}
+
+std::vector<std::string> TfrxDictionary::ShortNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : Names_) names.push_back(entry.first);
+  return names;
 }
 
 void TfrxDictionary::Clear() {
@@ -239,6 +248,16 @@ T* LinkedCopy(TfrxComponent* Template, TComponent* Parent) {
 
 }  // namespace
 
+void TfrxPreviewPages::SetStoredText(TfrxComponent* Copy) {
+  if (Copy->FullDescription) {
+    Copy->StoredText = Copy->ClassName();
+  } else {
+    TfrxXMLSerializer serializer;
+    serializer.Owner = Report();
+    Copy->StoredText = serializer.ObjectText(Copy);
+  }
+}
+
 void TfrxPreviewPages::CopyToSourcePage(TfrxComponent* Template, TfrxComponent* Parent, Integer SourceIndex) {
   if (IsSkipped(Template)) return;
   TfrxComponent* copy = LinkedCopy<TfrxComponent>(Template, Parent);
@@ -249,13 +268,7 @@ void TfrxPreviewPages::CopyToSourcePage(TfrxComponent* Template, TfrxComponent* 
       Dictionary_->AddUniqueName(prefix, "Page" + IntToStr(SourceIndex) + "." + Template->Name(), copy);
   Template->ShortName = shortName;
   copy->ShortName = shortName;
-  if (copy->FullDescription) {
-    copy->StoredText = copy->ClassName();
-  } else {
-    TfrxXMLSerializer serializer;
-    serializer.Owner = Report();
-    copy->StoredText = serializer.ObjectText(copy);
-  }
+  SetStoredText(copy);
   // The children as they are now: copying adds none to the template.
   const std::vector<TfrxComponent*> children = Template->Objects();
   for (TfrxComponent* child : children) CopyToSourcePage(child, copy, SourceIndex);
@@ -572,4 +585,174 @@ TfrxXMLItem* TfrxPreviewPages::FindAnchor(const std::string& Text) {
 Integer TfrxPreviewPages::GetAnchorPage(const std::string& Text) {
   TfrxXMLItem* anchor = FindAnchor(Text);
   return anchor ? IntProp(anchor, "page") + 1 : 1;
+}
+
+// ---------------------------------------------------------------------------
+// The prepared-report file
+
+void TfrxPreviewPages::SaveToStream(TStream& Stream) {
+  TfrxXMLItem* root = Document_->Root();
+  TfrxReport* report = Report();
+
+  TfrxXMLItem* reportSection = root->FindItem("report");
+  reportSection->Clear();
+  if (report) {
+    TfrxXMLItem* item = reportSection->Add();
+    item->Name = report->ClassName();
+    item->Text = "DotMatrixReport=\"" + std::string(report->DotMatrixReport ? "1" : "0") +
+                 "\" PreviewOptions.OutlineVisible=\"" +
+                 std::string(report->PreviewOptions()->OutlineVisible ? "1" : "0") +
+                 "\" PreviewOptions.OutlineWidth=\"" + IntToStr(report->PreviewOptions()->OutlineWidth) + "\"";
+  }
+
+  TfrxXMLItem* sources = root->FindItem("sourcepages");
+  sources->Clear();
+  TfrxXMLSerializer serializer;
+  serializer.Owner = report;
+  for (const auto& page : SourcePages_) serializer.WriteTree(page.get(), true, sources->Add());
+
+  TfrxXMLItem* dictionary = root->FindItem("dictionary");
+  dictionary->Clear();
+  for (const std::string& name : Dictionary_->ShortNames()) {
+    TfrxXMLItem* item = dictionary->Add();
+    item->Name = name;
+    item->Text = "name=\"" + Dictionary_->GetSourceName(name) + "\"";
+  }
+
+  Document_->AutoIndent = false;
+  Document_->SaveToStream(Stream);
+}
+
+void TfrxPreviewPages::SaveToFile(const std::string& FileName) {
+  TFileStream stream(FileName, fmCreate);
+  SaveToStream(stream);
+}
+
+bool TfrxPreviewPages::LoadFromFile(const std::string& FileName, bool ExceptionIfNotFound) {
+  const bool exists = FileExists(FileName);
+  if (exists || ExceptionIfNotFound) {
+    auto stream = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(std::move(stream), false);
+  }
+  return exists;
+}
+
+void TfrxPreviewPages::LoadFailed(const std::string& Text) {
+  Clear();
+  TfrxReport* report = Report();
+  if (!report) throw Exception(Text);
+  report->Errors()->Add(Text);
+  ShowErrorText(report->EngineOptions()->NewSilentMode,
+                frxResources()->Lookup("clErrors") + "\r\n" + report->Errors()->Text());
+}
+
+void TfrxPreviewPages::LoadFromStream(std::unique_ptr<TStream> Stream, bool AllowPartialLoading) {
+  Clear();
+  // Mended: whatever is wrong with the file ends loading with one error
+  // and no pages, never with half of them.
+  std::string failure;
+  try {
+    Document_->LoadFromStream(std::move(Stream), AllowPartialLoading);
+    if (Document_->Truncated()) throw Exception("Invalid file format");
+    ReadSections();
+  } catch (const Exception& e) {
+    failure = e.Message;
+  }
+  if (!failure.empty()) LoadFailed(failure);
+}
+
+void TfrxPreviewPages::ReadSections() {
+  TfrxXMLItem* root = Document_->Root();
+  if (!SameText(root->Name, "preparedreport")) throw Exception("Invalid file format");
+  PagesNode_ = root->FindItem("previewpages");
+  // As when they were made, pages after the second may be swapped out.
+  for (Integer i = 2; i < PagesNode_->Count(); ++i) PagesNode_->Items(i)->Unloadable = true;
+  Outline_->SetRoot(root->FindItem("outline"));
+  TfrxXMLItem* reportSection = root->FindItem("report");
+  if (reportSection->Count() > 0 && Report()) {
+    TfrxXMLSerializer serializer;
+    serializer.Owner = Report();
+    TfrxXMLItem* item = reportSection->Items(0);
+    // Only the report's own settings are read: the element has no children.
+    while (item->Count() > 0) delete item->Items(0);
+    serializer.ReadTree(Report(), item);
+    if (serializer.Errors()->Count() > 0) throw Exception(serializer.Errors()->Strings(0));
+  }
+  ReadSourcePages(root->FindItem("sourcepages"));
+  ReadDictionary(root->FindItem("dictionary"));
+  CheckPageElements();
+}
+
+void TfrxPreviewPages::ReadSourcePages(TfrxXMLItem* Section) {
+  for (Integer i = 0; i < Section->Count(); ++i) {
+    TfrxXMLItem* item = Section->Items(i);
+    const bool dotMatrix = SameText(item->Name, "TfrxDMPPage");
+    TClass cls = GetClass(dotMatrix ? "TfrxDMPPage" : "TfrxReportPage");
+    std::unique_ptr<TfrxPage> page(MakeObject<TfrxPage>(cls, nullptr));
+    if (!page) throw Exception(Format("The prepared report's source page \"%s\" is of no page class", {item->Name}));
+    TfrxXMLSerializer serializer;
+    serializer.Owner = Report();
+    // The element is read as the page whatever its name says.
+    const std::string name = item->Name;
+    item->Name = page->ClassName();
+    serializer.ReadTree(page.get(), item);
+    item->Name = name;
+    if (serializer.Errors()->Count() > 0) throw Exception(serializer.Errors()->Strings(0));
+    for (TfrxComponent* object : page->AllObjects()) SetStoredText(object);
+    SourcePages_.push_back(std::move(page));
+  }
+  Section->Clear();
+}
+
+void TfrxPreviewPages::ReadDictionary(TfrxXMLItem* Section) {
+  for (Integer i = 0; i < Section->Count(); ++i) {
+    TfrxXMLItem* item = Section->Items(i);
+    const std::string& text = item->Text;
+    auto malformed = [&item] {
+      return Exception(Format("The prepared report's dictionary entry \"%s\" is malformed", {item->Name}));
+    };
+    if (text.size() < 7 || text.compare(0, 6, "name=\"") != 0 || text.back() != '"') throw malformed();
+    const std::string source = text.substr(6, text.size() - 7);
+    const size_t dot = source.find('.');
+    if (dot == std::string::npos || source.compare(0, 4, "Page") != 0) throw malformed();
+    const Integer index = StrToIntDef(source.substr(4, dot - 4), -1);
+    TfrxComponent* object = nullptr;
+    if (index >= 0 && index < static_cast<Integer>(SourcePages_.size()))
+      object = SourcePages_[static_cast<size_t>(index)]->FindObject(source.substr(dot + 1));
+    if (!object)
+      throw Exception(Format("The prepared report's dictionary entry \"%s\" names \"%s\", which does not exist",
+                             {item->Name, source}));
+    object->ShortName = item->Name;
+    Dictionary_->AddName(item->Name, source, object);
+  }
+}
+
+void TfrxPreviewPages::CheckPageElements() {
+  auto checkObjects = [this](auto& self, TfrxXMLItem* Parent, Integer PageIndex) -> void {
+    for (Integer i = 0; i < Parent->Count(); ++i) {
+      TfrxXMLItem* element = Parent->Items(i);
+      if (!Dictionary_->Contains(element->Name)) {
+        TClass cls = GetClass(element->Name);
+        if (!cls || !cls->InheritsFrom(TfrxComponent::StaticClass()))
+          throw Exception(Format("Prepared page %d holds the element \"%s\", which names no report object",
+                                 {PageIndex + 1, element->Name}));
+      }
+      self(self, element, PageIndex);
+    }
+  };
+  for (Integer i = 0; i < PagesNode_->Count(); ++i) {
+    TfrxXMLItem* page = PagesNode_->Items(i);
+    // Pages left on the stream are checked when they are read.
+    if (!page->Loaded()) continue;
+    if (SameText(page->Name, "TfrxReportPage") || SameText(page->Name, "TfrxDMPPage")) {
+      if (!GetClass(page->Name))
+        throw Exception(Format("Prepared page %d is of the class \"%s\", which is not available", {i + 1, page->Name}));
+    } else {
+      const Integer source = page->Name.rfind("page", 0) == 0 ? StrToIntDef(page->Name.substr(4), -1) : -1;
+      if (source < 0 || source >= static_cast<Integer>(SourcePages_.size()))
+        throw Exception(Format("Prepared page %d names the source page \"%s\", which does not exist",
+                               {i + 1, page->Name}));
+    }
+    checkObjects(checkObjects, page, i);
+  }
 }

@@ -29,6 +29,8 @@ class TfrxDictionary : public TObject {
   TfrxComponent* SourceObjectOf(const std::string& ShortName) const;
   std::string GetSourceName(const std::string& ShortName) const;
   bool Contains(const std::string& ShortName) const { return Names_.count(ShortName) != 0; }
+  // The short names in sorted order.
+  std::vector<std::string> ShortNames() const;
   Integer Count() const { return static_cast<Integer>(Sources_.size()); }
   void Clear();
 
@@ -68,8 +70,8 @@ class TfrxOutline : public TfrxCustomOutline {
   TfrxXMLItem* CurItem_;
 };
 
-// The store. The operations of the prepared-report file, drawing, mouse
-// handling, printing and export belong to its descendant.
+// The report's prepared pages: the store, its prepared-report file, and
+// drawing, printing, exporting and answering the mouse over its pages.
 class TfrxPreviewPages : public TfrxCustomPreviewPages {
   VXN_DECLARE_CLASS(TfrxPreviewPages)
 
@@ -112,6 +114,22 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   void ReplacePage(Integer Index, TfrxReportPage* Page) override;
   void AppendReport(TfrxReport* Report) override;
 
+  // The prepared-report file: the document with its "report", "sourcepages"
+  // and "dictionary" sections. A file that does not read back whole leaves
+  // no pages and one line in the report's error list, which is shown.
+  using TfrxCustomPreviewPages::LoadFromStream;
+  void LoadFromStream(std::unique_ptr<TStream> Stream, bool AllowPartialLoading = false) override;
+  void SaveToStream(TStream& Stream) override;
+  bool LoadFromFile(const std::string& FileName, bool ExceptionIfNotFound = false) override;
+  void SaveToFile(const std::string& FileName) override;
+
+  void DrawPage(Integer Index, TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX,
+                double OffsetY) override;
+  void HandleMouse(Integer Index, Integer X, Integer Y, TMouseButton Button, TShiftState Shift, double Scale,
+                   Integer OffsetX, Integer OffsetY, bool Click, TCursor& Cursor) override;
+  bool PrintPages() override;
+  bool Export(TfrxCustomExportFilter* Filter) override;
+
   void AddAnchor(const std::string& Text);
   // The 1-based page of the last anchor of that text (any letter case); 1
   // when there is none.
@@ -130,6 +148,20 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   // The objects of the element's children, read under Parent.
   void ReadObjects(TfrxXMLItem* Item, TfrxComponent* Parent, Integer PageIndex);
   bool UsesFileCache() const;
+  // The stored text a source copy's differences are read against.
+  void SetStoredText(TfrxComponent* Copy);
+  // The reading steps of LoadFromStream; they raise on a damaged file.
+  void ReadSections();
+  void ReadSourcePages(TfrxXMLItem* Section);
+  void ReadDictionary(TfrxXMLItem* Section);
+  // Every loaded page element names a source page or a page class, and
+  // every element below it a short name or an object class.
+  void CheckPageElements();
+  // The mended failure of loading: no pages and one error, shown.
+  void LoadFailed(const std::string& Text);
+  // Prints the page Index of a run (see frxPreviewPagesPrint.cpp).
+  struct TPrintRun;
+  bool PrintPage(TPrintRun& Run, Integer Index);
 
   std::unique_ptr<TfrxXMLDocument> Document_;
   std::unique_ptr<TfrxDictionary> Dictionary_;

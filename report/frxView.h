@@ -100,6 +100,8 @@ class TfrxView : public TfrxReportComponent, public TfrxDataSetBound<TfrxView> {
   std::string TagStr;
   std::string URL;
   std::string DataField;
+  // Set while the view is drawn on a printer.
+  bool IsPrinting = false;
 
   TfrxFrame* Frame() const { return Frame_.get(); }
   void SetFrame(TfrxFrame* Value) { Frame_->Assign(Value); }

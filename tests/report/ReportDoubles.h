@@ -68,9 +68,11 @@ class TTestPreviewPages : public TfrxCustomPreviewPages {
   void DeletePage(Integer) override {}
   void ReplacePage(Integer, TfrxReportPage*) override {}
   void DrawPage(Integer, TCanvas*, double, double, double, double) override {}
-  void HandleMouse(Integer, Integer, Integer, bool) override {}
+  void HandleMouse(Integer, Integer, Integer, TMouseButton, TShiftState, double, Integer, Integer, bool,
+                   TCursor&) override {}
   void AppendReport(TfrxReport*) override {}
-  void LoadFromStream(TStream&, bool) override {}
+  using TfrxCustomPreviewPages::LoadFromStream;
+  void LoadFromStream(std::unique_ptr<TStream>, bool) override {}
   void SaveToStream(TStream&) override {}
   bool LoadFromFile(const std::string&, bool) override { return false; }
   void SaveToFile(const std::string&) override {}
@@ -78,7 +80,7 @@ class TTestPreviewPages : public TfrxCustomPreviewPages {
     ++Prints;
     return true;
   }
-  void Export(TObject*) override {}
+  bool Export(TfrxCustomExportFilter*) override { return false; }
 };
 
 // What the preview control and window were told, in order.
@@ -94,6 +96,16 @@ class TTestPreview : public TfrxCustomPreview {
   void BeginPreparing() override { Log->push_back("begin"); }
   void PagePrepared(Integer PageIndex) override { Log->push_back("page " + std::to_string(PageIndex)); }
   void EndPreparing() override { Log->push_back("end"); }
+  Integer Page = 1;
+  Integer PageNo() override { return Page; }
+  void SetPageNo(Integer Value) override {
+    Page = Value;
+    Log->push_back("page no " + std::to_string(Value));
+  }
+  void SetPosition(Integer PageN, Integer Top) override {
+    Page = PageN;
+    Log->push_back("position " + std::to_string(PageN) + " " + std::to_string(Top));
+  }
 };
 
 class TTestPreviewForm : public TfrxCustomPreviewForm {

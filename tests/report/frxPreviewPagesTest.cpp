@@ -19,24 +19,10 @@
 
 namespace {
 
-// The store alone: the file, drawing and printing operations do nothing.
-class TStorePages : public TfrxPreviewPages {
- public:
-  using TfrxPreviewPages::TfrxPreviewPages;
-  void DrawPage(Integer, TCanvas*, double, double, double, double) override {}
-  void HandleMouse(Integer, Integer, Integer, bool) override {}
-  void LoadFromStream(TStream&, bool) override {}
-  void SaveToStream(TStream&) override {}
-  bool LoadFromFile(const std::string&, bool) override { return false; }
-  void SaveToFile(const std::string&) override {}
-  bool PrintPages() override { return false; }
-  void Export(TObject*) override {}
-};
-
 class frxPreviewPagesTest : public ::testing::Test {
  protected:
   frxPreviewPagesTest() {
-    report_.SetPreviewPages(std::make_unique<TStorePages>(&report_));
+    report_.SetPreviewPages(std::make_unique<TfrxPreviewPages>(&report_));
     report_.SetEngine(std::make_unique<TTestEngine>(&report_));
     page_->SetName("Page1");
     band_->SetName("MasterData1");
@@ -355,7 +341,7 @@ TEST_F(frxPreviewPagesTest, EditingPages) {
 
   // Another report's pages are appended whole.
   TfrxReport other(nullptr);
-  other.SetPreviewPages(std::make_unique<TStorePages>(&other));
+  other.SetPreviewPages(std::make_unique<TfrxPreviewPages>(&other));
   auto* otherPage = new TfrxReportPage(&other);
   static_cast<TfrxPreviewPages*>(other.PreviewPages())->AddSourcePage(otherPage);
   other.PreviewPages()->AddPage(otherPage);

@@ -1,0 +1,3 @@
+#include "report/frxCustomExportFilter.h"
+
+VXN_IMPLEMENT_CLASS(TfrxCustomExportFilter, TComponent)
