@@ -11,6 +11,7 @@
 #include "report/frxDataSet.h"
 #include "report/frxDialogForm.h"
 #include "report/frxDrawText.h"
+#include "report/frxEngine.h"
 #include "report/frxEngineBases.h"
 #include "report/frxLineView.h"
 #include "report/frxMemoView.h"
@@ -87,6 +88,7 @@ void InitializeReport() {
   RegisterLineViewClasses();
   RegisterPictureViewClasses();
   RegisterBandClasses();
+  RegisterEngineClasses();
   RegisterPageClasses();
   RegisterReportOptionsClasses();
   RegisterPasswordFormClasses();

@@ -81,6 +81,12 @@ TfrxBand* BandOf(TfrxComponent* Object) {
   return nullptr;
 }
 
+// The bands whose printing reads totals over records printed before them.
+bool IsFooterLike(TfrxBand* Band) {
+  return dynamic_cast<TfrxReportSummary*>(Band) || dynamic_cast<TfrxPageFooter*>(Band) ||
+         dynamic_cast<TfrxFooter*>(Band) || dynamic_cast<TfrxGroupFooter*>(Band);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -306,6 +312,11 @@ void TfrxAggregateList::AddItem(const std::string& CallText, TfrxCustomMemoView*
   item->IncludeInvisible = (flags & 1) != 0;
   item->Running = (flags & 2) != 0;
   item->ParentBand = BandOf(Memo);
+  // A text moved from a footer-like horizontal band into a vertical band
+  // is read while that horizontal band prints.
+  if (TfrxBand* origin = Memo->HorizontalBand; origin && item->ParentBand && item->ParentBand->Vertical &&
+      IsFooterLike(origin))
+    item->ParentBand = origin;
   item->PageFooter = dynamic_cast<TfrxPageFooter*>(item->ParentBand) != nullptr;
   item->CallText = call;
   item->MemoName = Memo->Name();

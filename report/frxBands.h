@@ -52,6 +52,17 @@ class TfrxBand : public TfrxReportComponent {
   Integer LineNumber = 0;
   Integer LineCount = -1;
   bool Overflow = false;
+  // The engine's line-through counter (records of this run of the band),
+  // the views hanging directly from the band's top (built once per run),
+  // the number of the band's own objects (objects after them were added
+  // while printing), the mark of a band printed again at the top of a page
+  // or column, and the mark of a band whose objects lie in vertical bands.
+  Integer LineThrough = 0;
+  std::vector<TfrxView*> ShiftChildren;
+  bool ShiftsBuilt = false;
+  size_t TemplateCount = 0;
+  bool Reprinted = false;
+  bool IsCrossBand = false;
 
   // The position of the band's class in the kind table (the last entry it
   // is or descends from); 0 when none.
@@ -148,7 +159,8 @@ class TfrxDataBand : public TfrxBand, public TfrxDataSetBound<TfrxDataBand> {
   // The column the band prints in next (1-based) and what the engine
   // counts per column.
   Integer CurColumn() const { return CurColumn_; }
-  Integer MaxY = 0;
+  // The lowest position the records of the current row of columns reached.
+  double MaxY = 0;
   Integer ColumnsLine = 0;
   Integer ColumnsTop = 0;
   // Past the last column goes back to the first; column 1 resets the
@@ -216,6 +228,8 @@ class TfrxGroupHeader : public TfrxBand {
   std::string Condition;
   bool KeepTogether = false;
   bool ReprintOnNewPage = false;
+  // The condition's value at the group's last record.
+  Variant LastValue = Null();
 };
 
 class TfrxGroupFooter : public TfrxBand {

@@ -662,14 +662,6 @@ std::string ShiftCharacterCodes(const std::string& Text, Integer Delta) {
   return result;
 }
 
-bool EqualsTrue(const Variant& V) {
-  try {
-    return VarCmpEq(V, Variant(true));
-  } catch (const Exception&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 TfrxReport::TfrxReport(TComponent* AOwner)

@@ -91,6 +91,9 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   void Delimiters(std::u16string& Open, std::u16string& Close) const;
 
   void FetchData() override;
+  // Forgets the last text shown, so that SuppressRepeated shows the next
+  // one (a new run of the band or a new group).
+  void ClearLastValue() { LastValue_ = Null(); }
   void Render(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
   double CalcHeight() override;
   double CalcWidth();

@@ -390,3 +390,11 @@ std::string ModuleFileName() {
 std::string ModuleFolder() {
   return ExtractFilePath(ModuleFileName());
 }
+
+bool EqualsTrue(const Variant& V) {
+  try {
+    return VarCmpEq(V, Variant(true));
+  } catch (const Exception&) {
+    return false;
+  }
+}

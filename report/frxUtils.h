@@ -96,3 +96,6 @@ std::string TempFileName(const std::string& Folder);
 // The program file's full name and its folder (with the trailing '/').
 std::string ModuleFileName();
 std::string ModuleFolder();
+// True when V equals the Boolean true; a value that cannot be compared is
+// false.
+bool EqualsTrue(const Variant& V);

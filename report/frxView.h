@@ -7,11 +7,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/forms/Graphics.h"
 #include "platform/rtl/Classes.h"
 #include "report/frxClass.h"
 #include "report/frxDataSet.h"
+
+class TfrxBand;
 
 // The no-colour value: nothing is filled or drawn in it.
 inline constexpr TColor clTransparent = clNone;
@@ -102,6 +105,14 @@ class TfrxView : public TfrxReportComponent, public TfrxDataSetBound<TfrxView> {
   std::string DataField;
   // Set while the view is drawn on a printer.
   bool IsPrinting = false;
+
+  // What the band engine keeps for the view while it prints a band: the
+  // views hanging directly below it (they move when it grows), how much it
+  // grew, and for a view moved from a horizontal band into a vertical one,
+  // that horizontal band.
+  std::vector<TfrxView*> ShiftChildren;
+  double Growth = 0;
+  TfrxBand* HorizontalBand = nullptr;
 
   TfrxFrame* Frame() const { return Frame_.get(); }
   void SetFrame(TfrxFrame* Value) { Frame_->Assign(Value); }

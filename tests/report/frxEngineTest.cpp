@@ -1,0 +1,454 @@
+// The band engine over in-memory tables: pages made up with their headers
+// and footers, the record loop with groups, columns and keeping, band output
+// with stretching, shifting and splitting, the band tree's messages and the
+// run as a whole. Each case checks what the prepared pages hold.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/SysUtils.h"
+#include "report/frxEngine.h"
+#include "report/frxReportOptions.h"
+#include "report/frxRes.h"
+#include "tests/report/EngineTestReport.h"
+
+namespace {
+
+std::vector<std::vector<Variant>> EngineRows(int Count) {
+  std::vector<std::vector<Variant>> rows;
+  for (int i = 1; i <= Count; ++i) rows.push_back({Variant(i)});
+  return rows;
+}
+
+std::vector<std::string> EngineRepeat(const std::string& Name, int Count) { return std::vector<std::string>(Count, Name); }
+
+std::vector<std::string> EngineJoin(std::initializer_list<std::vector<std::string>> Parts) {
+  std::vector<std::string> all;
+  for (const auto& part : Parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST(frxEngineTest, OnePassFillsPagesBetweenHeaderAndFooter) {
+  TEngineTestReport r;
+  TfrxDBDataset* table = r.Table("Numbers", {{"N", ftInteger}}, EngineRows(100));
+  auto* header = r.Band<TfrxPageHeader>("PageHeader1", 0, 40);
+  r.Memo(header, "HeaderText", "Numbers");
+  auto* master = r.Band<TfrxMasterData>("MasterData1", 60, 20);
+  master->SetDataSet(table);
+  r.Memo(master, "Value", "[Numbers.\"N\"] [Line] [Line#]");
+  auto* footer = r.Band<TfrxPageFooter>("PageFooter1", 120, 40);
+  r.Memo(footer, "PageText", "[Page#] of [TotalPages#]");
+
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 3);
+  const int perPage[] = {48, 48, 4};
+  int n = 0;
+  for (int p = 0; p < 3; ++p) {
+    const std::vector<TPreparedBand> bands = r.Bands(p);
+    ASSERT_EQ(bands.size(), static_cast<size_t>(perPage[p] + 2)) << p;
+    EXPECT_EQ(bands.front().Name, "PageHeader1");
+    EXPECT_DOUBLE_EQ(bands.front().Top, 0);
+    for (int i = 1; i <= perPage[p]; ++i) {
+      ++n;
+      EXPECT_EQ(bands[i].Name, "MasterData1");
+      EXPECT_DOUBLE_EQ(bands[i].Top, 40 + (i - 1) * 20.0);
+      EXPECT_EQ(bands[i].Text, std::to_string(n) + " " + std::to_string(n) + " " + std::to_string(n));
+    }
+    EXPECT_EQ(bands.back().Name, "PageFooter1");
+    EXPECT_NEAR(bands.back().Top, 1006.92981, 1e-9);
+    // The page count is filled in when the page is drawn.
+    EXPECT_EQ(bands.back().Text.rfind(std::to_string(p + 1) + " of ", 0), 0u) << bands.back().Text;
+  }
+  EXPECT_EQ(n, 100);
+  // The templates are as they were.
+  EXPECT_DOUBLE_EQ(master->Top(), 60);
+  EXPECT_EQ(r.Report().FindObject("Value")->Name(), "Value");
+  EXPECT_EQ(Utf16ToUtf8(static_cast<TfrxMemoView*>(r.Report().FindObject("Value"))->Text()),
+            "[Numbers.\"N\"] [Line] [Line#]");
+}
+
+// Countries and cities in two nested groups with totals in their footers.
+struct TGroupsCase {
+  const char* Name;
+  const char* OuterFlags;
+  std::vector<std::string> CountryTotals;
+};
+
+class frxEngineGroupsTest : public ::testing::TestWithParam<TGroupsCase> {};
+
+TEST_P(frxEngineGroupsTest, FootersOfTheOldGroupPrintFirstAndLinesRestart) {
+  TEngineTestReport r;
+  TfrxDBDataset* table = r.Table("Places", {{"Country", ftString}, {"City", ftString}, {"N", ftInteger}},
+                                 {{Variant("A"), Variant("x"), Variant(1)},
+                                  {Variant("A"), Variant("x"), Variant(2)},
+                                  {Variant("A"), Variant("y"), Variant(3)},
+                                  {Variant("B"), Variant("z"), Variant(4)}});
+  auto* country = r.Band<TfrxGroupHeader>("GHCountry", 10, 20);
+  country->Condition = "Places.\"Country\"";
+  r.Memo(country, "CountryName", "[Places.\"Country\"]");
+  auto* city = r.Band<TfrxGroupHeader>("GHCity", 40, 20);
+  city->Condition = "Places.\"City\"";
+  r.Memo(city, "CityName", "[Places.\"City\"]");
+  auto* master = r.Band<TfrxMasterData>("MD", 70, 20);
+  master->SetDataSet(table);
+  r.Memo(master, "Row", "[Places.\"N\"] [Line] [Line#]");
+  auto* cityFooter = r.Band<TfrxGroupFooter>("GFCity", 100, 20);
+  r.Memo(cityFooter, "CityTotal", "[Places.\"City\"] [SUM(<Places.\"N\">,MD)]");
+  auto* countryFooter = r.Band<TfrxGroupFooter>("GFCountry", 130, 20);
+  r.Memo(countryFooter, "CountryTotal",
+         std::string("[Places.\"Country\"] [SUM(<Places.\"N\">,MD") + GetParam().OuterFlags + ")]");
+
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 1);
+  const std::vector<TPreparedBand> bands = r.Bands(0);
+  std::vector<std::string> texts;
+  for (const TPreparedBand& band : bands) texts.push_back(band.Name + " " + band.Text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"GHCountry A", "GHCity x", "MD 1 1 1", "MD 2 2 2", "GFCity x 3",
+                                             "GHCity y", "MD 3 1 3", "GFCity y 3",
+                                             "GFCountry A " + GetParam().CountryTotals[0], "GHCountry B", "GHCity z",
+                                             "MD 4 1 4", "GFCity z 4",
+                                             "GFCountry B " + GetParam().CountryTotals[1]}));
+  // One band below the other.
+  for (size_t i = 1; i < bands.size(); ++i) EXPECT_DOUBLE_EQ(bands[i].Top, bands[i - 1].Top + 20) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Totals, frxEngineGroupsTest,
+                         ::testing::Values(TGroupsCase{"PerGroup", "", {"6", "4"}},
+                                           TGroupsCase{"Running", ",2", {"6", "10"}}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The band tree's messages stop the run before anything is printed.
+TEST(frxEngineTest, BandsOutOfPlaceAreNamedAndNothingPrints) {
+  struct TCase {
+    const char* Name;
+    void (*Build)(TEngineTestReport&);
+    const char* Key;
+    const char* Band;
+  };
+  const TCase cases[] = {
+      {"header without data band",
+       [](TEngineTestReport& r) {
+         r.Band<TfrxHeader>("Header1", 10, 20);
+         r.Band<TfrxMasterData>("MD", 5, 20)->SetRowCount(1);
+       },
+       "enUnconnHeader", "Header1"},
+      {"detail above its master",
+       [](TEngineTestReport& r) {
+         r.Band<TfrxDetailData>("Detail1", 10, 20)->SetRowCount(1);
+         r.Band<TfrxMasterData>("MD", 40, 20)->SetRowCount(1);
+       },
+       "enBandPos", "Detail1"},
+      {"group without data band",
+       [](TEngineTestReport& r) {
+         r.Band<TfrxMasterData>("MD", 10, 20)->SetRowCount(1);
+         r.Band<TfrxGroupHeader>("GroupHeader1", 40, 20);
+       },
+       "enUnconnGroup", "GroupHeader1"},
+      {"group footer without header",
+       [](TEngineTestReport& r) {
+         r.Band<TfrxMasterData>("MD", 10, 20)->SetRowCount(1);
+         r.Band<TfrxGroupFooter>("GroupFooter1", 40, 20);
+       },
+       "enUnconnGFooter", "GroupFooter1"},
+  };
+  for (const TCase& c : cases) {
+    TEngineTestReport r;
+    c.Build(r);
+    EXPECT_FALSE(r.Prepare()) << c.Name;
+    EXPECT_EQ(r.Report().Errors()->Text(), frxResources()->Lookup(c.Key) + " " + c.Band + "\r\n") << c.Name;
+    EXPECT_EQ(r.PageCount(), 0) << c.Name;
+  }
+}
+
+TEST(frxEngineTest, ADataSetServesOnlyOneLevel) {
+  struct TCase {
+    const char* Name;
+    bool ReportSet, PageSet, BandSet;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"report and page", true, true, false, "Cannot use the same dataset for Report.DataSet and Page.DataSet"},
+      {"report and band", true, false, true, "Cannot use the same dataset for Report.DataSet and Band.DataSet"},
+      {"page and band", false, true, true, "Cannot use the same dataset for Page.DataSet and Band.DataSet"},
+  };
+  for (const TCase& c : cases) {
+    TEngineTestReport r;
+    TfrxDBDataset* table = r.Table("T", {{"N", ftInteger}}, EngineRows(2));
+    auto* master = r.Band<TfrxMasterData>("MD", 10, 20);
+    master->SetDataSet(c.BandSet ? static_cast<TfrxDataSet*>(table) : r.Table("U", {{"N", ftInteger}}, EngineRows(1)));
+    if (c.ReportSet) r.Report().SetDataSet(table);
+    if (c.PageSet) r.Page()->SetDataSet(table);
+    EXPECT_FALSE(r.Prepare()) << c.Name;
+    EXPECT_EQ(r.Report().Errors()->Text(), std::string(c.Message) + "\r\n") << c.Name;
+  }
+}
+
+TEST(frxEngineTest, RecordCountsOfDataBands) {
+  struct TCase {
+    const char* Name;
+    Integer Records;  // -1: no dataset
+    Integer RowCount;
+    bool Grouped;
+    int Printed;
+  };
+  const TCase cases[] = {
+      {"no dataset, no rows", -1, 0, false, 0},
+      {"no dataset, three rows", -1, 3, false, 3},
+      {"two of five", 5, 2, false, 2},
+      // Groups restart the line counter, not the count of a run.
+      {"two of five in groups", 5, 2, true, 2},
+  };
+  for (const TCase& c : cases) {
+    TEngineTestReport r;
+    r.Band<TfrxReportTitle>("Title", 0, 20);
+    auto* master = r.Band<TfrxMasterData>("MD", 60, 20);
+    if (c.Records >= 0) master->SetDataSet(r.Table("T", {{"N", ftInteger}}, EngineRows(c.Records)));
+    master->SetRowCount(c.RowCount);
+    if (c.Grouped) r.Band<TfrxGroupHeader>("Group", 30, 20)->Condition = "T.\"N\"";
+    r.Memo(master, "Line", "[Line#]");
+    ASSERT_TRUE(r.Prepare()) << c.Name << r.Report().Errors()->Text();
+    EXPECT_EQ(r.Texts("MD").size(), static_cast<size_t>(c.Printed)) << c.Name;
+  }
+}
+
+TEST(frxEngineTest, DoublePassKnowsThePageCountInTheFinalPass) {
+  TEngineTestReport r;
+  r.Report().EngineOptions()->DoublePass = true;
+  auto* master = r.Band<TfrxMasterData>("MD", 10, 400);
+  master->SetRowCount(5);
+  r.Memo(master, "Count", "[TotalPages]");
+  r.Memo(r.Band<TfrxPageFooter>("PF", 500, 20), "PageNo", "[Page] of [TotalPages]");
+  std::vector<std::string> seen;
+  TLambdaHandler<void(TfrxReportComponent*)> spy([&](TfrxReportComponent* Sender) {
+    if (Sender == master)
+      seen.push_back(std::string(r.Engine()->FinalPass ? "final " : "first ") +
+                     std::to_string(r.Engine()->TotalPages));
+  });
+  r.Report().OnBeforePrint = spy.Delegate();
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  EXPECT_EQ(r.PageCount(), 3);
+  EXPECT_EQ(seen, EngineJoin({EngineRepeat("first 0", 5), EngineRepeat("final 3", 5)}));
+  EXPECT_EQ(r.Texts("MD"), EngineRepeat("3", 5));
+  EXPECT_EQ(r.Texts("PF"), (std::vector<std::string>{"1 of 3", "2 of 3", "3 of 3"}));
+}
+
+TEST(frxEngineTest, TheReportDataSetRunsEveryPagePerRecord) {
+  TEngineTestReport r;
+  TfrxDBDataset* people = r.Table("People", {{"Name", ftString}}, {{Variant("Ann")}, {Variant("Bo")}});
+  r.Report().SetDataSet(people);
+  auto* title = r.Band<TfrxReportTitle>("Title", 0, 30);
+  r.Memo(title, "Who", "[People.\"Name\"] [Page#]");
+  auto* second = new TfrxReportPage(&r.Report());
+  second->SetName("Page2");
+  r.Memo(r.Band<TfrxReportTitle>("Title2", 0, 30, second), "Who2", "2 [People.\"Name\"]");
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  EXPECT_EQ(r.PageCount(), 4);
+  EXPECT_EQ(r.Texts("Title"), (std::vector<std::string>{"Ann 1", "Bo 3"}));
+  EXPECT_EQ(r.Texts("Title2"), (std::vector<std::string>{"2 Ann", "2 Bo"}));
+}
+
+TEST(frxEngineTest, EmptyDataMakesNoPageUnlessAskedTo) {
+  for (bool printIfEmpty : {false, true}) {
+    TEngineTestReport r;
+    r.Report().EngineOptions()->PrintIfEmpty = printIfEmpty;
+    r.Band<TfrxPageHeader>("PH", 0, 20);
+    r.Band<TfrxMasterData>("MD", 30, 20)->SetDataSet(r.Table("T", {{"N", ftInteger}}, {}));
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    EXPECT_EQ(r.PageCount(), printIfEmpty ? 1 : 0);
+  }
+}
+
+// Masters with 2, 0 and 1 details: a master without details is left out
+// unless PrintIfDetailEmpty, and its footer after each record still prints.
+TEST(frxEngineTest, MastersWithoutDetailsAndFootersAfterEach) {
+  for (bool printEmpty : {false, true}) {
+    TEngineTestReport r;
+    TfrxDBDataset* masters = r.Table("M", {{"N", ftInteger}}, EngineRows(3));
+    auto* master = r.Band<TfrxMasterData>("MD", 10, 20);
+    master->SetDataSet(masters);
+    master->PrintIfDetailEmpty = printEmpty;
+    master->FooterAfterEach = true;
+    r.Memo(master, "MasterN", "[M.\"N\"]");
+    // The footer right after the master is the master's.
+    r.Memo(r.Band<TfrxFooter>("MF", 25, 10), "FooterN", "f[M.\"N\"]");
+    auto* details = new TfrxUserDataSet(r.Module());
+    details->SetUserName("D");
+    TLambdaHandler<void(TObject*, bool&)> detailEnd([masters](TObject* Sender, bool& Eof) {
+      const int counts[] = {2, 0, 1};
+      Eof = static_cast<TfrxDataSet*>(Sender)->RecNo >= counts[masters->RecNo];
+    });
+    details->OnCheckEOF = detailEnd.Delegate();
+    r.Report().DataSets()->Add()->SetDataSet(details);
+    auto* detail = r.Band<TfrxDetailData>("DD", 40, 20);
+    detail->SetDataSet(details);
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    const std::vector<std::string> expected =
+        printEmpty ? std::vector<std::string>{"MD", "DD", "DD", "MF", "MD", "MF", "MD", "DD", "MF"}
+                   : std::vector<std::string>{"MD", "DD", "DD", "MF", "MF", "MD", "DD", "MF"};
+    EXPECT_EQ(r.Names(0), expected) << printEmpty;
+    EXPECT_EQ(r.Texts("MF"), (std::vector<std::string>{"f1", "f2", "f3"}));
+  }
+}
+
+TEST(frxEngineTest, ThreeColumnsOfSevenRecords) {
+  TEngineTestReport r;
+  auto* master = r.Band<TfrxMasterData>("MD", 10, 20);
+  master->SetDataSet(r.Table("T", {{"N", ftInteger}}, EngineRows(7)));
+  master->Columns = 3;
+  master->ColumnWidth = 200;
+  r.Memo(master, "N", "[T.\"N\"]", 0, 0, 100);
+  r.Band<TfrxFooter>("Footer", 40, 20);
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  std::vector<std::string> placed;
+  for (const TPreparedBand& band : r.Bands(0)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %s %g,%g", band.Name.c_str(), band.Text.c_str(), band.Left, band.Top);
+    placed.push_back(text);
+  }
+  EXPECT_EQ(placed, (std::vector<std::string>{"MD 1 0,0", "MD 2 200,0", "MD 3 400,0", "MD 4 0,20", "MD 5 200,20",
+                                              "MD 6 400,20", "MD 7 0,40", "Footer  0,60"}));
+}
+
+TEST(frxEngineTest, StretchingPushesObjectsBelowAndSizesTheBand) {
+  TEngineTestReport r;
+  auto* master = r.Band<TfrxMasterData>("MD", 10, 100);
+  master->SetRowCount(1);
+  master->Stretched = true;
+  TfrxMemoView* grows = r.Memo(master, "Grows", "1\r\n2\r\n3\r\n4\r\n5\r\n6", 0, 0, 100, 20);
+  grows->StretchMode = smActualHeight;
+  TfrxMemoView* below = r.Memo(master, "Below", "below", 0, 30, 100, 20);
+  TfrxMemoView* apart = r.Memo(master, "Apart", "apart", 0, 70, 100, 10);
+  apart->ShiftMode = smWhenOverlapped;
+  TfrxMemoView* fixed = r.Memo(master, "Fixed", "fixed", 300, 30, 100, 20);
+  fixed->ShiftMode = smDontShift;
+  const double growth = grows->CalcHeight() - 20;
+  ASSERT_GT(growth, 40);
+
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  TfrxReportPage* page = r.Pages()->GetPage(0);
+  auto* band = static_cast<TfrxBand*>(page->FindObject("MD"));
+  ASSERT_NE(band, nullptr);
+  EXPECT_DOUBLE_EQ(page->FindObject("Grows")->Height(), 20 + growth);
+  EXPECT_DOUBLE_EQ(page->FindObject("Below")->Top(), 30 + growth);
+  EXPECT_DOUBLE_EQ(page->FindObject("Fixed")->Top(), 30);
+  // Below moved under Grows; Apart moves onto the bottom of Below only when
+  // Below now overlaps it.
+  EXPECT_DOUBLE_EQ(page->FindObject("Apart")->Top(), std::max(70.0, 50 + growth));
+  EXPECT_DOUBLE_EQ(band->Height(), std::max(70.0, 50 + growth) + 10);
+  // The templates are back.
+  EXPECT_DOUBLE_EQ(grows->Height(), 20);
+  EXPECT_DOUBLE_EQ(below->Top(), 30);
+  EXPECT_DOUBLE_EQ(master->Height(), 100);
+}
+
+TEST(frxEngineTest, AStretchedBandShrinksToItsObjects) {
+  TEngineTestReport r;
+  auto* master = r.Band<TfrxMasterData>("MD", 10, 50);
+  master->SetRowCount(2);
+  master->Stretched = true;
+  r.Memo(master, "M", "x", 0, 10, 100, 30);
+  ASSERT_TRUE(r.Prepare());
+  EXPECT_EQ(r.Names(0, true), (std::vector<std::string>{"MD@0", "MD@40"}));
+}
+
+TEST(frxEngineTest, ATallBandMovesWholeOrSplits) {
+  for (bool allowSplit : {false, true}) {
+    TEngineTestReport r;
+    // 1046.93 of page; a title leaves 200 free above the 40 footer.
+    r.Band<TfrxReportTitle>("Title", 0, 1046.92981 - 40 - 200);
+    r.Band<TfrxPageFooter>("PF", 1000, 40);
+    auto* master = r.Band<TfrxMasterData>("MD", 900, 300);
+    master->SetRowCount(1);
+    master->AllowSplit = allowSplit;
+    (new TfrxShapeView(master))->SetName("Upper");
+    static_cast<TfrxView*>(r.Report().FindObject("Upper"))->SetBounds(0, 0, 100, 150);
+    (new TfrxShapeView(master))->SetName("Lower");
+    static_cast<TfrxView*>(r.Report().FindObject("Lower"))->SetBounds(0, 150, 100, 150);
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    ASSERT_EQ(r.PageCount(), 2);
+    if (!allowSplit) {
+      EXPECT_EQ(r.Names(0), (std::vector<std::string>{"Title", "PF"}));
+      EXPECT_EQ(r.Names(1, true), (std::vector<std::string>{"MD@0", "PF@1006.93"}));
+      EXPECT_NE(r.Pages()->GetPage(1)->FindObject("Upper"), nullptr);
+      EXPECT_NE(r.Pages()->GetPage(1)->FindObject("Lower"), nullptr);
+    } else {
+      // The upper half fits the 200 pixels left; the lower half starts on
+      // the next page at its top.
+      EXPECT_EQ(r.Names(0, true), (std::vector<std::string>{"Title@0", "MD@806.93", "PF@1006.93"}));
+      EXPECT_NE(r.Pages()->GetPage(0)->FindObject("Upper"), nullptr);
+      EXPECT_EQ(r.Pages()->GetPage(0)->FindObject("Lower"), nullptr);
+      EXPECT_EQ(r.Pages()->GetPage(1)->FindObject("Upper"), nullptr);
+      TfrxComponent* lower = r.Pages()->GetPage(1)->FindObject("Lower");
+      ASSERT_NE(lower, nullptr);
+      EXPECT_DOUBLE_EQ(lower->Top(), 0);
+      const std::vector<TPreparedBand> second = r.Bands(1);
+      EXPECT_DOUBLE_EQ(second[0].Top, 0);
+      EXPECT_DOUBLE_EQ(second[0].Height, 150);
+    }
+  }
+}
+
+// Splitting always ends: objects that fit on no page are placed as they
+// stand, and footers as tall as the page leave room for nothing.
+TEST(frxEngineTest, BandsThatNeverFitEndWithBoundedPages) {
+  {
+    TEngineTestReport r;
+    auto* master = r.Band<TfrxMasterData>("MD", 10, 3000);
+    master->SetRowCount(2);
+    master->AllowSplit = true;
+    auto* huge = new TfrxShapeView(master);
+    huge->SetName("Huge");
+    huge->SetBounds(0, 0, 100, 3000);
+    ASSERT_TRUE(r.Prepare());
+    // Each record on a page of its own, clipped there.
+    ASSERT_EQ(r.PageCount(), 2);
+    for (int p = 0; p < 2; ++p) {
+      TfrxComponent* shape = r.Pages()->GetPage(p)->FindObject("Huge");
+      ASSERT_NE(shape, nullptr) << p;
+      EXPECT_DOUBLE_EQ(shape->Top(), 0) << p;
+      EXPECT_DOUBLE_EQ(shape->Height(), 3000) << p;
+    }
+  }
+  {
+    TEngineTestReport r;
+    r.Band<TfrxPageFooter>("PF", 1000, 1100);
+    auto* master = r.Band<TfrxMasterData>("MD", 10, 20);
+    master->SetRowCount(3);
+    master->AllowSplit = true;
+    r.Memo(master, "Row", "[Line]", 0, 0, 100, 20);
+    auto* header = r.Band<TfrxHeader>("H", 5, 20);
+    header->ReprintOnNewPage = true;
+    ASSERT_TRUE(r.Prepare());
+    EXPECT_LE(r.PageCount(), 5);
+    EXPECT_EQ(r.Texts("MD"), (std::vector<std::string>{"1", "2", "3"}));
+  }
+}
+
+TEST(frxEngineTest, StartNewPageBreaksBeforeEveryRecordButTheFirst) {
+  TEngineTestReport r;
+  r.Band<TfrxPageHeader>("PH", 0, 20);
+  auto* master = r.Band<TfrxMasterData>("MD", 30, 20);
+  master->SetRowCount(3);
+  master->StartNewPage = true;
+  ASSERT_TRUE(r.Prepare());
+  ASSERT_EQ(r.PageCount(), 3);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(r.Names(p, true), (std::vector<std::string>{"PH@0", "MD@20"})) << p;
+}
+
+TEST(frxEngineTest, StopReportFromAHostHandlerEndsTheRun) {
+  TEngineTestReport r;
+  auto* master = r.Band<TfrxMasterData>("MD", 10, 20);
+  master->SetRowCount(100);
+  r.Memo(master, "Row", "[Line]");
+  TLambdaHandler<void(TfrxReportComponent*)> stopper([&](TfrxReportComponent* Sender) {
+    if (Sender == master && r.Engine()->CurLine == 3) r.Engine()->StopReport();
+  });
+  r.Report().OnBeforePrint = stopper.Delegate();
+  r.Prepare();
+  EXPECT_EQ(r.PageCount(), 1);
+  EXPECT_EQ(r.Texts("MD"), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+}  // namespace
