@@ -82,9 +82,11 @@ std::vector<TPreparedBand> TEngineTestReport::Bands(Integer PageIndex) {
     auto* band = dynamic_cast<TfrxBand*>(c);
     if (!band) continue;
     TPreparedBand out{band->Name(), band->Left(), band->Top(), band->Height(), std::string()};
+    bool first = true;
     for (TfrxComponent* child : band->Objects())
       if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(child)) {
-        if (!out.Text.empty()) out.Text += "|";
+        if (!first) out.Text += "|";
+        first = false;
         out.Text += Utf16ToUtf8(memo->Text());
       }
     result.push_back(out);

@@ -451,4 +451,24 @@ TEST(frxEngineTest, StopReportFromAHostHandlerEndsTheRun) {
   EXPECT_EQ(r.Texts("MD"), (std::vector<std::string>{"1", "2", "3"}));
 }
 
+// A host that builds the page itself shows the bands it wants.
+TEST(frxEngineTest, AHostBuildsThePageByHand) {
+  TEngineTestReport r;
+  auto* master = r.Band<TfrxMasterData>("MD", 10, 20);
+  master->SetRowCount(5);
+  auto* note = r.Band<TfrxChild>("Note", 40, 20);
+  r.Memo(note, "Text", "[Line#]");
+  std::vector<TfrxPage*> pages;
+  TLambdaHandler<void(TfrxPage*)> build([&](TfrxPage* Page) {
+    pages.push_back(Page);
+    r.Engine()->ShowBand(note);
+    r.Engine()->CurY += 100;
+    r.Engine()->ShowBandOfClass(TfrxChild::StaticClass());
+  });
+  r.Report().OnManualBuild = build.Delegate();
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  EXPECT_EQ(pages, (std::vector<TfrxPage*>{r.Page()}));
+  EXPECT_EQ(r.Names(0, true), (std::vector<std::string>{"Note@0", "Note@120"}));
+}
+
 }  // namespace

@@ -1,0 +1,265 @@
+// Page make-up by the band engine: headers printed again on new pages and
+// columns, first and last page rules, overlays, page columns, free space,
+// blocks kept together and moved with their totals, subreports printed in
+// their band and cross bands wider than the page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/frxEngine.h"
+#include "report/frxReportOptions.h"
+#include "tests/report/EngineTestReport.h"
+
+namespace {
+
+// The printable height of the test page (A4 less 10 mm above and below).
+constexpr double kPageBody = 1046.92981;
+
+TfrxMasterData* FillerBand(TEngineTestReport& R, const std::string& Name, double Top, double Height) {
+  auto* band = R.Band<TfrxMasterData>(Name, Top, Height);
+  band->SetRowCount(1);
+  return band;
+}
+
+TEST(frxEnginePagesTest, ReprintedHeadersOnEveryPageAndColumn) {
+  for (Integer columns : {0, 2}) {
+    TEngineTestReport r;
+    r.Page()->SetColumns(columns);
+    r.Band<TfrxPageHeader>("PH", 0, 30);
+    auto* header = r.Band<TfrxHeader>("H", 40, 20);
+    header->ReprintOnNewPage = true;
+    auto* master = r.Band<TfrxMasterData>("MD", 70, 50);
+    master->SetRowCount(columns ? 45 : 30);
+    r.Band<TfrxFooter>("F", 130, 20);
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    // 19 records fit below the page header and the data header.
+    const std::vector<std::string> full = [] {
+      std::vector<std::string> names{"PH", "H"};
+      for (int i = 0; i < 19; ++i) names.push_back("MD");
+      return names;
+    }();
+    if (!columns) {
+      ASSERT_EQ(r.PageCount(), 2);
+      EXPECT_EQ(r.Names(0), full);
+      std::vector<std::string> last{"PH", "H"};
+      for (int i = 0; i < 11; ++i) last.push_back("MD");
+      last.push_back("F");
+      EXPECT_EQ(r.Names(1), last);
+      EXPECT_EQ(r.Bands(1)[1].Top, 30);
+    } else {
+      // The second column starts at 95 mm, below the page header.
+      ASSERT_EQ(r.PageCount(), 2);
+      const std::vector<TPreparedBand> bands = r.Bands(0);
+      ASSERT_EQ(bands.size(), 41u);
+      EXPECT_EQ(bands[21].Name, "H");
+      EXPECT_NEAR(bands[21].Left, 95 * 3.77953, 1e-9);
+      EXPECT_DOUBLE_EQ(bands[21].Top, 30);
+      EXPECT_EQ(bands[22].Name, "MD");
+      EXPECT_NEAR(bands[22].Left, 95 * 3.77953, 1e-9);
+      EXPECT_DOUBLE_EQ(bands[22].Top, 50);
+      EXPECT_EQ(r.Names(1).at(1), "H");
+      EXPECT_DOUBLE_EQ(r.Bands(1).at(1).Left, 0);
+    }
+  }
+}
+
+TEST(frxEnginePagesTest, FirstAndLastPageRulesTitlesAndOverlays) {
+  struct TCase {
+    const char* Name;
+    bool TitleBeforeHeader, HeaderOnFirst, FooterOnLast, OverlayOnTop;
+    std::vector<std::string> First, Last;
+  };
+  const TCase cases[] = {
+      {"defaults", true, true, true, false, {"O", "T", "PH", "MD", "PF"}, {"O", "PH", "MD", "PF"}},
+      {"header before title", false, true, true, false, {"O", "PH", "T", "MD", "PF"}, {"O", "PH", "MD", "PF"}},
+      {"no header on the first page", true, false, true, false, {"O", "T", "MD", "PF"}, {"O", "PH", "MD", "PF"}},
+      {"no footer on the last page", true, true, false, false, {"O", "T", "PH", "MD", "PF"}, {"O", "PH", "MD"}},
+      {"overlay on top", true, true, true, true, {"T", "PH", "MD", "PF", "O"}, {"PH", "MD", "PF", "O"}},
+  };
+  for (const TCase& c : cases) {
+    TEngineTestReport r;
+    r.Page()->TitleBeforeHeader = c.TitleBeforeHeader;
+    r.Band<TfrxReportTitle>("T", 0, 20);
+    r.Band<TfrxPageHeader>("PH", 30, 20)->PrintOnFirstPage = c.HeaderOnFirst;
+    auto* master = r.Band<TfrxMasterData>("MD", 60, 600);
+    master->SetRowCount(2);
+    r.Band<TfrxPageFooter>("PF", 700, 20)->PrintOnLastPage = c.FooterOnLast;
+    r.Band<TfrxOverlay>("O", 800, 100)->PrintOnTop = c.OverlayOnTop;
+    ASSERT_TRUE(r.Prepare()) << c.Name;
+    ASSERT_EQ(r.PageCount(), 2) << c.Name;
+    EXPECT_EQ(r.Names(0), c.First) << c.Name;
+    EXPECT_EQ(r.Names(1), c.Last) << c.Name;
+    for (int p = 0; p < 2; ++p)
+      for (const TPreparedBand& band : r.Bands(p)) {
+        if (band.Name == "O") EXPECT_DOUBLE_EQ(band.Top, 0) << c.Name;
+      }
+    // The first of title and page header is at the top of the page.
+    EXPECT_DOUBLE_EQ(r.Bands(0).at(c.OverlayOnTop ? 0 : 1).Top, 0) << c.Name;
+  }
+}
+
+TEST(frxEnginePagesTest, FreeSpaceLeavesRoomForThePageFooter) {
+  TEngineTestReport r;
+  r.Band<TfrxPageFooter>("PF", 500, 20 * 3.77953);
+  auto* master = r.Band<TfrxMasterData>("MD", 10, 20);
+  master->SetRowCount(2);
+  std::vector<double> seen;
+  TLambdaHandler<void(TfrxReportComponent*)> spy([&](TfrxReportComponent* Sender) {
+    if (Sender == master) seen.push_back(r.Engine()->FreeSpace());
+  });
+  r.Report().OnBeforePrint = spy.Delegate();
+  ASSERT_TRUE(r.Prepare());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NEAR(seen[0], kPageBody - 20 * 3.77953, 1e-9);
+  EXPECT_NEAR(seen[1], kPageBody - 20 * 3.77953 - 20, 1e-9);
+}
+
+// KeepHeader moves a header whose first record does not fit; KeepFooter
+// moves the last record with the footer that does not fit. Keeping starts
+// only after the first record of the page, so a first band fills it.
+TEST(frxEnginePagesTest, KeptHeadersAndFooters) {
+  struct TCase {
+    const char* Name;
+    bool KeepHeader, KeepFooter;
+    double Filler;
+    std::vector<std::string> First, Second;
+  };
+  const TCase cases[] = {
+      {"header alone", false, false, kPageBody - 30, {"Fill", "H"}, {"MD", "MD", "F"}},
+      {"header kept", true, false, kPageBody - 30, {"Fill"}, {"H", "MD", "MD", "F"}},
+      {"footer alone", false, false, kPageBody - 70, {"Fill", "H", "MD", "MD"}, {"F"}},
+      {"footer kept", false, true, kPageBody - 70, {"Fill", "H", "MD"}, {"MD", "F"}},
+  };
+  for (const TCase& c : cases) {
+    TEngineTestReport r;
+    FillerBand(r, "Fill", 0, c.Filler);
+    r.Band<TfrxHeader>("H", 100, 20);
+    auto* master = r.Band<TfrxMasterData>("MD", 130, 20);
+    master->SetRowCount(2);
+    master->KeepHeader = c.KeepHeader;
+    master->KeepFooter = c.KeepFooter;
+    r.Band<TfrxFooter>("F", 160, 20);
+    ASSERT_TRUE(r.Prepare()) << c.Name;
+    ASSERT_EQ(r.PageCount(), 2) << c.Name;
+    EXPECT_EQ(r.Names(0), c.First) << c.Name;
+    EXPECT_EQ(r.Names(1), c.Second) << c.Name;
+    EXPECT_DOUBLE_EQ(r.Bands(1).front().Top, 0) << c.Name;
+    const std::vector<TPreparedBand> second = r.Bands(1);
+    for (size_t i = 1; i < second.size(); ++i) EXPECT_DOUBLE_EQ(second[i].Top, second[i - 1].Top + 20) << c.Name;
+  }
+}
+
+// A master with its details kept together moves to the next page once,
+// taking its records into that page's footer totals; a block longer than
+// a page is not moved again.
+TEST(frxEnginePagesTest, KeptBlocksMoveOnceWithTheirTotals) {
+  for (Integer details : {3, 60}) {
+    TEngineTestReport r;
+    FillerBand(r, "Fill", 0, kPageBody - 40 - 50);
+    auto* master = r.Band<TfrxMasterData>("MD", 100, 20);
+    master->SetRowCount(1);
+    master->KeepTogether = true;
+    auto* detail = r.Band<TfrxDetailData>("DD", 130, 20);
+    detail->SetRowCount(details);
+    r.Memo(r.Band<TfrxPageFooter>("PF", 200, 40), "Count", "[COUNT(DD)]");
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    EXPECT_EQ(r.Names(0), (std::vector<std::string>{"Fill", "PF"})) << details;
+    EXPECT_EQ(r.Names(1).front(), "MD") << details;
+    EXPECT_EQ(r.Texts("PF").front(), "0") << details;
+    if (details == 3) {
+      EXPECT_EQ(r.Names(1), (std::vector<std::string>{"MD", "DD", "DD", "DD", "PF"}));
+      EXPECT_EQ(r.Texts("PF"), (std::vector<std::string>{"0", "3"}));
+    } else {
+      // 49 details below the master on the second page, the rest after.
+      ASSERT_EQ(r.PageCount(), 3);
+      EXPECT_EQ(r.Names(2).front(), "DD");
+      EXPECT_EQ(r.Texts("PF"), (std::vector<std::string>{"0", "49", "11"}));
+    }
+  }
+}
+
+// A group kept together moves with its header; the data band's own keep
+// inside it is a second keep and changes nothing.
+TEST(frxEnginePagesTest, ASecondKeepInsideAKeptGroupIsIgnored) {
+  TEngineTestReport r;
+  FillerBand(r, "Fill", 0, kPageBody - 50);
+  auto* group = r.Band<TfrxGroupHeader>("GH", 100, 20);
+  group->Condition = "1";
+  group->KeepTogether = true;
+  auto* master = r.Band<TfrxMasterData>("MD", 130, 20);
+  master->SetRowCount(3);
+  master->KeepTogether = true;
+  r.Band<TfrxGroupFooter>("GF", 160, 20);
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 2);
+  EXPECT_EQ(r.Names(0), (std::vector<std::string>{"Fill"}));
+  EXPECT_EQ(r.Names(1, true), (std::vector<std::string>{"GH@0", "MD@20", "MD@40", "MD@60", "GF@80"}));
+}
+
+// A subreport printed on its parent: its records become objects of the
+// band, which grows to hold them.
+TEST(frxEnginePagesTest, SubreportsPrintInsideTheirBand) {
+  TEngineTestReport r;
+  auto* master = r.Band<TfrxMasterData>("MD", 10, 30);
+  master->SetRowCount(1);
+  master->Stretched = true;
+  r.Memo(master, "Own", "own", 300, 0, 100, 20);
+  auto* sub = new TfrxSubreport(master);
+  sub->SetName("Sub");
+  sub->SetBounds(10, 5, 200, 20);
+  sub->PrintOnParent = true;
+  auto* page2 = new TfrxReportPage(&r.Report());
+  page2->SetName("Page2");
+  sub->SetPage(page2);
+  auto* inner = r.Band<TfrxMasterData>("Inner", 0, 20, page2);
+  inner->SetRowCount(3);
+  r.Memo(inner, "Line", "[Line]", 0, 0, 100, 20);
+
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 1);
+  const std::vector<TPreparedBand> bands = r.Bands(0);
+  ASSERT_EQ(bands.size(), 1u);
+  EXPECT_EQ(bands[0].Name, "MD");
+  EXPECT_EQ(bands[0].Text, "own|1|2|3");
+  EXPECT_DOUBLE_EQ(bands[0].Height, 65);
+  std::vector<double> tops;
+  for (TfrxComponent* c : r.Pages()->GetPage(0)->FindObject("MD")->Objects())
+    if (c->Left() < 300) {
+      EXPECT_DOUBLE_EQ(c->Left(), 10);
+      tops.push_back(c->Top());
+    }
+  EXPECT_EQ(tops, (std::vector<double>{5, 25, 45}));
+  // The band's own objects are all that is left of the printing.
+  EXPECT_EQ(master->Objects().size(), 2u);
+  EXPECT_DOUBLE_EQ(master->Height(), 30);
+}
+
+// A band whose objects lie in a vertical band prints one copy of them per
+// vertical record, across pages when they are wider than the page.
+TEST(frxEnginePagesTest, CrossBandsWiderThanThePageContinueOnTheNext) {
+  TEngineTestReport r;
+  auto* columns = r.Band<TfrxMasterData>("VB", 0, 0);
+  columns->Vertical = true;
+  columns->SetBounds(0, 0, 200, 0);
+  columns->SetRowCount(6);
+  auto* rows = r.Band<TfrxMasterData>("MD", 10, 20);
+  rows->SetRowCount(1);
+  r.Memo(rows, "Cell", "c[Line]", 10, 0, 100, 20);
+  r.Memo(rows, "Beside", "beside", 300, 0, 100, 20);
+
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 2);
+  // The band's own object prints with the first slice.
+  EXPECT_EQ(r.Texts("MD"), (std::vector<std::string>{"beside|c1|c2|c3", "c4|c5|c6"}));
+  const std::vector<std::vector<double>> expected{{300, 10, 210, 410}, {10, 210, 410}};
+  for (int p = 0; p < 2; ++p) {
+    std::vector<double> lefts;
+    for (TfrxComponent* c : r.Pages()->GetPage(p)->FindObject("MD")->Objects()) lefts.push_back(c->Left());
+    EXPECT_EQ(lefts, expected[p]) << p;
+  }
+  // The objects stay where the run put them, and the band keeps its own.
+  EXPECT_EQ(rows->Objects().size(), 1u);
+}
+
+}  // namespace
