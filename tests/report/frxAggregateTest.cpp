@@ -199,4 +199,23 @@ TEST_F(frxAggregateTest, VerticalBandsTotalPerColumnFarPastAThousand) {
   EXPECT_GE(list_.Items(0)->ColumnValues.size(), 1501u);
 }
 
+// A text moved from a horizontal band into a vertical one is read while
+// the horizontal band prints when that band is a footer of some kind, else
+// while the vertical band does.
+TEST_F(frxAggregateTest, CrossTextsBelongToTheirFooter) {
+  auto* vertical = new TfrxMasterData(page_);
+  vertical->SetName("VerticalData1");
+  vertical->Vertical = true;
+  page_->VSubBands()->Add(vertical);
+  Memo(vertical, u"[SUM(frxDataset.\"Price\")]")->HorizontalBand = footer_;
+  Memo(vertical, u"[COUNT()]")->HorizontalBand = master2_;
+  list_.AddPage(page_);
+  ASSERT_EQ(list_.Count(), 2);
+  EXPECT_EQ(list_.Items(0)->ParentBand, footer_);
+  EXPECT_EQ(list_.Items(1)->ParentBand, vertical);
+  Feed(vertical, {Variant(3), Variant(4)}, 2);
+  EXPECT_EQ(Read(footer_, "SUM", kPrice, nullptr, 0, 2), "7");
+  EXPECT_EQ(Read(vertical, "SUM", kPrice, nullptr, 0, 2), "Null");
+}
+
 }  // namespace
