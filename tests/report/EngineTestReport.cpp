@@ -6,29 +6,12 @@
 #include "platform/rtl/Utf8.h"
 #include "report/frxReportOptions.h"
 
-namespace {
-
-// The prepared pages without files, drawing or printing.
-class TEngineTestPages : public TfrxPreviewPages {
- public:
-  using TfrxPreviewPages::TfrxPreviewPages;
-  void DrawPage(Integer, TCanvas*, double, double, double, double) override {}
-  void HandleMouse(Integer, Integer, Integer, bool) override {}
-  void LoadFromStream(TStream&, bool) override {}
-  void SaveToStream(TStream&) override {}
-  bool LoadFromFile(const std::string&, bool) override { return false; }
-  void SaveToFile(const std::string&) override {}
-  bool PrintPages() override { return false; }
-  void Export(TObject*) override {}
-};
-
-}  // namespace
 
 TEngineTestReport::TEngineTestReport() : module_(new TComponent(nullptr)), report_(new TfrxReport(nullptr)) {
   module_->SetName("EngineModule");
   report_->SetName("Report1");
   report_->SetEngine(std::make_unique<TfrxEngine>(report_.get()));
-  report_->SetPreviewPages(std::make_unique<TEngineTestPages>(report_.get()));
+  report_->SetPreviewPages(std::make_unique<TfrxPreviewPages>(report_.get()));
   // The tests keep pointers to the report's objects across a run.
   report_->EngineOptions()->ReloadAfterPreparing = false;
   report_->EngineOptions()->NewSilentMode = simSilent;
