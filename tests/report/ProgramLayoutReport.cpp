@@ -98,3 +98,14 @@ void BuildProgramLayout(TEngineTestReport& R, int Channels) {
   number->Font()->SetName("Arial");
   number->HAlign = haCenter;
 }
+
+void BuildNumberedRows(TEngineTestReport& R, int Rows) {
+  std::vector<std::vector<Variant>> rows;
+  for (int i = 1; i <= Rows; ++i) rows.push_back({Variant(i)});
+  TfrxDBDataset* table = R.Table("Numbers", {{"N", ftInteger}}, rows);
+  R.Memo(R.Band<TfrxPageHeader>("PageHeader1", 0, 40), "HeaderText", "Numbers");
+  auto* master = R.Band<TfrxMasterData>("MasterData1", 60, 20);
+  master->SetDataSet(table);
+  R.Memo(master, "Value", "[Numbers.\"N\"] [Line] [Line#]");
+  R.Memo(R.Band<TfrxPageFooter>("PageFooter1", 120, 40), "PageText", "[Page#] of [TotalPages#]");
+}

@@ -13,6 +13,7 @@
 #include "report/frxReportOptions.h"
 #include "report/frxRes.h"
 #include "tests/report/EngineTestReport.h"
+#include "tests/report/ProgramLayoutReport.h"
 
 namespace {
 
@@ -32,14 +33,8 @@ std::vector<std::string> EngineJoin(std::initializer_list<std::vector<std::strin
 
 TEST(frxEngineTest, OnePassFillsPagesBetweenHeaderAndFooter) {
   TEngineTestReport r;
-  TfrxDBDataset* table = r.Table("Numbers", {{"N", ftInteger}}, EngineRows(100));
-  auto* header = r.Band<TfrxPageHeader>("PageHeader1", 0, 40);
-  r.Memo(header, "HeaderText", "Numbers");
-  auto* master = r.Band<TfrxMasterData>("MasterData1", 60, 20);
-  master->SetDataSet(table);
-  r.Memo(master, "Value", "[Numbers.\"N\"] [Line] [Line#]");
-  auto* footer = r.Band<TfrxPageFooter>("PageFooter1", 120, 40);
-  r.Memo(footer, "PageText", "[Page#] of [TotalPages#]");
+  BuildNumberedRows(r, 100);
+  TfrxComponent* master = r.Report().FindObject("MasterData1");
 
   ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
   ASSERT_EQ(r.PageCount(), 3);

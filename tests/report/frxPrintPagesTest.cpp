@@ -37,30 +37,6 @@
 namespace {
 
 // The output of a command line; empty when it fails.
-std::string CommandOutput(const std::string& Command) {
-  std::string out;
-  FILE* pipe = popen(Command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  return pclose(pipe) == 0 ? out : std::string();
-}
-
-// The page count pdfinfo gives, and each page's text, trimmed ("" for a
-// blank sheet).
-std::vector<std::string> PdfPageTexts(const std::string& Path) {
-  const std::string info = CommandOutput("pdfinfo '" + Path + "'");
-  const size_t at = info.find("Pages:");
-  if (at == std::string::npos) return {"<no PDF>"};
-  const int pages = std::atoi(info.c_str() + at + 6);
-  std::vector<std::string> texts;
-  for (int i = 1; i <= pages; ++i)
-    texts.push_back(Trim(CommandOutput("pdftotext -f " + std::to_string(i) + " -l " + std::to_string(i) + " '" +
-                                       Path + "' -")));
-  return texts;
-}
-
 // A report whose prepared pages each hold one memo reading "Page n", made
 // through the prepared pages' own filling operations.
 class PrintedReport {

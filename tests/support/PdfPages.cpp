@@ -1,5 +1,6 @@
 #include "tests/support/PdfPages.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -60,4 +61,39 @@ std::string ReadWholeFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+namespace {
+
+// What a shell command writes; empty when it fails.
+std::string CommandOutput(const std::string& Command) {
+  std::string out;
+  FILE* pipe = popen(Command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  return pclose(pipe) == 0 ? out : std::string();
+}
+
+// Without the blanks and control characters at both ends.
+std::string Trimmed(const std::string& Text) {
+  size_t first = 0, last = Text.size();
+  while (first < last && static_cast<unsigned char>(Text[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(Text[last - 1]) <= ' ') --last;
+  return Text.substr(first, last - first);
+}
+
+}  // namespace
+
+std::vector<std::string> PdfPageTexts(const std::string& Path) {
+  const std::string info = CommandOutput("pdfinfo '" + Path + "'");
+  const size_t at = info.find("Pages:");
+  if (at == std::string::npos) return {"<no PDF>"};
+  const int pages = std::atoi(info.c_str() + at + 6);
+  std::vector<std::string> texts;
+  for (int i = 1; i <= pages; ++i)
+    texts.push_back(Trimmed(CommandOutput("pdftotext -f " + std::to_string(i) + " -l " + std::to_string(i) + " '" +
+                                          Path + "' -")));
+  return texts;
 }

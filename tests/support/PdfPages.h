@@ -13,3 +13,7 @@ struct PdfPage {
 // The pages in the page tree's order; empty when data is no such PDF.
 std::vector<PdfPage> ReadPdfPages(const std::string& data);
 std::string ReadWholeFile(const std::string& path);
+// The page count pdfinfo gives for the PDF file at Path, and each page's
+// text as pdftotext gives it, trimmed ("" for a blank sheet); {"<no PDF>"}
+// when it is no PDF.
+std::vector<std::string> PdfPageTexts(const std::string& Path);
