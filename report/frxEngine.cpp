@@ -443,7 +443,9 @@ void TfrxEngine::ShowPageObjects(TfrxReportPage* Page) {
   for (TfrxComponent* c : Page->Objects())
     if (!Is<TfrxBand>(c) && Is<TfrxView>(c)) objects.push_back(c);
   if (objects.empty()) return;
-  auto holder = std::make_unique<TfrxNullBand>(nullptr);
+  // Under the page, so that its objects find their report; freed (and so
+  // off the page) afterwards.
+  std::unique_ptr<TfrxNullBand> holder(new TfrxNullBand(Page));
   TfrxNullBand& band = *holder;
   band.SetFont(Page->Font());
   band.SetBounds(0, 0, PageWidth, PageHeight);

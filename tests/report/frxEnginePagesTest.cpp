@@ -262,4 +262,48 @@ TEST(frxEnginePagesTest, CrossBandsWiderThanThePageContinueOnTheNext) {
   EXPECT_EQ(rows->Objects().size(), 1u);
 }
 
+// A subreport of its own prints its page's records from where it lies in
+// the band, and the page goes on below the longest of them.
+TEST(frxEnginePagesTest, SubreportsPrintBesideTheirBand) {
+  TEngineTestReport r;
+  r.Band<TfrxPageHeader>("PH", 0, 30);
+  auto* master = r.Band<TfrxMasterData>("MD", 40, 20);
+  master->SetRowCount(1);
+  auto* sub = new TfrxSubreport(master);
+  sub->SetName("Sub");
+  sub->SetBounds(300, 0, 200, 20);
+  auto* page2 = new TfrxReportPage(&r.Report());
+  page2->SetName("Page2");
+  sub->SetPage(page2);
+  r.Band<TfrxMasterData>("Inner", 0, 20, page2)->SetRowCount(3);
+  r.Band<TfrxReportSummary>("Sum", 70, 20);
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 1);
+  std::vector<std::string> placed;
+  for (const TPreparedBand& band : r.Bands(0))
+    placed.push_back(band.Name + " " + std::to_string(static_cast<int>(band.Left)) + "," +
+                     std::to_string(static_cast<int>(band.Top)));
+  EXPECT_EQ(placed, (std::vector<std::string>{"PH 0,0", "MD 0,30", "Inner 300,30", "Inner 300,50", "Inner 300,70",
+                                              "Sum 0,90"}));
+}
+
+// Objects placed on the page itself print once per page run, at the
+// position the run has reached, in a band of their own.
+TEST(frxEnginePagesTest, ObjectsOnThePageItself) {
+  TEngineTestReport r;
+  r.Band<TfrxPageHeader>("PH", 0, 30);
+  r.Memo(r.Page(), "Stamp", "page [Page#]", 400, 100, 200, 20);
+  r.Band<TfrxMasterData>("MD", 40, 600)->SetRowCount(2);
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 2);
+  EXPECT_EQ(r.Names(0, true), (std::vector<std::string>{"PH@0", "@30", "MD@30"}));
+  EXPECT_EQ(r.Names(1, true), (std::vector<std::string>{"PH@0", "MD@30"}));
+  EXPECT_EQ(r.Bands(0)[1].Text, "page 1");
+  TfrxComponent* stamp = r.Pages()->GetPage(0)->FindObject("Stamp");
+  ASSERT_NE(stamp, nullptr);
+  EXPECT_DOUBLE_EQ(stamp->Top(), 100);
+  // The object is back on the page.
+  EXPECT_EQ(r.Report().FindObject("Stamp")->Parent(), r.Page());
+}
+
 }  // namespace
