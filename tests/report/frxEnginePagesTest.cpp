@@ -150,6 +150,24 @@ TEST(frxEnginePagesTest, KeptHeadersAndFooters) {
   }
 }
 
+// The last record that moves with its kept footer counts in the next
+// page's footer totals, not in this page's.
+TEST(frxEnginePagesTest, AKeptFooterTakesItsRecordToTheNextPagesTotals) {
+  for (bool keep : {false, true}) {
+    TEngineTestReport r;
+    FillerBand(r, "Fill", 0, kPageBody - 30 - 60);
+    auto* master = r.Band<TfrxMasterData>("MD", 130, 20);
+    master->SetRowCount(2);
+    master->KeepFooter = keep;
+    r.Band<TfrxFooter>("F", 160, 20);
+    r.Memo(r.Band<TfrxPageFooter>("PF", 200, 30), "Count", "[COUNT(MD)]");
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    ASSERT_EQ(r.PageCount(), 2);
+    EXPECT_EQ(r.Names(1), keep ? (std::vector<std::string>{"MD", "F", "PF"}) : (std::vector<std::string>{"F", "PF"}));
+    EXPECT_EQ(r.Texts("PF"), keep ? (std::vector<std::string>{"1", "1"}) : (std::vector<std::string>{"2", "0"}));
+  }
+}
+
 // A master with its details kept together moves to the next page once,
 // taking its records into that page's footer totals; a block longer than
 // a page is not moved again.
