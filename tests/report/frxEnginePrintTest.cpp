@@ -73,6 +73,8 @@ TEST_F(frxEnginePrintTest, PageNumbersOfAOnePassReportCountAllPages) {
 TEST_F(frxEnginePrintTest, TheProgramLayoutPrintsItsGroupsOnTheirOwnPages) {
   TEngineTestReport r;
   BuildProgramLayout(r, 16);
+  // As the program prepares: the definition is read back afterwards.
+  r.Report().EngineOptions()->ReloadAfterPreparing = true;
   const std::vector<std::string> pages = PreparedAndPrinted(r);
   ASSERT_EQ(pages.size(), 5u);
   EXPECT_NE(pages[0].find("Key Function"), std::string::npos) << pages[0];
