@@ -3,6 +3,8 @@
 #include "suite/editors/EditorsStartup.h"
 #include "platform/db/DbStartup.h"
 #include "suite/data/cxCustomDataController.h"
+#include "suite/data/cxDBData.h"
+#include "suite/data/cxDBDataUtils.h"
 #include "suite/data/cxDataConsts.h"
 #include "suite/data/cxDataEditRepositoryItems.h"
 #include "suite/data/cxDataFilterCriteria.h"
@@ -30,4 +32,6 @@ void InitializeData() {
   // After every item class the program has is registered.
   RegisterDataEditRepositoryItems();
   RegisterLookupGridClasses();
+  RegisterDBFilterOperatorAdapters();
+  RegisterDBDataClasses();
 }

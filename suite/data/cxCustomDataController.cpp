@@ -307,7 +307,8 @@ void TcxCustomDataController::FieldRemoved(TcxCustomDataField* AField) {
 
 bool TcxCustomDataController::FieldComparesAsText(TcxCustomDataField* AField) {
   if (AField->ConversionFlag != 0) return AField->ConversionFlag > 0;
-  return AField->CompareByDisplayText || NeedsStringConversion(AField) || SortsFieldByDisplayText(AField);
+  return AField->CompareByDisplayText || NeedsStringConversion(AField) || SortsFieldByDisplayText(AField) ||
+         (IsProviderMode() && !FProvider->CustomDataSource()->ProvidesComparableValues());
 }
 
 bool TcxCustomDataController::ItemComparesAsText(Integer AItemIndex) {

@@ -198,9 +198,10 @@ class TcxCustomDataController : public TPersistent {
     return true;
   }
   virtual bool CanLeaveEditedRow() { return true; }
-  virtual bool GetItemEditValueSource(Integer AItemIndex) {
+  // Where the item's editor takes its edit value from.
+  virtual TcxDataEditValueSource GetItemEditValueSource(Integer AItemIndex) {
     (void)AItemIndex;
-    return true;
+    return evsValue;
   }
   virtual Integer DefaultActiveRelationIndex() { return 0; }
   virtual bool ExecuteAction(TObject* AAction) {

@@ -345,6 +345,12 @@ void TcxCustomDataControllerInfo::SortRecordList() {
   if (FController->IsGridMode() || FRecordList.empty()) return;
   FController->BeginSortFields();
   ScopeExit reset([this] { FController->EndSortFields(); });
+  // A custom data source that orders its records itself replaces the sort.
+  TcxCustomDataProvider* provider = FController->Provider();
+  if (FController->IsProviderMode() && provider->IsCustomSorting()) {
+    provider->CustomSort();
+    return;
+  }
   TcxCustomDataController* controller = FController;
   SortIndexes(FRecordList, [controller](Integer a, Integer b) { return controller->CompareRecords(a, b); });
 }

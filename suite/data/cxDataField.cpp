@@ -33,7 +33,7 @@ void TcxCustomDataField::TakeOverValueDef(TcxCustomDataField* ASource) {
   if (FValueDef) FValueDef->AssignLinkedObject(this);
 }
 
-bool TcxCustomDataField::CanModify(bool) {
+bool TcxCustomDataField::CanModify(TcxDataEditValueSource) {
   TcxCustomDataController* controller = DataController();
   return ValueDef() != nullptr || (controller && controller->IsProviderMode());
 }

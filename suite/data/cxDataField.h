@@ -12,6 +12,8 @@
 
 class TcxCustomDataController;
 class TcxCustomDataFieldList;
+// Where an edit value comes from (cxDataProvider.h).
+enum TcxDataEditValueSource : Byte;
 
 class TcxCustomDataField : public TObject {
   VXN_DECLARE_CLASS(TcxCustomDataField)
@@ -26,7 +28,7 @@ class TcxCustomDataField : public TObject {
   // Takes the value definition and value type class of a field that goes.
   virtual void TakeOverValueDef(TcxCustomDataField* ASource);
   virtual void ComponentRemoved(TComponent* AComponent) { (void)AComponent; }
-  virtual bool CanModify(bool AEditValueSource);
+  virtual bool CanModify(TcxDataEditValueSource AEditValueSource);
   virtual bool CanModifyUnbound() { return false; }
   virtual bool IsInternalField() const { return FIsInternal; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "suite/data/cxCustomDataController.h"
+#include "suite/data/cxDataUtils.h"
 #include "suite/data/cxValueTypes.h"
 #include "tests/suite/data/DataControllerFixture.h"
 #include "tests/suite/data/RecordSourceFixture.h"
@@ -144,6 +145,49 @@ TEST_F(RecordSourceTest, UpdatingFieldsVisitsEachFieldOnceWhenAHookDestroysOne) 
   // name, amount (which removes the extra field), then the handle field.
   EXPECT_EQ(dc->Visits, (std::vector<TcxCustomDataField*>{dc->GetItemField(name), dc->GetItemField(amount),
                                                           dc->RecordHandleField()}));
+}
+
+// A source whose own comparison orders the records backwards, and which may
+// sort them itself.
+class TOrderingSource : public TTestSource {
+ public:
+  bool IsNativeCompare() override { return true; }
+  bool ProvidesComparableValues() override { return Comparable; }
+  Integer NativeCompare(TcxDataRecordHandle A, TcxDataRecordHandle B, TcxDataItemHandle AItem) override {
+    return -OrderVariants(GetValue(A, AItem), GetValue(B, AItem));
+  }
+  bool IsCustomSorting() override { return SortsItself; }
+  void CustomSort() override { ++Sorts; }
+  bool Comparable = false;
+  bool SortsItself = false;
+  int Sorts = 0;
+};
+
+TEST_F(RecordSourceTest, TheSourceDecidesHowItsRecordsAreOrdered) {
+  struct {
+    bool Comparable, SortsItself;
+    std::vector<Variant> Expected;
+  } cases[] = {
+      // Without comparable values the values themselves are compared.
+      {false, false, {"b", "c", "a"}},
+      // With them the source's own comparison decides.
+      {true, false, {"a", "c", "b"}},
+      // A source that sorts itself replaces the sort: the load order stays.
+      {true, true, {"a", "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Comparable << c.SortsItself);
+    TOrderingSource ordering;
+    ordering.Comparable = c.Comparable;
+    ordering.SortsItself = c.SortsItself;
+    ordering.Records = source->Records;
+    dc->SetCustomDataSource(&ordering);
+    dc->ChangeItemSortOrder(amount, soAscending);
+    EXPECT_EQ(Names(), c.Expected);
+    EXPECT_EQ(ordering.Sorts, c.SortsItself ? 1 : 0);
+    dc->ClearSorting(false);
+    dc->SetCustomDataSource(nullptr);
+  }
 }
 
 TEST(RecordLoadTest, RecordsLoadedByADescendantAppearAtTheEnd) {

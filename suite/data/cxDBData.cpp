@@ -1,0 +1,1472 @@
+#include "suite/data/cxDBData.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/db/AggregateField.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/Params.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/TypInfo.h"
+#include "suite/data/DataControllerUpdate.h"
+#include "suite/data/cxDataControllerNotifier.h"
+#include "suite/data/cxDataSearch.h"
+#include "suite/data/cxDataUtils.h"
+#include "suite/data/cxFilter.h"
+#include "suite/foundation/cxVariants.h"
+
+VXN_IMPLEMENT_CLASS(TcxDBDataLink, TDataLink)
+VXN_IMPLEMENT_CREATABLE_CLASS(TcxDBDataModeController, TPersistent)
+VXN_IMPLEMENT_CREATABLE_CLASS(TcxDBProviderDetailFilterAdapter, TcxDBAdapterItem)
+VXN_IMPLEMENT_CREATABLE_CLASS(TcxDBDataProvider, TcxCustomDataProvider)
+VXN_IMPLEMENT_CREATABLE_CLASS(TcxDBDataField, TcxCustomDataField)
+VXN_IMPLEMENT_CREATABLE_CLASS(TcxValueDefDBReader, TcxValueDefReader)
+VXN_IMPLEMENT_CREATABLE_CLASS(TcxDBDataRelation, TcxCustomDataRelation)
+VXN_IMPLEMENT_CLASS(TcxDBDataFilterCriteriaItem, TcxDataFilterCriteriaItem)
+VXN_IMPLEMENT_CREATABLE_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
+VXN_IMPLEMENT_CREATABLE_CLASS(TcxDBDataSummaryItem, TcxDataSummaryItem)
+VXN_IMPLEMENT_CLASS(TcxDBDataController, TcxCustomDataController)
+
+VXN_PUBLISH(TcxDBDataModeController) {
+  P.Property("DetailInSQLMode", &TcxDBDataModeController::GetDetailInSQLMode,
+             &TcxDBDataModeController::SetDetailInSQLMode)
+      .Default(false);
+  P.Property("GridMode", &TcxDBDataModeController::GridMode, &TcxDBDataModeController::SetGridMode).Default(false);
+  P.Property("GridModeBufferCount", &TcxDBDataModeController::GridModeBufferCount,
+             &TcxDBDataModeController::SetGridModeBufferCount)
+      .Default(0);
+  P.Property("SmartRefresh", &TcxDBDataModeController::SmartRefresh, &TcxDBDataModeController::SetSmartRefresh)
+      .Default(false);
+  P.Property("SyncMode", &TcxDBDataModeController::SyncMode, &TcxDBDataModeController::SetSyncMode).Default(true);
+}
+
+VXN_PUBLISH(TcxDBDataFilterCriteria) {
+  P.Property("AutoDataSetFilter", &TcxDBDataFilterCriteria::AutoDataSetFilter,
+             &TcxDBDataFilterCriteria::SetAutoDataSetFilter)
+      .Default(false);
+  P.Property("IgnoreOrigin", &TcxDBDataFilterCriteria::IgnoreOrigin, &TcxDBDataFilterCriteria::SetIgnoreOrigin)
+      .Default(true);
+  P.Property("DateTimeFormat", &TcxDBDataFilterCriteria::DateTimeFormat, &TcxDBDataFilterCriteria::SetDateTimeFormat);
+  P.Property("TranslateBetween", &TcxDBDataFilterCriteria::TranslateBetween,
+             &TcxDBDataFilterCriteria::SetTranslateBetween)
+      .Default(false);
+  P.Property("TranslateIn", &TcxDBDataFilterCriteria::TranslateIn, &TcxDBDataFilterCriteria::SetTranslateIn)
+      .Default(false);
+  P.Property("SupportedLike", &TcxDBDataFilterCriteria::SupportedLike, &TcxDBDataFilterCriteria::SetSupportedLike)
+      .Default(true);
+}
+
+VXN_PUBLISH(TcxDBDataSummaryItem) {
+  P.Property("FieldName", &TcxDBDataSummaryItem::FieldName, &TcxDBDataSummaryItem::SetFieldName);
+}
+
+namespace {
+
+std::vector<TcxDBDataProvider*>& Providers() {
+  static std::vector<TcxDBDataProvider*> list;
+  return list;
+}
+
+// The other providers bound to the same data set (this one included when
+// asked).
+template <typename F>
+TcxDBDataProvider* FindProviderOnDataSet(TcxDBDataProvider* AProvider, bool AIncludeSelf, F APredicate) {
+  TDataSet* dataSet = AProvider->DataSet();
+  if (!dataSet) return nullptr;
+  for (TcxDBDataProvider* provider : Providers())
+    if ((AIncludeSelf || provider != AProvider) && provider->DataSet() == dataSet && APredicate(provider))
+      return provider;
+  return nullptr;
+}
+
+[[noreturn]] void RaiseInvalidOperation(const std::string& AText) { throw EcxInvalidDataControllerOperation(AText); }
+
+// The published "Params" of a data set, nil when it has none.
+TParams* ParamsOf(TDataSet* ADataSet) {
+  if (!ADataSet || !IsPublishedProp(ADataSet, "Params")) return nullptr;
+  return dynamic_cast<TParams*>(GetObjectProp(ADataSet, FindPropInfo(ADataSet, "Params")));
+}
+
+}  // namespace
+
+const std::vector<TcxDBDataProvider*>& ProviderList() { return Providers(); }
+
+// --- link -----------------------------------------------------------------------------
+
+TcxDBDataLink::TcxDBDataLink(TcxDBDataProvider* AProvider) : FProvider(AProvider) { SetVisualControl(true); }
+
+TcxDBDataController* TcxDBDataLink::Controller() const { return FProvider->DBDataController(); }
+
+void TcxDBDataLink::ActiveChanged() {
+  TcxDBDataController* dc = Controller();
+  if (dc->IsDestroying()) return;
+  {
+    FProvider->SetActiveChanging(true);
+    ScopeExit done([this] { FProvider->SetActiveChanging(false); });
+    FProvider->ActiveChanged(Active());
+    if (dc->IsOwnerLoading()) dc->SetStructureKnown(true);
+  }
+  TDataSet* dataSet = DataSet();
+  FProvider->SetInsertOnActivation(dataSet && dataSet->State() == dsInsert);
+}
+
+void TcxDBDataLink::DataEvent(TDataEvent Event, NativeInt Info) {
+  TDataLink::DataEvent(Event, Info);
+  // A data set closed while its controls were disabled has changed its
+  // layout as far as the controller knows.
+  if (Event == deDisabledStateChange && Info == 0) FLayoutPending = true;
+}
+
+void TcxDBDataLink::DataSetChanged() {
+  TcxDBDataController* dc = Controller();
+  if (dc->IsDestroying()) return;
+  if (FLayoutPending) {
+    LayoutChanged();
+    return;
+  }
+  HandleDataSetChange();
+}
+
+void TcxDBDataLink::HandleDataSetChange() {
+  TcxDBDataController* dc = Controller();
+  if (FProvider->IsLockedByOtherLink()) return;
+  if (FProvider->IsSourceChangeMuted()) {
+    FProvider->SourceRecordChangedBy(0);
+    return;
+  }
+  TDataSet* dataSet = DataSet();
+  if (FProvider->IsGridMode()) {
+    FProvider->SetGridModeUpdating(true);
+    ScopeExit updated([this] { FProvider->SetGridModeUpdating(false); });
+    data::ControllerUpdate update(dc);
+    FProvider->UpdateGridModeBuffer();
+    dc->CheckBookmark(-1);
+    if (dataSet->State() == dsInsert) StartSourceInsert();
+    return;
+  }
+  const TDataSetState state = dataSet->State();
+  if (!IsEditState(state)) {
+    if (FProvider->IsSmartRefresh()) {
+      dc->RereadEditedRecord();
+      FProvider->SourceRecordChangedBy(0);
+    } else {
+      FProvider->DataChanged(dckRefresh, -1, -1);
+    }
+  } else if (state == dsInsert && !FProvider->InInsert()) {
+    if ((!dc->IsDetailMode() || FProvider->IsDataSetCurrentForDetail()) && !FProvider->InsertingRecord())
+      StartSourceInsert();
+  }
+}
+
+void TcxDBDataLink::DataSetScrolled(Integer Distance) {
+  if (Controller()->IsDestroying()) return;
+  FProvider->SourceRecordChangedBy(Distance);
+}
+
+void TcxDBDataLink::EditingChanged() {
+  TcxDBDataController* dc = Controller();
+  if (dc->IsDestroying() || !FProvider->IsSyncMode()) return;
+  ScopeExit cleared([this] { FProvider->SetInsertOnActivation(false); });
+  TDataSet* dataSet = DataSet();
+  const TDataSetState state = dataSet ? dataSet->State() : dsInactive;
+  if (Active() && IsEditState(state)) {
+    if (state == dsEdit) {
+      dc->SetDataSetRead(true);
+      ScopeExit read([dc] { dc->SetDataSetRead(false); });
+      FProvider->EditRecord();
+    } else if (state == dsInsert && FProvider->InsertOnActivation() && !dataSet->ControlsDisabled() &&
+               FProvider->IsGridMode() && !FProvider->InInsert()) {
+      StartSourceInsert();
+    }
+    return;
+  }
+  FProvider->ResetEditing();
+}
+
+void TcxDBDataLink::FocusControl(TField** Field) {
+  TcxDBDataController* dc = Controller();
+  TcxDBDataField* field = dc->FindDataFieldOf(*Field);
+  if (!field || field->Index() >= dc->GetItemCount()) return;
+  bool done = false;
+  dc->FocusItemControl(field->Index(), done);
+  if (done) *Field = nullptr;
+}
+
+void TcxDBDataLink::LayoutChanged() {
+  if (Controller()->IsDestroying()) return;
+  TDataSet* dataSet = DataSet();
+  if ((dataSet && dataSet->State() == dsInsert) || (FProvider->IsSmartRefresh() && PreventLayoutChange)) {
+    HandleDataSetChange();
+    return;
+  }
+  FProvider->StructureChanged(FProvider->IsActiveDataSource());
+  FLayoutPending = false;
+}
+
+void TcxDBDataLink::RecordChanged(TField* Field) {
+  if (Controller()->IsDestroying()) return;
+  FProvider->FieldValueChanged(Field);
+}
+
+void TcxDBDataLink::UpdateData() {
+  FProvider->DoUpdateData();
+  if (FProvider->IsSmartRefresh()) FProvider->FieldValueChanged(nullptr);
+  FProvider->ResetChanging();
+}
+
+void TcxDBDataLink::StartSourceInsert() {
+  FProvider->SetInsertingRecord(true);
+  ScopeExit done([this] { FProvider->SetInsertingRecord(false); });
+  FProvider->StartInsert(FProvider->IsEOF() && !FProvider->InsertOperation());
+}
+
+// --- data modes ------------------------------------------------------------------------------
+
+TPersistent* TcxDBDataModeController::GetOwner() { return FController; }
+
+void TcxDBDataModeController::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TcxDBDataModeController*>(Source);
+  if (!source) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  DetailInSQLMode = source->DetailInSQLMode;
+  DetailSynchronization = source->DetailSynchronization;
+  SetGridMode(source->GridMode());
+  SetGridModeBufferCount(source->GridModeBufferCount());
+  InsertSynchronization = source->InsertSynchronization;
+  SetSmartRefresh(source->SmartRefresh());
+  SetSyncMode(source->SyncMode());
+  OnDetailFirst = source->OnDetailFirst;
+  OnDetailIsCurrentQuery = source->OnDetailIsCurrentQuery;
+}
+
+void TcxDBDataModeController::SetGridMode(bool Value) {
+  if (FGridMode == Value) return;
+  TcxCustomDataProvider* provider = FController->Provider();
+  const bool before = provider->IsGridMode();
+  FGridMode = Value;
+  if (provider->IsGridMode() != before) FController->DataSourceChanged();
+}
+
+void TcxDBDataModeController::SetGridModeBufferCount(Integer Value) {
+  if (Value < 0) Value = 0;
+  if (FGridModeBufferCount == Value) return;
+  FGridModeBufferCount = Value;
+  FController->RefreshGridModeBuffer();
+}
+
+void TcxDBDataModeController::SetSmartRefresh(bool Value) {
+  if (FSmartRefresh == Value) return;
+  FSmartRefresh = Value;
+  TcxDBDataProvider* provider = FController->DBProvider();
+  if (!provider->IsGridMode()) provider->SourceRecordChangedBy(0);
+}
+
+void TcxDBDataModeController::SetSyncMode(bool Value) {
+  if (FSyncMode == Value) return;
+  FSyncMode = Value;
+  TcxDBDataProvider* provider = FController->DBProvider();
+  if (provider->IsActiveDataSource()) provider->SourceRecordChangedBy(0);
+}
+
+bool TcxDBDataModeController::IsDetailCurrentQuery(const std::string& AKeyFieldNames, const Variant& AKeyValues) {
+  if (OnDetailIsCurrentQuery) return OnDetailIsCurrentQuery(this, FController->DataSet(), AKeyFieldNames, AKeyValues);
+  return FController->GetDetailFilterAdapter()->IsCurrentQuery(FController->DataSet(), AKeyFieldNames, AKeyValues);
+}
+
+void TcxDBDataModeController::DoDetailFirst(const std::string& AKeyFieldNames, const Variant& AKeyValues,
+                                            bool& AReopened) {
+  AReopened = false;
+  if (OnDetailFirst) {
+    OnDetailFirst(this, FController->DataSet(), AKeyFieldNames, AKeyValues, AReopened);
+    return;
+  }
+  FController->GetDetailFilterAdapter()->LocateDetail(FController->DataSet(), AKeyFieldNames, AReopened,
+                                                      DetailInSQLMode, AKeyValues);
+}
+
+bool TcxDBProviderDetailFilterAdapter::IsCurrentQuery(TDataSet* ADataSet, const std::string& AKeyFieldNames,
+                                                      const Variant& AKeyValues) {
+  TParams* params = ParamsOf(ADataSet);
+  return params && VariantsCompareEqual(params->ParamValues(AKeyFieldNames), AKeyValues);
+}
+
+void TcxDBProviderDetailFilterAdapter::ReopenQuery(TDataSet* ADataSet, const std::string& AKeyFieldNames,
+                                                   bool& AReopened, const Variant& AKeyValues) {
+  TParams* params = ParamsOf(ADataSet);
+  if (!params) return;
+  if (IsCurrentQuery(ADataSet, AKeyFieldNames, AKeyValues)) {
+    ADataSet->First();
+    return;
+  }
+  ADataSet->DisableControls();
+  ScopeExit enable([ADataSet] { ADataSet->EnableControls(); });
+  ADataSet->Close();
+  params->SetParamValues(AKeyFieldNames, AKeyValues);
+  ADataSet->Open();
+  AReopened = true;
+}
+
+void TcxDBProviderDetailFilterAdapter::LocateDetail(TDataSet* ADataSet, const std::string& AKeyFieldNames,
+                                                    bool& AReopened, bool ASQLMode, const Variant& AKeyValues) {
+  if (ASQLMode)
+    ReopenQuery(ADataSet, AKeyFieldNames, AReopened, AKeyValues);
+  else
+    ADataSet->Locate(AKeyFieldNames, AKeyValues, {});
+}
+
+// --- provider: state ----------------------------------------------------------------------
+
+TcxDBDataProvider::TcxDBDataProvider(TcxCustomDataController* AController)
+    : TcxCustomDataProvider(AController), FDataLink(std::make_unique<TcxDBDataLink>(this)) {
+  Providers().push_back(this);
+}
+
+TcxDBDataProvider::~TcxDBDataProvider() {
+  for (TcxDBDataProvider* provider : Providers()) std::erase(provider->FListeners, this);
+  FDataLink.reset();
+  std::erase(Providers(), this);
+}
+
+TcxDBDataController* TcxDBDataProvider::DBDataController() const {
+  return static_cast<TcxDBDataController*>(DataController());
+}
+
+TDataSet* TcxDBDataProvider::DataSet() const { return FDataLink ? FDataLink->DataSet() : nullptr; }
+
+void TcxDBDataProvider::AssignDataSource(TDataSource* Value) {
+  if (FDataLink->DataSource() != Value) FDataLink->SetDataSource(Value);
+}
+
+bool TcxDBDataProvider::IsUniDirectional() {
+  TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->IsUniDirectional();
+}
+
+bool TcxDBDataProvider::IsGridMode() {
+  TcxDBDataModeController* modes = DBDataController()->DataModeController();
+  return modes && modes->GridMode() && !IsUniDirectional() && !LoadAllNeeded() && !DataController()->IsPattern();
+}
+
+bool TcxDBDataProvider::IsActive() {
+  TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->Active();
+}
+
+bool TcxDBDataProvider::IsActiveDataSource() {
+  TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->Active() && !dataSet->ControlsDisabled();
+}
+
+bool TcxDBDataProvider::HasFields() {
+  TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->FieldCount() > 0 && (dataSet->Active() || !dataSet->DefaultFields());
+}
+
+bool TcxDBDataProvider::IsOtherInsert() {
+  return FindProviderOnDataSet(this, false, [](TcxDBDataProvider* p) { return p->FInInsert; }) != nullptr;
+}
+
+bool TcxDBDataProvider::IsSyncMode() {
+  TDataSet* dataSet = DataSet();
+  TcxDBDataModeController* modes = DBDataController()->DataModeController();
+  if (!dataSet || !modes || !dataSet->Active() || dataSet->IsUniDirectional()) return false;
+  if (!IsGridMode() && !modes->SyncMode()) return false;
+  if (DataController()->IsDetailMode()) {
+    if (!modes->DetailSynchronization) return false;
+    if (modes->DetailInSQLMode && !IsDataSetCurrentForDetail()) return false;
+    if (!IsKeyNavigation() && !IsGridMode()) return false;
+  }
+  return true;
+}
+
+bool TcxDBDataProvider::IsBOF() {
+  TDataSet* dataSet = DataSet();
+  if (!dataSet) return TcxCustomDataProvider::IsBOF();
+  return dataSet->Bof() || !FDataLink->Active();
+}
+
+bool TcxDBDataProvider::IsEOF() {
+  TDataSet* dataSet = DataSet();
+  if (!dataSet) return TcxCustomDataProvider::IsEOF();
+  TcxDBDataController* dc = DBDataController();
+  if (!dc->IsDetailMode() || IsGridMode()) return dataSet->Eof() || !FDataLink->Active();
+  // A detail's records end where the cursor leaves the master's key.
+  const Variant& master = dc->MasterKeyValues();
+  if (VarIsEmpty(master) || dataSet->Eof()) return true;
+  if (IsEditState(dataSet->State())) return false;
+  return !VariantsCompareEqual(ReadFieldListValues(dataSet, *dc->DetailLinkFields()), master);
+}
+
+bool TcxDBDataProvider::IsEditing() {
+  if (IsImmediatePostRequired()) return TcxCustomDataProvider::IsEditing();
+  TDataSet* dataSet = DataSet();
+  return dataSet && IsEditState(dataSet->State());
+}
+
+bool TcxDBDataProvider::IsInserting() {
+  TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->State() == dsInsert;
+}
+
+bool TcxDBDataProvider::IsModified() { return TcxCustomDataProvider::IsModified() || IsDataSetModified(); }
+
+bool TcxDBDataProvider::IsDataSetModified() {
+  TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->Modified();
+}
+
+bool TcxDBDataProvider::CanModify() {
+  TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->Active() && dataSet->CanModify() && IsSyncMode();
+}
+
+TClass TcxDBDataProvider::GetValueDefReaderClass() { return TcxValueDefDBReader::StaticClass(); }
+
+Integer TcxDBDataProvider::GetSourceRecordIndex() {
+  if (IsInserting()) {
+    if (!IsGridModeUpdating()) return EditingRecordIndex();
+    TcxCustomDataController* dc = DataController();
+    if (dc->NewItemRowEnabled()) return dc->NewItemRowRecordIndex();
+  }
+  return FSourceRecordIndex;
+}
+
+bool TcxDBDataProvider::IsBookmarkValid(const std::string& ABookmark) {
+  TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->BookmarkValid(ABookmark);
+}
+
+Integer TcxDBDataProvider::CompareBookmarks(const std::string& A, const std::string& B) {
+  if (!FDataLink->Active()) return -1;
+  return DataSet()->CompareBookmarks(A, B);
+}
+
+bool TcxDBDataProvider::IsDataSetCurrentForDetail() {
+  TcxDBDataController* dc = DBDataController();
+  TcxDBDataModeController* modes = dc->DataModeController();
+  if (!dc->IsDetailMode() || modes->DetailInSQLMode || !IsSyncMode()) return FDataSetCurrent;
+  if (FInInitEditing) return true;
+  if (FindProviderOnDataSet(this, false, [](TcxDBDataProvider* p) { return p->FInInitEditing; })) return false;
+  if (!FInInsert) {
+    const bool newItemInsert = dc->NewItemRowEnabled() && dc->IsNewItemRowFocused() && IsInserting();
+    if (!newItemInsert && ((dc->GetFocusedRowIndex() < 0 && !FDataSetCurrent) || IsOtherInsert())) return false;
+  }
+  return true;
+}
+
+bool TcxDBDataProvider::IsKeyNavigation() { return DataController()->SupportsKeys(); }
+
+bool TcxDBDataProvider::IsSmartRefresh() {
+  TcxDBDataModeController* modes = DBDataController()->DataModeController();
+  return modes && IsKeyNavigation() && !IsGridMode() && modes->SmartRefresh();
+}
+
+bool TcxDBDataProvider::IsLockedByOtherLink() {
+  const bool keys = IsKeyNavigation();
+  TcxDBDataProvider* other = FindProviderOnDataSet(this, false, [keys](TcxDBDataProvider* p) {
+    return p->LockCount() != 0 || (keys && p->LocateCount() != 0);
+  });
+  if (!other) return false;
+  if (other->DataController()->LocateCount() == 0 &&
+      std::find(other->FListeners.begin(), other->FListeners.end(), this) == other->FListeners.end())
+    other->FListeners.push_back(this);
+  return true;
+}
+
+bool TcxDBDataProvider::IsSourceChangeMuted() {
+  const bool keysOrGrid = IsKeyNavigation() || IsGridMode();
+  TcxDBDataProvider* found = FindProviderOnDataSet(this, true, [keysOrGrid](TcxDBDataProvider* p) {
+    return p->LockCount() != 0 || p->FInNotify || (keysOrGrid && p->LocateCount() != 0);
+  });
+  if (!found || FPostLocate) return false;
+  if (found->FInNotify) return true;
+  return !IsGridMode() || DataController()->LocateCount() == 0;
+}
+
+void TcxDBDataProvider::NotifyListeners() {
+  if (FInNotify) return;
+  FInNotify = true;
+  ScopeExit done([this] { FInNotify = false; });
+  while (!FListeners.empty()) {
+    TcxDBDataProvider* listener = FListeners.back();
+    FListeners.pop_back();
+    listener->FDataLink->DataEvent(deDataSetChange, 0);
+  }
+}
+
+void TcxDBDataProvider::MarkPostLocate() {
+  for (TcxDBDataProvider* provider : Providers())
+    if (provider->DataSet() == DataSet() && !provider->DataController()->IsPattern()) provider->FPostLocate = true;
+}
+
+// --- provider: navigation ----------------------------------------------------------------------
+
+void TcxDBDataProvider::First() {
+  FInFirst = true;
+  ScopeExit done([this] { FInFirst = false; });
+  TcxCustomDataProvider::First();
+  TDataSet* dataSet = DataSet();
+  if (!dataSet) return;
+  TcxDBDataController* dc = DBDataController();
+  if (!dc->IsDetailMode() || IsGridMode() || VarIsEmpty(dc->MasterKeyValues())) {
+    dataSet->First();
+    return;
+  }
+  bool reopened = false;
+  dc->DataModeController()->DoDetailFirst(dc->EffectiveDetailLinkFieldNames(), dc->MasterKeyValues(), reopened);
+  if (reopened) SavePosition();
+  FDataSetCurrent = true;
+}
+
+void TcxDBDataProvider::Prior() {
+  if (TDataSet* dataSet = DataSet()) dataSet->Prior();
+}
+
+void TcxDBDataProvider::Next() {
+  if (TDataSet* dataSet = DataSet()) dataSet->Next();
+}
+
+void TcxDBDataProvider::Last() {
+  if (TDataSet* dataSet = DataSet()) dataSet->Last();
+}
+
+void TcxDBDataProvider::MoveBy(Integer ADistance) {
+  if (TDataSet* dataSet = DataSet()) dataSet->MoveBy(ADistance);
+}
+
+void TcxDBDataProvider::Scroll(Integer ADistance) {
+  if (!IsGridMode() || ADistance == 0 || !IsActiveDataSource()) return;
+  // Past the window's edge, so that the window itself moves.
+  const Integer active = FDataLink->ActiveRecord();
+  if (ADistance < 0)
+    ADistance -= active;
+  else
+    ADistance += FDataLink->RecordCount() - active - 1;
+  DataSet()->MoveBy(ADistance);
+  TcxCustomDataController* dc = DataController();
+  dc->RefreshPrevSelection();
+  dc->ChangeFocusedRowSelected(true);
+}
+
+void TcxDBDataProvider::SavePosition() {
+  TDataSet* dataSet = DataSet();
+  if (!dataSet) return;
+  FSavePosInfo.Bookmark = dataSet->BookmarkAvailable() ? dataSet->Bookmark() : std::string();
+  FSavePosInfo.ActiveRecord = FDataLink->ActiveRecord();
+  FSavePosInfo.Bof = dataSet->Bof();
+  FSavePosInfo.Eof = dataSet->Eof();
+}
+
+void TcxDBDataProvider::RestorePosition() {
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || FSavePosInfo.Bookmark.empty() || !dataSet->BookmarkValid(FSavePosInfo.Bookmark)) return;
+  dataSet->SetBookmark(FSavePosInfo.Bookmark);
+  // Back to the same row of the link's window.
+  const Integer saved = FSavePosInfo.ActiveRecord;
+  const Integer current = FDataLink->ActiveRecord();
+  const Integer buffers = FDataLink->BufferCount();
+  if (saved < current) {
+    dataSet->MoveBy(buffers - saved - 1);
+    dataSet->MoveBy(saved - buffers + 1);
+  } else if (saved > current) {
+    dataSet->MoveBy(-saved);
+    dataSet->MoveBy(saved);
+  }
+  if (FSavePosInfo.Bof && !dataSet->Bof()) dataSet->Prior();
+  if (FSavePosInfo.Eof && !dataSet->Eof()) dataSet->Next();
+}
+
+void TcxDBDataProvider::RecordAppended(Integer ARecordIndex) {
+  if (IsKeyNavigation() || FSavePosInfo.Bookmark.empty()) return;
+  TDataSet* dataSet = DataSet();
+  if (dataSet->Bookmark() == FSavePosInfo.Bookmark) FSourceRecordIndex = ARecordIndex;
+}
+
+bool TcxDBDataProvider::CurrentRecordMatches(const std::string& AText) {
+  TcxCustomDataField* field = DataController()->SearchField();
+  if (!field) return false;
+  FIncrementalSearching = true;
+  ScopeExit done([this] { FIncrementalSearching = false; });
+  return TextMatches(GetGridModeDisplayText(-1, field), AText, true);
+}
+
+bool TcxDBDataProvider::LocateByDisplayText(const std::string& AText, bool AForward, bool AIsNext) {
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || IsEditing() || !dataSet->Active() || (dataSet->Bof() && dataSet->Eof())) return false;
+  TcxCustomDataController* dc = DataController();
+  if (!AIsNext && CurrentRecordMatches(AText)) {
+    dc->ResetFocus();
+    return true;
+  }
+  bool found = false;
+  {
+    LockDataChanged();
+    ScopeExit unlock([this] { UnlockDataChanged(); });
+    SavePosition();
+    std::string circleMark;
+    bool stop = false;
+    Integer endsReached = 0;
+    auto step = [&] {
+      if (AForward)
+        dataSet->Next();
+      else
+        dataSet->Prior();
+      if (!(AForward ? dataSet->Eof() : dataSet->Bof())) return;
+      ++endsReached;
+      if (AIsNext) {
+        stop = true;
+      } else if (AForward) {
+        dataSet->First();
+      } else {
+        dataSet->Last();
+      }
+      circleMark = FSavePosInfo.Bookmark;
+    };
+    if (AIsNext) step();
+    const bool startedAtEof = dataSet->Eof();
+    for (bool firstRound = true; !dataSet->Eof() || AIsNext || (firstRound && startedAtEof); firstRound = false) {
+      if (stop) break;
+      if (!circleMark.empty() && CompareBookmarks(dataSet->Bookmark(), circleMark) == 0) break;
+      if (CurrentRecordMatches(AText)) {
+        found = true;
+        break;
+      }
+      step();
+      // Mended: a new search ends when it reaches the end of data a second
+      // time, also when the data set gives no bookmark to circle back to.
+      if (stop || endsReached >= 2) break;
+    }
+    if (!found) RestorePosition();
+  }
+  if (found) {
+    dc->RefreshPrevSelection();
+    dc->Change({dcnLayout});
+  }
+  return found;
+}
+
+// --- provider: locking and notices ------------------------------------------------------------
+
+void TcxDBDataProvider::BeginLocate() {
+  TcxCustomDataProvider::BeginLocate();
+  TDataSet* dataSet = DataSet();
+  if (dataSet && IsEditState(dataSet->State())) MarkPostLocate();
+}
+
+void TcxDBDataProvider::LockDataChanged() {
+  TcxCustomDataProvider::LockDataChanged();
+  TDataSet* dataSet = DataSet();
+  if (!dataSet) return;
+  dataSet->DisableControls();
+  if (dataSet->Active() && IsEditState(dataSet->State())) {
+    MarkPostLocate();
+    dataSet->Cancel();
+  }
+}
+
+void TcxDBDataProvider::UnlockDataChanged() {
+  ScopeExit count([this] { TcxCustomDataProvider::UnlockDataChanged(); });
+  if (TDataSet* dataSet = DataSet()) dataSet->EnableControls();
+}
+
+void TcxDBDataProvider::ActiveChanged(bool AActive) {
+  TcxCustomDataProvider::ActiveChanged(AActive);
+  TDataSet* dataSet = DataSet();
+  if (!AActive && dataSet && dataSet->DefaultFields()) DBDataController()->UnbindFields();
+}
+
+void TcxDBDataProvider::SourceRecordChangedBy(Integer ADistance) {
+  TcxDBDataController* dc = DBDataController();
+  if (IsGridMode()) {
+    FSourceRecordIndex = FDataLink->ActiveRecord();
+    data::ControllerUpdate update(dc);
+    if (ADistance != 0) dc->LayoutChangedNotice();
+    TcxCustomDataRelationList* relations = dc->Relations();
+    for (Integer i = 0; i < relations->Count(); ++i)
+      if (relations->Items(i)->DetailDataController()) {
+        dc->CollapseDetails();
+        break;
+      }
+  } else {
+    FSourceRecordIndex += ADistance;
+  }
+  SourceRecordChanged();
+  TDataSet* dataSet = DataSet();
+  if (IsGridMode() && dataSet && dataSet->IsSequenced()) dc->GridModeScrollHook();
+}
+
+void TcxDBDataProvider::StructureChanged(bool AActive) {
+  const bool detailLocked = FindProviderOnDataSet(this, true, [](TcxDBDataProvider* p) {
+                              return p->LockCount() != 0 && p->DataController()->IsDetailMode();
+                            }) != nullptr;
+  if (!detailLocked) {
+    TcxCustomDataProvider::StructureChanged(AActive);
+    return;
+  }
+  if (IsActiveDataSource()) DataController()->UpdateFields();
+}
+
+void TcxDBDataProvider::FieldValueChanged(TField*) {
+  TcxDBDataController* dc = DBDataController();
+  const bool otherDetailRows = dc->IsDetailMode() && dc->DataModeController()->DetailSynchronization &&
+                               !IsDataSetCurrentForDetail();
+  if (IsEditing() && !otherDetailRows) dc->RereadEditedRecord();
+  ResetChanging();
+}
+
+// --- provider: grid mode ------------------------------------------------------------------------
+
+Integer TcxDBDataProvider::GridModeBufferSize() {
+  TcxDBDataController* dc = DBDataController();
+  const Integer count = dc->DataModeController()->GridModeBufferCount();
+  return count != 0 ? count : dc->DefaultGridModeBufferCount();
+}
+
+void TcxDBDataProvider::LoadGridModeBuffer() {
+  if (!FDataLink->Active() || !IsGridMode()) return;
+  FDataLink->SetBufferCount(GridModeBufferSize());
+  TcxDataStorage* storage = DataController()->DataStorage();
+  storage->ClearStorage();
+  storage->SetRecordCount(FDataLink->RecordCount());
+  FSourceRecordIndex = FDataLink->ActiveRecord();
+}
+
+void TcxDBDataProvider::UpdateGridModeBuffer() {
+  if (!FDataLink->Active() || !IsGridMode()) return;
+  FDataLink->SetBufferCount(GridModeBufferSize());
+  FSourceRecordIndex = FDataLink->ActiveRecord();
+  TcxCustomDataController* dc = DataController();
+  if (dc->GetRecordCount() != FDataLink->RecordCount() || IsInserting()) {
+    DataChanged(dckRefresh, -1, -1);
+  } else {
+    DataChanged(dckRecord, -1, -1);
+    dc->ResetFocus();
+  }
+}
+
+std::string TcxDBDataProvider::GetGridModeDisplayText(Integer ARecordIndex, TcxCustomDataField* AField) {
+  auto* field = dynamic_cast<TcxDBDataField*>(AField);
+  TField* tfield = field ? field->Field() : nullptr;
+  if (!tfield) return TcxCustomDataProvider::GetGridModeDisplayText(ARecordIndex, AField);
+  if (ARecordIndex >= 0 && ARecordIndex < FDataLink->RecordCount()) {
+    const Integer active = FDataLink->ActiveRecord();
+    FDataLink->SetActiveRecord(ARecordIndex);
+    ScopeExit back([this, active] { FDataLink->SetActiveRecord(active); });
+    return tfield->DisplayText();
+  }
+  return IsInserting() || FIncrementalSearching ? tfield->DisplayText() : std::string();
+}
+
+Variant TcxDBDataProvider::GetGridModeValue(Integer ARecordIndex, TcxCustomDataField* AField) {
+  auto* field = dynamic_cast<TcxDBDataField*>(AField);
+  TField* tfield = field ? field->Field() : nullptr;
+  if (!tfield) return TcxCustomDataProvider::GetGridModeValue(ARecordIndex, AField);
+  auto read = [tfield] { return tfield->IsNull() ? Null() : tfield->Value(); };
+  if (ARecordIndex >= 0 && ARecordIndex < FDataLink->RecordCount()) {
+    const Integer active = FDataLink->ActiveRecord();
+    FDataLink->SetActiveRecord(ARecordIndex);
+    ScopeExit back([this, active] { FDataLink->SetActiveRecord(active); });
+    return read();
+  }
+  return IsInserting() || FIncrementalSearching ? read() : Null();
+}
+
+// --- fields ----------------------------------------------------------------------------------------
+
+TcxDBDataField::~TcxDBDataField() {
+  if (FParentField) FParentField->RemoveSubField(this);
+  ClearSubFields();
+}
+
+TcxDBDataField* TcxDBDataField::Target() const {
+  return ReferenceField() ? static_cast<TcxDBDataField*>(const_cast<TcxDBDataField*>(this)->ChainEnd())
+                          : const_cast<TcxDBDataField*>(this);
+}
+
+TField* TcxDBDataField::Field() const { return Target()->FField; }
+
+Integer TcxDBDataField::SubFieldCount() const { return static_cast<Integer>(Target()->FSubFields.size()); }
+
+TcxDBDataField* TcxDBDataField::SubFields(Integer AIndex) const {
+  return Target()->FSubFields.at(static_cast<size_t>(AIndex));
+}
+
+bool TcxDBDataField::IsLookup() const {
+  TField* field = Field();
+  return field && field->Lookup();
+}
+
+void TcxDBDataField::TakeOverValueDef(TcxCustomDataField* ASource) {
+  TcxCustomDataField::TakeOverValueDef(ASource);
+  auto* source = dynamic_cast<TcxDBDataField*>(ASource);
+  if (!source) return;
+  FField = source->FField;
+  source->FField = nullptr;
+  FSubFields = std::move(source->FSubFields);
+  source->FSubFields.clear();
+  for (TcxDBDataField* child : FSubFields) child->FParentField = this;
+}
+
+void TcxDBDataField::ComponentRemoved(TComponent* AComponent) {
+  if (ReferenceField()) return;
+  TcxCustomDataField::ComponentRemoved(AComponent);
+  if (AComponent != FField) return;
+  auto* dc = static_cast<TcxDBDataController*>(DataController());
+  TcxDBDataProvider* provider = dc->DBProvider();
+  TDataSet* dataSet = provider->DataSet();
+  // The data set's fields are being made again inside the provider's First.
+  if (provider->InFirst() && provider->DataLink()->Active() && dataSet && !dataSet->Active())
+    provider->SetFieldsRecreated();
+  FField = nullptr;
+}
+
+bool TcxDBDataField::CanModify(TcxDataEditValueSource AEditValueSource) {
+  if (CanModifyUnbound()) return TcxCustomDataField::CanModify(AEditValueSource);
+  TField* field = Field();
+  if (!field) return false;
+  if (field->Lookup()) {
+    if (AEditValueSource != evsKey) return false;
+    for (Integer i = 0; i < SubFieldCount(); ++i)
+      if (!SubFields(i)->CanModify(evsValue)) return false;
+    return true;
+  }
+  return FieldAllowsEditing(field, AEditValueSource == evsValue);
+}
+
+bool TcxDBDataField::CanModifyUnbound() {
+  return !IsInternal() && FFieldName.empty() && !Field() && ValueDef() != nullptr;
+}
+
+bool TcxDBDataField::IsInternalField() const {
+  auto* dc = static_cast<TcxDBDataController*>(DataController());
+  if (Field() && !dc->IsGridMode()) return false;
+  if (const_cast<TcxDBDataField*>(this)->CanModifyUnbound() && dc->DataSetRead()) return false;
+  return true;
+}
+
+void TcxDBDataField::AddSubField(TcxDBDataField* AChild) {
+  if (std::find(FSubFields.begin(), FSubFields.end(), AChild) != FSubFields.end()) return;
+  if (AChild->FParentField && AChild->FParentField != this)
+    RaiseInvalidOperation("ADataField.FParentField <> nil");
+  FSubFields.push_back(AChild);
+  AChild->FParentField = this;
+}
+
+void TcxDBDataField::RemoveSubField(TcxDBDataField* AChild) {
+  std::erase(FSubFields, AChild);
+  AChild->FParentField = nullptr;
+}
+
+void TcxDBDataField::ClearSubFields() {
+  while (!FSubFields.empty()) {
+    TcxDBDataField* child = FSubFields.back();
+    FSubFields.pop_back();
+    child->FParentField = nullptr;
+    if (FieldList()) FieldList()->RemoveField(child);
+  }
+}
+
+void TcxDBDataField::BindTField(TField* AField) {
+  if (AField && AField->ComponentState().Contains(csDestroying)) AField = nullptr;
+  if (AField == FField) return;
+  FField = AField;
+  if (AField) AField->FreeNotification(DataController()->Notifier());
+  ClearSubFields();
+}
+
+void TcxDBDataField::UpdateValueType(TField* AField) {
+  auto* dc = static_cast<TcxDBDataController*>(DataController());
+  for (;;) {
+    const Integer item = Index() < dc->GetItemCount() && !IsInternal() ? Index() : -1;
+    const bool forBinary = item >= 0 && dc->GetItemEditValueSource(item) == evsText;
+    const bool textStored = FieldHasOwnText(AField, forBinary);
+    TcxValueTypeClass valueType = ValueTypeClassOfField(AField);
+    const bool currency = FieldShowsCurrency(AField);
+    const bool typeChanged = valueType != ValueTypeClass() || currency != FIsCurrency;
+    if (!typeChanged && textStored == TextStored()) return;
+    BeginRecreate();
+    {
+      ScopeExit recreated([this] { EndRecreate(); });
+      SetValueTypeClass(valueType);
+      SetTextStored(textStored);
+      FIsCurrency = currency;
+    }
+    if (typeChanged) dc->ValueTypeChanged(this);
+  }
+}
+
+void ExpandFieldList(TcxDBDataField* AField, std::vector<TcxCustomDataField*>& AList) {
+  if (!AField) return;
+  if (AField->SubFieldCount() == 0) {
+    AList.push_back(AField);
+    return;
+  }
+  for (Integer i = 0; i < AField->SubFieldCount(); ++i) AList.push_back(AField->SubFields(i));
+}
+
+std::string TcxValueDefDBReader::SupplyText(TcxValueDef* AValueDef) {
+  auto* field = dynamic_cast<TcxDBDataField*>(AValueDef->LinkedObject());
+  TField* tfield = field ? field->Field() : nullptr;
+  return tfield ? tfield->DisplayText() : TcxValueDefReader::SupplyText(AValueDef);
+}
+
+Variant TcxValueDefDBReader::SupplyValue(TcxValueDef* AValueDef) {
+  auto* field = dynamic_cast<TcxDBDataField*>(AValueDef->LinkedObject());
+  TField* tfield = field ? field->Field() : nullptr;
+  return tfield ? ReadFieldValue(tfield) : TcxValueDefReader::SupplyValue(AValueDef);
+}
+
+bool TcxValueDefDBReader::SkipsValueDef(TcxValueDef* AValueDef) {
+  auto* field = dynamic_cast<TcxDBDataField*>(AValueDef->LinkedObject());
+  return field ? field->IsInternalField() : TcxValueDefReader::SkipsValueDef(AValueDef);
+}
+
+// --- relations ---------------------------------------------------------------------------------------
+
+TcxDBDataRelation::~TcxDBDataRelation() {
+  TcxDBDataField* field = FMasterKeyField;
+  FMasterKeyField = nullptr;
+  if (field && field->FieldList() && DataController() && !DataController()->IsDestroying())
+    field->FieldList()->RemoveField(field);
+}
+
+void TcxDBDataRelation::ItemFieldRemoved(TcxCustomDataField* AField) {
+  if (AField == FMasterKeyField) FMasterKeyField = nullptr;
+}
+
+TcxDBDataController* TcxDBDataRelation::DetailController() const {
+  return dynamic_cast<TcxDBDataController*>(DetailDataController());
+}
+
+bool TcxDBDataRelation::HasLinkFields() { return FMasterKeyField && !DetailLinkFieldNames().empty(); }
+
+std::string TcxDBDataRelation::DetailLinkFieldNames() const {
+  TcxDBDataController* detail = DetailController();
+  return detail ? detail->DetailLinkFieldNames() : std::string();
+}
+
+std::string TcxDBDataRelation::MasterLinkFieldNames() const {
+  TcxDBDataController* detail = DetailController();
+  return detail ? detail->MasterLinkFieldNames() : std::string();
+}
+
+std::vector<TcxCustomDataField*> TcxDBDataRelation::MasterKeyFieldList() const {
+  std::vector<TcxCustomDataField*> list;
+  ExpandFieldList(FMasterKeyField, list);
+  return list;
+}
+
+Variant TcxDBDataRelation::KeyValues(Integer AMasterRecordIndex) {
+  TcxCustomDataController* master = DataController();
+  master->CheckRecordRange(AMasterRecordIndex);
+  if (!HasLinkFields()) return Variant();
+  return master->GetKeyValue(AMasterRecordIndex, MasterKeyFieldList());
+}
+
+// --- filter --------------------------------------------------------------------------------------------
+
+TcxDBDataFilterCriteriaItem::TcxDBDataFilterCriteriaItem(TcxFilterCriteriaItemList* AParent,
+                                                         const std::string& ADisplayValue, const Variant& AValue,
+                                                         TcxFilterOperatorKind AOperatorKind, TObject* AItemLink)
+    : TcxDataFilterCriteriaItem(AParent, ADisplayValue, AValue, AOperatorKind, AItemLink) {
+  if (OperatorClass() != Operator()->ClassType()) RecreateOperator();
+}
+
+TClass TcxDBDataFilterCriteriaItem::OperatorClass() {
+  TClass operatorClass = TcxDataFilterCriteriaItem::OperatorClass();
+  auto* criteria = dynamic_cast<TcxDataFilterCriteria*>(OwnerCriteria());
+  auto* dc = criteria ? dynamic_cast<TcxDBDataController*>(criteria->DataController()) : nullptr;
+  TDataSet* dataSet = dc ? dc->DataSet() : nullptr;
+  if (TcxDBFilterOperatorAdapter* adapter = FilterOperatorAdapterFor(dataSet))
+    adapter->PrepareOperatorClass(this, dataSet, operatorClass);
+  return operatorClass;
+}
+
+TcxDBDataController* TcxDBDataFilterCriteria::DBController() const {
+  return dynamic_cast<TcxDBDataController*>(DataController());
+}
+
+TcxFilterCriteriaItem* TcxDBDataFilterCriteria::CreateCriteriaItem(TcxFilterCriteriaItemList* AParent,
+                                                                   const std::string& ADisplayValue,
+                                                                   const Variant& AValue,
+                                                                   TcxFilterOperatorKind AOperatorKind,
+                                                                   TObject* AItemLink) {
+  return new TcxDBDataFilterCriteriaItem(AParent, ADisplayValue, AValue, AOperatorKind, AItemLink);
+}
+
+void TcxDBDataFilterCriteria::InCriteriaUpdate(const std::function<void()>& AChange) {
+  // One change notice for the whole change; a change that fails drops the
+  // bracket without a notice.
+  BeginCriteriaUpdate();
+  {
+    ScopeExit cancel([this] { CancelCriteriaUpdate(); });
+    AChange();
+    cancel.Dismiss();
+  }
+  EndCriteriaUpdate();
+}
+
+void TcxDBDataFilterCriteria::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TcxDBDataFilterCriteria*>(Source);
+  if (!source) {
+    TcxDataFilterCriteria::Assign(Source);
+    return;
+  }
+  InCriteriaUpdate([&] {
+    TcxDataFilterCriteria::Assign(Source);
+    SetAutoDataSetFilter(source->AutoDataSetFilter());
+    SetIgnoreOrigin(source->IgnoreOrigin());
+  });
+}
+
+void TcxDBDataFilterCriteria::AssignEvents(TPersistent* Source) {
+  TcxDataFilterCriteria::AssignEvents(Source);
+  if (auto* source = dynamic_cast<TcxDBDataFilterCriteria*>(Source)) {
+    OnBeforeChange = source->OnBeforeChange;
+    OnFormatFilterTextValue = source->OnFormatFilterTextValue;
+  }
+}
+
+void TcxDBDataFilterCriteria::RestoreDefaults() {
+  InCriteriaUpdate([&] {
+    TcxDataFilterCriteria::RestoreDefaults();
+    SetAutoDataSetFilter(false);
+    SetIgnoreOrigin(true);
+  });
+}
+
+void TcxDBDataFilterCriteria::SetAutoDataSetFilter(bool Value) {
+  if (FAutoDataSetFilter == Value) return;
+  FAutoDataSetFilter = Value;
+  CriteriaChanged();
+}
+
+void TcxDBDataFilterCriteria::SetIgnoreOrigin(bool Value) {
+  if (FIgnoreOrigin == Value) return;
+  FIgnoreOrigin = Value;
+  CriteriaChanged();
+}
+
+bool TcxDBDataFilterCriteria::IsDataSetFiltering() {
+  TcxDBDataController* dc = DBController();
+  return FAutoDataSetFilter && !(dc && dc->DBProvider()->IsSmartRefresh());
+}
+
+bool TcxDBDataFilterCriteria::IsFiltering() {
+  return TcxDataFilterCriteria::IsFiltering() && !OnBeforeChange && !IsDataSetFiltering();
+}
+
+void TcxDBDataFilterCriteria::ValueTextHook(TcxFilterCriteriaItem* AItem, const Variant& AValue, std::string& AText) {
+  TcxDataFilterCriteria::ValueTextHook(AItem, AValue, AText);
+  if (OnFormatFilterTextValue) OnFormatFilterTextValue(this, AValue, AText);
+}
+
+void TcxDBDataFilterCriteria::ApplyDataSetFilter(TDataSet* ADataSet) {
+  // Mended: the whole expression is built before the data set is touched,
+  // so an expression that cannot be written leaves its filter as it was.
+  const std::string text = BuildFilterText();
+  TFilterOptions options;
+  if (Options().Contains(fcoCaseInsensitive)) options.Include(foCaseInsensitive);
+  const bool filtered = Active() && !text.empty();
+  if (ADataSet->Filter() == text && ADataSet->FilterOptions() == options && ADataSet->Filtered() == filtered) return;
+  ADataSet->DisableControls();
+  ScopeExit enable([ADataSet] { ADataSet->EnableControls(); });
+  ADataSet->SetFilter(text);
+  ADataSet->SetFilterOptions(options);
+  ADataSet->SetFiltered(filtered);
+}
+
+void TcxDBDataFilterCriteria::DoChanged() {
+  TcxDBDataController* dc = DBController();
+  if (!dc || (dc->FilterList() && dc->FilterList()->Contains(this))) return;
+  const bool going = IsDestroying() || dc->IsOwnerDestroying() || dc->IsDestroying();
+  if (!going) {
+    TDataSet* dataSet = dc->DataSet();
+    if (dataSet && IsEditState(dataSet->State())) {
+      try {
+        dc->EnsureBrowseMode();
+      } catch (...) {
+        SetActive(false);
+        throw;
+      }
+    }
+    if (!dc->IsOwnerLoading() && OnBeforeChange) OnBeforeChange(this, dataSet, BuildFilterText());
+    if (IsDataSetFiltering() && dataSet) ApplyDataSetFilter(dataSet);
+  }
+  TcxDataFilterCriteria::DoChanged();
+  if (!going && dc->Provider()->IsSyncMode()) dc->CheckFocusedRow();
+}
+
+// --- summary items ---------------------------------------------------------------------------------------
+
+TcxDBDataSummaryItem::~TcxDBDataSummaryItem() {
+  TcxDBDataField* field = FDataField;
+  FDataField = nullptr;
+  TcxCustomDataController* dc = TcxDataSummaryItem::DataController();
+  if (field && dc && !dc->IsDestroying() && field->FieldList()) field->FieldList()->RemoveField(field);
+}
+
+TcxDBDataController* TcxDBDataSummaryItem::DBController() {
+  return dynamic_cast<TcxDBDataController*>(TcxDataSummaryItem::DataController());
+}
+
+void TcxDBDataSummaryItem::SetFieldName(const std::string& Value) {
+  if (FFieldName == Value) return;
+  FFieldName = Value;
+  if (TcxDBDataController* dc = DBController()) dc->SetLinkFieldNames(Value, FDataField);
+}
+
+TcxCustomDataField* TcxDBDataSummaryItem::Field() {
+  return FDataField ? FDataField : TcxDataSummaryItem::Field();
+}
+
+bool TcxDBDataSummaryItem::IsCurrencyType(TVarType AVarType) {
+  auto* field = dynamic_cast<TcxDBDataField*>(Field());
+  if (field && field->Field()) return field->IsCurrency();
+  return TcxDataSummaryItem::IsCurrencyType(AVarType);
+}
+
+void TcxDBDataSummaryItem::Assign(TPersistent* Source) {
+  TcxDataSummaryItem::Assign(Source);
+  if (auto* source = dynamic_cast<TcxDBDataSummaryItem*>(Source)) SetFieldName(source->FieldName());
+}
+
+// --- controller ------------------------------------------------------------------------------------------
+
+TcxDBDataController::~TcxDBDataController() {
+  // The link must not reach a controller that is half gone.
+  BeforeDestruction();
+  if (Provider()) DBProvider()->AssignDataSource(nullptr);
+  FDetailLinkFields.reset();
+}
+
+void TcxDBDataController::Construct() {
+  FDataModeController = std::make_unique<TcxDBDataModeController>(this);
+  TcxCustomDataController::Construct();
+}
+
+void TcxDBDataController::Assign(TPersistent* Source) {
+  TcxCustomDataController::Assign(Source);
+  auto* source = dynamic_cast<TcxDBDataController*>(Source);
+  if (!source) return;
+  FDataModeController->Assign(source->DataModeController());
+  SetDataSource(source->DataSource());
+  SetKeyFieldNames(source->KeyFieldNames());
+  SetDetailLinkFieldNames(source->DetailLinkFieldNames());
+  SetMasterLinkFieldNames(source->MasterLinkFieldNames());
+}
+
+TDataSource* TcxDBDataController::DataSource() const { return DBProvider()->DataSource(); }
+
+void TcxDBDataController::SetDataSource(TDataSource* Value) {
+  if (DataSource() == Value) return;
+  DBProvider()->AssignDataSource(Value);
+  DataSourceChangedHook();
+}
+
+TDataSet* TcxDBDataController::DataSet() const { return DBProvider()->DataSet(); }
+
+void TcxDBDataController::SetKeyFieldNames(const std::string& Value) {
+  if (FKeyFieldNames == Value) return;
+  FKeyFieldNames = Value;
+  SetLinkFieldNames(Value, FKeyField);
+}
+
+void TcxDBDataController::SetDetailLinkFieldNames(const std::string& Value) {
+  if (FDetailLinkFieldNames == Value) return;
+  FDetailLinkFieldNames = Value;
+  FDetailLinkFields.reset();
+  if (GetMasterRelation()) GetMasterRelation()->DataController()->RelationsChanged(GetMasterRelation());
+}
+
+void TcxDBDataController::SetMasterLinkFieldNames(const std::string& Value) {
+  if (FMasterLinkFieldNames == Value) return;
+  FMasterLinkFieldNames = Value;
+  FDetailLinkFields.reset();
+  if (GetMasterRelation()) GetMasterRelation()->DataController()->RelationsChanged(GetMasterRelation());
+}
+
+std::string TcxDBDataController::EffectiveDetailLinkFieldNames() const {
+  return FMasterLinkFieldNames.empty() ? std::string() : FDetailLinkFieldNames;
+}
+
+std::vector<TField*>* TcxDBDataController::DetailLinkFields() {
+  if (!FDetailLinkFields) {
+    FDetailLinkFields = std::make_unique<std::vector<TField*>>();
+    if (TDataSet* dataSet = DataSet()) dataSet->GetFieldList(*FDetailLinkFields, EffectiveDetailLinkFieldNames());
+  }
+  return FDetailLinkFields.get();
+}
+
+TcxDBDataField* TcxDBDataController::FindDataFieldOf(TField* AField) {
+  if (!AField) return nullptr;
+  for (Integer i = 0; i < Fields()->Count(); ++i) {
+    auto* field = dynamic_cast<TcxDBDataField*>(Fields()->Items(i));
+    if (field && !field->IsInternal() && field->Field() == AField) return field;
+  }
+  return nullptr;
+}
+
+std::string TcxDBDataController::DataFieldName(Integer AItemIndex) {
+  return static_cast<TcxDBDataField*>(GetItemField(AItemIndex))->FieldName();
+}
+
+void TcxDBDataController::SetDataFieldName(Integer AItemIndex, const std::string& Value) {
+  auto* field = static_cast<TcxDBDataField*>(GetItemField(AItemIndex));
+  if (field->FieldName() != Value) AssignFieldNames(field, Value, false);
+}
+
+TField* TcxDBDataController::ItemField(Integer AItemIndex) {
+  return static_cast<TcxDBDataField*>(GetItemField(AItemIndex))->Field();
+}
+
+void TcxDBDataController::AssignFieldNames(TcxDBDataField* AField, const std::string& ANames, bool AForLookupKeys) {
+  AField->ClearSubFields();
+  if (!AForLookupKeys && AField->FieldName() != ANames) {
+    DataControllerInfo()->FieldChanged(AField);
+    AField->SetFieldNameValue(ANames);
+  }
+  if (AForLookupKeys || HasSeveralFieldNames(ANames)) {
+    data::ControllerUpdate update(this);
+    Integer pos = 1;
+    while (pos <= static_cast<Integer>(ANames.size())) {
+      auto* child = static_cast<TcxDBDataField*>(CreateInternalField());
+      AField->AddSubField(child);
+      child->SetFieldNameValue(ExtractFieldName(ANames, pos));
+    }
+    return;
+  }
+  ResolveFieldReference(AField);
+}
+
+void TcxDBDataController::ResolveFieldReference(TcxDBDataField* AField) {
+  const std::string& name = AField->FieldName();
+  if (!name.empty()) {
+    for (Integer i = 0; i < Fields()->Count(); ++i) {
+      auto* other = dynamic_cast<TcxDBDataField*>(Fields()->Items(i));
+      if (!other || other == AField || other->ReferenceField() || !SameFieldNames(other->FieldName(), name)) continue;
+      const TcxValueTypeClass before = AField->ValueTypeClass();
+      AField->SetReferenceField(other);
+      if (AField->ValueTypeClass() != before) ValueTypeChanged(AField);
+      Change({dcnData});
+      return;
+    }
+  } else {
+    AField->SetValueTypeClass(nullptr);
+  }
+  StructureChanged();
+}
+
+void TcxDBDataController::ValueTypeChanged(TcxDBDataField* AField) {
+  auto notify = [this](TcxCustomDataField* field) {
+    if (!field->IsInternal() && field->Index() < GetItemCount()) {
+      DataControllerInfo()->FieldChanged(field);
+      ItemValueTypeChangedHook(field->Index());
+    }
+  };
+  notify(AField);
+  for (Integer i = 0; i < Fields()->Count(); ++i)
+    if (Fields()->Items(i)->ReferenceField() == AField) notify(Fields()->Items(i));
+}
+
+void TcxDBDataController::BindField(TcxDBDataField* AField, bool ALookupSubFieldsOnly) {
+  TDataSet* dataSet = DataSet();
+  if (AField->ReferenceField() || !dataSet) return;
+  if (ALookupSubFieldsOnly && !(AField->ParentField() && AField->ParentField()->IsLookup())) return;
+  TField* previous = AField->Field();
+  TField* field = nullptr;
+  if (!FUnbinding && !AField->FieldName().empty()) {
+    field = dataSet->FindField(AField->FieldName());
+    if (!field) field = dataSet->AggFields().FindField(AField->FieldName());
+  }
+  AField->BindTField(field);
+  field = AField->Field();
+  if (!field) return;
+  if (field != previous || AField->SubFieldCount() == 0) {
+    AField->UpdateValueType(field);
+    if (field->Lookup()) AssignFieldNames(AField, field->KeyFields(), true);
+  }
+}
+
+void TcxDBDataController::BindLookupSubFields() {
+  for (Integer i = 0; i < Fields()->Count(); ++i)
+    if (auto* field = dynamic_cast<TcxDBDataField*>(Fields()->Items(i))) BindField(field, true);
+}
+
+void TcxDBDataController::SetLinkFieldNames(const std::string& ANames, TcxDBDataField*& AField) {
+  if (!ANames.empty()) {
+    if (!AField) AField = static_cast<TcxDBDataField*>(CreateInternalField());
+    AssignFieldNames(AField, ANames, false);
+    return;
+  }
+  TcxDBDataField* field = AField;
+  AField = nullptr;
+  if (field) Fields()->RemoveField(field);
+  Change({dcnData});
+}
+
+void TcxDBDataController::UnbindFields() {
+  FUnbinding = true;
+  ScopeExit done([this] { FUnbinding = false; });
+  for (Integer i = 0; i < Fields()->Count(); ++i)
+    if (auto* field = dynamic_cast<TcxDBDataField*>(Fields()->Items(i))) BindField(field, false);
+}
+
+void TcxDBDataController::LoadData() {
+  {
+    data::ControllerFullUpdate keep(this);
+    TcxCustomDataController::LoadData();
+  }
+  DBProvider()->ClearPostLocate();
+}
+
+void TcxDBDataController::LoadDataHook() { DBProvider()->NotifyListeners(); }
+
+void TcxDBDataController::UpdateFieldHook(TcxCustomDataField* AField) {
+  TcxCustomDataController::UpdateFieldHook(AField);
+  if (auto* field = dynamic_cast<TcxDBDataField*>(AField)) BindField(field, false);
+}
+
+void TcxDBDataController::UpdateFields() {
+  TcxCustomDataController::UpdateFields();
+  BindLookupSubFields();
+}
+
+void TcxDBDataController::OwnerLoaded() {
+  if (!FStructureKnown && Provider()->HasFields()) StructureChanged();
+  TcxCustomDataController::OwnerLoaded();
+  FStructureKnown = true;
+}
+
+void TcxDBDataController::DataSourceChanged() {
+  if (!IsGridMode()) DBProvider()->DataLink()->SetBufferCount(1);
+  TcxCustomDataController::DataSourceChanged();
+}
+
+void TcxDBDataController::ForwardComponentRemoval(TComponent* AComponent) {
+  TcxCustomDataController::ForwardComponentRemoval(AComponent);
+  if (FDetailLinkFields && std::find(FDetailLinkFields->begin(), FDetailLinkFields->end(), AComponent) !=
+                               FDetailLinkFields->end())
+    FDetailLinkFields.reset();
+}
+
+void TcxDBDataController::RelationsChanged(TcxCustomDataRelation* ARelation) {
+  TcxCustomDataController::RelationsChanged(ARelation);
+  TcxCustomDataRelationList* relations = Relations();
+  for (Integer i = 0; i < relations->Count(); ++i)
+    if (auto* relation = dynamic_cast<TcxDBDataRelation*>(relations->Items(i)))
+      SetLinkFieldNames(relation->MasterLinkFieldNames(), relation->MasterKeyField());
+}
+
+bool TcxDBDataController::IsProviderField(TcxCustomDataField* AField) {
+  if (TcxCustomDataController::IsProviderField(AField)) return true;
+  auto* field = dynamic_cast<TcxDBDataField*>(AField);
+  return field && field->Field();
+}
+
+void TcxDBDataController::ChangeValueTypeClass(Integer AItemIndex, TcxValueTypeClass AValueTypeClass) {
+  auto* field = static_cast<TcxDBDataField*>(GetItemField(AItemIndex));
+  // A bound field's type follows its data-set field.
+  if (!field->Field()) TcxCustomDataController::ChangeValueTypeClass(AItemIndex, AValueTypeClass);
+}
+
+bool TcxDBDataController::GetItemStoresText(Integer AItemIndex) {
+  const bool stored = TcxCustomDataController::GetItemStoresText(AItemIndex);
+  auto* field = static_cast<TcxDBDataField*>(GetItemField(AItemIndex));
+  if (stored && field->Field() && FieldShowsCurrency(field->Field())) return false;
+  return stored;
+}
+
+Variant TcxDBDataController::GetGroupingValue(Integer ARecordIndex, TcxCustomDataField* AField) {
+  auto* field = dynamic_cast<TcxDBDataField*>(AField);
+  if (!field || !field->IsLookup()) return TcxCustomDataController::GetGroupingValue(ARecordIndex, AField);
+  if (field->SubFieldCount() == 1) return GetFieldValue(ARecordIndex, field->SubFields(0));
+  std::vector<TcxCustomDataField*> subFields;
+  ExpandFieldList(field, subFields);
+  return GetKeyValue(ARecordIndex, subFields);
+}
+
+Variant TcxDBDataController::GetFilterValue(Integer ARecordIndex, TcxCustomDataField* AField) {
+  auto* field = dynamic_cast<TcxDBDataField*>(AField);
+  if (!field || !field->IsLookup()) return TcxCustomDataController::GetFilterValue(ARecordIndex, AField);
+  if (field->SubFieldCount() == 0) return Null();
+  return GetGroupingValue(ARecordIndex, AField);
+}
+
+std::string TcxDBDataController::GetItemFieldName(TObject* AItem) {
+  auto* field = dynamic_cast<TcxDBDataField*>(Fields()->FieldByItem(AItem));
+  if (!field || !field->Field()) return {};
+  const bool ignoreOrigin = static_cast<TcxDBDataFilterCriteria*>(Filter())->IgnoreOrigin();
+  if (!field->IsLookup()) return FilterFieldNameOf(field->Field(), ignoreOrigin);
+  std::string names;
+  for (Integer i = 0; i < field->SubFieldCount(); ++i) {
+    if (i > 0) names += ";";
+    names += FilterFieldNameOf(field->SubFields(i)->Field(), ignoreOrigin);
+  }
+  return names;
+}
+
+Integer TcxDBDataController::ActiveRecordIndex() {
+  return IsGridMode() ? DBProvider()->DataLink()->ActiveRecord() : TcxCustomDataController::ActiveRecordIndex();
+}
+
+bool TcxDBDataController::IsSummaryDeferred() {
+  return TcxCustomDataController::IsSummaryDeferred() || FGridModeRefresh;
+}
+
+bool TcxDBDataController::IsExternallyLocked() {
+  TDataSet* dataSet = DataSet();
+  return TcxCustomDataController::IsExternallyLocked() ||
+         (IsGridMode() && dataSet && dataSet->State() == dsInsert);
+}
+
+bool TcxDBDataController::IsSmartRefresh() { return DBProvider()->IsSmartRefresh(); }
+
+void TcxDBDataController::RefreshSourceHook() {
+  if (TDataSet* dataSet = DataSet()) dataSet->Refresh();
+}
+
+bool TcxDBDataController::FindInGridMode(const std::string& AText, bool AForward, bool AIsNext) {
+  Search()->Lock();
+  ScopeExit unlock([this] { Search()->Unlock(); });
+  return DBProvider()->LocateByDisplayText(AText, AForward, AIsNext);
+}
+
+void TcxDBDataController::FillKeyFieldList(std::vector<TcxCustomDataField*>& AFields) {
+  ExpandFieldList(FKeyField, AFields);
+}
+
+bool TcxDBDataController::SupportsKeys() { return FKeyField && !IsGridMode(); }
+
+void TcxDBDataController::RefreshGridModeBuffer() {
+  if (!IsGridMode()) return;
+  FGridModeRefresh = true;
+  ScopeExit done([this] { FGridModeRefresh = false; });
+  DBProvider()->UpdateGridModeBuffer();
+}
+
+void TcxDBDataController::RereadEditedRecord() {
+  const Integer record = Provider()->EditingRecordIndex();
+  if (record < 0 || record == cxNullEditingRecordIndex || record >= GetRecordCount()) return;
+  TcxValueDefDBReader reader;
+  DataStorage()->LoadRecord(record, &reader);
+  RecordAppended(record);
+  if (!DBProvider()->InInitEditing()) Change({dcnRecordValues});
+}
+
+TcxDBProviderDetailFilterAdapter* TcxDBDataController::GetDetailFilterAdapter() {
+  Integer index = -1;
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || !DetailFilterAdapters()->FindAdapter(dataSet->ClassType(), index))
+    RaiseInvalidOperation("DetailFilterController not found");
+  return static_cast<TcxDBProviderDetailFilterAdapter*>(DetailFilterAdapters()->Adapters(index));
+}
+
+void RegisterDBDataClasses() {
+  DetailFilterAdapters()->RegisterAdapter(TDataSet::StaticClass(), TcxDBProviderDetailFilterAdapter::StaticClass());
+  RegisterClasses({TcxDBDataFilterCriteria::StaticClass(), TcxDBDataModeController::StaticClass(),
+                   TcxDBDataSummaryItem::StaticClass()});
+}

@@ -1,0 +1,548 @@
+// The data controller bound to a data set: records come from a TDataSet
+// reached through a TDataSource. The link hears the data set's notices and
+// turns them into the provider's and the controller's notices; the provider
+// answers for the data set's state, moves its cursor, loads every record or,
+// in grid mode, the window of the link's buffer; data fields bind to the
+// data set's fields by name; the filter can be pushed into the data set; a
+// summary item can sum a data-set field by name.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/DataSource.h"
+#include "platform/rtl/Delegates.h"
+#include "suite/data/cxCustomDataController.h"
+#include "suite/data/cxDBDataUtils.h"
+#include "suite/data/cxDataFilterCriteria.h"
+#include "suite/data/cxDataProvider.h"
+#include "suite/data/cxDataRelations.h"
+#include "suite/data/cxDataSummary.h"
+
+class TDataSet;
+class TField;
+class TcxDBDataController;
+class TcxDBDataProvider;
+
+// --- the link -------------------------------------------------------------------
+
+class TcxDBDataLink : public TDataLink {
+  VXN_DECLARE_CLASS(TcxDBDataLink)
+
+ public:
+  // A visual-control link: disabling the data set's controls mutes it.
+  explicit TcxDBDataLink(TcxDBDataProvider* AProvider);
+
+  void DataEvent(TDataEvent Event, NativeInt Info) override;
+  // A new controller record for the data set's insert: appended at the end
+  // of data unless the provider's own insert started it.
+  void StartSourceInsert();
+
+  TcxDBDataProvider* Provider() const { return FProvider; }
+  bool LayoutPending() const { return FLayoutPending; }
+  bool PreventLayoutChange = false;
+
+ protected:
+  void ActiveChanged() override;
+  void DataSetChanged() override;
+  void DataSetScrolled(Integer Distance) override;
+  void EditingChanged() override;
+  void FocusControl(TField** Field) override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+  void UpdateData() override;
+
+ private:
+  TcxDBDataController* Controller() const;
+  // The data-set-changed handling without the pending-layout check.
+  void HandleDataSetChange();
+
+  bool FLayoutPending = false;
+  TcxDBDataProvider* FProvider;
+};
+
+// --- data modes -------------------------------------------------------------------
+
+using TcxDBDataModeControllerDetailFirstEvent =
+    TDelegate<void(TObject* Sender, TDataSet* ADataSet, const std::string& AMasterDetailKeyFieldNames,
+                   const Variant& AMasterDetailKeyValues, bool& AReopened)>;
+using TcxDBDataModeControllerDetailIsCurrentQueryEvent =
+    TDelegate<bool(TObject* Sender, TDataSet* ADataSet, const std::string& AMasterDetailKeyFieldNames,
+                   const Variant& AMasterDetailKeyValues)>;
+
+class TcxDBDataModeController : public TPersistent {
+  VXN_DECLARE_CLASS(TcxDBDataModeController)
+
+ public:
+  using TOwnerClass = TcxDBDataController;
+  explicit TcxDBDataModeController(TcxDBDataController* AController) : FController(AController) {}
+
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() override;
+
+  virtual bool IsDetailCurrentQuery(const std::string& AKeyFieldNames, const Variant& AKeyValues);
+  virtual void DoDetailFirst(const std::string& AKeyFieldNames, const Variant& AKeyValues, bool& AReopened);
+
+  bool DetailInSQLMode = false;
+  bool DetailSynchronization = true;
+  bool InsertSynchronization = true;
+  bool GridMode() const { return FGridMode; }
+  void SetGridMode(bool Value);
+  Integer GridModeBufferCount() const { return FGridModeBufferCount; }
+  // A negative count is stored as 0 (the controller's default window).
+  void SetGridModeBufferCount(Integer Value);
+  bool SmartRefresh() const { return FSmartRefresh; }
+  void SetSmartRefresh(bool Value);
+  bool SyncMode() const { return FSyncMode; }
+  void SetSyncMode(bool Value);
+  bool GetDetailInSQLMode() const { return DetailInSQLMode; }
+  void SetDetailInSQLMode(bool Value) { DetailInSQLMode = Value; }
+
+  TcxDBDataModeControllerDetailFirstEvent OnDetailFirst;
+  TcxDBDataModeControllerDetailIsCurrentQueryEvent OnDetailIsCurrentQuery;
+
+  TcxDBDataController* Controller() const { return FController; }
+
+ private:
+  TcxDBDataController* FController;
+  bool FGridMode = false;
+  Integer FGridModeBufferCount = 0;
+  bool FSmartRefresh = false;
+  bool FSyncMode = true;
+};
+
+// Shows a detail data set the rows of one master record: by its query
+// parameters (a published "Params") or by locating.
+class TcxDBProviderDetailFilterAdapter : public TcxDBAdapterItem {
+  VXN_DECLARE_CLASS(TcxDBProviderDetailFilterAdapter)
+
+ public:
+  virtual bool IsCurrentQuery(TDataSet* ADataSet, const std::string& AKeyFieldNames, const Variant& AKeyValues);
+  virtual void ReopenQuery(TDataSet* ADataSet, const std::string& AKeyFieldNames, bool& AReopened,
+                           const Variant& AKeyValues);
+  virtual void LocateDetail(TDataSet* ADataSet, const std::string& AKeyFieldNames, bool& AReopened, bool ASQLMode,
+                            const Variant& AKeyValues);
+};
+
+// --- the provider -----------------------------------------------------------------
+
+// Where the data set stood: its bookmark, its row in the link's window and
+// its ends.
+struct TcxDBDataProviderSavePosInfo {
+  std::string Bookmark;
+  Integer ActiveRecord = 0;
+  bool Bof = false;
+  bool Eof = false;
+};
+
+class TcxDBDataProvider : public TcxCustomDataProvider {
+  VXN_DECLARE_CLASS(TcxDBDataProvider)
+
+ public:
+  explicit TcxDBDataProvider(TcxCustomDataController* AController);
+  ~TcxDBDataProvider() override;
+
+  // --- state --------------------------------------------------------------------
+  bool IsCustomDataSourceSupported() override { return false; }
+  bool IsGridMode() override;
+  bool IsActive() override;
+  bool IsActiveDataSource() override;
+  bool HasFields() override;
+  bool IsOtherInsert() override;
+  bool IsSyncMode() override;
+  bool IsBOF() override;
+  bool IsEOF() override;
+  bool IsEditing() override;
+  bool IsInserting() override;
+  bool IsModified() override;
+  bool IsGridModeUpdating() override { return IsGridMode() && FGridModeUpdating; }
+  bool CanModify() override;
+  TClass GetValueDefReaderClass() override;
+  Integer GetSourceRecordIndex() override;
+  virtual bool IsDataSetModified();
+  virtual bool IsBookmarkValid(const std::string& ABookmark);
+  virtual Integer CompareBookmarks(const std::string& A, const std::string& B);
+  bool IsUniDirectional();
+  bool IsDataSetCurrentForDetail();
+  bool IsKeyNavigation();
+  bool IsSmartRefresh();
+  // Another provider on the data set holds it (this one hears of its
+  // change once that one has loaded).
+  bool IsLockedByOtherLink();
+  // A change of the data set that only moves this provider's record.
+  bool IsSourceChangeMuted();
+  // Each waiting provider hears of a data-set change, last first.
+  void NotifyListeners();
+  bool IsNotifyingListeners() const { return FInNotify; }
+
+  // --- navigation -----------------------------------------------------------------
+  void First() override;
+  void Prior() override;
+  void Next() override;
+  void Last() override;
+  void MoveBy(Integer ADistance) override;
+  void Scroll(Integer ADistance) override;
+  void SavePosition() override;
+  // Mended: a database error while the data set goes back to the saved
+  // position reaches the caller instead of being swallowed.
+  void RestorePosition() override;
+  void RecordAppended(Integer ARecordIndex) override;
+  // The grid-mode incremental search over the data set's records.
+  bool LocateByDisplayText(const std::string& AText, bool AForward, bool AIsNext);
+
+  // --- locking and notices ---------------------------------------------------------
+  void BeginLocate() override;
+  void LockDataChanged() override;
+  void UnlockDataChanged() override;
+  void ActiveChanged(bool AActive) override;
+  // The data set's cursor moved by ADistance records (0: it changed place).
+  void SourceRecordChangedBy(Integer ADistance);
+  void StructureChanged(bool AActive) override;
+  virtual void FieldValueChanged(TField* AField);
+  // An edit of the data set ends while a pending insert may be cancelled.
+  void MarkPostLocate();
+  bool PostLocate() const { return FPostLocate; }
+  void ClearPostLocate() { FPostLocate = false; }
+
+  // --- grid mode ---------------------------------------------------------------------
+  // The window's size: the count, or the controller's default for 0.
+  Integer GridModeBufferSize();
+  void LoadGridModeBuffer() override;
+  void UpdateGridModeBuffer();
+  std::string GetGridModeDisplayText(Integer ARecordIndex, TcxCustomDataField* AField) override;
+  Variant GetGridModeValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
+
+  // --- binding ---------------------------------------------------------------------
+  TcxDBDataLink* DataLink() const { return FDataLink.get(); }
+  TDataSet* DataSet() const;
+  TDataSource* DataSource() const { return FDataLink ? FDataLink->DataSource() : nullptr; }
+  void AssignDataSource(TDataSource* Value);
+  TcxDBDataController* DBDataController() const;
+  Integer SourceRecordIndex() const { return FSourceRecordIndex; }
+  void SetSourceRecordIndex(Integer Value) { FSourceRecordIndex = Value; }
+  const TcxDBDataProviderSavePosInfo& SavePosInfo() const { return FSavePosInfo; }
+  bool InFirst() const { return FInFirst; }
+  bool InInsert() const { return FInInsert; }
+  bool InsertOnActivation() const { return FInsertOnActivation; }
+  void SetInsertOnActivation(bool Value) { FInsertOnActivation = Value; }
+  bool InInitEditing() const { return FInInitEditing; }
+  bool InsertOperation() const { return FInsertOperation; }
+  bool InsertingRecord() const { return FInsertingRecord; }
+  void SetInsertingRecord(bool Value) { FInsertingRecord = Value; }
+  bool GridModeUpdatingFlag() const { return FGridModeUpdating; }
+  void SetGridModeUpdating(bool Value) { FGridModeUpdating = Value; }
+  bool IsDataSetCurrent() const { return FDataSetCurrent; }
+  void SetDataSetCurrentFlag(bool Value) { FDataSetCurrent = Value; }
+  bool IncrementalSearching() const { return FIncrementalSearching; }
+  void SetActiveChanging(bool Value) { FSourceActivating = Value; }
+  void SetFieldsRecreated() { FFieldsRecreated = true; }
+
+ private:
+  // Whether the data set's current record matches the search text.
+  bool CurrentRecordMatches(const std::string& AText);
+
+  std::unique_ptr<TcxDBDataLink> FDataLink;
+  std::vector<TcxDBDataProvider*> FListeners;
+  bool FInNotify = false;
+  bool FInInitEditing = false;
+  bool FInsertOnActivation = false;
+  bool FIncrementalSearching = false;
+  bool FInFirst = false;
+  bool FInInsert = false;
+  bool FInsertOperation = false;
+  bool FInsertingRecord = false;
+  bool FGridModeUpdating = false;
+  bool FDataSetCurrent = false;
+  bool FPostLocate = false;
+  Integer FSourceRecordIndex = 0;
+  TcxDBDataProviderSavePosInfo FSavePosInfo;
+};
+
+// Every data-set provider of the program, in creation order.
+const std::vector<TcxDBDataProvider*>& ProviderList();
+
+// --- fields -----------------------------------------------------------------------
+
+class TcxDBDataField : public TcxCustomDataField {
+  VXN_DECLARE_CLASS(TcxDBDataField)
+
+ public:
+  using TcxCustomDataField::TcxCustomDataField;
+  // Leaves its parent and frees its sub-fields.
+  ~TcxDBDataField() override;
+
+  void TakeOverValueDef(TcxCustomDataField* ASource) override;
+  void ComponentRemoved(TComponent* AComponent) override;
+  bool CanModify(TcxDataEditValueSource AEditValueSource) override;
+  bool CanModifyUnbound() override;
+  bool IsInternalField() const override;
+
+  // A reference field answers the referenced field's data-set field and
+  // sub-fields.
+  TField* Field() const;
+  const std::string& FieldName() const { return FFieldName; }
+  void SetFieldNameValue(const std::string& Value) { FFieldName = Value; }
+  bool IsLookup() const;
+  bool IsCurrency() const { return FIsCurrency; }
+  Integer SubFieldCount() const;
+  TcxDBDataField* SubFields(Integer AIndex) const;
+  TcxDBDataField* ParentField() const { return FParentField; }
+  // A child that already has another parent is refused.
+  void AddSubField(TcxDBDataField* AChild);
+  void RemoveSubField(TcxDBDataField* AChild);
+  void ClearSubFields();
+  // Binds to a data-set field (a destroying one counts as none); a new one
+  // is watched for its removal and the sub-fields are dropped.
+  void BindTField(TField* AField);
+  // Settings that follow the data-set field: text storage, value type and
+  // the currency flag, repeated until nothing changes.
+  void UpdateValueType(TField* AField);
+
+ private:
+  TcxDBDataField* Target() const;
+
+  TField* FField = nullptr;
+  std::string FFieldName;
+  std::vector<TcxDBDataField*> FSubFields;  // fields of the controller's list
+  bool FIsCurrency = false;
+  TcxDBDataField* FParentField = nullptr;
+};
+
+// The field's sub-fields, or the field itself when it has none.
+void ExpandFieldList(TcxDBDataField* AField, std::vector<TcxCustomDataField*>& AList);
+
+// Reads one record of the data set: display texts and values of the bound
+// data-set fields.
+class TcxValueDefDBReader : public TcxValueDefReader {
+  VXN_DECLARE_CLASS(TcxValueDefDBReader)
+
+ public:
+  std::string SupplyText(TcxValueDef* AValueDef) override;
+  Variant SupplyValue(TcxValueDef* AValueDef) override;
+  bool SkipsValueDef(TcxValueDef* AValueDef) override;
+};
+
+// --- relations, filter and summary items ---------------------------------------------
+
+class TcxDBDataRelation : public TcxCustomDataRelation {
+  VXN_DECLARE_CLASS(TcxDBDataRelation)
+
+ public:
+  using TcxCustomDataRelation::TcxCustomDataRelation;
+  ~TcxDBDataRelation() override;
+
+  void ItemFieldRemoved(TcxCustomDataField* AField) override;
+  virtual bool HasLinkFields();
+  std::string DetailLinkFieldNames() const;
+  std::string MasterLinkFieldNames() const;
+  std::vector<TcxCustomDataField*> MasterKeyFieldList() const;
+  // The master record's key over the master key fields (Empty without link
+  // fields).
+  Variant KeyValues(Integer AMasterRecordIndex);
+  TcxDBDataField*& MasterKeyField() { return FMasterKeyField; }
+
+ private:
+  TcxDBDataController* DetailController() const;
+  TcxDBDataField* FMasterKeyField = nullptr;
+};
+
+class TcxDBDataFilterCriteriaItem : public TcxDataFilterCriteriaItem {
+  VXN_DECLARE_CLASS(TcxDBDataFilterCriteriaItem)
+
+ public:
+  // Chooses its operator again, now that the data set can be asked.
+  TcxDBDataFilterCriteriaItem(TcxFilterCriteriaItemList* AParent, const std::string& ADisplayValue,
+                              const Variant& AValue, TcxFilterOperatorKind AOperatorKind, TObject* AItemLink);
+  TClass OperatorClass() override;
+};
+
+class TcxDBDataFilterCriteria;
+using TcxDBDataFilterBeforeChangeEvent =
+    TDelegate<void(TcxDBDataFilterCriteria* Sender, TDataSet* ADataSet, const std::string& AFilterText)>;
+using TcxDBDataFilterFormatFilterTextValueEvent =
+    TDelegate<void(TcxDBDataFilterCriteria* Sender, const Variant& AValue, std::string& ADisplayValue)>;
+
+class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
+  VXN_DECLARE_CLASS(TcxDBDataFilterCriteria)
+
+ public:
+  using TcxDataFilterCriteria::TcxDataFilterCriteria;
+
+  void Assign(TPersistent* Source) override;
+  void AssignEvents(TPersistent* Source) override;
+  void RestoreDefaults() override;
+  void DoChanged() override;
+  bool IsFiltering() override;
+  void ValueTextHook(TcxFilterCriteriaItem* AItem, const Variant& AValue, std::string& AText) override;
+  TClass CriteriaItemClass() const override { return TcxDBDataFilterCriteriaItem::StaticClass(); }
+  TcxFilterCriteriaItem* CreateCriteriaItem(TcxFilterCriteriaItemList* AParent, const std::string& ADisplayValue,
+                                            const Variant& AValue, TcxFilterOperatorKind AOperatorKind,
+                                            TObject* AItemLink) override;
+  // The filter goes into the data set (not with smart refresh).
+  bool IsDataSetFiltering();
+
+  bool AutoDataSetFilter() const { return FAutoDataSetFilter; }
+  void SetAutoDataSetFilter(bool Value);
+  bool IgnoreOrigin() const { return FIgnoreOrigin; }
+  void SetIgnoreOrigin(bool Value);
+
+  TcxDBDataFilterBeforeChangeEvent OnBeforeChange;
+  TcxDBDataFilterFormatFilterTextValueEvent OnFormatFilterTextValue;
+
+ private:
+  TcxDBDataController* DBController() const;
+  void InCriteriaUpdate(const std::function<void()>& AChange);
+  // Sets the data set's filter from the criteria; the expression is built
+  // before anything is set.
+  void ApplyDataSetFilter(TDataSet* ADataSet);
+
+  bool FAutoDataSetFilter = false;
+  bool FIgnoreOrigin = true;
+};
+
+class TcxDBDataSummaryItem : public TcxDataSummaryItem {
+  VXN_DECLARE_CLASS(TcxDBDataSummaryItem)
+
+ public:
+  using TcxDataSummaryItem::TcxDataSummaryItem;
+  ~TcxDBDataSummaryItem() override;
+  void Assign(TPersistent* Source) override;
+  bool IsCurrencyType(TVarType AVarType) override;
+  TcxCustomDataField* Field() override;
+
+  const std::string& FieldName() const { return FFieldName; }
+  void SetFieldName(const std::string& Value);
+
+ private:
+  TcxDBDataController* DBController();
+  TcxDBDataField* FDataField = nullptr;
+  std::string FFieldName;
+};
+
+// --- the controller ---------------------------------------------------------------------
+
+class TcxDBDataController : public TcxCustomDataController {
+  VXN_DECLARE_CLASS(TcxDBDataController)
+
+ public:
+  using TcxCustomDataController::TcxCustomDataController;
+  ~TcxDBDataController() override;
+
+  void Construct() override;
+  void Assign(TPersistent* Source) override;
+
+  // --- factories --------------------------------------------------------------------
+  TClass GetDataProviderClass() override { return TcxDBDataProvider::StaticClass(); }
+  TClass GetFieldClass() override { return TcxDBDataField::StaticClass(); }
+  TClass GetFilterCriteriaClass() override { return TcxDBDataFilterCriteria::StaticClass(); }
+  TClass GetRelationClass() override { return TcxDBDataRelation::StaticClass(); }
+  TClass GetSummaryItemClass() override { return TcxDBDataSummaryItem::StaticClass(); }
+  virtual Integer DefaultGridModeBufferCount() { return 100; }
+
+  // --- binding ----------------------------------------------------------------------
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* Value);
+  TDataSet* DataSet() const;
+  TcxDBDataModeController* DataModeController() const { return FDataModeController.get(); }
+  void SetDataModeController(TcxDBDataModeController* Value) { FDataModeController->Assign(Value); }
+  TcxDBDataProvider* DBProvider() const { return static_cast<TcxDBDataProvider*>(Provider()); }
+  const std::string& KeyFieldNames() const { return FKeyFieldNames; }
+  void SetKeyFieldNames(const std::string& Value);
+  const std::string& DetailLinkFieldNames() const { return FDetailLinkFieldNames; }
+  void SetDetailLinkFieldNames(const std::string& Value);
+  const std::string& MasterLinkFieldNames() const { return FMasterLinkFieldNames; }
+  void SetMasterLinkFieldNames(const std::string& Value);
+  // The detail link names, only when master link names exist too.
+  std::string EffectiveDetailLinkFieldNames() const;
+  TcxDBDataField* KeyField() const { return FKeyField; }
+
+  std::string DataFieldName(Integer AItemIndex);
+  void SetDataFieldName(Integer AItemIndex, const std::string& Value);
+  TField* ItemField(Integer AItemIndex);
+  void AssignFieldNames(TcxDBDataField* AField, const std::string& ANames, bool AForLookupKeys);
+  void BindField(TcxDBDataField* AField, bool ALookupSubFieldsOnly);
+  void BindLookupSubFields();
+  // Non-empty names make (or rename) an internal field; empty names free it.
+  void SetLinkFieldNames(const std::string& ANames, TcxDBDataField*& AField);
+  // Drops every field's binding (the data set's default fields go).
+  void UnbindFields();
+
+  // --- overrides ----------------------------------------------------------------------
+  void LoadData() override;
+  // Each loaded record: the provider learns which one the data set is on.
+  void RecordAppended(Integer ARecordIndex) override { DBProvider()->RecordAppended(ARecordIndex); }
+  bool NeedsStructureRefresh() override { return true; }
+  void UpdateFieldHook(TcxCustomDataField* AField) override;
+  void UpdateFields() override;
+  void OwnerLoaded() override;
+  void DataSourceChanged() override;
+  void ForwardComponentRemoval(TComponent* AComponent) override;
+  void RelationsChanged(TcxCustomDataRelation* ARelation) override;
+  bool IsProviderField(TcxCustomDataField* AField) override;
+  void ChangeValueTypeClass(Integer AItemIndex, TcxValueTypeClass AValueTypeClass) override;
+  bool GetItemStoresText(Integer AItemIndex) override;
+  Variant GetGroupingValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
+  Variant GetFilterValue(Integer ARecordIndex, TcxCustomDataField* AField) override;
+  std::string GetItemFieldName(TObject* AItem) override;
+  Integer ActiveRecordIndex() override;
+  bool IsSummaryDeferred() override;
+  bool IsExternallyLocked() override;
+  bool IsSmartRefresh() override;
+  void RefreshSourceHook() override;
+  void BeginReadLocateRecord() override { FDataSetRead = true; }
+  void EndReadLocateRecord() override { FDataSetRead = false; }
+  bool FindInGridMode(const std::string& AText, bool AForward, bool AIsNext) override;
+  void FillKeyFieldList(std::vector<TcxCustomDataField*>& AFields) override;
+  bool SupportsKeys() override;
+  void LoadDataHook() override;
+
+  // Reloads the grid-mode window (its size changed).
+  void RefreshGridModeBuffer();
+  // Raises the layout notice.
+  virtual void LayoutChangedNotice() { Change({dcnLayout}); }
+  virtual void GridModeScrollHook() {}
+  virtual void DataSourceChangedHook() {}
+
+  bool DataSetRead() const { return FDataSetRead; }
+  void SetDataSetRead(bool Value) { FDataSetRead = Value; }
+  bool StructureKnown() const { return FStructureKnown; }
+  void SetStructureKnown(bool Value) { FStructureKnown = Value; }
+  bool GridModeRefreshing() const { return FGridModeRefresh; }
+  bool IsUnbinding() const { return FUnbinding; }
+  // A non-internal field of the controller bound to the data-set field.
+  TcxDBDataField* FindDataFieldOf(TField* AField);
+  // Reads the edited record again from the data set's current record.
+  void RereadEditedRecord();
+  // The detail filter adapter of the data set's class ("DetailFilterController
+  // not found" without one).
+  TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
+  // A detail's master key values (Empty when it shows no master's rows).
+  const Variant& MasterKeyValues() const { return FMasterKeyValues; }
+  void SetMasterKeyValues(const Variant& Value) { FMasterKeyValues = Value; }
+  // The data set's fields named by the effective detail link names.
+  std::vector<TField*>* DetailLinkFields();
+
+
+ private:
+  // Another field with the same name becomes this field's reference.
+  void ResolveFieldReference(TcxDBDataField* AField);
+  void ValueTypeChanged(TcxDBDataField* AField);
+
+  std::unique_ptr<TcxDBDataModeController> FDataModeController;
+  std::string FDetailLinkFieldNames;
+  bool FDataSetRead = false;
+  TcxDBDataField* FKeyField = nullptr;  // one of the controller's fields
+  std::string FKeyFieldNames;
+  bool FStructureKnown = false;
+  bool FGridModeRefresh = false;
+  std::unique_ptr<std::vector<TField*>> FDetailLinkFields;
+  Variant FMasterKeyValues;
+  std::string FMasterLinkFieldNames;
+  bool FUnbinding = false;
+
+  friend class TcxDBDataField;
+};
+
+void RegisterDBDataClasses();
