@@ -393,7 +393,15 @@ void TcxCustomDataController::LoadData() {
       FProvider->LockDataChanged();
       ScopeExit unlock([this] { FProvider->UnlockDataChanged(); });
       FProvider->SavePosition();
-      ScopeExit restore([this] { FProvider->RestorePosition(); });
+      // The source goes back to its position after the load. An error while
+      // going back reaches the caller; one while a load error passes on is
+      // dropped, so that the first error is the one reported.
+      ScopeExit restoreAfterError([this] {
+        try {
+          FProvider->RestorePosition();
+        } catch (...) {
+        }
+      });
       FProvider->First();
       if (FProvider->FieldsRecreated()) UpdateFields();
       {
@@ -411,6 +419,8 @@ void TcxCustomDataController::LoadData() {
           }
         }
       }
+      restoreAfterError.Dismiss();
+      FProvider->RestorePosition();
       FSourceActivated = FProvider->SourceActivating();
     }
     {

@@ -562,7 +562,10 @@ void TcxDBDataProvider::SavePosition() {
 
 void TcxDBDataProvider::RestorePosition() {
   TDataSet* dataSet = DataSet();
-  if (!dataSet || FSavePosInfo.Bookmark.empty() || !dataSet->BookmarkValid(FSavePosInfo.Bookmark)) return;
+  // A forward-only data set cannot go back: it stays where the walk ended.
+  if (!dataSet || dataSet->IsUniDirectional() || FSavePosInfo.Bookmark.empty() ||
+      !dataSet->BookmarkValid(FSavePosInfo.Bookmark))
+    return;
   dataSet->SetBookmark(FSavePosInfo.Bookmark);
   // Back to the same row of the link's window.
   const Integer saved = FSavePosInfo.ActiveRecord;

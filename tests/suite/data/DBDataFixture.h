@@ -86,6 +86,11 @@ class TDBTestController : public TcxDBDataController {
     const Integer record = GetFocusedRecordIndex();
     return record < 0 ? Variant() : GetValue(record, AItemIndex);
   }
+  void LoadData() override {
+    ++Loads;
+    TcxDBDataController::LoadData();
+  }
+  int Loads = 0;
   std::vector<std::unique_ptr<TColumn>> Columns;
 };
 

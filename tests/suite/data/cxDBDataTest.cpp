@@ -222,4 +222,267 @@ TEST_F(DBLinkTest, ChangesWhileTheControlsAreDisabledArriveWhenTheyAreEnabled) {
   EXPECT_EQ(dc->Values(name), (std::vector<Variant>{"twenty"}));
 }
 
+// Keeps the filter texts the criteria announce before each change.
+struct TFilterTexts : TObject {
+  void BeforeChange(TcxDBDataFilterCriteria*, TDataSet* ADataSet, const std::string& AText) {
+    Texts.push_back(AText);
+    DataSet = ADataSet;
+  }
+  std::vector<std::string> Texts;
+  TDataSet* DataSet = nullptr;
+};
+
+TEST_F(DBLinkTest, TheFilterGoesIntoTheDataSet) {
+  auto* filter = static_cast<TcxDBDataFilterCriteria*>(dc->Filter());
+  filter->SetAutoDataSetFilter(true);
+  filter->BeginCriteriaUpdate();
+  filter->Root()->AddCondition(dc->GetItem(name), foEqual, "N3", "N3");
+  filter->SetActive(true);
+  filter->EndCriteriaUpdate();
+  EXPECT_EQ(orders->Filter(), "(Name = 'N3')");
+  EXPECT_TRUE(orders->Filtered());
+  EXPECT_TRUE(orders->FilterOptions().Empty());
+  EXPECT_FALSE(filter->IsFiltering());  // the data set filters, not the controller
+  EXPECT_EQ(dc->GetRecordCount(), 0);
+  filter->SetOptions({fcoCaseInsensitive});
+  EXPECT_EQ(orders->FilterOptions(), TFilterOptions{foCaseInsensitive});
+  EXPECT_EQ(dc->Values(id), (std::vector<Variant>{3}));
+  // Cleared criteria stop the data set's filter.
+  filter->ClearCriteria();
+  EXPECT_FALSE(orders->Filtered());
+  EXPECT_EQ(dc->GetRecordCount(), 10);
+  // Without the option the controller filters its own records again.
+  filter->SetAutoDataSetFilter(false);
+  filter->Root()->AddCondition(dc->GetItem(id), foLess, 2, "2");
+  EXPECT_FALSE(orders->Filtered());
+  EXPECT_EQ(dc->GetRecordCount(), 10);
+  EXPECT_EQ(dc->GetRowCount(), 2);
+
+  // The announcement comes with the data set and the expression.
+  TFilterTexts texts;
+  filter->OnBeforeChange = TcxDBDataFilterBeforeChangeEvent(&texts, &TFilterTexts::BeforeChange);
+  filter->ClearCriteria();
+  filter->Root()->AddCondition(dc->GetItem(id), foEqual, 4, "4");
+  ASSERT_FALSE(texts.Texts.empty());
+  EXPECT_EQ(texts.Texts.back(), "(ID = 4)");
+  EXPECT_EQ(texts.DataSet, orders);
+  EXPECT_FALSE(filter->IsFiltering());  // the handler filters
+  // An origin names the field unless IgnoreOrigin.
+  orders->FieldByName("ID")->SetOrigin("O.ID");
+  filter->SetIgnoreOrigin(false);
+  EXPECT_EQ(filter->BuildFilterText(), "(O.ID = 4)");
+}
+
+TEST_F(DBLinkTest, AnExpressionThatCannotBeWrittenLeavesTheDataSetAlone) {
+  TADODataSet* prices = tables.Table({{"ID", ftInteger}, {"Price [EUR]", ftFloat}}, {{1, 2.5}, {2, 4.0}});
+  auto controller = CreateDataController<TDBTestController>(nullptr);
+  const Integer price = controller->AddColumn("Price [EUR]");
+  const Integer key = controller->AddColumn("ID");
+  controller->SetDataSource(tables.Source(prices));
+  auto* filter = static_cast<TcxDBDataFilterCriteria*>(controller->Filter());
+  filter->SetAutoDataSetFilter(true);
+  filter->SetOptions({fcoCaseInsensitive});
+  filter->SetActive(true);
+  auto filterBy = [&](const Variant& AValue) {
+    prices->SetFilter("ID > 1");
+    prices->SetFilterOptions({});
+    prices->SetFiltered(true);
+    return AValue;
+  };
+  auto expectUntouched = [&] {
+    EXPECT_EQ(prices->Filter(), "ID > 1");
+    EXPECT_TRUE(prices->Filtered());
+    EXPECT_TRUE(prices->FilterOptions().Empty());
+    EXPECT_EQ(controller->GetRecordCount(), 1);
+  };
+  // A field name with "]" has no bracketed form.
+  EXPECT_THROW(filter->Root()->AddCondition(controller->GetItem(price), foEqual, filterBy(2.5), "2.5"),
+               EDatabaseError);
+  expectUntouched();
+  filter->ClearCriteria();
+  EXPECT_FALSE(prices->Filtered());
+  // A key with more values than its field has names.
+  EXPECT_THROW(filter->Root()->AddCondition(controller->GetItem(key), foEqual, filterBy(VarArrayOf({1, 2})), "1;2"),
+               EVariantError);
+  expectUntouched();
+}
+
+TEST_F(DBLinkTest, NullTestsOfAQueryAreWrittenInSQL) {
+  TQuery* query = tables.Table<TQuery>(kOrderFields, OrderRows(2));
+  auto controller = CreateDataController<TDBTestController>(nullptr);
+  const Integer queryName = controller->AddColumn("Name");
+  controller->SetDataSource(tables.Source(query));
+  struct {
+    TDBTestController* Controller;
+    Integer Item;
+    const char *Blank, *NotBlank;
+  } cases[] = {{controller.get(), queryName, "(Name IS NULL)", "(Name IS NOT NULL)"},
+               {dc.get(), name, "(Name = NULL)", "(Name <> NULL)"}};
+  for (const auto& c : cases) {
+    TcxFilterCriteria* filter = c.Controller->Filter();
+    filter->Root()->AddCondition(c.Controller->GetItem(c.Item), foEqual, Null(), "");
+    EXPECT_EQ(filter->BuildFilterText(), c.Blank);
+    filter->ClearCriteria();
+    filter->Root()->AddCondition(c.Controller->GetItem(c.Item), foNotEqual, Null(), "");
+    EXPECT_EQ(filter->BuildFilterText(), c.NotBlank);
+    filter->ClearCriteria();
+  }
+}
+
+// A table whose bookmarks never compare equal, and which can fail to go
+// back to a bookmark.
+class TAwkwardTable : public TADODataSet {
+ public:
+  using TADODataSet::TADODataSet;
+  Integer CompareBookmarks(const TBookmark& A, const TBookmark& B) const override {
+    return NeverEqual ? -1 : TADODataSet::CompareBookmarks(A, B);
+  }
+  bool NeverEqual = false;
+  bool FailGoto = false;
+
+ protected:
+  void InternalGotoBookmark(const TBookmark& ABookmark) override {
+    if (FailGoto) DatabaseError("Record not found");
+    TADODataSet::InternalGotoBookmark(ABookmark);
+  }
+};
+
+struct DBGridModeTest : DBBindingTest {
+  TAwkwardTable* orders = tables.Table<TAwkwardTable>(kOrderFields, OrderRows(250));
+  Integer id = dc->AddColumn("ID");
+  Integer name = dc->AddColumn("Name");
+  TcxDBDataProvider* provider = dc->DBProvider();
+
+  void SetUp() override {
+    dc->DataModeController()->SetGridMode(true);
+    dc->SetDataSource(tables.Source(orders));
+  }
+  bool Locate(const std::string& AText) { return dc->Search()->Locate(name, AText); }
+};
+
+TEST_F(DBGridModeTest, TheControllerHoldsAWindowOfTheDataSet) {
+  ASSERT_TRUE(dc->IsGridMode());
+  EXPECT_EQ(dc->GetRecordCount(), 100);
+  EXPECT_EQ(provider->GridModeBufferSize(), 100);
+  EXPECT_EQ(dc->GetValue(99, id), Variant(99));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(0));
+  dc->DataModeController()->SetGridModeBufferCount(-5);
+  EXPECT_EQ(dc->DataModeController()->GridModeBufferCount(), 0);
+  dc->DataModeController()->SetGridModeBufferCount(10);
+  EXPECT_EQ(dc->GetRecordCount(), 10);
+
+  // Scrolling moves the window past its edge.
+  orders->MoveBy(4);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 4);
+  dc->Scroll(1);
+  EXPECT_EQ(dc->FocusedValue(id), Variant(10));
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 9);
+  EXPECT_EQ(dc->GetValue(0, id), Variant(1));
+  dc->Scroll(-1);
+  EXPECT_EQ(dc->FocusedValue(id), Variant(0));
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 0);
+  dc->Scroll(-1);
+  EXPECT_EQ(dc->FocusedValue(id), Variant(0));
+  EXPECT_TRUE(dc->IsBOF());
+  orders->Last();
+  dc->Scroll(1);
+  EXPECT_EQ(dc->FocusedValue(id), Variant(249));
+  EXPECT_TRUE(dc->IsEOF());
+  EXPECT_EQ(dc->GetValue(9, id), Variant(249));
+
+  // A restored position is on the row of the window it was saved on.
+  orders->First();
+  orders->MoveBy(3);
+  provider->SavePosition();
+  orders->MoveBy(120);
+  provider->RestorePosition();
+  EXPECT_EQ(orders->FieldByName("ID")->AsInteger(), 3);
+  EXPECT_EQ(provider->DataLink()->ActiveRecord(), 3);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 3);
+}
+
+TEST_F(DBGridModeTest, AForwardOnlyDataSetIsNeverInGridMode) {
+  TADODataSet* forward = tables.Table(kOrderFields, OrderRows(150));
+  forward->Close();
+  forward->SetCursorType(ctOpenForwardOnly);
+  forward->Open();
+  auto controller = CreateDataController<TDBTestController>(nullptr);
+  controller->AddColumn("ID");
+  const int loads = controller->Loads;
+  controller->SetDataSource(tables.Source(forward));
+  controller->DataModeController()->SetGridMode(true);
+  EXPECT_FALSE(controller->IsGridMode());
+  EXPECT_EQ(controller->Loads, loads + 1);  // read once: it cannot go back
+  EXPECT_EQ(controller->GetRecordCount(), 150);
+}
+
+TEST_F(DBGridModeTest, SearchesWalkTheDataSet) {
+  EXPECT_TRUE(Locate("n24"));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(24));
+  EXPECT_TRUE(Locate("N24"));  // the current record matches: nothing moves
+  EXPECT_EQ(dc->FocusedValue(id), Variant(24));
+  EXPECT_TRUE(dc->Search()->LocateNext(true));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(240));
+  EXPECT_TRUE(dc->Search()->LocateNext(false));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(24));
+  // A new search wraps around the end of data.
+  orders->MoveBy(200);
+  EXPECT_TRUE(Locate("n3"));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(3));
+  // A next-match search stops at the end of data.
+  EXPECT_TRUE(Locate("n249"));
+  EXPECT_FALSE(dc->Search()->LocateNext(true));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(249));
+  // No match: the data set goes back to where it was.
+  orders->First();
+  orders->MoveBy(7);
+  EXPECT_FALSE(Locate("zz"));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(7));
+  EXPECT_FALSE(orders->ControlsDisabled());
+  // Bookmarks that never compare equal cannot end a new search: the second
+  // end of data does.
+  orders->NeverEqual = true;
+  EXPECT_FALSE(Locate("zz"));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(7));
+  dc->Search()->Cancel();
+  orders->MoveBy(-7);
+  EXPECT_TRUE(dc->Search()->Locate(name, "n5"));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(5));
+}
+
+TEST_F(DBGridModeTest, ADatabaseErrorWhileGoingBackReachesTheCaller) {
+  dc->DataModeController()->SetGridMode(false);
+  ASSERT_EQ(dc->GetRecordCount(), 250);
+  orders->MoveBy(2);
+  orders->FailGoto = true;
+  EXPECT_THROW(dc->RefreshFromSource(false), EDatabaseError);
+  orders->FailGoto = false;
+  EXPECT_FALSE(orders->ControlsDisabled());
+  EXPECT_EQ(provider->LockCount(), 0);
+}
+
+TEST_F(DBBindingTest, ADetailHoldsTheRowsOfItsMastersKey) {
+  TADODataSet* lines = tables.Table({{"OrderID", ftInteger}, {"Item", ftString, 10}},
+                                    {{1, "nut"}, {2, "bolt"}, {1, "washer"}, {3, "gear"}});
+  lines->SetIndexFieldNames("OrderID");
+  dc->AddColumn("ID");
+  TcxCustomDataRelation* relation = dc->Relations()->Add(dc->GetItem(0));
+  auto detail = CreateDataController<TDBTestController>(nullptr);
+  const Integer item = detail->AddColumn("Item");
+  detail->SetMasterRelation(relation, 0);
+  detail->SetMasterLinkFieldNames("ID");
+  detail->SetDetailLinkFieldNames("OrderID");
+  detail->SetMasterKeyValues(1);
+  detail->SetDataSource(tables.Source(lines));
+  // The rows end where the cursor leaves the master's key.
+  EXPECT_EQ(detail->Values(item), (std::vector<Variant>{"nut", "washer"}));
+  detail->SetMasterKeyValues(3);
+  detail->RefreshFromSource(false);
+  EXPECT_EQ(detail->Values(item), (std::vector<Variant>{"gear"}));
+  EXPECT_TRUE(detail->DBProvider()->IsEOF());  // past the last record of the key
+  detail->SetMasterKeyValues(Variant());
+  EXPECT_TRUE(detail->DBProvider()->IsEOF());
+  detail->ResetMasterRelation(false);
+}
+
 }  // namespace
