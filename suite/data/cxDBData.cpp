@@ -154,7 +154,8 @@ void TcxDBDataLink::HandleDataSetChange() {
       FProvider->DataChanged(dckRefresh, -1, -1);
     }
   } else if (state == dsInsert && !FProvider->InInsert()) {
-    if ((!dc->IsDetailMode() || FProvider->IsDataSetCurrentForDetail()) && !FProvider->InsertingRecord())
+    if ((!dc->IsDetailMode() || FProvider->IsDataSetCurrentForDetail()) && FProvider->IsSyncInsert() &&
+        !FProvider->InsertingRecord())
       StartSourceInsert();
   }
 }
@@ -457,6 +458,11 @@ bool TcxDBDataProvider::IsDataSetCurrentForDetail() {
   return true;
 }
 
+bool TcxDBDataProvider::IsSyncInsert() {
+  TcxDBDataModeController* modes = DBDataController()->DataModeController();
+  return modes && modes->InsertSynchronization && IsSyncMode();
+}
+
 bool TcxDBDataProvider::IsKeyNavigation() { return DataController()->SupportsKeys(); }
 
 bool TcxDBDataProvider::IsSmartRefresh() {
@@ -555,6 +561,7 @@ void TcxDBDataProvider::SavePosition() {
   TDataSet* dataSet = DataSet();
   if (!dataSet) return;
   FSavePosInfo.Bookmark = dataSet->BookmarkAvailable() ? dataSet->Bookmark() : std::string();
+  FSavedRecordFound = false;
   FSavePosInfo.ActiveRecord = FDataLink->ActiveRecord();
   FSavePosInfo.Bof = dataSet->Bof();
   FSavePosInfo.Eof = dataSet->Eof();
@@ -583,9 +590,11 @@ void TcxDBDataProvider::RestorePosition() {
 }
 
 void TcxDBDataProvider::RecordAppended(Integer ARecordIndex) {
-  if (IsKeyNavigation() || FSavePosInfo.Bookmark.empty()) return;
-  TDataSet* dataSet = DataSet();
-  if (dataSet->Bookmark() == FSavePosInfo.Bookmark) FSourceRecordIndex = ARecordIndex;
+  // A bookmark names one record: once it is found the rest need no look.
+  if (FSavedRecordFound || IsKeyNavigation() || FSavePosInfo.Bookmark.empty()) return;
+  if (DataSet()->Bookmark() != FSavePosInfo.Bookmark) return;
+  FSourceRecordIndex = ARecordIndex;
+  FSavedRecordFound = true;
 }
 
 bool TcxDBDataProvider::CurrentRecordMatches(const std::string& AText) {
@@ -1182,14 +1191,18 @@ void TcxDBDataController::SetDetailLinkFieldNames(const std::string& Value) {
   if (FDetailLinkFieldNames == Value) return;
   FDetailLinkFieldNames = Value;
   FDetailLinkFields.reset();
-  if (GetMasterRelation()) GetMasterRelation()->DataController()->RelationsChanged(GetMasterRelation());
+  // A clone follows its pattern's relation.
+  if (GetMasterRelation() && !IsClone())
+    GetMasterRelation()->DataController()->RelationsChanged(GetMasterRelation());
 }
 
 void TcxDBDataController::SetMasterLinkFieldNames(const std::string& Value) {
   if (FMasterLinkFieldNames == Value) return;
   FMasterLinkFieldNames = Value;
   FDetailLinkFields.reset();
-  if (GetMasterRelation()) GetMasterRelation()->DataController()->RelationsChanged(GetMasterRelation());
+  // A clone follows its pattern's relation.
+  if (GetMasterRelation() && !IsClone())
+    GetMasterRelation()->DataController()->RelationsChanged(GetMasterRelation());
 }
 
 std::string TcxDBDataController::EffectiveDetailLinkFieldNames() const {
@@ -1288,10 +1301,16 @@ void TcxDBDataController::BindField(TcxDBDataField* AField, bool ALookupSubField
   AField->BindTField(field);
   field = AField->Field();
   if (!field) return;
-  if (field != previous || AField->SubFieldCount() == 0) {
+  if (field != previous || !IsDetailQueryReopeningOn(dataSet)) {
     AField->UpdateValueType(field);
     if (field->Lookup()) AssignFieldNames(AField, field->KeyFields(), true);
   }
+}
+
+bool TcxDBDataController::IsDetailQueryReopeningOn(TDataSet* ADataSet) {
+  for (TcxDBDataProvider* provider : ProviderList())
+    if (provider->DataSet() == ADataSet && provider->DBDataController()->FDetailQueryReopening) return true;
+  return false;
 }
 
 void TcxDBDataController::BindLookupSubFields() {

@@ -167,6 +167,8 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   bool IsUniDirectional();
   bool IsDataSetCurrentForDetail();
   bool IsKeyNavigation();
+  // The data set's inserts show in this controller.
+  bool IsSyncInsert();
   bool IsSmartRefresh();
   // Another provider on the data set holds it (this one hears of its
   // change once that one has loaded).
@@ -258,6 +260,7 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   bool FPostLocate = false;
   Integer FSourceRecordIndex = 0;
   TcxDBDataProviderSavePosInfo FSavePosInfo;
+  bool FSavedRecordFound = false;
 };
 
 // Every data-set provider of the program, in creation order.
@@ -529,10 +532,13 @@ class TcxDBDataController : public TcxCustomDataController {
   // Another field with the same name becomes this field's reference.
   void ResolveFieldReference(TcxDBDataField* AField);
   void ValueTypeChanged(TcxDBDataField* AField);
+  // Some controller on the data set is reopening its detail query.
+  static bool IsDetailQueryReopeningOn(TDataSet* ADataSet);
 
   std::unique_ptr<TcxDBDataModeController> FDataModeController;
   std::string FDetailLinkFieldNames;
   bool FDataSetRead = false;
+  bool FDetailQueryReopening = false;
   TcxDBDataField* FKeyField = nullptr;  // one of the controller's fields
   std::string FKeyFieldNames;
   bool FStructureKnown = false;

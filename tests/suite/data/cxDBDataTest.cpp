@@ -485,4 +485,45 @@ TEST_F(DBBindingTest, ADetailHoldsTheRowsOfItsMastersKey) {
   detail->ResetMasterRelation(false);
 }
 
+TEST_F(DBBindingTest, DetailRowsByQueryParametersOrByLocating) {
+  const std::vector<std::vector<Variant>> rows = {{1, "nut"}, {2, "bolt"}, {1, "washer"}, {3, "gear"}};
+  const std::vector<TFieldSpec> fields = {{"OrderID", ftInteger}, {"Item", ftString, 10}};
+  TQuery* query = tables.ClosedTable<TQuery>(fields);
+  query->Open();
+  for (const auto& row : rows) query->AppendRecord(row);
+  query->Close();
+  query->SQL()->SetText("OrderID = :OrderID");
+  query->Open();
+  TADODataSet* table = tables.Table(fields, rows);
+  try {
+    dc->GetDetailFilterAdapter();
+    ADD_FAILURE() << "no error";
+  } catch (const EcxInvalidDataControllerOperation& e) {
+    EXPECT_EQ(e.Message, "DetailFilterController not found");
+  }
+  dc->SetDataSource(tables.Source(query));
+  TcxDBProviderDetailFilterAdapter* adapter = dc->GetDetailFilterAdapter();
+
+  EXPECT_FALSE(adapter->IsCurrentQuery(query, "OrderID", 1));
+  bool reopened = false;
+  adapter->LocateDetail(query, "OrderID", reopened, true, 1);
+  EXPECT_TRUE(reopened);
+  EXPECT_TRUE(adapter->IsCurrentQuery(query, "OrderID", 1));
+  EXPECT_EQ(query->RecordCount(), 2);
+  query->Next();
+  reopened = false;
+  adapter->ReopenQuery(query, "OrderID", reopened, 1);  // the same key: back to the first row
+  EXPECT_FALSE(reopened);
+  EXPECT_EQ(query->FieldByName("Item")->AsString(), "nut");
+
+  // Without "Params" nothing is reopened; outside SQL mode the cursor moves.
+  EXPECT_FALSE(adapter->IsCurrentQuery(table, "OrderID", 1));
+  adapter->ReopenQuery(table, "OrderID", reopened, 3);
+  EXPECT_FALSE(reopened);
+  EXPECT_EQ(table->RecordCount(), 4);
+  adapter->LocateDetail(table, "OrderID", reopened, false, 3);
+  EXPECT_FALSE(reopened);
+  EXPECT_EQ(table->FieldByName("Item")->AsString(), "gear");
+}
+
 }  // namespace
