@@ -324,4 +324,47 @@ TEST(frxEnginePagesTest, ObjectsOnThePageItself) {
   EXPECT_EQ(r.Report().FindObject("Stamp")->Parent(), r.Page());
 }
 
+// A page that continues on the previous one starts below its bands, and
+// its title prints there.
+TEST(frxEnginePagesTest, APageCanContinueOnThePreviousOne) {
+  TEngineTestReport r;
+  r.Band<TfrxMasterData>("MD", 10, 100)->SetRowCount(2);
+  auto* second = new TfrxReportPage(&r.Report());
+  second->SetName("Page2");
+  second->PrintOnPreviousPage = true;
+  r.Band<TfrxReportTitle>("T2", 0, 30, second);
+  r.Band<TfrxMasterData>("MD2", 40, 20, second)->SetRowCount(1);
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 1);
+  EXPECT_EQ(r.Names(0, true), (std::vector<std::string>{"MD@0", "MD@100", "T2@200", "MD2@230"}));
+}
+
+// Bands and pages with outline texts make the outline: one entry per page
+// at its top, the records' entries beneath it at their positions.
+TEST(frxEnginePagesTest, OutlineEntriesOfPagesAndRecords) {
+  TEngineTestReport r;
+  r.Page()->OutlineText = "'Page ' + IntToStr(<Page>)";
+  auto* master = r.Band<TfrxMasterData>("MD", 10, 600);
+  master->SetRowCount(2);
+  master->OutlineText = "'Row ' + IntToStr(<Line>)";
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 2);
+  TfrxCustomOutline* outline = r.Pages()->Outline();
+  outline->LevelRoot();
+  std::vector<std::string> entries;
+  for (Integer i = 0; i < outline->Count(); ++i) {
+    std::string text;
+    Integer page = -1, top = -1;
+    outline->GetItem(i, text, page, top);
+    entries.push_back(text + " " + std::to_string(page) + "/" + std::to_string(top));
+    outline->EnterItem(i);
+    for (Integer k = 0; k < outline->Count(); ++k) {
+      outline->GetItem(k, text, page, top);
+      entries.push_back("  " + text + " " + std::to_string(page) + "/" + std::to_string(top));
+    }
+    outline->LevelUp();
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"Page 1 0/0", "  Row 1 0/0", "Page 2 1/0", "  Row 2 1/0"}));
+}
+
 }  // namespace
