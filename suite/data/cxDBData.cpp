@@ -10,7 +10,10 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
 #include "suite/data/DataControllerUpdate.h"
+#include "suite/data/cxDataConsts.h"
 #include "suite/data/cxDataControllerNotifier.h"
+#include "suite/data/cxDataLocateObjects.h"
+#include "suite/data/cxDataRecordReader.h"
 #include "suite/data/cxDataSearch.h"
 #include "suite/data/cxDataUtils.h"
 #include "suite/data/cxFilter.h"
@@ -148,12 +151,13 @@ void TcxDBDataLink::HandleDataSetChange() {
   const TDataSetState state = dataSet->State();
   if (!IsEditState(state)) {
     if (FProvider->IsSmartRefresh()) {
-      dc->RereadEditedRecord();
+      FProvider->RefreshUpdatedRecord();
       FProvider->SourceRecordChangedBy(0);
     } else {
       FProvider->DataChanged(dckRefresh, -1, -1);
     }
-  } else if (state == dsInsert && !FProvider->InInsert()) {
+    FProvider->ResetUpdatingRecord();
+  } else if (state == dsInsert && !FProvider->TcxCustomDataProvider::IsInserting()) {
     if ((!dc->IsDetailMode() || FProvider->IsDataSetCurrentForDetail()) && FProvider->IsSyncInsert() &&
         !FProvider->InsertingRecord())
       StartSourceInsert();
@@ -321,7 +325,9 @@ void TcxDBProviderDetailFilterAdapter::LocateDetail(TDataSet* ADataSet, const st
 // --- provider: state ----------------------------------------------------------------------
 
 TcxDBDataProvider::TcxDBDataProvider(TcxCustomDataController* AController)
-    : TcxCustomDataProvider(AController), FDataLink(std::make_unique<TcxDBDataLink>(this)) {
+    : TcxCustomDataProvider(AController),
+      FAssignedFields(std::make_unique<TcxDBDataAssignedFields>()),
+      FDataLink(std::make_unique<TcxDBDataLink>(this)) {
   Providers().push_back(this);
 }
 
@@ -413,11 +419,6 @@ bool TcxDBDataProvider::IsInserting() {
 }
 
 bool TcxDBDataProvider::IsModified() { return TcxCustomDataProvider::IsModified() || IsDataSetModified(); }
-
-bool TcxDBDataProvider::IsDataSetModified() {
-  TDataSet* dataSet = DataSet();
-  return dataSet && dataSet->Modified();
-}
 
 bool TcxDBDataProvider::CanModify() {
   TDataSet* dataSet = DataSet();
@@ -711,10 +712,7 @@ void TcxDBDataProvider::SourceRecordChangedBy(Integer ADistance) {
 }
 
 void TcxDBDataProvider::StructureChanged(bool AActive) {
-  const bool detailLocked = FindProviderOnDataSet(this, true, [](TcxDBDataProvider* p) {
-                              return p->LockCount() != 0 && p->DataController()->IsDetailMode();
-                            }) != nullptr;
-  if (!detailLocked) {
+  if (!IsDetailLockedOnDataSet()) {
     TcxCustomDataProvider::StructureChanged(AActive);
     return;
   }
@@ -1240,6 +1238,8 @@ TField* TcxDBDataController::ItemField(Integer AItemIndex) {
 }
 
 void TcxDBDataController::AssignFieldNames(TcxDBDataField* AField, const std::string& ANames, bool AForLookupKeys) {
+  // New names may stand for other fields than the one referenced so far.
+  if (AField->ReferenceField()) AField->SetReferenceField(nullptr);
   AField->ClearSubFields();
   if (!AForLookupKeys && AField->FieldName() != ANames) {
     DataControllerInfo()->FieldChanged(AField);
@@ -1253,6 +1253,8 @@ void TcxDBDataController::AssignFieldNames(TcxDBDataField* AField, const std::st
       AField->AddSubField(child);
       child->SetFieldNameValue(ExtractFieldName(ANames, pos));
     }
+    // Mended: the new sub-fields are bound at once, not at some later load.
+    if (!AForLookupKeys) StructureChanged();
     return;
   }
   ResolveFieldReference(AField);
@@ -1473,10 +1475,9 @@ void TcxDBDataController::RefreshGridModeBuffer() {
 void TcxDBDataController::RereadEditedRecord() {
   const Integer record = Provider()->EditingRecordIndex();
   if (record < 0 || record == cxNullEditingRecordIndex || record >= GetRecordCount()) return;
-  TcxValueDefDBReader reader;
-  DataStorage()->LoadRecord(record, &reader);
-  RecordAppended(record);
-  if (!DBProvider()->InInitEditing()) Change({dcnRecordValues});
+  TDataSet* dataSet = DataSet();
+  DBProvider()->SetUpdatingRecord(record, dataSet && dataSet->State() == dsInsert);
+  RereadRecord(record);
 }
 
 TcxDBProviderDetailFilterAdapter* TcxDBDataController::GetDetailFilterAdapter() {
@@ -1491,4 +1492,614 @@ void RegisterDBDataClasses() {
   DetailFilterAdapters()->RegisterAdapter(TDataSet::StaticClass(), TcxDBProviderDetailFilterAdapter::StaticClass());
   RegisterClasses({TcxDBDataFilterCriteria::StaticClass(), TcxDBDataModeController::StaticClass(),
                    TcxDBDataSummaryItem::StaticClass()});
+}
+
+// --- assigned fields ----------------------------------------------------------------------------
+
+VXN_IMPLEMENT_CLASS(TcxDBDataAssignedFields, TObject)
+
+void TcxDBDataAssignedFields::AddField(TField* AField) {
+  if (!Contains(AField)) FFields.push_back(AField);
+}
+
+void TcxDBDataAssignedFields::AddFields(const std::vector<TField*>& AFields) {
+  for (TField* field : AFields)
+    if (field) FFields.push_back(field);
+}
+
+void TcxDBDataAssignedFields::AddFieldsByNames(TDataSet* ADataSet, const std::string& ANames) {
+  AddFields(ADataSet->GetFieldList(ANames));
+}
+
+bool TcxDBDataAssignedFields::Contains(TField* AField) const {
+  return std::find(FFields.begin(), FFields.end(), AField) != FFields.end();
+}
+
+// --- provider: editing through the data set ---------------------------------------------------------
+
+void TcxDBDataLink::HandleUpdateData() { UpdateData(); }
+
+bool TcxDBDataProvider::CanDelete() {
+  TDataSet* dataSet = DataSet();
+  return CanModify() && dataSet && !dataSet->IsEmpty();
+}
+
+void TcxDBDataProvider::Edit() {
+  if (IsImmediatePostRequired()) {
+    TcxCustomDataProvider::Edit();
+    return;
+  }
+  if (TDataSet* dataSet = DataSet()) dataSet->Edit();
+}
+
+bool TcxDBDataProvider::InitEditing(Integer ARecordIndex) {
+  if (IsImmediatePostRequired()) return TcxCustomDataProvider::InitEditing(ARecordIndex);
+  FInInitEditing = true;
+  ScopeExit done([this] { FInInitEditing = false; });
+  TcxCustomDataController* dc = DataController();
+  const bool newItem = dc->NewItemRowEnabled() && dc->IsNewItemRowFocused() && !IsInserting();
+  bool editing = true;
+  if (newItem)
+    Insert();
+  else
+    editing = FDataLink->Edit();
+  if (editing) {
+    SetChanging();
+    if (newItem) dc->Change({dcnRecordValues});
+  }
+  return editing;
+}
+
+void TcxDBDataProvider::RunInsertOperation(const std::function<void()>& AOperation) {
+  FInInsert = true;
+  ScopeExit done([this] { FInInsert = false; });
+  TDataSet* dataSet = DataSet();
+  if (!IsEditState(dataSet->State())) {
+    AOperation();
+    return;
+  }
+  const bool smart = IsSmartRefresh();
+  if (!smart && dataSet->State() == dsInsert) DataController()->EnsureBrowseMode();
+  if (IsEditState(dataSet->State())) FDataLink->UpdateRecord();
+  if (smart) {
+    dataSet->DisableControls();
+    ScopeExit enable([dataSet] { dataSet->EnableControls(); });
+    dataSet->CheckBrowseMode();
+    RefreshUpdatedRecord();
+    ResetUpdatingRecord();
+    ResetEditing();
+  }
+  AOperation();
+}
+
+void TcxDBDataProvider::Append() {
+  if (IsImmediatePostRequired()) {
+    TcxCustomDataProvider::Append();
+    return;
+  }
+  TDataSet* dataSet = DataSet();
+  RunInsertOperation([dataSet] { dataSet->Append(); });
+}
+
+void TcxDBDataProvider::Insert() {
+  if (IsImmediatePostRequired()) {
+    TcxCustomDataProvider::Insert();
+    return;
+  }
+  FInsertOperation = true;
+  ScopeExit done([this] { FInsertOperation = false; });
+  TDataSet* dataSet = DataSet();
+  RunInsertOperation([dataSet] { dataSet->Insert(); });
+}
+
+void TcxDBDataProvider::Post() {
+  if (IsImmediatePostRequired()) {
+    TcxCustomDataProvider::Post();
+    return;
+  }
+  if (TDataSet* dataSet = DataSet()) dataSet->CheckBrowseMode();
+}
+
+void TcxDBDataProvider::Cancel() {
+  if (IsImmediatePostRequired()) {
+    TcxCustomDataProvider::Cancel();
+    return;
+  }
+  if (IsSmartRefresh()) {
+    TcxDBDataController* dc = DBDataController();
+    dc->SetDataSetRead(true);
+    ScopeExit read([dc] { dc->SetDataSetRead(false); });
+    TcxCustomDataProvider::Cancel();
+  }
+  CancelDataSet();
+}
+
+bool TcxDBDataProvider::CancelDataSet() {
+  TDataSet* dataSet = DataSet();
+  if (!dataSet) return false;
+  TcxDBDataController* dc = DBDataController();
+  if (!dc->IsDetailMode() || !IsEOF()) {
+    dataSet->Cancel();
+    return true;
+  }
+  // The data set left the detail's rows: back to the row before the new one.
+  dataSet->DisableControls();
+  ScopeExit enable([dataSet] { dataSet->EnableControls(); });
+  Variant key;
+  const Integer rows = dc->GetRowCount();
+  const bool keyTaken = rows >= 2 && dc->SupportsKeys();
+  if (keyTaken) key = dc->GetRecordId(dc->GetRowInfo(rows - 2).RecordIndex);
+  dataSet->Cancel();
+  if (keyTaken) dataSet->Locate(dc->KeyFieldNames(), key, {});
+  return true;
+}
+
+void TcxDBDataProvider::UpdateData() {
+  if (IsImmediatePostRequired())
+    TcxCustomDataProvider::UpdateData();
+  else
+    FDataLink->HandleUpdateData();
+}
+
+bool TcxDBDataProvider::IsDataSetModified() {
+  TDataSet* dataSet = DataSet();
+  bool modified = dataSet && dataSet->Modified();
+  if (modified && !FAssignedFields->IsEmpty()) {
+    // Only values the controller did not fill itself are the user's.
+    modified = false;
+    for (TField* field : dataSet->Fields().Items())
+      if (!FAssignedFields->Contains(field) && !field->IsNull()) {
+        modified = true;
+        break;
+      }
+  }
+  if (modified || !TcxCustomDataProvider::IsModified()) return modified;
+  TcxCustomDataController* dc = DataController();
+  for (Integer i = 0; i < dc->GetItemCount(); ++i)
+    if (dc->GetItemField(i)->CanModify(evsValue) && !VarIsNull(dc->GetEditValue(i, evsValue))) return true;
+  return false;
+}
+
+Variant TcxDBDataProvider::GetEditValue(Integer ARecordIndex, TcxCustomDataField* AField,
+                                        TcxDataEditValueSource ASource) {
+  auto* field = dynamic_cast<TcxDBDataField*>(AField);
+  TField* tfield = field ? field->Field() : nullptr;
+  if (!tfield) return TcxCustomDataProvider::GetEditValue(ARecordIndex, AField, ASource);
+  if (ASource == evsText) return !tfield->IsNull() || tfield->OnGetText ? Variant(tfield->Text()) : Null();
+  if (ASource == evsKey && tfield->Lookup() && !tfield->KeyFields().empty())
+    return tfield->DataSet()->FieldValues(tfield->KeyFields());
+  return tfield->IsNull() ? Null() : tfield->Value();
+}
+
+bool TcxDBDataProvider::SetEditValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue,
+                                     TcxDataEditValueSource ASource) {
+  auto* field = dynamic_cast<TcxDBDataField*>(AField);
+  TField* tfield = field ? field->Field() : nullptr;
+  if (!tfield) {
+    if (field && field->CanModifyUnbound())
+      return TcxCustomDataProvider::SetEditValue(ARecordIndex, AField, AValue, ASource);
+    return false;
+  }
+  if (ASource == evsText || tfield->OnSetText)
+    tfield->SetText(VarToStr(AValue));
+  else if (ASource == evsKey && tfield->Lookup() && !tfield->KeyFields().empty())
+    tfield->DataSet()->SetFieldValues(tfield->KeyFields(), AValue);
+  else
+    WriteFieldValue(tfield, AValue);
+  return true;
+}
+
+void TcxDBDataProvider::AssignItemValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue) {
+  auto* field = dynamic_cast<TcxDBDataField*>(AField);
+  TField* tfield = field ? field->Field() : nullptr;
+  if (!tfield) {
+    TcxCustomDataProvider::AssignItemValue(ARecordIndex, AField, AValue);
+    return;
+  }
+  if (tfield->Lookup() && !tfield->KeyFields().empty()) {
+    tfield->DataSet()->SetFieldValues(tfield->KeyFields(), AValue);
+    FAssignedFields->AddFieldsByNames(tfield->DataSet(), tfield->KeyFields());
+  } else {
+    tfield->SetValue(AValue);
+    FAssignedFields->AddField(tfield);
+  }
+}
+
+void TcxDBDataProvider::InitNewRecord(Integer ARecordIndex, const std::vector<Variant>& AGroupingValues) {
+  TcxDBDataController* dc = DBDataController();
+  if (FInInsert || FInInitEditing || IsOtherInsert()) {
+    FAssignedFields->ClearFields();
+    TcxCustomDataProvider::InitNewRecord(ARecordIndex, AGroupingValues);
+    if (dc->Options().Contains(dcoAssignDetailKeys) && dc->IsDetailMode() && !VarIsEmpty(dc->MasterKeyValues())) {
+      const std::vector<TField*>& keys = *dc->DetailLinkFields();
+      WriteFieldListValues(DataSet(), keys, dc->MasterKeyValues());
+      FAssignedFields->AddFields(keys);
+    }
+  }
+  dc->RereadEditedRecord();
+}
+
+void TcxDBDataProvider::DeleteFocusedRecord(Integer ARecordIndex) {
+  TDataSet* dataSet = DataSet();
+  TcxDBDataController* dc = DBDataController();
+  if (!dataSet || dc->GetFocusedRecordIndex() < 0) return;
+  const bool smart = IsSmartRefresh();
+  if (smart) FUpdatingPrevFocusedRecordIndex = dc->GetFocusedRecordIndex();
+  const Integer target = RecordToFocusAfterDelete();
+  const Variant targetKey = target >= 0 && IsKeyNavigation() ? dc->GetRecordId(target) : Variant();
+  {
+    dataSet->DisableControls();
+    FDataLink->PreventLayoutChange = true;
+    ScopeExit enable([this, dataSet] {
+      dataSet->EnableControls();
+      FDataLink->PreventLayoutChange = false;
+    });
+    // Mended: without keys the record to focus is found by its bookmark,
+    // taken before the delete; record positions move when a record goes.
+    std::string targetBookmark;
+    if (target >= 0 && !IsKeyNavigation() && dc->LocateRecordInDataSet(target)) {
+      targetBookmark = dataSet->Bookmark();
+      dataSet->MoveBy(ARecordIndex - target);
+    }
+    dataSet->Delete();
+    // The records after the deleted one move up by one.
+    if (target > ARecordIndex) SetRecordToFocusAfterDelete(target - 1);
+    if (target >= 0) {
+      if (IsKeyNavigation())
+        dataSet->Locate(dc->KeyFieldNames(), targetKey, {});
+      else if (!targetBookmark.empty() && dataSet->BookmarkValid(targetBookmark))
+        dataSet->SetBookmark(targetBookmark);
+    }
+  }
+  if (smart && FUpdatingPrevFocusedRecordIndex >= 0 && FUpdatingPrevFocusedRecordIndex < dc->GetRecordCount()) {
+    dc->DeleteRecordQuietly(FUpdatingPrevFocusedRecordIndex);
+    FUpdatingPrevFocusedRecordIndex = -1;
+    dc->ResetFocus();
+  }
+  dc->DoAfterDelete();
+}
+
+void TcxDBDataProvider::DeleteRecords(std::vector<Integer> ARecordIndexes) {
+  TDataSet* dataSet = DataSet();
+  TcxDBDataController* dc = DBDataController();
+  if (!dataSet || ARecordIndexes.empty()) return;
+  std::sort(ARecordIndexes.begin(), ARecordIndexes.end());
+  ARecordIndexes.erase(std::unique(ARecordIndexes.begin(), ARecordIndexes.end()), ARecordIndexes.end());
+  const bool smart = IsSmartRefresh();
+  dataSet->DisableControls();
+  ScopeExit enable([dataSet] { dataSet->EnableControls(); });
+  if (IsKeyNavigation()) {
+    std::vector<Variant> keys;
+    for (Integer record : ARecordIndexes) keys.push_back(dc->GetRecordId(record));
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+      if (!dataSet->Locate(dc->KeyFieldNames(), *key, {})) continue;
+      const Integer stored = smart ? dc->FindRecordOfDataSetKey() : -1;
+      dataSet->Delete();
+      if (stored >= 0) dc->DeleteRecordQuietly(stored);
+    }
+    if (smart) dc->ResetFocus();
+    return;
+  }
+  // Without keys the records are reached by position, from the last one.
+  if (!dc->LocateRecordInDataSet(ARecordIndexes.back())) return;
+  Integer previous = ARecordIndexes.back();
+  bool deletedLast = false;
+  for (auto record = ARecordIndexes.rbegin(); record != ARecordIndexes.rend(); ++record) {
+    // After the data set's last record goes, the cursor stands one earlier.
+    if (*record != previous) dataSet->MoveBy(*record - previous + (deletedLast ? 1 : 0));
+    deletedLast = dataSet->RecNo() == dataSet->RecordCount();
+    dataSet->Delete();
+    previous = *record;
+  }
+}
+
+void TcxDBDataProvider::EndDeleting() {
+  TcxCustomDataController* dc = DataController();
+  const Integer target = RecordToFocusAfterDelete();
+  if (target >= 0 && target < dc->GetRecordCount()) dc->ChangeFocusedRecordIndex(target);
+  TcxCustomDataProvider::EndDeleting();
+}
+
+void TcxDBDataProvider::ResetUpdatingRecord() {
+  FUpdatingRecordIndex = cxNullEditingRecordIndex;
+  FUpdatingIsInsert = false;
+  FUpdatingNewRecordIndex = -1;
+}
+
+void TcxDBDataProvider::RefreshUpdatedRecord() {
+  TcxDBDataController* dc = DBDataController();
+  if (FUpdatingRecordIndex != cxNullEditingRecordIndex) {
+    Integer record = dc->GetFocusedRecordIndex();
+    if (record < 0 && FUpdatingNewRecordIndex != -1) record = FUpdatingNewRecordIndex;
+    if (record == FUpdatingRecordIndex && record >= 0) {
+      const Variant key = dc->GetRecordId(record);
+      const Variant dataSetKey = dc->DataSetKeyValues();
+      std::vector<TField*> keyFields;
+      dc->KeyDataSetFields(keyFields);
+      if (VariantsCompareEqual(key, dataSetKey)) {
+        dc->RereadRecord(record);
+      } else if (FUpdatingIsInsert && VarIsNull(key) && keyFields.size() == 1 &&
+                 keyFields[0]->DataType() == ftAutoInc && dc->FindRecordByKey(dataSetKey) == -1) {
+        // The new record received its generated key.
+        dc->RereadRecord(record);
+      } else {
+        const Integer holder = dc->FindRecordByKey(key);
+        if (holder == -1 || holder == record) {
+          // Its key changed: it leaves the store until the next full load.
+          dc->DeleteRecordQuietly(record);
+          record = -1;
+          dc->ResetFocus();
+        }
+      }
+    }
+    if (record >= 0) dc->DataChanged(dckRecord, -1, record);
+  }
+  dc->FilterChanged();
+  dc->InfoChanged(false);
+  FPostLocate = false;
+}
+
+bool TcxDBDataProvider::IsAnyInitEditing() {
+  return FindProviderOnDataSet(this, true, [](TcxDBDataProvider* p) { return p->FInInitEditing; }) != nullptr;
+}
+
+bool TcxDBDataProvider::IsDetailLockedOnDataSet() {
+  return FindProviderOnDataSet(this, true, [](TcxDBDataProvider* p) {
+           return p->LockCount() != 0 && p->DataController()->IsDetailMode();
+         }) != nullptr;
+}
+
+// --- controller: keys, locate and position ---------------------------------------------------------
+
+Variant TcxDBDataController::GetRecordId(Integer ARecordIndex) {
+  if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount())
+    throw EcxInvalidDataControllerOperation(DataResourceText(cxSDataRecordIndexError));
+  std::vector<TcxCustomDataField*> keys;
+  FillKeyFieldList(keys);
+  return keys.empty() ? Null() : GetKeyValue(ARecordIndex, keys);
+}
+
+void TcxDBDataController::KeyDataSetFields(std::vector<TField*>& AList) {
+  std::vector<TcxCustomDataField*> keys;
+  FillKeyFieldList(keys);
+  AList.clear();
+  for (TcxCustomDataField* key : keys) {
+    TField* field = static_cast<TcxDBDataField*>(key)->Field();
+    if (!field) RaiseInvalidOperation("Key Field not found");
+    AList.push_back(field);
+  }
+}
+
+Variant TcxDBDataController::DataSetKeyValues() {
+  std::vector<TField*> fields;
+  KeyDataSetFields(fields);
+  return ReadFieldListValues(DataSet(), fields);
+}
+
+Integer TcxDBDataController::FindRecordByKey(const Variant& AKey) {
+  std::vector<TcxCustomDataField*> keys;
+  FillKeyFieldList(keys);
+  if (keys.empty()) return -1;
+  if (IsGridMode()) {
+    for (Integer record = 0; record < GetRecordCount(); ++record)
+      if (VariantsCompareEqual(GetKeyValue(record, keys), AKey)) return record;
+    return -1;
+  }
+  if (keys.size() > 1 && !VarIsArray(AKey)) return -1;
+  TcxValueDefUnboundReader reader;
+  const Integer low = keys.size() > 1 ? VarArrayLowBound(AKey, 1) : 0;
+  if (keys.size() > 1 && VarArrayHighBound(AKey, 1) - low + 1 < static_cast<Integer>(keys.size())) return -1;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (TcxValueDef* def = keys[i]->ValueDef())
+      reader.SetValue(def, keys.size() == 1 ? AKey : VarArrayGet(AKey, {low + static_cast<Integer>(i)}));
+  TcxDataControllerKeyLocateObject locate(this);
+  locate.Fields = keys;
+  locate.ReadData(&reader);
+  return locate.FindRecordIndex();
+}
+
+Integer TcxDBDataController::FindRecordOfDataSetKey() {
+  std::vector<TcxCustomDataField*> keys;
+  FillKeyFieldList(keys);
+  if (keys.empty() || !DataSet() || !DataSet()->Active()) return -1;
+  if (IsGridMode()) return FindRecordByKey(DataSetKeyValues());
+  TcxValueDefDBReader reader;
+  TcxDataControllerKeyLocateObject locate(this);
+  locate.Fields = keys;
+  locate.ReadData(&reader);
+  return locate.FindRecordIndex();
+}
+
+bool TcxDBDataController::LocateByKey(const Variant& AKey) {
+  const Integer record = FindRecordByKey(AKey);
+  if (record == -1 && IsGridMode()) {
+    TcxDBDataProvider* provider = DBProvider();
+    provider->BeginLocate();
+    ScopeExit end([provider] { provider->EndLocate(); });
+    if (DataSet()->Locate(FKeyFieldNames, AKey, {})) {
+      ChangeFocusedRowSelected(true);
+      return true;
+    }
+  }
+  const Integer row = record >= 0 ? GetRowIndexByRecordIndex(record, true) : -1;
+  ChangeFocusedRowIndex(row);
+  return row != -1;
+}
+
+bool TcxDBDataController::LocateRecordInDataSet(Integer ARecordIndex) {
+  TDataSet* dataSet = DataSet();
+  if (ARecordIndex < 0 || !dataSet) return false;
+  TcxDBDataProvider* provider = DBProvider();
+  if (provider->IsKeyNavigation()) {
+    const Variant key = GetRecordId(ARecordIndex);
+    if (ARecordIndex == provider->GetSourceRecordIndex() && VariantsCompareEqual(key, DataSetKeyValues()))
+      return true;
+    return dataSet->Locate(FKeyFieldNames, key, {});
+  }
+  dataSet->MoveBy(ARecordIndex - provider->GetSourceRecordIndex());
+  return true;
+}
+
+void TcxDBDataController::SyncFocusWithDataSet() {
+  TcxDBDataProvider* provider = DBProvider();
+  if (!provider->IsKeyNavigation()) return;
+  const Integer record = FindRecordOfDataSetKey();
+  if (record == provider->SourceRecordIndex()) return;
+  provider->SetSourceRecordIndex(record);
+  TcxCustomDataController::ResetFocus();
+}
+
+Integer TcxDBDataController::DataSetRecordCount() {
+  TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->Active() ? dataSet->RecordCount() : 0;
+}
+
+Integer TcxDBDataController::DataSetRecNo() {
+  TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->Active() ? dataSet->RecNo() : -1;
+}
+
+void TcxDBDataController::SetDataSetRecNo(Integer Value) {
+  if (TDataSet* dataSet = DataSet()) dataSet->SetRecNo(Value);
+}
+
+bool TcxDBDataController::IsDataSetSequenced() {
+  TDataSet* dataSet = DataSet();
+  return dataSet && dataSet->IsSequenced();
+}
+
+void TcxDBDataController::RereadRecord(Integer ARecordIndex) {
+  TcxValueDefDBReader reader;
+  DataStorage()->LoadRecord(ARecordIndex, &reader);
+  RecordAppended(ARecordIndex);
+  if (!DBProvider()->InInitEditing()) Change({dcnRecordValues});
+}
+
+// --- controller: bookmarks, focus and editing -------------------------------------------------------
+
+bool TcxDBDataController::SaveBookmark() {
+  if (!IsGridMode()) return TcxCustomDataController::SaveBookmark();
+  TDataSet* dataSet = DataSet();
+  if (!dataSet) return false;
+  const std::string bookmark = dataSet->Bookmark();
+  if (bookmark == FGridModeBookmark) return false;
+  FGridModeBookmark = bookmark;
+  return true;
+}
+
+void TcxDBDataController::GotoBookmark() {
+  if (!IsGridMode()) {
+    TcxCustomDataController::GotoBookmark();
+    return;
+  }
+  TDataSet* dataSet = DataSet();
+  if (!dataSet || FGridModeBookmark.empty()) return;
+  dataSet->SetBookmark(FGridModeBookmark);
+  RefreshPrevSelection();
+}
+
+void TcxDBDataController::ClearBookmark() {
+  if (IsGridMode())
+    FGridModeBookmark.clear();
+  else
+    TcxCustomDataController::ClearBookmark();
+}
+
+bool TcxDBDataController::IsBookmarkAvailable() {
+  return IsGridMode() ? !FGridModeBookmark.empty() : TcxCustomDataController::IsBookmarkAvailable();
+}
+
+bool TcxDBDataController::IsBookmarkRow(Integer ARowIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::IsBookmarkRow(ARowIndex);
+  TDataSet* dataSet = DataSet();
+  TcxDBDataLink* link = DBProvider()->DataLink();
+  if (FGridModeBookmark.empty() || !dataSet || ARowIndex < 0 || ARowIndex >= link->RecordCount()) return false;
+  const Integer active = link->ActiveRecord();
+  link->SetActiveRecord(ARowIndex);
+  ScopeExit back([link, active] { link->SetActiveRecord(active); });
+  return dataSet->Bookmark() == FGridModeBookmark;
+}
+
+bool TcxDBDataController::IsBookmarkLost(Integer ARecordIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::IsBookmarkLost(ARecordIndex);
+  TDataSet* dataSet = DataSet();
+  return !dataSet || !dataSet->BookmarkValid(FGridModeBookmark);
+}
+
+void TcxDBDataController::ResetFocus() {
+  // A locate inside a focus change moves the data set on purpose: only the
+  // source record follows it.
+  if (IsLocating() && DataControllerInfo()->IsFocusing()) {
+    if (Provider()->IsSyncMode() && DBProvider()->IsKeyNavigation())
+      DBProvider()->SetSourceRecordIndex(FindRecordOfDataSetKey());
+    return;
+  }
+  data::ControllerUpdate update(this);
+  TcxCustomDataController::ResetFocus();
+  if (Provider()->IsSyncMode()) SyncFocusWithDataSet();
+}
+
+bool TcxDBDataController::CanFocusRecord(Integer ARecordIndex) {
+  TcxDBDataProvider* provider = DBProvider();
+  // No record: nothing to find in the data set.
+  if (ARecordIndex < 0 && !NewItemRowEnabled()) return TcxCustomDataController::CanFocusRecord(ARecordIndex);
+  if ((provider->IsInserting() && ARecordIndex == provider->EditingRecordIndex()) ||
+      (NewItemRowEnabled() && ARecordIndex < 0)) {
+    if (ARecordIndex < 0 && !provider->IsInserting() && provider->IsEditing()) Post();
+    return true;
+  }
+  provider->BeginLocate();
+  ScopeExit end([provider] { provider->EndLocate(); });
+  if (provider->IsSyncMode() && !(IsDetailMode() && FInFocusSync)) return LocateRecordInDataSet(ARecordIndex);
+  return TcxCustomDataController::CanFocusRecord(ARecordIndex);
+}
+
+bool TcxDBDataController::CanChangeDetailExpanding(Integer ARecordIndex, bool AExpanded) {
+  if (IsGridMode() && AExpanded) {
+    for (int attempt = 0; attempt < 2 && GetFocusedRecordIndex() != ARecordIndex; ++attempt)
+      ChangeFocusedRecordIndex(ARecordIndex);
+    if (GetFocusedRecordIndex() != ARecordIndex) return false;
+  }
+  return TcxCustomDataController::CanChangeDetailExpanding(ARecordIndex, AExpanded);
+}
+
+bool TcxDBDataController::CanLeaveEditedRow() {
+  if (FInFocusSync) return true;
+  TcxCustomDataController* master = GetMasterDataController();
+  if (!master) return true;
+  if (!master->CanLeaveEditedRow()) return false;
+  // Leaving edit mode may free either controller.
+  data::ControllerWatch watchMaster(master);
+  data::ControllerWatch watchThis(this);
+  master->EnsureBrowseMode();
+  if (!watchThis.Gone()) EnsureBrowseMode();
+  return !watchMaster.Gone() && !watchThis.Gone();
+}
+
+void TcxDBDataController::EnsureBrowseMode() {
+  FEnsuringBrowseMode = true;
+  ScopeExit done([this] { FEnsuringBrowseMode = false; });
+  TDataSet* dataSet = DataSet();
+  if (dataSet && IsEditState(dataSet->State())) {
+    dataSet->UpdateRecord();
+    if (DBProvider()->IsDataSetModified()) {
+      const bool quiet = !DBProvider()->IsSmartRefresh();
+      if (quiet) dataSet->DisableControls();
+      ScopeExit enable([dataSet, quiet] {
+        if (quiet) dataSet->EnableControls();
+      });
+      dataSet->Post();
+    } else {
+      // An untouched new record is dropped.
+      Cancel();
+    }
+  }
+  EnsureDetailsBrowseMode();
+}
+
+void TcxDBDataController::ShiftDetailsAfterDelete(Integer ARecordIndex) {
+  TcxCustomDataController::ShiftDetailsAfterDelete(ARecordIndex);
+  TcxDBDataProvider* provider = DBProvider();
+  if (ARecordIndex == provider->UpdatingRecordIndex()) provider->ResetUpdatingRecord();
+  if (ARecordIndex == provider->UpdatingPrevFocusedRecordIndex()) provider->SetUpdatingPrevFocusedRecordIndex(-1);
 }

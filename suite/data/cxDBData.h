@@ -39,6 +39,8 @@ class TcxDBDataLink : public TDataLink {
   // A new controller record for the data set's insert: appended at the end
   // of data unless the provider's own insert started it.
   void StartSourceInsert();
+  // The controls' pending values go to the data set.
+  void HandleUpdateData();
 
   TcxDBDataProvider* Provider() const { return FProvider; }
   bool LayoutPending() const { return FLayoutPending; }
@@ -128,6 +130,23 @@ class TcxDBProviderDetailFilterAdapter : public TcxDBAdapterItem {
 
 // --- the provider -----------------------------------------------------------------
 
+// The data-set fields the controller itself filled while it set up a new
+// record: they do not count as the user's changes.
+class TcxDBDataAssignedFields : public TObject {
+  VXN_DECLARE_CLASS(TcxDBDataAssignedFields)
+
+ public:
+  void AddField(TField* AField);
+  void AddFields(const std::vector<TField*>& AFields);
+  void AddFieldsByNames(TDataSet* ADataSet, const std::string& ANames);
+  void ClearFields() { FFields.clear(); }
+  bool IsEmpty() const { return FFields.empty(); }
+  bool Contains(TField* AField) const;
+
+ private:
+  std::vector<TField*> FFields;
+};
+
 // Where the data set stood: its bookmark, its row in the link's window and
 // its ends.
 struct TcxDBDataProviderSavePosInfo {
@@ -208,6 +227,45 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   bool PostLocate() const { return FPostLocate; }
   void ClearPostLocate() { FPostLocate = false; }
 
+  // --- editing through the data set ---------------------------------------------------
+  bool CanDelete() override;
+  void Edit() override;
+  bool InitEditing(Integer ARecordIndex) override;
+  void Append() override;
+  void Insert() override;
+  void Post() override;
+  void Cancel() override;
+  // Cancels the data set's edit; a detail whose data set left its rows goes
+  // back to the record before the new one.
+  virtual bool CancelDataSet();
+  void UpdateData() override;
+  Variant GetEditValue(Integer ARecordIndex, TcxCustomDataField* AField, TcxDataEditValueSource ASource) override;
+  bool SetEditValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue,
+                    TcxDataEditValueSource ASource) override;
+  void AssignItemValue(Integer ARecordIndex, TcxCustomDataField* AField, const Variant& AValue) override;
+  void InitNewRecord(Integer ARecordIndex, const std::vector<Variant>& AGroupingValues) override;
+  void DeleteFocusedRecord(Integer ARecordIndex) override;
+  void DeleteRecords(std::vector<Integer> ARecordIndexes) override;
+  void EndDeleting() override;
+  // Runs an insert or append of the data set, ending a running edit first.
+  void RunInsertOperation(const std::function<void()>& AOperation);
+  // Smart refresh: the edited record is read again, takes its generated key
+  // or leaves the store when its key changed.
+  void RefreshUpdatedRecord();
+  void ResetUpdatingRecord();
+  // Some provider on the data set is initialising an edit.
+  bool IsAnyInitEditing();
+  // A locked provider of a detail controller shares the data set.
+  bool IsDetailLockedOnDataSet();
+  TcxDBDataAssignedFields* AssignedFields() const { return FAssignedFields.get(); }
+  Integer UpdatingRecordIndex() const { return FUpdatingRecordIndex; }
+  void SetUpdatingRecord(Integer ARecordIndex, bool AIsInsert) {
+    FUpdatingRecordIndex = ARecordIndex;
+    FUpdatingIsInsert = AIsInsert;
+  }
+  Integer UpdatingPrevFocusedRecordIndex() const { return FUpdatingPrevFocusedRecordIndex; }
+  void SetUpdatingPrevFocusedRecordIndex(Integer Value) { FUpdatingPrevFocusedRecordIndex = Value; }
+
   // --- grid mode ---------------------------------------------------------------------
   // The window's size: the count, or the controller's default for 0.
   Integer GridModeBufferSize();
@@ -245,6 +303,7 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // Whether the data set's current record matches the search text.
   bool CurrentRecordMatches(const std::string& AText);
 
+  std::unique_ptr<TcxDBDataAssignedFields> FAssignedFields;
   std::unique_ptr<TcxDBDataLink> FDataLink;
   std::vector<TcxDBDataProvider*> FListeners;
   bool FInNotify = false;
@@ -261,6 +320,10 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   Integer FSourceRecordIndex = 0;
   TcxDBDataProviderSavePosInfo FSavePosInfo;
   bool FSavedRecordFound = false;
+  Integer FUpdatingPrevFocusedRecordIndex = -1;
+  Integer FUpdatingRecordIndex = cxNullEditingRecordIndex;
+  bool FUpdatingIsInsert = false;
+  Integer FUpdatingNewRecordIndex = -1;
 };
 
 // Every data-set provider of the program, in creation order.
@@ -501,6 +564,44 @@ class TcxDBDataController : public TcxCustomDataController {
   bool SupportsKeys() override;
   void LoadDataHook() override;
 
+  // --- keys, locate and the data set's position ------------------------------------------
+  Variant GetRecordId(Integer ARecordIndex) override;
+  // The key fields' data-set fields ("Key Field not found" for one without).
+  void KeyDataSetFields(std::vector<TField*>& AList);
+  // The key of the data set's current record.
+  Variant DataSetKeyValues();
+  // The store record holding the key; -1 when none.
+  Integer FindRecordByKey(const Variant& AKey);
+  // The store record holding the data set's current key.
+  virtual Integer FindRecordOfDataSetKey();
+  // Focuses the record of the key (no focus when none has it).
+  bool LocateByKey(const Variant& AKey);
+  // Moves the data set to the record.
+  virtual bool LocateRecordInDataSet(Integer ARecordIndex);
+  // The focus follows the data set's current key.
+  void SyncFocusWithDataSet();
+  Integer DataSetRecordCount();
+  Integer DataSetRecNo();
+  void SetDataSetRecNo(Integer Value);
+  bool IsDataSetSequenced();
+  // Reads the data set's current record into the store record.
+  void RereadRecord(Integer ARecordIndex);
+
+  // --- bookmarks, focus and editing ---------------------------------------------------------
+  bool SaveBookmark() override;
+  void GotoBookmark() override;
+  void ClearBookmark() override;
+  bool IsBookmarkAvailable() override;
+  bool IsBookmarkRow(Integer ARowIndex) override;
+  bool IsBookmarkLost(Integer ARecordIndex) override;
+  void ResetFocus() override;
+  bool CanFocusRecord(Integer ARecordIndex) override;
+  bool CanChangeDetailExpanding(Integer ARecordIndex, bool AExpanded) override;
+  bool CanLeaveEditedRow() override;
+  void EnsureBrowseMode() override;
+  void ShiftDetailsAfterDelete(Integer ARecordIndex) override;
+  const std::string& GridModeBookmark() const { return FGridModeBookmark; }
+
   // Reloads the grid-mode window (its size changed).
   void RefreshGridModeBuffer();
   // Raises the layout notice.
@@ -535,8 +636,11 @@ class TcxDBDataController : public TcxCustomDataController {
   // Some controller on the data set is reopening its detail query.
   static bool IsDetailQueryReopeningOn(TDataSet* ADataSet);
 
+  std::string FGridModeBookmark;
   std::unique_ptr<TcxDBDataModeController> FDataModeController;
   std::string FDetailLinkFieldNames;
+  bool FEnsuringBrowseMode = false;
+  bool FInFocusSync = false;
   bool FDataSetRead = false;
   bool FDetailQueryReopening = false;
   TcxDBDataField* FKeyField = nullptr;  // one of the controller's fields

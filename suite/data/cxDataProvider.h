@@ -181,6 +181,7 @@ class TcxCustomDataProvider : public TObject {
   Integer InsertedRecordIndex() const { return FInsertedRecordIndex; }
   void SetInsertedRecordIndex(Integer Value) { FInsertedRecordIndex = Value; }
   Integer RecordToFocusAfterDelete() const { return FRecordToFocusAfterDelete; }
+  void SetRecordToFocusAfterDelete(Integer Value) { FRecordToFocusAfterDelete = Value; }
   Integer LockCount() const { return FLockCount; }
   Integer LocateCount() const { return FLocateCount; }
   bool LoadAllNeeded() const { return FLoadAllNeeded; }

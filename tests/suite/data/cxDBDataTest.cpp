@@ -526,4 +526,155 @@ TEST_F(DBBindingTest, DetailRowsByQueryParametersOrByLocating) {
   EXPECT_EQ(table->FieldByName("Item")->AsString(), "gear");
 }
 
+TEST_F(DBLinkTest, KeysFindAndLocateRecords) {
+  dc->SetKeyFieldNames("ID");
+  EXPECT_TRUE(dc->SupportsKeys());
+  EXPECT_EQ(dc->FindRecordByKey(3), 3);
+  EXPECT_EQ(dc->GetRecordId(3), Variant(3));
+  EXPECT_TRUE(dc->LocateByKey(5));
+  EXPECT_EQ(dc->FocusedValue(name), Variant("n5"));
+  EXPECT_EQ(orders->FieldByName("ID")->AsInteger(), 5);  // the data set follows the focus
+  EXPECT_FALSE(dc->LocateByKey(99));
+  EXPECT_EQ(dc->GetFocusedRowIndex(), -1);
+  try {
+    dc->GetRecordId(10);
+    ADD_FAILURE() << "no error";
+  } catch (const EcxInvalidDataControllerOperation& e) {
+    EXPECT_EQ(e.Message, "RecordIndex out of range");
+  }
+  // Two key fields need a key of two values.
+  dc->SetKeyFieldNames("ID;Name");
+  EXPECT_EQ(dc->FindRecordByKey(3), -1);
+  EXPECT_EQ(dc->FindRecordByKey(VarArrayOf({3, "n3"})), 3);
+  EXPECT_EQ(dc->FindRecordByKey(VarArrayOf({3, "n4"})), -1);
+  orders->First();
+  orders->MoveBy(2);
+  EXPECT_EQ(dc->FindRecordOfDataSetKey(), 2);
+  dc->SetKeyFieldNames("Nothing");
+  EXPECT_THROW(dc->DataSetKeyValues(), EcxInvalidDataControllerOperation);
+  dc->SetKeyFieldNames("");
+  EXPECT_FALSE(dc->SupportsKeys());
+  EXPECT_TRUE(VarIsNull(dc->GetRecordId(3)));
+
+  // In grid mode a key outside the window is located in the data set.
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetGridModeBufferCount(3);
+  dc->DataModeController()->SetGridMode(true);
+  orders->First();
+  EXPECT_EQ(dc->GetRecordCount(), 3);
+  EXPECT_TRUE(dc->LocateByKey(8));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(8));
+  EXPECT_EQ(dc->DataSetRecNo(), 9);
+  EXPECT_EQ(dc->DataSetRecordCount(), 10);
+}
+
+TEST_F(DBLinkTest, EditingGoesThroughTheDataSet) {
+  dc->ChangeFocusedRowIndex(4);
+  EXPECT_EQ(orders->FieldByName("ID")->AsInteger(), 4);
+  ASSERT_TRUE(dc->Edit());
+  EXPECT_EQ(orders->State(), dsEdit);
+  dc->SetEditValue(name, "four", evsValue);
+  EXPECT_EQ(orders->FieldByName("Name")->AsString(), "four");
+  dc->Post();
+  EXPECT_EQ(orders->State(), dsBrowse);
+  EXPECT_EQ(dc->GetValue(4, name), Variant("four"));
+
+  // A new record left without a change is dropped; a typed one is posted.
+  dc->Append();
+  EXPECT_EQ(orders->State(), dsInsert);
+  EXPECT_EQ(dc->GetRecordCount(), 11);
+  dc->ChangeFocusedRowIndex(0);
+  EXPECT_EQ(orders->State(), dsBrowse);
+  EXPECT_EQ(orders->RecordCount(), 10);
+  EXPECT_EQ(dc->GetRecordCount(), 10);
+  dc->Append();
+  dc->SetEditValue(id, 10, evsValue);
+  dc->SetEditValue(name, "ten", evsText);
+  dc->ChangeFocusedRowIndex(0);
+  EXPECT_EQ(orders->RecordCount(), 11);
+  EXPECT_EQ(dc->Values(name).back(), Variant("ten"));
+
+  // Cancel puts the data set's record back.
+  dc->ChangeFocusedRowIndex(2);
+  dc->Edit();
+  dc->SetEditValue(name, "two", evsValue);
+  dc->Cancel();
+  EXPECT_EQ(orders->FieldByName("Name")->AsString(), "n2");
+  EXPECT_EQ(dc->GetValue(2, name), Variant("n2"));
+}
+
+TEST_F(DBLinkTest, DeletingThroughTheDataSet) {
+  dc->ChangeFocusedRowIndex(3);
+  dc->DeleteFocused();
+  EXPECT_EQ(orders->RecordCount(), 9);
+  EXPECT_EQ(dc->Values(id), (std::vector<Variant>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(4));
+  // By position, the data set's last record among them.
+  dc->DeleteRecords({8, 1, 5});
+  EXPECT_EQ(dc->Values(id), (std::vector<Variant>{0, 2, 4, 5, 7, 8}));
+  // By key.
+  dc->SetKeyFieldNames("ID");
+  dc->DeleteRecords({0, 5});
+  EXPECT_EQ(dc->Values(id), (std::vector<Variant>{2, 4, 5, 7}));
+}
+
+// Changes the key of the record being posted, unheard by the controller.
+struct TKeyChanger : TObject {
+  void BeforePost(TDataSet* ADataSet) {
+    if (NewKey < 0) return;
+    ADataSet->DisableControls();
+    ADataSet->FieldByName("ID")->SetAsInteger(NewKey);
+    ADataSet->EnableControls();
+  }
+  int NewKey = -1;
+};
+
+TEST_F(DBLinkTest, SmartRefreshRereadsOnlyTheEditedRecord) {
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  ASSERT_TRUE(dc->IsSmartRefresh());
+  const int loads = dc->Loads;
+  // A value only the store holds shows that no full load happens.
+  dc->SetValue(0, name, "store only");
+  dc->ChangeFocusedRowIndex(3);
+  dc->Edit();
+  dc->SetEditValue(name, "three", evsValue);
+  dc->Post();
+  EXPECT_EQ(dc->GetValue(3, name), Variant("three"));
+  EXPECT_EQ(dc->GetValue(0, name), Variant("store only"));
+  EXPECT_EQ(dc->Loads, loads);
+  // A record whose key the post changed leaves the store until the next
+  // full load.
+  TKeyChanger changer;
+  orders->BeforePost = TDataSetNotifyEvent(&changer, &TKeyChanger::BeforePost);
+  changer.NewKey = 30;
+  dc->Edit();
+  dc->SetEditValue(name, "thirty", evsValue);
+  dc->Post();
+  changer.NewKey = -1;
+  EXPECT_EQ(dc->GetRecordCount(), 9);
+  EXPECT_EQ(dc->FindRecordByKey(3), -1);
+  EXPECT_EQ(dc->FindRecordByKey(30), -1);
+  dc->RefreshFromSource(false);
+  EXPECT_EQ(dc->GetRecordCount(), 10);
+  EXPECT_EQ(dc->GetValue(dc->FindRecordByKey(30), name), Variant("thirty"));
+}
+
+TEST_F(DBBindingTest, ANewRecordKeepsItsGeneratedKey) {
+  TADODataSet* items = tables.Table({{"ID", ftAutoInc}, {"Name", ftString, 10}}, {{Variant(), "a"}, {Variant(), "b"}});
+  const Integer key = dc->AddColumn("ID");
+  const Integer name = dc->AddColumn("Name");
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  dc->SetDataSource(tables.Source(items));
+  const int loads = dc->Loads;
+  dc->Append();
+  dc->SetEditValue(name, "c", evsValue);
+  dc->Post();
+  EXPECT_EQ(dc->Loads, loads);
+  ASSERT_EQ(dc->GetRecordCount(), 3);
+  EXPECT_EQ(dc->GetValue(2, key), items->FieldByName("ID")->Value());
+  EXPECT_EQ(dc->FindRecordByKey(items->FieldByName("ID")->Value()), 2);
+}
+
 }  // namespace
