@@ -144,6 +144,7 @@ void TcxDBDataLink::HandleDataSetChange() {
     ScopeExit updated([this] { FProvider->SetGridModeUpdating(false); });
     data::ControllerUpdate update(dc);
     FProvider->UpdateGridModeBuffer();
+    if (!dc->IsSingleSelection()) dc->DBSelection()->DropInvalidBookmarks();
     dc->CheckBookmark(-1);
     if (dataSet->State() == dsInsert) StartSourceInsert();
     return;
@@ -2102,4 +2103,292 @@ void TcxDBDataController::ShiftDetailsAfterDelete(Integer ARecordIndex) {
   TcxDBDataProvider* provider = DBProvider();
   if (ARecordIndex == provider->UpdatingRecordIndex()) provider->ResetUpdatingRecord();
   if (ARecordIndex == provider->UpdatingPrevFocusedRecordIndex()) provider->SetUpdatingPrevFocusedRecordIndex(-1);
+}
+
+// --- grid-mode selection -------------------------------------------------------------------------
+
+VXN_IMPLEMENT_CREATABLE_CLASS(TcxDBDataSelection, TcxDataSelection)
+
+TcxDBDataController* TcxDBDataSelection::DBController() const {
+  return static_cast<TcxDBDataController*>(DataController());
+}
+
+bool TcxDBDataSelection::KeepsBookmarks() const { return !FSelectingAll && DBController()->IsGridMode(); }
+
+void TcxDBDataSelection::ClearAnchor() {
+  TcxDataSelection::ClearAnchor();
+  if (KeepsBookmarks()) AnchorBookmark.clear();
+}
+
+void TcxDBDataSelection::InsertEntry(Integer AIndex, Integer ARowIndex, Integer ALevel, Integer ARecordIndex) {
+  TcxDataSelection::InsertEntry(AIndex, ARowIndex, ALevel, ARecordIndex);
+  if (!KeepsBookmarks()) return;
+  const std::string bookmark = RowBookmark(ARowIndex);
+  if (AIndex < 0 || AIndex >= static_cast<Integer>(Bookmarks.size()))
+    Bookmarks.push_back(bookmark);
+  else
+    Bookmarks.insert(Bookmarks.begin() + AIndex, bookmark);
+}
+
+void TcxDBDataSelection::ClearEntries() {
+  TcxDataSelection::ClearEntries();
+  if (KeepsBookmarks()) Bookmarks.clear();
+}
+
+void TcxDBDataSelection::DeleteEntry(Integer AIndex) {
+  if (KeepsBookmarks() && AIndex >= 0 && AIndex < static_cast<Integer>(Bookmarks.size())) {
+    if (Bookmarks[static_cast<size_t>(AIndex)] == AnchorBookmark) ClearAnchor();
+    Bookmarks.erase(Bookmarks.begin() + AIndex);
+  }
+  TcxDataSelection::DeleteEntry(AIndex);
+}
+
+bool TcxDBDataSelection::FindRow(Integer ARowIndex, Integer& AIndex) const {
+  if (!KeepsBookmarks()) return TcxDataSelection::FindRow(ARowIndex, AIndex);
+  return FindBookmark(RowBookmark(ARowIndex), AIndex);
+}
+
+std::string TcxDBDataSelection::RowBookmark(Integer ARowIndex) const {
+  TcxDBDataController* dc = DBController();
+  TDataSet* dataSet = dc->DataSet();
+  if (!dc->IsGridMode() || !dataSet) return {};
+  TcxDBDataLink* link = dc->DBProvider()->DataLink();
+  const Integer active = link->ActiveRecord();
+  link->SetActiveRecord(ARowIndex);
+  ScopeExit back([link, active] { link->SetActiveRecord(active); });
+  return dataSet->Bookmark();
+}
+
+Integer TcxDBDataSelection::CompareBookmarks(const std::string& A, const std::string& B) const {
+  return DBController()->DBProvider()->CompareBookmarks(A, B);
+}
+
+bool TcxDBDataSelection::FindBookmark(const std::string& ABookmark, Integer& APosition) const {
+  Integer low = 0, high = static_cast<Integer>(Bookmarks.size()) - 1;
+  while (low <= high) {
+    const Integer middle = (low + high) / 2;
+    const Integer compare = CompareBookmarks(Bookmarks[static_cast<size_t>(middle)], ABookmark);
+    if (compare == 0) {
+      APosition = middle;
+      return true;
+    }
+    if (compare < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
+  }
+  APosition = low;
+  return false;
+}
+
+void TcxDBDataSelection::SyncItemsWithBookmarks() {
+  FSelectingAll = true;
+  ScopeExit done([this] { FSelectingAll = false; });
+  SetEntryCount(static_cast<Integer>(Bookmarks.size()));
+}
+
+bool TcxDBDataSelection::DropInvalidBookmarks() {
+  TcxDBDataController* dc = DBController();
+  if (!dc->IsGridMode() || !dc->DataSet()) return false;
+  bool dropped = false;
+  for (Integer i = std::min(Count(), static_cast<Integer>(Bookmarks.size())) - 1; i >= 0; --i) {
+    const std::string& bookmark = Bookmarks[static_cast<size_t>(i)];
+    if (bookmark.empty() || !dc->DBProvider()->IsBookmarkValid(bookmark)) {
+      Delete(i);
+      dropped = true;
+    }
+  }
+  return dropped;
+}
+
+void TcxDBDataSelection::SelectAllRecords() {
+  TcxDBDataController* dc = DBController();
+  TDataSet* dataSet = dc->DataSet();
+  if (!dc->IsGridMode() || !dataSet) return;
+  TcxDBDataProvider* provider = dc->DBProvider();
+  provider->LockDataChanged();
+  bool walked = false;
+  ScopeExit finish([&] {
+    // An interrupted walk leaves no half selection.
+    if (!walked) {
+      Bookmarks.clear();
+      SyncItemsWithBookmarks();
+    }
+    provider->UnlockDataChanged();
+    Changed();
+    dc->InfoChanged(false);
+  });
+  provider->SavePosition();
+  dataSet->First();
+  ClearEntries();
+  Bookmarks.clear();
+  for (; !dataSet->Eof(); dataSet->Next())
+    if (dc->CanSelectRow(-1)) Bookmarks.push_back(dataSet->Bookmark());
+  SyncItemsWithBookmarks();
+  walked = true;
+  provider->RestorePosition();
+}
+
+void TcxDBDataSelection::SelectRange(const std::string& ABookmark, bool AKeepSelection) {
+  TcxDBDataController* dc = DBController();
+  TDataSet* dataSet = dc->DataSet();
+  if (!dc->IsGridMode() || !dataSet || (dataSet->State() == dsInsert && dataSet->Eof())) return;
+  TcxDBDataProvider* provider = dc->DBProvider();
+  provider->LockDataChanged();
+  bool ranged = false;
+  ScopeExit finish([&] {
+    if (!ranged) {
+      Bookmarks.clear();
+      SyncItemsWithBookmarks();
+    }
+    provider->UnlockDataChanged();
+    Changed();
+  });
+  provider->SavePosition();
+  const bool down = CompareBookmarks(AnchorBookmark, ABookmark) < 0;
+  const std::string start = down ? AnchorBookmark : ABookmark;
+  const std::string end = down ? ABookmark : AnchorBookmark;
+  auto same = [this](const std::string& A, const std::string& B) { return CompareBookmarks(A, B) == 0; };
+  const size_t count = Bookmarks.size();
+  bool done = false;
+  // One step of a growing or shrinking range needs no walk.
+  if (!AKeepSelection && count > 0) {
+    if (same(start, end)) {
+      Bookmarks.clear();
+      if (dc->CanSelectRow(-1)) Bookmarks.push_back(start);
+      done = true;
+    } else if (down && count >= 2 && same(Bookmarks[count - 2], end)) {
+      if (same(Bookmarks.front(), start)) {
+        Bookmarks.pop_back();
+        done = true;
+      }
+    } else if (!down && count >= 2 && same(Bookmarks[1], start)) {
+      if (same(Bookmarks.back(), end)) {
+        Bookmarks.erase(Bookmarks.begin());
+        done = true;
+      }
+    } else if (down) {
+      dataSet->SetBookmark(end);
+      dataSet->Prior();
+      if (same(Bookmarks.back(), dataSet->Bookmark()) && same(Bookmarks.front(), start)) {
+        if (dc->CanSelectRow(-1)) Bookmarks.push_back(end);
+        done = true;
+      }
+    } else {
+      dataSet->SetBookmark(start);
+      dataSet->Next();
+      if (same(Bookmarks.front(), dataSet->Bookmark()) && same(Bookmarks.back(), end)) {
+        if (dc->CanSelectRow(-1)) Bookmarks.insert(Bookmarks.begin(), start);
+        done = true;
+      }
+    }
+  }
+  if (!done) {
+    Integer position = 0, endPosition = 0;
+    bool merging = AKeepSelection;
+    if (!AKeepSelection) {
+      Bookmarks.clear();
+    } else {
+      FindBookmark(start, position);
+      FindBookmark(end, endPosition);
+      if (position >= static_cast<Integer>(Bookmarks.size())) merging = false;
+    }
+    dataSet->SetBookmark(start);
+    while (!dataSet->Eof()) {
+      const std::string current = dataSet->Bookmark();
+      const bool selectable = dc->CanSelectRow(-1);
+      bool placed = false;
+      for (; merging && position <= endPosition && position < static_cast<Integer>(Bookmarks.size()); ++position) {
+        const Integer compare = CompareBookmarks(Bookmarks[static_cast<size_t>(position)], current);
+        if (compare < 0) continue;
+        if (compare > 0 && selectable) {
+          Bookmarks.insert(Bookmarks.begin() + position, current);
+          ++endPosition;
+        }
+        ++position;
+        placed = true;
+        break;
+      }
+      // Mended: without a place among the kept bookmarks the record goes
+      // where the order puts it, so the list stays in data-set order.
+      if (!placed && selectable) {
+        if (merging)
+          Bookmarks.insert(Bookmarks.begin() + std::min(position, static_cast<Integer>(Bookmarks.size())), current);
+        else
+          Bookmarks.push_back(current);
+        if (merging) ++position, ++endPosition;
+      }
+      if (same(current, end)) break;
+      dataSet->Next();
+    }
+  }
+  SyncItemsWithBookmarks();
+  ranged = true;
+  provider->RestorePosition();
+}
+
+// --- controller: grid-mode selection -----------------------------------------------------------------
+
+TcxDBDataSelection* TcxDBDataController::DBSelection() const {
+  return static_cast<TcxDBDataSelection*>(DataControllerInfo()->Selection());
+}
+
+void TcxDBDataController::SelectAll() {
+  if (IsGridMode())
+    DBSelection()->SelectAllRecords();
+  else
+    TcxCustomDataController::SelectAll();
+}
+
+void TcxDBDataController::SetSelectionAnchor(Integer ARowIndex) {
+  TcxCustomDataController::SetSelectionAnchor(ARowIndex);
+  if (IsGridMode()) DBSelection()->AnchorBookmark = DBSelection()->RowBookmark(ARowIndex);
+}
+
+void TcxDBDataController::SelectFromAnchor(Integer ARowIndex, bool AKeepSelection) {
+  if (!IsGridMode()) {
+    TcxCustomDataController::SelectFromAnchor(ARowIndex, AKeepSelection);
+    return;
+  }
+  DataControllerInfo()->CheckRowIndex(ARowIndex);
+  TcxDBDataSelection* selection = DBSelection();
+  if (!selection->AnchorBookmark.empty()) selection->SelectRange(selection->RowBookmark(ARowIndex), AKeepSelection);
+}
+
+bool TcxDBDataController::IsSelectionAnchorSet() {
+  return IsGridMode() ? !DBSelection()->AnchorBookmark.empty() : TcxCustomDataController::IsSelectionAnchorSet();
+}
+
+Integer TcxDBDataController::GetSelectionAnchorRowIndex() {
+  return IsGridMode() ? -1 : TcxCustomDataController::GetSelectionAnchorRowIndex();
+}
+
+std::string TcxDBDataController::GetAnchorBookmark() {
+  if (!IsGridMode()) RaiseInvalidOperation("DataController not in GridMode");
+  return DBSelection()->AnchorBookmark;
+}
+
+std::string TcxDBDataController::SelectedBookmark(Integer AIndex) {
+  if (!IsGridMode()) RaiseInvalidOperation("DataController not in GridMode");
+  TcxDBDataSelection* selection = DBSelection();
+  if (IsSingleSelection()) return selection->RowBookmark(GetFocusedRowIndex());
+  return selection->Bookmarks.at(static_cast<size_t>(AIndex));
+}
+
+Variant TcxDBDataController::RecordIndexToKey(Integer ARecordIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::RecordIndexToKey(ARecordIndex);
+  return Variant(DBSelection()->Bookmarks.at(static_cast<size_t>(ARecordIndex)));
+}
+
+Integer TcxDBDataController::GetSelectedRowIndex(Integer AIndex) {
+  if (!IsGridMode() || IsSingleSelection()) return TcxCustomDataController::GetSelectedRowIndex(AIndex);
+  TcxDBDataSelection* selection = DBSelection();
+  const std::string& bookmark = selection->Bookmarks.at(static_cast<size_t>(AIndex));
+  const Integer rows = DBProvider()->DataLink()->RecordCount();
+  if (rows == 0 || selection->CompareBookmarks(bookmark, selection->RowBookmark(0)) < 0 ||
+      selection->CompareBookmarks(bookmark, selection->RowBookmark(rows - 1)) > 0)
+    return -1;
+  for (Integer row = 0; row < rows; ++row)
+    if (selection->RowBookmark(row) == bookmark) return row;
+  return -1;
 }

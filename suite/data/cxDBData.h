@@ -17,6 +17,7 @@
 #include "suite/data/cxCustomDataController.h"
 #include "suite/data/cxDBDataUtils.h"
 #include "suite/data/cxDataFilterCriteria.h"
+#include "suite/data/cxDataFocusing.h"
 #include "suite/data/cxDataProvider.h"
 #include "suite/data/cxDataRelations.h"
 #include "suite/data/cxDataSummary.h"
@@ -487,6 +488,48 @@ class TcxDBDataSummaryItem : public TcxDataSummaryItem {
   std::string FFieldName;
 };
 
+// --- grid-mode selection ---------------------------------------------------------------
+
+// In grid mode the multiple selection is kept as the data set's bookmarks,
+// in data-set order, beside the selection's entries (one per bookmark);
+// outside grid mode it is the plain selection.
+class TcxDBDataSelection : public TcxDataSelection {
+  VXN_DECLARE_CLASS(TcxDBDataSelection)
+
+ public:
+  using TcxDataSelection::TcxDataSelection;
+
+  void ClearAnchor() override;
+  void InsertEntry(Integer AIndex, Integer ARowIndex, Integer ALevel, Integer ARecordIndex) override;
+  void ClearEntries() override;
+  void DeleteEntry(Integer AIndex) override;
+  bool FindRow(Integer ARowIndex, Integer& AIndex) const override;
+
+  // The bookmark of a row of the window (empty outside grid mode).
+  std::string RowBookmark(Integer ARowIndex) const;
+  Integer CompareBookmarks(const std::string& A, const std::string& B) const;
+  // Binary search: True with the position, else False with the insertion place.
+  bool FindBookmark(const std::string& ABookmark, Integer& APosition) const;
+  // As many entries as bookmarks.
+  void SyncItemsWithBookmarks();
+  // Entries whose bookmark is empty or no longer valid go; answers whether
+  // any went.
+  bool DropInvalidBookmarks();
+  // Every record of the data set that may be selected.
+  void SelectAllRecords();
+  // The records from the anchor to the bookmark.
+  void SelectRange(const std::string& ABookmark, bool AKeepSelection);
+
+  std::string AnchorBookmark;
+  std::vector<std::string> Bookmarks;
+
+ private:
+  TcxDBDataController* DBController() const;
+  // The bookmark part applies: grid mode, and not inside a select-all.
+  bool KeepsBookmarks() const;
+  bool FSelectingAll = false;
+};
+
 // --- the controller ---------------------------------------------------------------------
 
 class TcxDBDataController : public TcxCustomDataController {
@@ -501,6 +544,7 @@ class TcxDBDataController : public TcxCustomDataController {
 
   // --- factories --------------------------------------------------------------------
   TClass GetDataProviderClass() override { return TcxDBDataProvider::StaticClass(); }
+  TClass GetDataSelectionClass() override { return TcxDBDataSelection::StaticClass(); }
   TClass GetFieldClass() override { return TcxDBDataField::StaticClass(); }
   TClass GetFilterCriteriaClass() override { return TcxDBDataFilterCriteria::StaticClass(); }
   TClass GetRelationClass() override { return TcxDBDataRelation::StaticClass(); }
@@ -601,6 +645,19 @@ class TcxDBDataController : public TcxCustomDataController {
   void EnsureBrowseMode() override;
   void ShiftDetailsAfterDelete(Integer ARecordIndex) override;
   const std::string& GridModeBookmark() const { return FGridModeBookmark; }
+
+  // --- grid-mode selection --------------------------------------------------------------------
+  TcxDBDataSelection* DBSelection() const;
+  void SelectAll() override;
+  void SetSelectionAnchor(Integer ARowIndex) override;
+  void SelectFromAnchor(Integer ARowIndex, bool AKeepSelection) override;
+  bool IsSelectionAnchorSet() override;
+  Integer GetSelectionAnchorRowIndex() override;
+  Integer GetSelectedRowIndex(Integer AIndex) override;
+  Variant RecordIndexToKey(Integer ARecordIndex) override;
+  // "DataController not in GridMode" outside grid mode.
+  std::string GetAnchorBookmark();
+  std::string SelectedBookmark(Integer AIndex);
 
   // Reloads the grid-mode window (its size changed).
   void RefreshGridModeBuffer();

@@ -677,4 +677,62 @@ TEST_F(DBBindingTest, ANewRecordKeepsItsGeneratedKey) {
   EXPECT_EQ(dc->FindRecordByKey(items->FieldByName("ID")->Value()), 2);
 }
 
+TEST_F(DBGridModeTest, TheSelectionIsKeptAsBookmarks) {
+  dc->SetMultiSelect(true);
+  TcxDBDataSelection* selection = dc->DBSelection();
+  auto selectedIds = [&] {
+    std::vector<Variant> ids;
+    const Integer before = orders->RecNo();
+    for (const std::string& bookmark : selection->Bookmarks) {
+      orders->SetBookmark(bookmark);
+      ids.push_back(orders->FieldByName("ID")->Value());
+    }
+    orders->SetRecNo(before);
+    return ids;
+  };
+  dc->SetSelectionAnchor(2);
+  EXPECT_TRUE(dc->IsSelectionAnchorSet());
+  EXPECT_EQ(dc->GetSelectionAnchorRowIndex(), -1);
+  dc->SelectFromAnchor(5, false);
+  EXPECT_EQ(selectedIds(), (std::vector<Variant>{2, 3, 4, 5}));
+  EXPECT_EQ(dc->GetSelectedCount(), 4);
+  EXPECT_EQ(dc->GetSelectedRowIndex(1), 3);
+  EXPECT_TRUE(dc->IsRowSelected(4));
+  EXPECT_FALSE(dc->IsRowSelected(6));
+  // One step further and back, and the anchor to itself.
+  dc->SelectFromAnchor(6, false);
+  EXPECT_EQ(selectedIds(), (std::vector<Variant>{2, 3, 4, 5, 6}));
+  dc->SelectFromAnchor(5, false);
+  EXPECT_EQ(selectedIds(), (std::vector<Variant>{2, 3, 4, 5}));
+  dc->SelectFromAnchor(2, false);
+  EXPECT_EQ(selectedIds(), (std::vector<Variant>{2}));
+  // Upwards, then merged with what is kept, without duplicates.
+  dc->SetSelectionAnchor(4);
+  dc->SelectFromAnchor(1, false);
+  EXPECT_EQ(selectedIds(), (std::vector<Variant>{1, 2, 3, 4}));
+  dc->SetSelectionAnchor(3);
+  dc->SelectFromAnchor(7, true);
+  EXPECT_EQ(selectedIds(), (std::vector<Variant>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(dc->GetAnchorBookmark(), selection->Bookmarks[2]);
+
+  // Records deleted in the data set leave the selection, the anchor with its
+  // record.
+  orders->Locate("ID", 3, {});
+  orders->Delete();
+  orders->Locate("ID", 6, {});
+  orders->Delete();
+  EXPECT_EQ(selectedIds(), (std::vector<Variant>{1, 2, 4, 5, 7}));
+  EXPECT_FALSE(dc->IsSelectionAnchorSet());
+
+  dc->SelectAll();
+  EXPECT_EQ(dc->GetSelectedCount(), 248);
+  EXPECT_EQ(selection->Bookmarks.size(), 248u);
+  EXPECT_EQ(dc->FocusedValue(id), Variant(7));  // the position is kept
+  EXPECT_EQ(dc->SelectedBookmark(0), selection->Bookmarks[0]);
+
+  dc->DataModeController()->SetGridMode(false);
+  EXPECT_THROW(dc->GetAnchorBookmark(), EcxInvalidDataControllerOperation);
+  EXPECT_THROW(dc->SelectedBookmark(0), EcxInvalidDataControllerOperation);
+}
+
 }  // namespace
