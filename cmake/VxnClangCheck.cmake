@@ -1,7 +1,8 @@
-# Compiles each source of one folder's library and each of its fuzz targets
-# with clang, syntax and semantics only (no code): the fuzz build is the only
-# build made with clang, and a construct that only g++ accepts must fail the
-# tests instead of waiting for the next fuzzing run. The flags are those of the
+# Compiles the sources of one folder's library (several to a unit, see below)
+# and each of its fuzz targets with clang, syntax and semantics only (no
+# code): the fuzz build is the only build made with clang, and a construct
+# that only g++ accepts must fail the tests instead of waiting for the next
+# fuzzing run. The flags are those of the
 # folder's library in the test build's compile_commands.json. The standard
 # library headers the sources include, and the project headers a third of the
 # sources reach, are compiled once into a precompiled header first, since
@@ -88,18 +89,71 @@ if(rc EQUAL 0)
   set(pch -include-pch "${pch_header}.pch")
 endif()
 
-set(failed "")
-foreach(source ${sources} ${fuzz_sources})
-  execute_process(COMMAND ${VXN_CLANG} ${flags} ${pch} -fsyntax-only "${source}"
+# Checks one source on its own (with the precompiled header, then without),
+# adding it to `failed` when it does not compile.
+function(vxn_clang_check_alone file)
+  execute_process(COMMAND ${VXN_CLANG} ${flags} ${pch} -fsyntax-only "${file}"
                   RESULT_VARIABLE rc ERROR_VARIABLE errors OUTPUT_QUIET)
   if(NOT rc EQUAL 0 AND pch)
-    execute_process(COMMAND ${VXN_CLANG} ${flags} -fsyntax-only "${source}"
+    execute_process(COMMAND ${VXN_CLANG} ${flags} -fsyntax-only "${file}"
                     RESULT_VARIABLE rc ERROR_VARIABLE errors OUTPUT_QUIET)
   endif()
   if(NOT rc EQUAL 0)
     message("${errors}")
-    list(APPEND failed "${source}")
+    set(failed ${failed} "${file}" PARENT_SCOPE)
   endif()
+endfunction()
+
+# Checks several sources as one unit, so that one clang process parses the
+# headers they share. A unit that fails (two of its sources may define the same
+# file-local name, or a system header's macros may clash with a later source)
+# is split in halves and each half checked the same way, down to single
+# sources, so only a source that fails on its own fails the test.
+function(vxn_clang_check_unit)
+  list(LENGTH ARGN n)
+  if(n EQUAL 1)
+    vxn_clang_check_alone("${ARGN}")
+    set(failed ${failed} PARENT_SCOPE)
+    return()
+  endif()
+  set(text "")
+  foreach(source ${ARGN})
+    string(APPEND text "#include \"${source}\"\n")
+  endforeach()
+  string(MD5 id "${text}")
+  set(unit_file "${VXN_WORK_DIR}/unit_${id}.cpp")
+  file(WRITE "${unit_file}" "${text}")
+  execute_process(COMMAND ${VXN_CLANG} ${flags} ${pch} -fsyntax-only "${unit_file}"
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(rc EQUAL 0)
+    return()
+  endif()
+  math(EXPR half "${n} / 2")
+  list(SUBLIST ARGN 0 ${half} first)
+  list(SUBLIST ARGN ${half} -1 second)
+  vxn_clang_check_unit(${first})
+  vxn_clang_check_unit(${second})
+  set(failed ${failed} PARENT_SCOPE)
+endfunction()
+
+# The library's sources eight to a unit; the fuzz targets, which all define
+# the same entry point, one at a time.
+set(failed "")
+set(rest ${sources})
+list(LENGTH rest remaining)
+while(remaining GREATER 0)
+  if(remaining GREATER 8)
+    list(SUBLIST rest 0 8 unit)
+    list(SUBLIST rest 8 -1 rest)
+  else()
+    set(unit ${rest})
+    set(rest "")
+  endif()
+  vxn_clang_check_unit(${unit})
+  list(LENGTH rest remaining)
+endwhile()
+foreach(source ${fuzz_sources})
+  vxn_clang_check_alone("${source}")
 endforeach()
 if(failed)
   list(JOIN failed "\n  " names)

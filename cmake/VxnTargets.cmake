@@ -96,6 +96,11 @@ function(vxn_clang_check_tests)
                      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/VxnClangCheck.cmake)
     set_tests_properties(clang.${label} PROPERTIES LABELS clang)
   endforeach()
+  add_test(NAME clang.CheckFaults
+           COMMAND ${CMAKE_COMMAND} -DVXN_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/clang_check_faults
+                   -DVXN_CHECK=${CMAKE_CURRENT_SOURCE_DIR}/cmake/VxnClangCheck.cmake -DVXN_CLANG=${VXN_CLANG}
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/cmake/ClangCheckFaults.cmake)
+  set_tests_properties(clang.CheckFaults PROPERTIES LABELS clang)
 endfunction()
 
 function(vxn_folder_tests entry)

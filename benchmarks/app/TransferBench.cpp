@@ -25,6 +25,7 @@
 #include "platform/win/Input.h"
 #include "suite/editors/cxButtons.h"
 #include "benchmarks/app/MeasuredInChild.h"
+#include "tests/support/ControlMiddle.h"
 #include "tests/support/SimulatedRadio.h"
 
 namespace {
@@ -41,11 +42,6 @@ struct TTransferTimes {
 };
 
 using Clock = std::chrono::steady_clock;
-
-win::POINT Middle(TControl* Control) {
-  TPoint p = Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2});
-  return {p.X, p.Y};
-}
 
 // Acts as the person at the dialog from inside its modal loop: clicks OK
 // once the dialog is up, and after the completion box closes a write
