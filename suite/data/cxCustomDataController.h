@@ -544,7 +544,7 @@ class TcxCustomDataController : public TPersistent {
   TcxCustomDataController* GetRootDataController();
   // Links this controller to a relation: as its pattern (record -1) or as
   // the clone of a master record.
-  void SetMasterRelation(TcxCustomDataRelation* ARelation, Integer AMasterRecordIndex);
+  virtual void SetMasterRelation(TcxCustomDataRelation* ARelation, Integer AMasterRecordIndex);
   void ResetMasterRelation(bool AKeepPattern);
   // "!" when the no-pattern flag is set and a master relation exists.
   void SetIsPattern(bool Value);

@@ -133,7 +133,7 @@ void TcxDBDataLink::DataSetChanged() {
 
 void TcxDBDataLink::HandleDataSetChange() {
   TcxDBDataController* dc = Controller();
-  if (FProvider->IsLockedByOtherLink()) return;
+  if (FProvider->IsLockedByOtherLink() || dc->IsDetailQueryStale()) return;
   if (FProvider->IsSourceChangeMuted()) {
     FProvider->SourceRecordChangedBy(0);
     return;
@@ -526,7 +526,7 @@ void TcxDBDataProvider::First() {
   bool reopened = false;
   dc->DataModeController()->DoDetailFirst(dc->EffectiveDetailLinkFieldNames(), dc->MasterKeyValues(), reopened);
   if (reopened) SavePosition();
-  FDataSetCurrent = true;
+  SetDataSetCurrent(true);
 }
 
 void TcxDBDataProvider::Prior() {
@@ -1212,6 +1212,8 @@ std::vector<TField*>* TcxDBDataController::DetailLinkFields() {
   if (!FDetailLinkFields) {
     FDetailLinkFields = std::make_unique<std::vector<TField*>>();
     if (TDataSet* dataSet = DataSet()) dataSet->GetFieldList(*FDetailLinkFields, EffectiveDetailLinkFieldNames());
+    // The list goes when one of its fields goes (a reopened query makes new ones).
+    for (TField* field : *FDetailLinkFields) field->FreeNotification(Notifier());
   }
   return FDetailLinkFields.get();
 }
@@ -2051,6 +2053,7 @@ bool TcxDBDataController::CanFocusRecord(Integer ARecordIndex) {
   }
   provider->BeginLocate();
   ScopeExit end([provider] { provider->EndLocate(); });
+  if (IsDetailMode() && FDataModeController->DetailSynchronization && !FInFocusSync) CheckDetailQuery();
   if (provider->IsSyncMode() && !(IsDetailMode() && FInFocusSync)) return LocateRecordInDataSet(ARecordIndex);
   return TcxCustomDataController::CanFocusRecord(ARecordIndex);
 }
@@ -2391,4 +2394,96 @@ Integer TcxDBDataController::GetSelectedRowIndex(Integer AIndex) {
   for (Integer row = 0; row < rows; ++row)
     if (selection->RowBookmark(row) == bookmark) return row;
   return -1;
+}
+
+// --- master-detail -------------------------------------------------------------------------------------
+
+bool TcxDBDataProvider::HasDetailRecords(Integer ARecordIndex, Integer ARelationIndex) {
+  TcxDBDataController* master = DBDataController();
+  TcxCustomDataController* pattern = master->GetPatternDataController();
+  TcxCustomDataRelationList* relations = pattern->Relations();
+  if (ARelationIndex < 0 || ARelationIndex >= relations->Count())
+    return TcxCustomDataProvider::HasDetailRecords(ARecordIndex, ARelationIndex);
+  auto* relation = dynamic_cast<TcxDBDataRelation*>(master->Relations()->Items(ARelationIndex));
+  auto* detail = dynamic_cast<TcxDBDataController*>(relations->Items(ARelationIndex)->DetailDataController());
+  if (!detail || !relation) return TcxCustomDataProvider::HasDetailRecords(ARecordIndex, ARelationIndex);
+  bool hasRecords = true;
+  const Variant keys = relation->KeyValues(ARecordIndex);
+  if (master->OnDetailHasRecords) {
+    master->OnDetailHasRecords(master, ARecordIndex, hasRecords, keys, detail->EffectiveDetailLinkFieldNames(),
+                               ARelationIndex);
+    return hasRecords;
+  }
+  if (detail->IsGridMode() || detail->DataModeController()->DetailInSQLMode) return true;
+  TDataSet* dataSet = detail->DataSet();
+  if (!dataSet || !dataSet->Active()) return false;
+  TcxDBDataProvider* provider = detail->DBProvider();
+  provider->LockDataChanged();
+  ScopeExit unlock([provider] { provider->UnlockDataChanged(); });
+  provider->SavePosition();
+  hasRecords = dataSet->Locate(detail->EffectiveDetailLinkFieldNames(), keys, {});
+  provider->RestorePosition();
+  return hasRecords;
+}
+
+void TcxDBDataProvider::SetDataSetCurrent(bool Value) {
+  if (FDataSetCurrent == Value) return;
+  TcxDBDataController* dc = DBDataController();
+  if (Value) {
+    // The other clones of the same level on the data set give up theirs.
+    for (TcxDBDataProvider* provider : Providers()) {
+      TcxDBDataController* other = provider->DBDataController();
+      if (provider->DataSet() != DataSet() || !other->IsDetailMode() ||
+          other->GetMasterRelation() != dc->GetMasterRelation() || other->InFocusSync())
+        continue;
+      other->SetInFocusSync(true);
+      ScopeExit done([other] { other->SetInFocusSync(false); });
+      provider->FDataSetCurrent = false;
+      if (provider != this) other->ChangeFocusedRowIndex(-1);
+    }
+  }
+  FDataSetCurrent = Value;
+}
+
+void TcxDBDataController::SetMasterRelation(TcxCustomDataRelation* ARelation, Integer AMasterRecordIndex) {
+  data::ControllerUpdate update(this);
+  TcxCustomDataController::SetMasterRelation(ARelation, AMasterRecordIndex);
+  auto* relation = dynamic_cast<TcxDBDataRelation*>(ARelation);
+  if (!relation || AMasterRecordIndex == -1) return;
+  FMasterKeyValues = relation->KeyValues(AMasterRecordIndex);
+  StructureChanged();
+}
+
+bool TcxDBDataController::IsDetailQueryStale() {
+  if (!IsDetailMode() || !FDataModeController->DetailInSQLMode) return false;
+  if (!FDataModeController->DetailSynchronization) return true;
+  TDataSet* dataSet = DataSet();
+  if (DBProvider()->IsDataSetCurrent() || VarIsEmpty(FMasterKeyValues) || !dataSet || !dataSet->Active()) return false;
+  return !VariantsCompareEqual(ReadFieldListValues(dataSet, *DetailLinkFields()), FMasterKeyValues);
+}
+
+void TcxDBDataController::CheckDetailQuery() {
+  if (!IsDetailMode() || !FDataModeController->DetailInSQLMode || VarIsEmpty(FMasterKeyValues)) return;
+  if (FDataModeController->IsDetailCurrentQuery(EffectiveDetailLinkFieldNames(), FMasterKeyValues)) return;
+  TcxDBDataProvider* provider = DBProvider();
+  provider->LockDataChanged();
+  ScopeExit unlock([provider] { provider->UnlockDataChanged(); });
+  FDetailQueryReopening = true;
+  ScopeExit reopened([this] { FDetailQueryReopening = false; });
+  provider->First();
+  provider->SavePosition();
+  provider->RestorePosition();
+  provider->SetSourceRecordIndex(0);
+}
+
+void TcxDBDataController::ReopenDetailHook() {
+  if (IsDetailMode() && FDataModeController->DetailSynchronization) CheckDetailQuery();
+}
+
+void TcxDBDataController::FocusedRowChangedHook(Integer APrevFocusedRowIndex, Integer AFocusedRowIndex) {
+  TcxCustomDataController::FocusedRowChangedHook(APrevFocusedRowIndex, AFocusedRowIndex);
+  if (!IsDetailMode() || GetFocusedRecordIndex() < 0 || FInFocusSync) return;
+  FInFocusSync = true;
+  ScopeExit done([this] { FInFocusSync = false; });
+  DBProvider()->SetDataSetCurrent(true);
 }

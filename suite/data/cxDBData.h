@@ -254,6 +254,11 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // or leaves the store when its key changed.
   void RefreshUpdatedRecord();
   void ResetUpdatingRecord();
+  // Whether a master record has detail rows in the relation's detail data set.
+  bool HasDetailRecords(Integer ARecordIndex, Integer ARelationIndex) override;
+  // This detail's rows are the ones its data set shows now; the other clones
+  // of the relation on the data set lose their claim and their focus.
+  void SetDataSetCurrent(bool Value);
   // Some provider on the data set is initialising an edit.
   bool IsAnyInitEditing();
   // A locked provider of a detail controller shares the data set.
@@ -645,6 +650,24 @@ class TcxDBDataController : public TcxCustomDataController {
   void EnsureBrowseMode() override;
   void ShiftDetailsAfterDelete(Integer ARecordIndex) override;
   const std::string& GridModeBookmark() const { return FGridModeBookmark; }
+
+  // --- master-detail -----------------------------------------------------------------------------
+  // A clone takes its master record's key values and loads its rows.
+  void SetMasterRelation(TcxCustomDataRelation* ARelation, Integer AMasterRecordIndex) override;
+  // A detail in SQL mode whose data set shows another master's rows.
+  bool IsDetailQueryStale();
+  // Reopens the detail query when its parameters are not the master's key.
+  void CheckDetailQuery();
+  void ReopenDetailHook() override;
+  void FocusedRowChangedHook(Integer APrevFocusedRowIndex, Integer AFocusedRowIndex) override;
+  bool InFocusSync() const { return FInFocusSync; }
+  void SetInFocusSync(bool Value) { FInFocusSync = Value; }
+  // Decides whether a master record has detail rows (Sender, master record,
+  // answer, key values, the detail's link names, relation index).
+  using TDetailHasRecordsEvent = TDelegate<void(TcxDBDataController* Sender, Integer AMasterRecordIndex,
+                                                bool& AHasRecords, const Variant& AKeyValues,
+                                                const std::string& ADetailKeyFieldNames, Integer ARelationIndex)>;
+  TDetailHasRecordsEvent OnDetailHasRecords;
 
   // --- grid-mode selection --------------------------------------------------------------------
   TcxDBDataSelection* DBSelection() const;

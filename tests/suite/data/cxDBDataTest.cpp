@@ -735,4 +735,100 @@ TEST_F(DBGridModeTest, TheSelectionIsKeptAsBookmarks) {
   EXPECT_THROW(dc->SelectedBookmark(0), EcxInvalidDataControllerOperation);
 }
 
+// Counts the openings of a data set.
+struct TOpenCounter : TObject {
+  void AfterOpen(TDataSet*) { ++Opens; }
+  int Opens = 0;
+};
+
+struct DBMasterDetailTest : DBBindingTest {
+  TADODataSet* orders = tables.Table({{"ID", ftInteger}}, {{1}, {2}, {3}});
+  std::vector<std::vector<Variant>> lineRows = {{1, "nut"}, {2, "bolt"}, {1, "washer"}};
+  std::vector<TFieldSpec> lineFields = {{"OrderID", ftInteger}, {"Item", ftString, 10}};
+  TcxCustomDataRelation* relation = nullptr;
+  std::unique_ptr<TDBTestController> pattern = CreateDataController<TDBTestController>(nullptr);
+  std::vector<std::unique_ptr<TDBTestController>> clones;
+
+  void SetUp() override {
+    dc->AddColumn("ID");
+    dc->SetDataSource(tables.Source(orders));
+    relation = dc->Relations()->Add(dc->GetItem(0));
+    pattern->AddColumn("Item");
+    pattern->SetMasterRelation(relation, -1);
+    pattern->SetDetailLinkFieldNames("OrderID");
+    pattern->SetMasterLinkFieldNames("ID");
+  }
+  void TearDown() override {
+    for (auto& clone : clones) clone->ResetMasterRelation(false);
+    pattern->ResetMasterRelation(false);
+  }
+  // The detail of a master record over the data source, as the owner makes it.
+  TDBTestController* Clone(TDataSource* ASource, Integer AMasterRecord) {
+    clones.push_back(CreateDataController<TDBTestController>(nullptr));
+    TDBTestController* clone = clones.back().get();
+    clone->AddColumn("Item");
+    clone->DataModeController()->Assign(pattern->DataModeController());
+    clone->SetDetailLinkFieldNames("OrderID");
+    clone->SetMasterLinkFieldNames("ID");
+    clone->SetDataSource(ASource);
+    clone->SetMasterRelation(relation, AMasterRecord);
+    return clone;
+  }
+};
+
+TEST_F(DBMasterDetailTest, ClonesShowTheirMastersRowsAndShareTheDataSet) {
+  TADODataSet* lines = tables.Table(lineFields, lineRows);
+  lines->SetIndexFieldNames("OrderID");
+  TDataSource* source = tables.Source(lines);
+  pattern->SetDataSource(source);
+  EXPECT_EQ(pattern->GetRecordCount(), 0);  // a pattern holds no records
+  EXPECT_TRUE(dc->Provider()->HasDetailRecords(0, 0));
+  EXPECT_FALSE(dc->Provider()->HasDetailRecords(2, 0));  // order 3 has no lines
+
+  TDBTestController* first = Clone(source, 0);
+  EXPECT_EQ(first->Values(0), (std::vector<Variant>{"nut", "washer"}));
+  EXPECT_TRUE(first->DBProvider()->IsDataSetCurrent());
+  TDBTestController* second = Clone(source, 1);
+  EXPECT_EQ(second->Values(0), (std::vector<Variant>{"bolt"}));
+  // Making one clone current clears the other's claim and focus.
+  EXPECT_TRUE(second->DBProvider()->IsDataSetCurrent());
+  EXPECT_FALSE(first->DBProvider()->IsDataSetCurrent());
+  EXPECT_EQ(first->GetFocusedRowIndex(), -1);
+  first->ChangeFocusedRowIndex(1);
+  EXPECT_TRUE(first->DBProvider()->IsDataSetCurrent());
+  EXPECT_FALSE(second->DBProvider()->IsDataSetCurrent());
+  EXPECT_EQ(second->GetFocusedRowIndex(), -1);
+
+  // Without master link names the detail is not linked to its master.
+  pattern->SetMasterLinkFieldNames("");
+  EXPECT_FALSE(static_cast<TcxDBDataRelation*>(relation)->HasLinkFields());
+  EXPECT_TRUE(VarIsEmpty(static_cast<TcxDBDataRelation*>(relation)->KeyValues(0)));
+}
+
+TEST_F(DBMasterDetailTest, AQueryDetailIsOpenedAgainOnlyForAnotherKey) {
+  TQuery* lines = tables.ClosedTable<TQuery>(lineFields);
+  lines->Open();
+  for (const auto& row : lineRows) lines->AppendRecord(row);
+  lines->Close();
+  lines->SQL()->SetText("OrderID = :OrderID");
+  lines->Open();
+  TOpenCounter counter;
+  lines->AfterOpen = TDataSetNotifyEvent(&counter, &TOpenCounter::AfterOpen);
+  pattern->DataModeController()->DetailInSQLMode = true;
+  TDataSource* source = tables.Source(lines);
+  pattern->SetDataSource(source);
+  EXPECT_TRUE(dc->Provider()->HasDetailRecords(2, 0));  // SQL mode always has some
+
+  TDBTestController* clone = Clone(source, 0);
+  EXPECT_EQ(clone->Values(0), (std::vector<Variant>{"nut", "washer"}));
+  const int opens = counter.Opens;
+  EXPECT_GE(opens, 1);
+  clone->SetMasterRelation(relation, 0);  // the same key: no new query
+  EXPECT_EQ(counter.Opens, opens);
+  EXPECT_EQ(clone->Values(0), (std::vector<Variant>{"nut", "washer"}));
+  clone->SetMasterRelation(relation, 1);
+  EXPECT_EQ(counter.Opens, opens + 1);
+  EXPECT_EQ(clone->Values(0), (std::vector<Variant>{"bolt"}));
+}
+
 }  // namespace
