@@ -466,6 +466,7 @@ TEST_F(DBBindingTest, ADetailHoldsTheRowsOfItsMastersKey) {
                                     {{1, "nut"}, {2, "bolt"}, {1, "washer"}, {3, "gear"}});
   lines->SetIndexFieldNames("OrderID");
   dc->AddColumn("ID");
+  dc->SetDataSource(tables.Source(tables.Table({{"ID", ftInteger}}, {{1}, {2}, {3}})));
   TcxCustomDataRelation* relation = dc->Relations()->Add(dc->GetItem(0));
   auto detail = CreateDataController<TDBTestController>(nullptr);
   const Integer item = detail->AddColumn("Item");
