@@ -2487,3 +2487,19 @@ void TcxDBDataController::FocusedRowChangedHook(Integer APrevFocusedRowIndex, In
   ScopeExit done([this] { FInFocusSync = false; });
   DBProvider()->SetDataSetCurrent(true);
 }
+
+void TcxDBDataProvider::DeleteSelection() {
+  TDataSet* dataSet = DataSet();
+  if (!IsGridMode() || !dataSet) {
+    TcxCustomDataProvider::DeleteSelection();
+    return;
+  }
+  TcxDBDataSelection* selection = DBDataController()->DBSelection();
+  dataSet->DisableControls();
+  ScopeExit enable([dataSet] { dataSet->EnableControls(); });
+  for (Integer i = static_cast<Integer>(selection->Bookmarks.size()) - 1; i >= 0; --i) {
+    dataSet->SetBookmark(selection->Bookmarks[static_cast<size_t>(i)]);
+    dataSet->Delete();
+    selection->Delete(i);
+  }
+}

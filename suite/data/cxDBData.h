@@ -247,6 +247,8 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   void InitNewRecord(Integer ARecordIndex, const std::vector<Variant>& AGroupingValues) override;
   void DeleteFocusedRecord(Integer ARecordIndex) override;
   void DeleteRecords(std::vector<Integer> ARecordIndexes) override;
+  // In grid mode the records of the selected bookmarks, from the last one.
+  void DeleteSelection() override;
   void EndDeleting() override;
   // Runs an insert or append of the data set, ending a running edit first.
   void RunInsertOperation(const std::function<void()>& AOperation);

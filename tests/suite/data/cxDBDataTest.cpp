@@ -832,4 +832,48 @@ TEST_F(DBMasterDetailTest, AQueryDetailIsOpenedAgainOnlyForAnotherKey) {
   EXPECT_EQ(clone->Values(0), (std::vector<Variant>{"bolt"}));
 }
 
+TEST_F(DBGridModeTest, DeletingTheSelectedBookmarks) {
+  dc->SetMultiSelect(true);
+  orders->MoveBy(3);
+  dc->SetSelectionAnchor(2);
+  dc->SelectFromAnchor(4, false);
+  dc->DeleteSelection();
+  EXPECT_EQ(orders->RecordCount(), 247);
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+  EXPECT_FALSE(orders->Locate("ID", 2, {}) || orders->Locate("ID", 3, {}) || orders->Locate("ID", 4, {}));
+  EXPECT_TRUE(orders->Locate("ID", 5, {}));
+}
+
+TEST_F(DBLinkTest, WithSmartRefreshTheControllerFiltersItself) {
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  auto* filter = static_cast<TcxDBDataFilterCriteria*>(dc->Filter());
+  filter->SetAutoDataSetFilter(true);
+  filter->Root()->AddCondition(dc->GetItem(id), foLess, 3, "3");
+  filter->SetActive(true);
+  EXPECT_FALSE(orders->Filtered());
+  EXPECT_TRUE(filter->IsFiltering());
+  EXPECT_EQ(dc->GetRecordCount(), 10);
+  EXPECT_EQ(dc->GetRowCount(), 3);
+}
+
+TEST_F(DBLinkTest, TwoControllersOnOneDataSet) {
+  auto other = CreateDataController<TDBTestController>(nullptr);
+  const Integer otherName = other->AddColumn("Name");
+  other->SetDataSource(dc->DataSource());
+  orders->MoveBy(4);
+  EXPECT_EQ(other->FocusedValue(otherName), Variant("n4"));
+  // One controller's load walks the data set: the other sees no move and
+  // no edit of its own.
+  dc->RefreshFromSource(false);
+  EXPECT_EQ(other->FocusedValue(otherName), Variant("n4"));
+  EXPECT_TRUE(other->GetEditState().Empty());
+  // One controller's edit shows in the other after the post.
+  dc->Edit();
+  dc->SetEditValue(name, "four", evsValue);
+  dc->Post();
+  EXPECT_EQ(other->FocusedValue(otherName), Variant("four"));
+  EXPECT_TRUE(other->GetEditState().Empty());
+}
+
 }  // namespace
