@@ -497,9 +497,9 @@ class TcxCustomDataController : public TPersistent {
   void Scroll(Integer ADistance);
   bool IsBOF();
   bool IsEOF();
-  bool FocusSelectedRow(Integer ASelectedIndex);
+  virtual bool FocusSelectedRow(Integer ASelectedIndex);
   using TcxDataControllerEachRowProc = std::function<void(void* AData, Integer ARowIndex, const TcxRowInfo& AInfo)>;
-  void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc, void* AData);
+  virtual void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc, void* AData);
   // Without an active cursor, leaving the edited record posts it first.
   virtual bool CanFocusRecord(Integer ARecordIndex);
   virtual void EnsureDetailsBrowseMode() {}

@@ -2503,3 +2503,36 @@ void TcxDBDataProvider::DeleteSelection() {
     selection->Delete(i);
   }
 }
+
+bool TcxDBDataController::FocusSelectedRow(Integer ASelectedIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::FocusSelectedRow(ASelectedIndex);
+  TDataSet* dataSet = DataSet();
+  if (!dataSet) return false;
+  dataSet->SetBookmark(SelectedBookmark(ASelectedIndex));
+  return true;
+}
+
+void TcxDBDataController::ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc, void* AData) {
+  TDataSet* dataSet = DataSet();
+  if (!IsGridMode() || !dataSet) {
+    TcxCustomDataController::ForEachRow(ASelectedOnly, AProc, AData);
+    return;
+  }
+  auto visitFocused = [&] {
+    const Integer row = GetFocusedRowIndex();
+    if (row >= 0 && row < GetRowCount()) AProc(AData, row, GetRowInfo(row));
+  };
+  if (ASelectedOnly && IsSingleSelection()) {
+    visitFocused();
+    return;
+  }
+  if (ASelectedOnly) {
+    const std::vector<std::string> bookmarks = DBSelection()->Bookmarks;
+    for (const std::string& bookmark : bookmarks) {
+      dataSet->SetBookmark(bookmark);
+      visitFocused();
+    }
+    return;
+  }
+  for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) visitFocused();
+}

@@ -681,6 +681,11 @@ class TcxDBDataController : public TcxCustomDataController {
   Integer GetSelectedRowIndex(Integer AIndex) override;
   Variant RecordIndexToKey(Integer ARecordIndex) override;
   // "DataController not in GridMode" outside grid mode.
+  // In grid mode the data set moves to the selected bookmark.
+  bool FocusSelectedRow(Integer ASelectedIndex) override;
+  // In grid mode the data set walks the selected bookmarks (or all its
+  // records) and the callback gets the focused row at each.
+  void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc, void* AData) override;
   std::string GetAnchorBookmark();
   std::string SelectedBookmark(Integer AIndex);
 

@@ -876,4 +876,26 @@ TEST_F(DBLinkTest, TwoControllersOnOneDataSet) {
   EXPECT_TRUE(other->GetEditState().Empty());
 }
 
+TEST_F(DBGridModeTest, SelectedRowsAreReachedThroughTheDataSet) {
+  dc->SetMultiSelect(true);
+  orders->MoveBy(150);
+  dc->SetSelectionAnchor(dc->GetFocusedRowIndex() - 2);
+  dc->SelectFromAnchor(dc->GetFocusedRowIndex(), false);
+  orders->First();
+  EXPECT_EQ(dc->GetSelectedRowIndex(0), -1);  // outside the window
+  std::vector<Variant> visited;
+  auto collect = [&](void*, Integer, const TcxRowInfo& AInfo) {
+    visited.push_back(dc->GetValue(AInfo.RecordIndex, id));
+  };
+  dc->ForEachRow(true, collect, nullptr);
+  EXPECT_EQ(visited, (std::vector<Variant>{148, 149, 150}));
+  EXPECT_TRUE(dc->FocusSelectedRow(1));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(149));
+  EXPECT_GE(dc->GetSelectedRowIndex(1), 0);
+  visited.clear();
+  dc->ForEachRow(false, collect, nullptr);
+  EXPECT_EQ(visited.size(), 250u);
+  EXPECT_EQ(visited.back(), Variant(249));
+}
+
 }  // namespace
