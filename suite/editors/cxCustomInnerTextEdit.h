@@ -10,10 +10,10 @@
 #include <string>
 
 #include "platform/forms/StdCtrls.h"
+#include "suite/editors/InnerEditControl.h"
+#include "suite/editors/InnerEditHelperForwards.h"
 #include "suite/editors/cxInnerTextEdit.h"
-#include "suite/foundation/cxClasses.h"
 
-class TBasicAction;
 class TcxCustomEdit;
 class TcxCustomInnerTextEdit;
 
@@ -38,68 +38,21 @@ class IcxInnerTextEditOwner {
 };
 
 // The inner edit's face towards its editor.
-class TcxCustomInnerTextEditHelper : public TcxInterfacedPersistent, public IcxInnerTextEdit {
+class TcxCustomInnerTextEditHelper : public InnerEditHelperForwards<TcxCustomInnerTextEdit> {
   VXN_DECLARE_CLASS(TcxCustomInnerTextEditHelper)
 
  public:
   explicit TcxCustomInnerTextEditHelper(TcxCustomInnerTextEdit* AEdit);
-  TcxCustomInnerTextEdit* Edit() const { return FEdit; }
 
-  // IcxContainerInnerControl
-  TWinControl* Control() override;
-  TcxContainer* ControlContainer() override;
-  // IcxCustomInnerEdit
-  TcxCustomEdit* OwnerEdit() override;
-  win::LRESULT CallDefaultWindowProc(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) override;
-  Variant EditValue() override;
-  TNotifyEvent OnChange() override;
-  bool ReadOnly() override;
-  void LockBounds(bool ALock) override;
-  void FocusWithoutAutoSelect() override;
   void AssignEditValue(const Variant& Value) override;
-  void SetParent(TWinControl* Value) override;
-  void SetOnChange(TNotifyEvent Value) override;
-  void SetReadOnly(bool Value) override;
-  // IcxInnerTextEdit
-  void ClearSelection() override;
-  void CopyToClipboard() override;
-  TAlignment Alignment() override;
-  bool AutoSelect() override;
-  TEditCharCase CharCase() override;
   TcxEditEchoMode EchoMode() override;
-  bool HideSelection() override;
-  char ImeLastChar() override;
-  TImeMode ImeMode() override;
-  std::string ImeName() override;
-  bool KeyHandled() override;
-  Integer MaxLength() override;
   bool IsMultiLine() override { return false; }
-  bool OEMConvert() override;
   char PasswordChar() override;
-  Integer SelLength() override;
-  Integer SelStart() override;
-  std::string SelText() override;
-  void SelectAll() override;
-  void SetAlignment(TAlignment Value) override;
-  void SetAutoSelect(bool Value) override;
-  void SetCharCase(TEditCharCase Value) override;
   void SetEchoMode(TcxEditEchoMode Value) override;
-  void SetHideSelection(bool Value) override;
-  void SetKeyHandled(bool Value) override;
-  void SetImeMode(TImeMode Value) override;
-  void SetImeName(const std::string& Value) override;
-  void SetMaxLength(Integer Value) override;
-  void SetOEMConvert(bool Value) override;
   void SetPasswordChar(char Value) override;
-  void SetSelLength(Integer Value) override;
-  void SetSelStart(Integer Value) override;
-  void SetSelText(const std::string& Value) override;
-
- private:
-  TcxCustomInnerTextEdit* FEdit;
 };
 
-class TcxCustomInnerTextEdit : public TCustomEdit, public IcxContainerInnerControl, public IcxInnerEditProvider {
+class TcxCustomInnerTextEdit : public InnerEditControl<TCustomEdit> {
   VXN_DECLARE_CLASS(TcxCustomInnerTextEdit)
 
  public:
@@ -108,7 +61,6 @@ class TcxCustomInnerTextEdit : public TCustomEdit, public IcxContainerInnerContr
   ~TcxCustomInnerTextEdit() override;
 
   TcxCustomInnerTextEditHelper* Helper() const { return FHelper.get(); }
-  TcxCustomEdit* OwnerEdit() const { return FOwnerEdit; }
 
   TcxEditEchoMode EchoMode() const { return FEchoMode; }
   void SetEchoMode(TcxEditEchoMode Value);
@@ -119,74 +71,36 @@ class TcxCustomInnerTextEdit : public TCustomEdit, public IcxContainerInnerContr
   // Stores left alignment instead while the editor's properties ask for
   // left alignment during editing; a change makes the window anew.
   void SetAlignment(TAlignment Value);
-  TImeMode ImeMode() const { return FImeMode; }
-  void SetImeMode(TImeMode Value) { FImeMode = Value; }
-  const std::string& ImeName() const { return FImeName; }
-  void SetImeName(const std::string& Value) { FImeName = Value; }
-  // The editor consumed the key being processed.
-  bool KeyHandled() const { return FKeyHandled; }
-  void SetKeyHandled(bool Value) { FKeyHandled = Value; }
-  // While locked, position changes are ignored; unlocking never goes below 0.
-  void LockBounds(bool ALock);
-  Integer BoundsLockCount() const { return FBoundsLockCount; }
-  // The edit window's own procedure, past every message handler of ours.
-  win::LRESULT CallDefaultWindowProc(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
   virtual void ResetMargins();
 
-  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   bool CanFocus() override;
-  void DefaultHandler(TMessage& Message) override;
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
-  // The class library has no action handling of its own for an edit, so
-  // these answer what the editor's data binding answers.
-  bool ExecuteAction(TBasicAction* Action);
-  bool UpdateAction(TBasicAction* Action);
 
-  // IcxContainerInnerControl
-  TWinControl* Control() override { return this; }
-  TcxContainer* ControlContainer() override;
   // IcxInnerEditProvider
   IcxCustomInnerEdit* GetInnerEdit() override { return FHelper.get(); }
 
  protected:
-  void Click() override;
-  void DblClick() override;
-  void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
-  void CreateHandle() override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWindowHandle(const TCreateParams& Params) override;
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void WMSize(TMessage& Message) override;
-  void WMSetFocus(TMessage& Message) override;
-  void WMKillFocus(TMessage& Message) override;
   void WMKeyDown(TMessage& Message) override;
   void WMChar(TMessage& Message) override;
-  void CMMouseLeave(TMessage& Message) override;
 
  private:
   IcxInnerTextEditOwner* TextOwner() const;
   void UpdateWindowPasswordChar();
-  bool StartsOwnerDrag();
-  void RouteClipboardMessage(win::UINT Msg);
-  void FocusChangedInOwner();
 
   std::unique_ptr<TcxCustomInnerTextEditHelper> FHelper;
-  TcxCustomEdit* FOwnerEdit = nullptr;  // the component owner
   TcxEditEchoMode FEchoMode = eemNormal;
   char FPasswordChar = 0;
-  TImeMode FImeMode = imDontCare;
-  std::string FImeName;
-  bool FKeyHandled = false;
-  Integer FBoundsLockCount = 0;
-  bool FCreating = false;
 };
 
 // The alignment a new inner edit starts with.

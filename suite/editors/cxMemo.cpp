@@ -263,19 +263,6 @@ void TcxCustomMemo::AlignInnerControl() {
     PositionInnerEdit();
 }
 
-void TcxCustomMemo::SyncInnerEdit() {
-  IcxCustomInnerEdit* inner = InnerEdit();
-  if (!inner || ComponentState().Contains(csLoading)) return;
-  inner->LockBounds(true);
-  ScopeExit unlock([inner] { inner->LockBounds(false); });
-  TcxCustomEditViewInfo* vi = EditViewInfo();
-  inner->Control()->SetColor(vi->FillColor);
-  TFont font;
-  font.Assign(ActiveStyle()->EffectiveFont());
-  font.SetColor(vi->TextColor);
-  inner->Control()->Font()->Assign(&font);
-}
-
 // The editor's scroll bars stand over the inner memo's, inside the area
 // the content takes: the view data must not reserve room for them.
 void TcxCustomMemo::InitializeViewData(TcxCustomEditViewData* AViewData) {

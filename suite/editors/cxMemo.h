@@ -124,7 +124,6 @@ class TcxCustomMemo : public TcxCustomTextEdit {
   void EditKeyDown(Word& Key, TShiftState Shift) override;
   void PositionInnerEdit() override;
   void AlignInnerControl() override;
-  void SyncInnerEdit() override;
   void InitializeViewData(TcxCustomEditViewData* AViewData) override;
   void InnerEditChanged(TObject* Sender) override;
   void PropertiesChanged(TObject* Sender) override;

@@ -206,8 +206,10 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   TcxCustomEditViewInfo* vi = EditViewInfo();
   TWinControl* control = inner->Control();
   control->SetColor(vi->FillColor);
+  // The style's effective font carries its text style (a link's underline)
+  // into the window that shows the text while editing.
   TFont font;
-  font.Assign(ActiveStyle()->Font());
+  font.Assign(ActiveStyle()->EffectiveFont());
   font.SetColor(vi->TextColor);
   control->Font()->Assign(&font);
 }

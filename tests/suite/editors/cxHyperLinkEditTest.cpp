@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "platform/rtl/FormFiles.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/win/GdiShapes.h"
+#include "platform/win/Painting.h"
 #include "platform/win/Shell.h"
 #include "suite/editors/cxEditRepository.h"
 #include "tests/suite/editors/EditorOnFormFixture.h"
@@ -246,6 +249,38 @@ TEST_F(HyperLinkEdit, SingleClickOpensOnAPlainClickWithAHandCursor) {
   win::InjectMouseMove(Screen(other, 5, 5));
   Pump();
   EXPECT_EQ(edit->Cursor(), before);
+}
+
+// The longest run of pixels of one colour along a row of a control.
+Integer LongestLinkColourRun(TWinControl* c, TColor colour) {
+  win::HDC dc = win::GetDC(c->Handle());
+  ScopeExit release([c, dc] { win::ReleaseDC(c->Handle(), dc); });
+  Integer longest = 0;
+  for (Integer y = 0; y < c->Height(); ++y) {
+    Integer run = 0;
+    for (Integer x = 0; x < c->Width(); ++x) {
+      run = static_cast<TColor>(win::GetPixel(dc, x, y)) == colour ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  return longest;
+}
+
+// The inner edit that shows the text while a person edits it draws the link
+// underlined too: "w" has no straight stroke, so a long run of the link
+// colour along a row is the underline.
+TEST_F(HyperLinkEdit, TheInnerEditShowsTheLinkUnderlined) {
+  edit->SetText("wwwwwwww");
+  Props(edit)->SetLinkColor(clBlue);
+  win::InjectClick(EditCentre());
+  Pump();
+  TWinControl* inner = edit->InnerEdit()->Control();
+  ASSERT_TRUE(inner->Focused());
+  ASSERT_TRUE(inner->Visible());
+  EXPECT_TRUE(inner->Font()->GetStyle().Contains(fsUnderline));
+  EXPECT_EQ(inner->Font()->GetColor(), clBlue);
+  inner->Repaint();
+  EXPECT_GE(LongestLinkColourRun(inner, clBlue), 30);
 }
 
 class HyperLinkForm : public TForm {
