@@ -1,7 +1,13 @@
 #include "platform/forms/Clipbrd.h"
-#include "platform/rtl/ScopeExit.h"
 
 #include <cstring>
+#include <memory>
+
+#include "platform/forms/GraphicHeaders.h"
+#include "platform/forms/Graphics.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/TypInfo.h"
 
 using namespace win;
 
@@ -87,6 +93,109 @@ HANDLE TClipboard::GetAsHandle(UINT Format) {
   HANDLE data = GetClipboardData(Format);
   Close();
   return data;
+}
+
+UINT CF_PICTURE() {
+  static const UINT format = RegisterClipboardFormat("Picture");
+  return format;
+}
+
+namespace {
+
+std::string SavedBytes(TGraphic* Graphic) {
+  TMemoryStream stream;
+  Graphic->SaveToStream(stream);
+  return {static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size())};
+}
+
+// Reads Bytes into Graphic when their header is within the limits; false
+// for a refused or unreadable picture.
+bool LoadWithinLimits(TGraphic* Graphic, const std::string& Bytes) {
+  if (!GraphicHeaderWithinLimits(Bytes)) return false;
+  try {
+    TCustomMemoryStream stream(Bytes.data(), static_cast<Int64>(Bytes.size()));
+    Graphic->LoadFromStream(stream);
+    return !Graphic->Empty();
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void TClipboard::Assign(TPersistent* Source) {
+  TGraphic* graphic = dynamic_cast<TGraphic*>(Source);
+  if (auto* picture = dynamic_cast<TPicture*>(Source)) graphic = picture->Graphic();
+  if (!graphic || graphic->Empty()) return;
+  std::string block;
+  UINT format = CF_BITMAP;
+  if (dynamic_cast<TBitmap*>(graphic)) {
+    block = SavedBytes(graphic);
+  } else {
+    format = CF_PICTURE();
+    const std::string name = graphic->ClassName();
+    block.push_back(static_cast<char>(name.size()));
+    block += name + SavedBytes(graphic);
+  }
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, block.size());
+  std::memcpy(GlobalLock(mem), block.data(), block.size());
+  GlobalUnlock(mem);
+  SetAsHandle(format, mem);
+}
+
+namespace {
+
+std::string BlockBytes(HANDLE Data) {
+  std::string bytes;
+  if (!Data) return bytes;
+  if (auto* p = static_cast<const char*>(GlobalLock(Data))) {
+    bytes.assign(p, GlobalSize(Data));
+    GlobalUnlock(Data);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+bool TClipboard::GetBitmap(TBitmap* Bitmap) {
+  Open();
+  ScopeExit closed([this] { Close(); });
+  std::string bytes = BlockBytes(GetClipboardData(CF_BITMAP));
+  TBitmap read;
+  if (!LoadWithinLimits(&read, bytes)) {
+    // A picture of another kind is drawn into the bitmap.
+    TPicture picture;
+    if (!GetPicture(&picture) || !picture.Graphic()) return false;
+    read.SetSize(picture.Width(), picture.Height());
+    read.Canvas()->StretchDraw(TRect{0, 0, picture.Width(), picture.Height()}, picture.Graphic());
+  }
+  Bitmap->Assign(&read);
+  return true;
+}
+
+bool TClipboard::GetPicture(TPicture* Picture) {
+  Open();
+  ScopeExit closed([this] { Close(); });
+  std::unique_ptr<TGraphic> graphic;
+  if (HasFormat(CF_BITMAP)) {
+    auto bitmap = std::make_unique<TBitmap>();
+    if (LoadWithinLimits(bitmap.get(), BlockBytes(GetClipboardData(CF_BITMAP)))) graphic = std::move(bitmap);
+  }
+  if (!graphic && HasFormat(CF_PICTURE())) {
+    const std::string block = BlockBytes(GetClipboardData(CF_PICTURE()));
+    const size_t nameLength = block.empty() ? 0 : static_cast<uint8_t>(block[0]);
+    if (nameLength == 0 || block.size() < 1 + nameLength) return false;
+    TClass cls = GetClass(block.substr(1, nameLength));
+    if (!cls || !cls->InheritsFrom(TGraphic::StaticClass())) return false;
+    std::unique_ptr<TObject> made(CreateInstance(cls));
+    auto* g = dynamic_cast<TGraphic*>(made.get());
+    if (!g || !LoadWithinLimits(g, block.substr(1 + nameLength))) return false;
+    made.release();
+    graphic.reset(g);
+  }
+  if (!graphic) return false;
+  Picture->SetGraphic(graphic.get());
+  return true;
 }
 
 TClipboard* Clipboard() {

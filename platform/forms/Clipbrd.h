@@ -10,6 +10,14 @@
 
 inline constexpr const char* SCannotOpenClipboard = "Cannot open clipboard";
 
+class TBitmap;
+class TPersistent;
+class TPicture;
+
+// The format registered for pictures that are not bitmaps: the graphic's
+// class name (a length byte and the name), then its file as it saves it.
+win::UINT CF_PICTURE();
+
 class TClipboard : public TObject {
   VXN_DECLARE_CLASS(TClipboard)
 
@@ -30,6 +38,17 @@ class TClipboard : public TObject {
   // Takes the block (the clipboard owns it afterwards).
   void SetAsHandle(win::UINT Format, win::HANDLE Value);
   win::HANDLE GetAsHandle(win::UINT Format);
+
+  // Puts a picture (a TPicture or a TGraphic): a bitmap, and a picture
+  // holding one, as CF_BITMAP (its BMP file), any other graphic as
+  // CF_PICTURE. Nothing is put for an empty picture.
+  void Assign(TPersistent* Source);
+  // Reads the clipboard's picture (CF_BITMAP first, then CF_PICTURE) into a
+  // picture or its bitmap; false, with the target left as it was, when there
+  // is none or it cannot be read. Pictures whose header declares more than
+  // the limits of GraphicHeaders.h are not decoded.
+  bool GetPicture(TPicture* Picture);
+  bool GetBitmap(TBitmap* Bitmap);
 
  private:
   Integer OpenRefCount_ = 0;

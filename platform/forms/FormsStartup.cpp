@@ -20,6 +20,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/ExtDlgs.h"
 #include "platform/forms/Forms.h"
 
 void InitializeForms() {
@@ -46,6 +47,7 @@ void InitializeForms() {
   RegisterMenusClasses();
   RegisterComCtrlsClasses();
   RegisterDialogsClasses();
+  RegisterExtDlgsClasses();
   InstallMenuKeyHook();
   CreateApplicationObjects();
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/forms/Jpeg.h"
+#include "platform/forms/Metafile.h"
 #include "platform/forms/PngImage.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Formatting.h"
@@ -1386,6 +1387,7 @@ TClass TPicture::GraphicClassForExtension(const std::string& Ext) {
   if (e == "ico") return TIcon::StaticClass();
   if (e == "png") return TPngImage::StaticClass();
   if (e == "jpg" || e == "jpeg" || e == "jpe") return TJPEGImage::StaticClass();
+  if (e == "emf") return TMetafile::StaticClass();
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/forms/GraphicHeaders.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiRegions.h"
 #include "platform/win/GdiScopes.h"
@@ -370,6 +371,8 @@ void TMetafile::LoadFromStream(TStream& Stream) {
       std::string name = picture.Bytes(picture.U8());
       r.Graphic = NewGraphicNamed(name);
       std::string bytes = picture.Bytes(picture.Left());
+      // A recording carries pictures of drawings, never one too large to hold.
+      if (!GraphicHeaderWithinLimits(bytes)) throw EInvalidGraphic(SInvalidMetafile);
       TMemoryStream stream;
       stream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
       stream.SetPosition(0);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/forms/Jpeg.h"
 #include "platform/win/Clipboard.h"
+#include "tests/support/PictureFiles.h"
 
 using namespace win;
 
@@ -53,6 +55,63 @@ TEST_F(ClipbrdTest, OpenNestsAndFailsWhileSomeoneElseHoldsIt) {
   EXPECT_THROW(Clipboard()->SetAsText("two"), Exception);
   ResetClipboard();
   EXPECT_EQ(Clipboard()->AsText(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures: a bitmap goes as CF_BITMAP, other kinds under the registered
+// picture format with their class; reading back gives the same kind and
+// size, and a picture whose header declares too many pixels is refused
+// without touching the target.
+TEST_F(ClipbrdTest, PicturesRoundTripByKindAndOversizedOnesAreRefused) {
+  TBitmap bitmap;
+  FillTestBitmap(bitmap, 6, 4, clLime);
+  Clipboard()->Assign(&bitmap);
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+  EXPECT_FALSE(Clipboard()->HasFormat(CF_PICTURE()));
+  TPicture picture;
+  ASSERT_TRUE(Clipboard()->GetPicture(&picture));
+  ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
+  EXPECT_EQ(picture.Width(), 6);
+  EXPECT_EQ(picture.Bitmap()->Canvas()->Pixels(2, 2), clLime);
+
+  TJPEGImage jpeg;
+  FillTestBitmap(*jpeg.Bitmap(), 9, 5, clWhite);
+  TPicture holder;
+  holder.SetGraphic(&jpeg);
+  Clipboard()->Assign(&holder);
+  EXPECT_FALSE(Clipboard()->HasFormat(CF_BITMAP));
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_PICTURE()));
+  ASSERT_TRUE(Clipboard()->GetPicture(&picture));
+  EXPECT_NE(dynamic_cast<TJPEGImage*>(picture.Graphic()), nullptr);
+  EXPECT_EQ(picture.Width(), 9);
+  // Asked for a bitmap, the JPEG is drawn into one.
+  TBitmap drawn;
+  ASSERT_TRUE(Clipboard()->GetBitmap(&drawn));
+  EXPECT_EQ(drawn.Width(), 9);
+  EXPECT_EQ(drawn.Height(), 5);
+
+  // A PNG under the picture format that declares 20000 x 20000 pixels.
+  const std::string png = PngDeclaring(PngFileBytes(2, 2), 20000, 20000);
+  std::string block(1, static_cast<char>(9));
+  block += "TPngImage" + png;
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, block.size());
+  std::memcpy(GlobalLock(mem), block.data(), block.size());
+  GlobalUnlock(mem);
+  Clipboard()->SetAsHandle(CF_PICTURE(), mem);
+  EXPECT_FALSE(Clipboard()->GetPicture(&picture));
+  EXPECT_NE(dynamic_cast<TJPEGImage*>(picture.Graphic()), nullptr) << "the target stays as it was";
+  EXPECT_FALSE(Clipboard()->GetBitmap(&drawn));
+  EXPECT_EQ(drawn.Width(), 9);
+
+  // An empty picture puts nothing.
+  Clipboard()->Clear();
+  TPicture empty;
+  Clipboard()->Assign(&empty);
+  EXPECT_FALSE(Clipboard()->HasFormat(CF_BITMAP));
+  EXPECT_FALSE(Clipboard()->GetPicture(&picture));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "tests/platform/forms/FormsFixture.h"
+#include "platform/forms/ExtDlgs.h"
+#include "platform/forms/Jpeg.h"
 #include "platform/forms/MessageDialogs.h"
 #include "tests/support/TempFolder.h"
 
@@ -187,6 +189,39 @@ TEST_F(DialogsTest, SmallDialogsTakeTheirAnswers) {
   EXPECT_EQ(color.Color(), clBlue);
   EXPECT_FALSE(print.Execute());
   EXPECT_EQ(print.Copies(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureDialogFilters, FiltersAndExtensionsFollowTheGraphicClass) {
+  EXPECT_EQ(GraphicFilter(TJPEGImage::StaticClass()),
+            "All (*.jpg;*.jpeg)|*.jpg;*.jpeg|JPEG Image File (*.jpg;*.jpeg)|*.jpg;*.jpeg");
+  const std::string all = GraphicFilter(TGraphic::StaticClass());
+  for (const char* mask : {"*.bmp", "*.ico", "*.emf", "*.jpg", "*.png"})
+    EXPECT_NE(all.find(mask), std::string::npos) << mask;
+  EXPECT_EQ(ParseFileFilter(all).size(), 6u);
+  EXPECT_EQ(GraphicFilter(TFont::StaticClass()), "");
+  EXPECT_EQ(GraphicFilter(nullptr), "");
+  EXPECT_EQ(GraphicExtension(TBitmap::StaticClass()), "bmp");
+  EXPECT_EQ(GraphicExtension(TJPEGImage::StaticClass()), "jpg");
+  EXPECT_EQ(GraphicExtension(TFont::StaticClass()), "");
+  // Every extension offered is one a picture loads by.
+  for (const char* ext : {"bmp", "ico", "emf", "jpg", "jpeg", "png"})
+    EXPECT_NE(TPicture::GraphicClassForExtension(ext), nullptr) << ext;
+}
+
+TEST_F(DialogsTest, PictureDialogsOfferEveryPictureKind) {
+  TOpenPictureDialog open(nullptr);
+  TSavePictureDialog save(nullptr);
+  EXPECT_EQ(open.Filter(), GraphicFilter(TGraphic::StaticClass()));
+  EXPECT_TRUE(save.IsSaveDialog());
+  save.SetInitialDir(Dir.string());
+  save.SetDefaultExt(GraphicExtension(TBitmap::StaticClass()));
+  Drive = [&](TFileDialogForm* F) { Enter(F, "picture"); };
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(fs::path(save.FileName()), Dir / "picture.bmp");
 }
 
 }  // namespace
