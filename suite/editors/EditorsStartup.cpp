@@ -1,5 +1,7 @@
 #include "suite/editors/EditorsStartup.h"
 
+#include "suite/editors/cxBlobEdit.h"
+#include "suite/editors/cxButtonEdit.h"
 #include "suite/editors/cxButtons.h"
 #include "suite/editors/cxCalc.h"
 #include "suite/editors/cxCalcEdit.h"
@@ -27,6 +29,7 @@
 #include "suite/editors/cxGroupBox.h"
 #include "suite/editors/cxImageComboBox.h"
 #include "suite/editors/cxHyperLinkEdit.h"
+#include "suite/editors/cxImage.h"
 #include "suite/editors/cxMaskEdit.h"
 #include "suite/editors/cxMemo.h"
 #include "suite/editors/cxMRUEdit.h"
@@ -92,6 +95,10 @@ void InitializeEditors() {
   RegisterMRUEditClasses();
   RegisterHyperLinkEditClasses();
   RegisterImageComboBoxClasses();
+  // Pictures, BLOB values and embedded buttons.
+  RegisterButtonEditClasses();
+  RegisterImageClasses();
+  RegisterBlobEditClasses();
   // Before the bars, which add their own helpers.
   RegisterFilterEditHelpers();
   InitializeEditProgressBar();

@@ -11,9 +11,9 @@
 
 namespace {
 
-class Provider : public TcxCustomEditDefaultValuesProvider {
+class EditValuesProvider : public TcxCustomEditDefaultValuesProvider {
  public:
-  Provider() : TcxCustomEditDefaultValuesProvider(nullptr) {}
+  EditValuesProvider() : TcxCustomEditDefaultValuesProvider(nullptr) {}
   TAlignment DefaultAlignment() override { return alignment; }
   bool DefaultReadOnly() override { return readOnly; }
   bool DefaultCanModify() override { return canModify; }
@@ -117,7 +117,7 @@ TEST(EditProperties, NoNoticeWhileTheOwnerIsBeingDestroyed) {
 }
 
 TEST(EditProperties, ReadOnlyAndCanModifyFollowTheProvider) {
-  Provider provider;
+  EditValuesProvider provider;
   TcxCustomEditProperties p(nullptr);
   EXPECT_FALSE(p.ReadOnly());
   EXPECT_TRUE(p.CanModify());
@@ -140,7 +140,7 @@ TEST(EditProperties, ReadOnlyAndCanModifyFollowTheProvider) {
 }
 
 TEST(EditProperties, UnassignedAlignmentShowsTheProvidersButIsNotStored) {
-  Provider provider;
+  EditValuesProvider provider;
   TcxCustomEditProperties p(nullptr);
   EXPECT_EQ(p.Alignment()->Horz(), taLeftJustify);
   p.SetDefaultValuesProvider(&provider);
@@ -306,7 +306,7 @@ TEST(EditProperties, SupportedOperationsTellWhetherThereAreButtons) {
 }
 
 TEST(EditProperties, ProviderDisplayFormatNeedsTheOptionAndAProvider) {
-  Provider provider;
+  EditValuesProvider provider;
   FormattedProperties p(nullptr);
   EXPECT_FALSE(p.UsesProviderDisplayFormat(false));
   EXPECT_FALSE(p.IsProviderDisplayFormatApplicable());
@@ -324,7 +324,7 @@ TEST(EditProperties, ProviderDisplayFormatNeedsTheOptionAndAProvider) {
 }
 
 TEST(EditProperties, ANewProviderIsAnnouncedOnlyToAnEditor) {
-  Provider provider;
+  EditValuesProvider provider;
   PropertiesEditorStandIn editor;
   ChangeCounter counter;
   editor.own.OnPropertiesChanged = counter.Handler();
@@ -339,8 +339,8 @@ TEST(EditProperties, ANewProviderIsAnnouncedOnlyToAnEditor) {
 
 TEST(EditProperties, ADyingProviderIsReleasedFromEveryLiveProperties) {
   TcxCustomEditProperties a(nullptr), b(nullptr);
-  auto provider = std::make_unique<Provider>();
-  Provider other;
+  auto provider = std::make_unique<EditValuesProvider>();
+  EditValuesProvider other;
   a.SetDefaultValuesProvider(provider.get());
   b.SetDefaultValuesProvider(&other);
   const auto& live = LivePropertiesList();

@@ -29,9 +29,9 @@ TFormatSettings CommaDecimals() {
   return s;
 }
 
-class Provider : public TcxCustomEditDefaultValuesProvider {
+class SpinValuesProvider : public TcxCustomEditDefaultValuesProvider {
  public:
-  Provider() : TcxCustomEditDefaultValuesProvider(nullptr) {}
+  SpinValuesProvider() : TcxCustomEditDefaultValuesProvider(nullptr) {}
   bool DefaultIsFloatValue() override { return isFloat; }
   bool DefaultRequired() override { return required; }
   bool isFloat = false;
@@ -104,7 +104,7 @@ TEST(SpinEditProperties, LimitsFollowTheBoundsAndTheValueType) {
 TEST(SpinEditProperties, ValueTypeComesFromTheProviderUntilAssigned) {
   TcxSpinEditProperties p(nullptr);
   EXPECT_EQ(p.ValueType(), vtFloat);  // stand-alone
-  Provider provider;
+  SpinValuesProvider provider;
   p.SetDefaultValuesProvider(&provider);
   EXPECT_EQ(p.ValueType(), vtInt);
   provider.isFloat = true;
@@ -287,7 +287,7 @@ TEST(SpinEditProperties, TypedTextBecomesAValueOrAnError) {
   // range.
   EXPECT_TRUE(ParseSpinTypedValue(&own, &own, nullptr, Variant(""), true, kept, value, errorText));
   EXPECT_TRUE(VarIsNull(value));
-  Provider provider;
+  SpinValuesProvider provider;
   provider.required = true;
   own.SetDefaultValuesProvider(&provider);
   EXPECT_TRUE(ParseSpinTypedValue(&own, &own, nullptr, Variant(""), true, kept, value, errorText));

@@ -1,0 +1,100 @@
+// Pictures as editor values: the optional header, values too short to hold
+// a picture, values that cannot be read (corrupt, foreign, over the
+// limits), saving without the header, and the graphic class list.
+#include "suite/editors/cxPictureValue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/forms/Metafile.h"
+#include "platform/forms/PngImage.h"
+#include "suite/editors/EditorsStartup.h"
+#include "tests/support/PictureFiles.h"
+
+namespace {
+
+std::string WithValueHeader(const std::string& File, int32_t LengthDelta = 0) {
+  std::string v("\x01\x00\x00\x01", 4);
+  const uint32_t length = static_cast<uint32_t>(File.size() + LengthDelta);
+  for (int i = 0; i < 4; ++i) v.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
+  return v + File;
+}
+
+TEST(PictureValue, ValuesAreReadPastAHeaderOnlyWhenItFitsAndNeverRaise) {
+  InitializeEditors();
+  const std::string bmp = BmpFileBytes(5, 3);
+  struct Case {
+    const char* name;
+    Variant value;
+    TGraphicClass cls;
+    bool read;
+    Integer width;  // 0: empty picture
+  } cases[] = {
+      {"a bitmap file", Variant(bmp), TBitmap::StaticClass(), true, 5},
+      {"without a class: as a bitmap", Variant(bmp), nullptr, true, 5},
+      {"behind the header", Variant(WithValueHeader(bmp)), TBitmap::StaticClass(), true, 5},
+      {"a length one too small", Variant(WithValueHeader(bmp, -1)), TBitmap::StaticClass(), false, 0},
+      {"a length one too large", Variant(WithValueHeader(bmp, 1)), TBitmap::StaticClass(), false, 0},
+      {"seven bytes", Variant(bmp.substr(0, 7)), TBitmap::StaticClass(), false, 0},
+      {"an empty string", Variant(std::string()), TBitmap::StaticClass(), true, 0},
+      {"Null", Null(), TBitmap::StaticClass(), true, 0},
+      {"a number", Variant(12), TBitmap::StaticClass(), true, 0},
+      {"cut short", Variant(bmp.substr(0, bmp.size() / 2)), TBitmap::StaticClass(), false, 0},
+      {"a PNG read as a bitmap", Variant(PngFileBytes(4, 4)), TBitmap::StaticClass(), false, 0},
+      {"a PNG read as one", Variant(PngFileBytes(4, 4)), TPngImage::StaticClass(), true, 4},
+      {"a JPEG", Variant(JpegFileBytes(6, 2)), TJPEGImage::StaticClass(), true, 6},
+      {"a metafile made elsewhere", Variant(std::string(64, '\x07')), TMetafile::StaticClass(), false, 0},
+      {"a PNG declaring 20000 x 20000", Variant(PngDeclaring(PngFileBytes(2, 2), 20000, 20000)),
+       TPngImage::StaticClass(), false, 0},
+      {"a JPEG declaring 20000 x 20000", Variant(JpegDeclaring(JpegFileBytes(2, 2), 20000, 20000)),
+       TJPEGImage::StaticClass(), false, 0},
+      {"an icon of such a PNG", Variant(IconFileOfPng(PngDeclaring(PngFileBytes(2, 2), 20000, 20000))),
+       TIcon::StaticClass(), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPicture picture;
+    FillTestBitmap(*picture.Bitmap(), 9, 9, clBlue);
+    EXPECT_EQ(LoadPictureFromValue(&picture, c.cls, c.value), c.read);
+    EXPECT_EQ(picture.Width(), c.width);
+    EXPECT_EQ(PictureIsBlank(&picture), c.width == 0);
+  }
+}
+
+TEST(PictureValue, SavingGivesTheGraphicsFileWithoutTheHeader) {
+  InitializeEditors();
+  const std::string bmp = BmpFileBytes(5, 3);
+  TPicture picture;
+  EXPECT_EQ(SavePictureToValue(&picture), "");
+  EXPECT_EQ(SavePictureToValue(nullptr), "");
+  ASSERT_TRUE(LoadPictureFromValue(&picture, TBitmap::StaticClass(), Variant(WithValueHeader(bmp))));
+  EXPECT_EQ(SavePictureToValue(&picture), bmp);
+  // An empty graphic is blank too.
+  TBitmap empty;
+  picture.SetGraphic(&empty);
+  EXPECT_TRUE(PictureIsBlank(&picture));
+  EXPECT_EQ(SavePictureToValue(&picture), "");
+}
+
+TEST(PictureValue, TheGraphicClassListAndNames) {
+  InitializeEditors();
+  const std::vector<TGraphicClass>& list = GraphicClassList();
+  ASSERT_GE(list.size(), 4u);
+  EXPECT_EQ(list[0], TBitmap::StaticClass());
+  EXPECT_EQ(list[1], TIcon::StaticClass());
+  EXPECT_EQ(list[2], TMetafile::StaticClass());
+  EXPECT_EQ(list[3], TJPEGImage::StaticClass());
+  EXPECT_EQ(DefaultGraphicClassOfList(), TBitmap::StaticClass());
+  EXPECT_EQ(FindGraphicClass("tjpegimage"), TJPEGImage::StaticClass());
+  EXPECT_EQ(FindGraphicClass("TICON"), TIcon::StaticClass());
+  EXPECT_EQ(FindGraphicClass("TPngImage"), nullptr);
+  EXPECT_EQ(FindGraphicClass("TNoSuchGraphic"), nullptr);
+  // A class already listed is not listed twice.
+  const size_t before = list.size();
+  RegisterGraphicClass(TBitmap::StaticClass());
+  RegisterGraphicClass(nullptr);
+  EXPECT_EQ(GraphicClassList().size(), before);
+}
+
+}  // namespace
