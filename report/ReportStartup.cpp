@@ -16,12 +16,15 @@
 #include "report/frxLineView.h"
 #include "report/frxMemoView.h"
 #include "report/frxPages.h"
+#include "report/frxPageSettingsForm.h"
 #include "report/frxPasswordForm.h"
 #include "report/frxPreviewPages.h"
 #include "report/frxPrintDialog.h"
 #include "report/frxPictureView.h"
 #include "report/frxPrinter.h"
 #include "report/frxProgress.h"
+#include "report/frxPropertyEditors.h"
+#include "report/frxRegistries.h"
 #include "report/frxReportOptions.h"
 #include "report/frxRes.h"
 #include "report/frxSearchDialog.h"
@@ -96,6 +99,11 @@ void InitializeReport() {
   RegisterProgressClasses();
   RegisterDialogFormClasses();
   RegisterPrintDialogClasses();
+  RegisterPageSettingsFormClasses();
+  // The registries optional modules announce themselves in; the property
+  // editors are the engine's own.
+  InitializeRegistries();
+  RegisterStandardPropertyEditors();
   // Reports keep their prepared pages in the store of prepared pages.
   frxReportFactories().PreviewPages = [](TfrxReport* Report) { return std::make_unique<TfrxPreviewPages>(Report); };
   // The text table, then the interpreter's messages in its language.
@@ -111,4 +119,5 @@ void FinalizeReport() {
   hooks().reset();
   FinalizeDrawText();
   FinalizePrinters();
+  FinalizeRegistries();
 }

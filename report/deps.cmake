@@ -17,4 +17,5 @@ vxn_add_resources(vxn_${label} FORM
   TfrxSearchDialog ${CMAKE_CURRENT_SOURCE_DIR}/report/frxSearchDialog.form
   TfrxProgress ${CMAKE_CURRENT_SOURCE_DIR}/report/frxProgress.form
   TfrxDialogForm ${CMAKE_CURRENT_SOURCE_DIR}/report/frxDialogForm.form
-  TfrxPrintDialog ${CMAKE_CURRENT_SOURCE_DIR}/report/frxPrintDialog.form)
+  TfrxPrintDialog ${CMAKE_CURRENT_SOURCE_DIR}/report/frxPrintDialog.form
+  TfrxPageSettingsForm ${CMAKE_CURRENT_SOURCE_DIR}/report/frxPageSettingsForm.form)

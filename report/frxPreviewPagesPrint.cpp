@@ -171,6 +171,9 @@ bool TfrxPreviewPages::PrintPages() {
   }
 
   report->OnPrintReport(report);
+  // The preview shows no page changes while its pages print; it unlocks
+  // itself afterwards.
+  if (report->Preview()) report->Preview()->Lock();
   ScopeExit after([report] { report->OnAfterPrintReport(report); });
   const Integer count = PageCount();
   ParsePageNumbers(pageNumbers, run.PageNumbers, count);
@@ -269,12 +272,13 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
   const Integer count = PageCount();
   ParsePageNumbers(Filter->PageNumbers, numbers, count);
   if (!Filter->Start()) return false;
+  if (report->Preview()) report->Preview()->Lock();
   if (Filter->ShowProgress) report->NotifyProgressStart(ptExporting);
   bool ok = true;
   try {
     for (Integer i = 0; i < count; ++i) {
       if (!numbers.empty() && std::find(numbers.begin(), numbers.end(), i + 1) == numbers.end()) continue;
-      if (Filter->ShowProgress) report->NotifyProgress(ptExporting, i + 1);
+      report->NotifyProgress(ptExporting, i + 1);
       TfrxReportPage* page = GetPage(i);
       Filter->StartPage(page, i);
       const double left = (page->MirrorMargins && i % 2 == 1 ? page->RightMargin : page->LeftMargin) * frxMmToUnits;
@@ -292,10 +296,7 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
       const std::vector<TfrxComponent*> objects = page->AllObjects();
       for (TfrxComponent* object : objects) {
         if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(object)) {
-          if (memo->Highlight()->Active) {
-            memo->SetFont(memo->Highlight()->Font());
-            memo->Color = memo->Highlight()->Color;
-          }
+          if (memo->Highlight()->Active) memo->SetFont(memo->Highlight()->Font());
           memo->TotalPages = count;
           if (memo->AutoWidth) memo->SetWidth(memo->CalcWidth());
         }
@@ -312,7 +313,7 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
   }
   Filter->Finish();
   if (report->Preview()) report->Preview()->Invalidate();
-  if (Filter->ShowProgress) report->NotifyProgressStop(ptExporting);
+  report->NotifyProgressStop(ptExporting);
   if (!ok)
     ShowErrorText(report->EngineOptions()->NewSilentMode,
                   frxResources()->Lookup("clErrors") + "\r\n" + report->Errors()->Text());

@@ -15,6 +15,7 @@
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/GdiFonts.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/NonClient.h"
 #include "platform/win/Painting.h"
@@ -665,6 +666,14 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner), MenuFont_(new TFont),
 }
 
 TScreen::~TScreen() {
+}
+
+TStrings* TScreen::Fonts() {
+  if (!Fonts_) {
+    Fonts_ = std::make_unique<TStringList>();
+    for (const std::string& family : win::InstalledFontFamilies()) Fonts_->Add(family);
+  }
+  return Fonts_.get();
 }
 
 void TScreen::SetCursor(TCursor Value) {

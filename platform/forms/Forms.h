@@ -200,6 +200,8 @@ class TScreen : public TComponent {
   Integer PixelsPerInch() const { return PixelsPerInch_; }
   TFont* MenuFont() const { return MenuFont_.get(); }
   TFont* HintFont() const { return HintFont_.get(); }
+  // The names of the installed font families, sorted; read once.
+  TStrings* Fonts();
 
   // Bookkeeping of the form and data module classes.
   void AddForm(TForm* Form);
@@ -222,6 +224,7 @@ class TScreen : public TComponent {
   Integer PixelsPerInch_ = 96;
   std::unique_ptr<TFont> MenuFont_;
   std::unique_ptr<TFont> HintFont_;
+  std::unique_ptr<TStringList> Fonts_;
 };
 
 class TMouse {

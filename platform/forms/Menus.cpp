@@ -104,6 +104,19 @@ TShiftState CurrentShift() {
 
 void InstallMenuKeyHook() { SetMenuKeyHook(&MenuKey); }
 
+const TTypeInfo* TypeInfoShortCut() {
+  static const TTypeInfo info = [] {
+    TTypeInfo t;
+    t.Name = "TShortCut";
+    t.Kind = TTypeKind::tkInteger;
+    t.OrdType = TOrdType::otUWord;
+    t.MinValue = 0;
+    t.MaxValue = 65535;
+    return t;
+  }();
+  return &info;
+}
+
 TShortCut ShortCut(Word Key, TShiftState Shift) {
   if (Key & 0xFF00) return scNone;
   TShortCut result = Key;
@@ -182,7 +195,7 @@ VXN_PUBLISH(TMenuItem) {
   P.Property("Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
   P.Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);
   P.Property("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(false);
-  P.Property("ShortCut", &TMenuItem::GetShortCut, &TMenuItem::SetShortCut).Default(0);
+  P.Property("ShortCut", &TMenuItem::GetShortCut, &TMenuItem::SetShortCut).Type(TypeInfoShortCut()).Default(0);
   P.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true);
   P.Event("OnClick", &TMenuItem::OnClick);
   P.Event("OnDrawItem", &TMenuItem::OnDrawItem);

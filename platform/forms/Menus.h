@@ -22,6 +22,10 @@ inline constexpr TShortCut scShift = 0x2000;
 inline constexpr TShortCut scCtrl = 0x4000;
 inline constexpr TShortCut scAlt = 0x8000;
 inline constexpr TShortCut scNone = 0;
+// The shortcut type of published properties, and the text lists show for
+// no shortcut.
+const TTypeInfo* TypeInfoShortCut();
+inline constexpr const char* srNone = "(None)";
 
 inline constexpr char cHotkey = '&';
 inline constexpr const char* cLineCaption = "-";

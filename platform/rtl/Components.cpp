@@ -18,7 +18,7 @@ VXN_IMPLEMENT_CLASS(TOwnedCollection, TCollection)
 
 VXN_PUBLISH(TComponent) {
   // The name goes into the object header of a stream, not among the values.
-  P.Property("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
+  P.Property("Name", &TComponent::Name, &TComponent::SetName).Type(TypeInfoComponentName()).Stored(false);
   P.Property("Tag", &TComponent::Tag).Default(0);
 }
 

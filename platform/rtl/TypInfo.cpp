@@ -237,6 +237,16 @@ const TTypeInfo* TypeInfoDateTime() { return DateTypeNamed("TDateTime"); }
 const TTypeInfo* TypeInfoDate() { return DateTypeNamed("TDate"); }
 const TTypeInfo* TypeInfoTime() { return DateTypeNamed("TTime"); }
 
+const TTypeInfo* TypeInfoComponentName() {
+  static const TTypeInfo info = [] {
+    TTypeInfo t;
+    t.Name = "TComponentName";
+    t.Kind = TTypeKind::tkLString;
+    return t;
+  }();
+  return &info;
+}
+
 bool IsDateType(const TTypeInfo* type) {
   return type == TypeInfoDateTime() || type == TypeInfoDate() || type == TypeInfoTime();
 }

@@ -172,6 +172,9 @@ const TTypeInfo* TypeInfoBoolean();
 const TTypeInfo* TypeInfoDateTime();
 const TTypeInfo* TypeInfoDate();
 const TTypeInfo* TypeInfoTime();
+// The string type of component names, so that editors can tell a name from
+// any other text.
+const TTypeInfo* TypeInfoComponentName();
 bool IsDateType(const TTypeInfo* type);
 
 // An enumeration type from the text of its names as written in C++
@@ -422,7 +425,7 @@ class TPropBuilder {
     requires(!std::is_same_v<F, bool> && !std::is_invocable_r_v<bool, F, T&>)
   TPropBuilder& Stored(F) = delete;
   // A named type of the same kind (TColor for an Integer, TDateTime for a
-  // double).
+  // double, TComponentName for a string).
   TPropBuilder& Type(const TTypeInfo* type);
 
  private:
@@ -444,7 +447,10 @@ TPropBuilder<T>& TPropBuilder<T>::Type(const TTypeInfo* type) {
         return 3;
     }
   };
-  if (!type || family(type->Kind) != family(Info_.PropType->Kind) || family(type->Kind) == 3)
+  // A string may carry a named string type of its own kind (TComponentName).
+  const bool sameString = type && type->Kind == Info_.PropType->Kind &&
+                          (type->Kind == TTypeKind::tkLString || type->Kind == TTypeKind::tkWString);
+  if (!type || (!sameString && (family(type->Kind) != family(Info_.PropType->Kind) || family(type->Kind) == 3)))
     throw EPropertyError(SInvalidPropertyType, {type ? type->Name : std::string("nil")});
   Info_.PropType = type;
   return *this;

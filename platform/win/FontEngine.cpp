@@ -319,6 +319,18 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 }  // namespace
 
+std::vector<std::string> FontFamilies() {
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_font_map_list_families(TheEngine().map, &families, &count);
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.emplace_back(pango_font_family_get_name(families[i]));
+  g_free(families);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
 std::string MapFaceName(const LOGFONT& lf) {
   std::string_view name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   // "@" names are the vertical forms of Far-East faces.

@@ -115,6 +115,8 @@ struct FontObject : GdiObject {
 
 // The installed family a face name stands for.
 std::string MapFaceName(const LOGFONT& lf);
+// The families of the font set, sorted.
+std::vector<std::string> FontFamilies();
 // The resolved face of a font object (resolving and caching it on first use).
 FontFace& FaceOf(FontObject& font);
 // The face of the DC's selected font (the system font when none is).

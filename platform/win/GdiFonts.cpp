@@ -75,4 +75,6 @@ BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, INT* widths) {
 
 std::string MappedFontFamily(const LOGFONT& lf) { return MapFaceName(lf); }
 
+std::vector<std::string> InstalledFontFamilies() { return FontFamilies(); }
+
 }  // namespace win

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
@@ -129,5 +130,7 @@ BOOL GetCharWidth32(HDC dc, UINT first, UINT last, INT* widths);
 // The installed family a face name is drawn with ("Arial" -> "Liberation
 // Sans", "宋体" -> "WenQuanYi Micro Hei", unknown names by pitch and family).
 std::string MappedFontFamily(const LOGFONT& lf);
+// The installed families text is drawn with, sorted.
+std::vector<std::string> InstalledFontFamilies();
 
 }  // namespace win

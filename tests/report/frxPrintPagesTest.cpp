@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +252,14 @@ TEST_F(frxPrintPagesTest, TheDialogSetsTheRunAndItsCancelKeepsThePrinter) {
     EXPECT_EQ(seen->PrintersCB->Items()->Strings(seen->PrintersCB->ItemIndex()), win::VirtualPrinterName());
     EXPECT_EQ(seen->TypeL1->Caption(), win::VirtualPrinterName());
     EXPECT_EQ(seen->PrintPagesCB->Items()->Count(), 3);
+    EXPECT_EQ(seen->PrintPagesCB->Left(), seen->PrintL->Left() + seen->PrintL->Width() + 11);
+    // The form file wires the label to the box and the page box to its
+    // radio button.
+    seen->CollateL->OnClick(seen->CollateL);
+    EXPECT_TRUE(seen->CollateCB->Checked());
+    seen->AllRB->SetChecked(true);
+    seen->PageNumbersE->OnEnter(seen->PageNumbersE);
+    EXPECT_TRUE(seen->PageNumbersRB->Checked());
     return mrCancel;
   };
   bool ok = true;
@@ -578,6 +588,83 @@ TEST_F(frxHandleMouseTest, LinksCursorsAndClicks) {
   TCursor cursor = crDefault;
   r.Pages().HandleMouse(0, 5000, 5000, mbLeft, TShiftState{}, 1, 0, 0, true, cursor);
   EXPECT_EQ(cursor, crDefault);
+}
+
+}  // namespace
+
+namespace {
+
+// The box of the pixels of one colour in an RGB raster; empty when none.
+struct ColourBox {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  bool Empty() const { return right < 0; }
+};
+
+ColourBox BoxOf(const std::vector<uint32_t>& Pixels, int Width, uint32_t Rgb) {
+  ColourBox box;
+  for (size_t i = 0; i < Pixels.size(); ++i) {
+    if (Pixels[i] != Rgb) continue;
+    const int x = static_cast<int>(i % static_cast<size_t>(Width)), y = static_cast<int>(i / static_cast<size_t>(Width));
+    box.left = std::min(box.left, x);
+    box.top = std::min(box.top, y);
+    box.right = std::max(box.right, x);
+    box.bottom = std::max(box.bottom, y);
+  }
+  return box;
+}
+
+// The first page of a PDF rendered at 96 pixels per inch, as 0xRRGGBB.
+std::vector<uint32_t> RenderFirstPage(const std::string& Pdf, const std::string& Prefix, int& Width) {
+  if (std::system(("pdftoppm -r 96 -f 1 -l 1 '" + Pdf + "' '" + Prefix + "'").c_str()) != 0) return {};
+  const std::string data = ReadWholeFile(Prefix + "-1.ppm");
+  int w = 0, h = 0, max = 0, used = 0;
+  if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &w, &h, &max, &used) != 3) return {};
+  const size_t start = static_cast<size_t>(used) + 1;
+  std::vector<uint32_t> pixels;
+  for (size_t i = start; i + 2 < data.size() && pixels.size() < static_cast<size_t>(w) * h; i += 3)
+    pixels.push_back((static_cast<uint8_t>(data[i]) << 16) | (static_cast<uint8_t>(data[i + 1]) << 8) |
+                     static_cast<uint8_t>(data[i + 2]));
+  Width = w;
+  return pixels;
+}
+
+TEST_F(frxPrintPagesTest, APrintedPageLandsWhereTheScreenDrawsIt) {
+  PrintedReport r;
+  r.memo->Color = clYellow;
+  r.memo->SetBounds(40, 60, 200, 50);
+  r.Prepare(1);
+  const std::string file = folder / "pixels.pdf";
+  frxPrinterList()->CurrentPrinter()->FileName = file;
+  ASSERT_TRUE(r.report.PrintPrepared()) << win::GetLastPrintErrorText();
+  int width = 0;
+  const std::vector<uint32_t> printed = RenderFirstPage(file, folder / "pixels", width);
+  ASSERT_FALSE(printed.empty());
+  const ColourBox paper = BoxOf(printed, width, 0xFFFF00);
+
+  // The same page drawn on screen, in our renderer.
+  TBitmap bitmap;
+  const TPoint size = r.Pages().GetPageSize(0);
+  bitmap.SetSize(size.X, size.Y);
+  bitmap.Canvas()->Brush()->SetColor(clWhite);
+  bitmap.Canvas()->FillRect(TRect{0, 0, size.X, size.Y});
+  r.Pages().DrawPage(0, bitmap.Canvas(), 1, 1, 0, 0);
+  std::vector<uint32_t> screen;
+  for (Integer y = 0; y < size.Y; ++y)
+    for (Integer x = 0; x < size.X; ++x) {
+      const TColor c = bitmap.Canvas()->Pixels(x, y);
+      screen.push_back(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    }
+  const ColourBox shown = BoxOf(screen, size.X, 0xFFFF00);
+  ASSERT_FALSE(shown.Empty());
+  ASSERT_FALSE(paper.Empty()) << "the memo's colour is on the printed page";
+  // 10 mm margins and the memo's place: the printer's unprintable margin
+  // is taken off, so paper and screen agree to a pixel.
+  EXPECT_NEAR(shown.left, 38 + 40, 1);
+  EXPECT_NEAR(shown.top, 38 + 60, 1);
+  EXPECT_NEAR(paper.left, shown.left, 1);
+  EXPECT_NEAR(paper.top, shown.top, 1);
+  EXPECT_NEAR(paper.right, shown.right, 1);
+  EXPECT_NEAR(paper.bottom, shown.bottom, 1);
 }
 
 }  // namespace
