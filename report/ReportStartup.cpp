@@ -7,6 +7,7 @@
 #include "platform/win/WinUser.h"
 #include "report/frxBands.h"
 #include "report/frxClass.h"
+#include "report/frxDMPClass.h"
 #include "report/frxDBSet.h"
 #include "report/frxDataSet.h"
 #include "report/frxDialogForm.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "report/frxDMPClass.h"
 #include "report/frxDataSet.h"
 #include "report/frxPages.h"
 #include "report/frxRes.h"
@@ -202,12 +203,7 @@ Integer TfrxBand::BandKindNumber() const {
   return result;
 }
 
-bool TfrxBand::OnCharacterGrid() const {
-  if (!Parent()) return false;
-  for (TClass c = Parent()->ClassType(); c; c = c->Parent)
-    if (std::string_view(c->Name) == "TfrxDotMatrixPage") return true;
-  return false;
-}
+bool TfrxBand::OnCharacterGrid() const { return dynamic_cast<TfrxDMPPage*>(Parent()) != nullptr; }
 
 void TfrxBand::SetLeft(double Value) {
   TfrxReportComponent::SetLeft(OnCharacterGrid() ? Snap(Value, kCharWidth) : Value);

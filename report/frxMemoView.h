@@ -7,8 +7,10 @@
 // It is measured and drawn through the report's text drawer.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Variants.h"
@@ -96,7 +98,7 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   void ClearLastValue() { LastValue_ = Null(); }
   void Render(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
   double CalcHeight() override;
-  double CalcWidth();
+  virtual double CalcWidth();
   void BeginParts() override;
   double FitPart() override;
   void RememberState() override;
@@ -152,6 +154,55 @@ class TfrxSysMemoView : public TfrxCustomMemoView {
   explicit TfrxSysMemoView(TComponent* AOwner) : TfrxCustomMemoView(AOwner) {}
   std::string DisplayTitle() override;
 };
+
+namespace report {
+
+// The properties the published text objects share, by name, in the order
+// of each one's published list.
+template <typename C, typename Builder>
+void PublishMemoProperty(Builder& P, std::string_view Name) {
+  if (Name == "AllowExpressions") P.Property("AllowExpressions", &C::AllowExpressions, &C::AllowExpressions).Default(1);
+  if (Name == "AllowHTMLTags") P.Property("AllowHTMLTags", &C::AllowHTMLTags, &C::AllowHTMLTags).Default(0);
+  if (Name == "AutoWidth") P.Property("AutoWidth", &C::AutoWidth, &C::AutoWidth).Default(0);
+  if (Name == "BrushStyle") P.Property("BrushStyle", &C::BrushStyle, &C::BrushStyle).Default(bsSolid);
+  if (Name == "CharSpacing") P.Property("CharSpacing", &C::CharSpacing, &C::CharSpacing).Stored(&C::IsCharSpacingStored);
+  if (Name == "Clipped") P.Property("Clipped", &C::Clipped, &C::Clipped).Default(1);
+  if (Name == "Color") P.Property("Color", &C::Color, &C::Color).Type(TypeInfoColor()).Default(clTransparent);
+  if (Name == "DataField") P.Property("DataField", &C::DataField, &C::DataField);
+  if (Name == "DataSet") P.Property("DataSet", &C::DataSet, &C::SetDataSet).Stored(&C::IsDataSetStored);
+  if (Name == "DataSetName")
+    P.Property("DataSetName", &C::DataSetName, &C::SetDataSetName).Stored(&C::IsDataSetNameStored);
+  if (Name == "DisplayFormat") P.Property("DisplayFormat", &C::DisplayFormat, &C::SetDisplayFormat);
+  if (Name == "ExpressionDelimiters")
+    P.Property("ExpressionDelimiters", &C::ExpressionDelimiters, &C::ExpressionDelimiters).Stored(&C::IsExpressionDelimitersStored);
+  if (Name == "FlowTo") P.Property("FlowTo", &C::FlowTo, &C::SetFlowTo);
+  if (Name == "Font") P.Property("Font", &C::Font, &C::SetFont).Stored(&C::IsFontStored);
+  if (Name == "Frame") P.Property("Frame", &C::Frame, &C::SetFrame);
+  if (Name == "GapX") P.Property("GapX", &C::GapX, &C::GapX).Stored(&C::IsGapXStored);
+  if (Name == "GapY") P.Property("GapY", &C::GapY, &C::GapY).Stored(&C::IsGapYStored);
+  if (Name == "HAlign") P.Property("HAlign", &C::HAlign, &C::HAlign).Default(haLeft);
+  if (Name == "HideZeros") P.Property("HideZeros", &C::HideZeros, &C::HideZeros).Default(0);
+  if (Name == "Highlight") P.Property("Highlight", &C::Highlight, &C::SetHighlight).Stored(&C::IsHighlightStored);
+  if (Name == "LineSpacing") P.Property("LineSpacing", &C::LineSpacing, &C::LineSpacing).Stored(&C::IsLineSpacingStored);
+  if (Name == "Memo") P.Property("Memo", &C::Memo, &C::SetMemo);
+  if (Name == "ParagraphGap") P.Property("ParagraphGap", &C::ParagraphGap, &C::ParagraphGap).Stored(&C::IsParagraphGapStored);
+  if (Name == "ParentFont") P.Property("ParentFont", &C::ParentFont, &C::SetParentFont).Default(1);
+  if (Name == "Rotation") P.Property("Rotation", &C::Rotation, &C::SetRotation).Default(0);
+  if (Name == "RTLReading") P.Property("RTLReading", &C::RTLReading, &C::RTLReading).Default(0);
+  if (Name == "Style") P.Property("Style", &C::Style, &C::SetStyle);
+  if (Name == "SuppressRepeated") P.Property("SuppressRepeated", &C::SuppressRepeated, &C::SuppressRepeated).Default(0);
+  if (Name == "Underlines") P.Property("Underlines", &C::Underlines, &C::Underlines).Default(0);
+  if (Name == "VAlign") P.Property("VAlign", &C::VAlign, &C::VAlign).Default(vaTop);
+  if (Name == "WordBreak") P.Property("WordBreak", &C::WordBreak, &C::WordBreak).Default(0);
+  if (Name == "WordWrap") P.Property("WordWrap", &C::WordWrap, &C::WordWrap).Default(1);
+}
+
+template <typename C, typename Builder>
+void PublishMemo(Builder& P, std::initializer_list<std::string_view> Names) {
+  for (std::string_view name : Names) PublishMemoProperty<C>(P, name);
+}
+
+}  // namespace report
 
 // Registers this module's classes by name; the folder's start-up calls it.
 void RegisterMemoViewClasses();

@@ -119,6 +119,12 @@ void TfrxReportPage::UpdateDimensions() {
   SetHeight(std::round(PaperHeight_ * frxMmToUnits));
 }
 
+void TfrxReportPage::SetPaperDimensions(double AWidth, double AHeight) {
+  PaperWidth_ = AWidth;
+  PaperHeight_ = AHeight;
+  UpdateDimensions();
+}
+
 void TfrxReportPage::SetPaperSize(Integer Value) {
   PaperSize_ = Value;
   Extended w = 0, h = 0;

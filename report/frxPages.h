@@ -106,6 +106,9 @@ class TfrxReportPage : public TfrxPage, public TfrxDataSetBound<TfrxReportPage> 
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Sets the paper's width and height (millimetres) without changing the
+  // paper code, and the page's dimensions with them.
+  void SetPaperDimensions(double AWidth, double AHeight);
 
  private:
   // Width and Height in report units from the paper size.

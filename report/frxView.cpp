@@ -215,6 +215,15 @@ void TfrxView::ComputeDrawRect(TCanvas* ACanvas, double AScaleX, double AScaleY,
   FrameWidth_ = AScaleX * Frame_->Width;
 }
 
+void TfrxView::SetDrawRect(Integer AX, Integer AY, Integer AX1, Integer AY1) {
+  X_ = AX;
+  Y_ = AY;
+  X1_ = AX1;
+  Y1_ = AY1;
+  DX_ = X1_ - X_;
+  DY_ = Y1_ - Y_;
+}
+
 void TfrxView::PaintBackground() {
   TCanvas* c = Canvas_;
   if (Color != clTransparent) {

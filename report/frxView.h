@@ -153,6 +153,9 @@ class TfrxView : public TfrxReportComponent, public TfrxDataSetBound<TfrxView> {
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Replaces the device rectangle ComputeDrawRect found, for views that draw
+  // beyond their own bounds.
+  void SetDrawRect(Integer AX, Integer AY, Integer AX1, Integer AY1);
 
  private:
   std::unique_ptr<TfrxFrame> Frame_;
