@@ -105,6 +105,8 @@ void InitializeReport() {
   // editors are the engine's own.
   InitializeRegistries();
   RegisterStandardPropertyEditors();
+  // The character-printer objects join the object registry made above.
+  RegisterDMPClasses();
   // Reports keep their prepared pages in the store of prepared pages.
   frxReportFactories().PreviewPages = [](TfrxReport* Report) { return std::make_unique<TfrxPreviewPages>(Report); };
   // The text table, then the interpreter's messages in its language.

@@ -1,5 +1,6 @@
 // Reports prepared by the band engine and printed to PDF files on the
-// virtual printer, read back page by page with pdftotext.
+// virtual printer, read back page by page with pdftotext; character-printer
+// reports among them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,8 +8,11 @@
 #include <vector>
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/Graphics.h"
+#include "platform/rtl/Utf8.h"
 #include "platform/win/PrintSystem.h"
 #include "platform/win/WinSpool.h"
+#include "report/frxDMPClass.h"
 #include "report/frxPrinter.h"
 #include "report/frxReportOptions.h"
 #include "tests/report/EngineTestReport.h"
@@ -87,6 +91,87 @@ TEST_F(frxEnginePrintTest, TheProgramLayoutPrintsItsGroupsOnTheirOwnPages) {
     EXPECT_NE(page.find("N41 UHF"), std::string::npos) << page;
     EXPECT_NE(page.find("Serial Number"), std::string::npos) << page;
   }
+}
+
+TEST_F(frxEnginePrintTest, ACharacterPagesDefaultsCutThePaperToWholeCells) {
+  TfrxDMPPage page(nullptr);
+  // The defaults cut the printer's A4 down and leave one cell of margin.
+  frxPrinterList()->CurrentPrinter()->SetViewPaper(win::DMPAPER_A4, 0, 0, false);
+  page.SetDefaultsFromPrinter();
+  EXPECT_NEAR(page.PaperWidth() * 3.77953 / 9.6, 82, 1e-9);
+  EXPECT_NEAR(page.PaperHeight() * 3.77953 / 17, 66, 1e-9);
+  EXPECT_NEAR(page.LeftMargin * 3.77953, 9.6, 1e-9);
+  EXPECT_NEAR(page.RightMargin * 3.77953, 9.6, 1e-9);
+  EXPECT_NEAR(page.TopMargin * 3.77953, 17, 1e-9);
+  EXPECT_NEAR(page.BottomMargin * 3.77953, 17, 1e-9);
+}
+
+TEST_F(frxEnginePrintTest, ACharacterReportIsPreparedDrawnAndPrinted) {
+  TEngineTestReport r;
+  r.Report().DotMatrixReport = true;
+  r.Page()->SetVisible(false);
+  auto* page = new TfrxDMPPage(&r.Report());
+  page->SetName("DMPPage1");
+  page->SetDefaultsFromPrinter();
+  page->SetFontStyle(TfrxDMPFontStyles{fsxBold});
+  TfrxDBDataset* rows = r.Table("Rows", {{"Name", ftString}}, {{Variant("ALPHA")}, {Variant("BRAVO")}});
+  auto* band = r.Band<TfrxMasterData>("Rows", 0, 17, page);
+  band->SetDataSet(rows);
+  auto* memo = new TfrxDMPMemoView(band);
+  memo->SetName("RowText");
+  memo->SetBounds(0, 0, 96, 17);
+  memo->SetText(u"[Rows.\"Name\"]");
+  auto* wide = new TfrxDMPMemoView(band);
+  wide->SetName("Wide");
+  wide->SetBounds(192, 0, 96, 17);
+  wide->SetText(u"WIDE");
+  wide->SetFontStyle(TfrxDMPFontStyles{fsxWide});
+  auto* command = new TfrxDMPCommand(band);
+  command->SetName("Cmd");
+  command->Command = "\x0f";
+  const std::vector<std::string> pages = PreparedAndPrinted(r);
+
+  // The prepared page is a character page, and its objects keep their styles.
+  ASSERT_EQ(r.PageCount(), 1);
+  TfrxReportPage* prepared = r.Pages()->GetPage(0);
+  ASSERT_NE(dynamic_cast<TfrxDMPPage*>(prepared), nullptr) << prepared->ClassName();
+  std::vector<std::string> texts;
+  Integer wideCount = 0, commands = 0;
+  for (TfrxComponent* c : prepared->AllObjects()) {
+    if (auto* m = dynamic_cast<TfrxDMPMemoView*>(c)) {
+      texts.push_back(Utf16ToUtf8(m->Text()));
+      if (m->FontStyle() == TfrxDMPFontStyles{fsxWide}) {
+        ++wideCount;
+      } else {
+        EXPECT_EQ(m->FontStyle(), TfrxDMPFontStyles{fsxBold}) << texts.back();
+      }
+    }
+    if (auto* cmd = dynamic_cast<TfrxDMPCommand*>(c)) {
+      EXPECT_EQ(cmd->Command, "\x0f");
+      ++commands;
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"ALPHA", "WIDE", "BRAVO", "WIDE"}));
+  EXPECT_EQ(wideCount, 2);
+  EXPECT_EQ(commands, 2);
+
+  // Drawn on screen: the text leaves ink on the page.
+  TBitmap bitmap;
+  const TPoint size = r.Pages()->GetPageSize(0);
+  bitmap.SetSize(size.X, size.Y);
+  bitmap.Canvas()->Brush()->SetColor(clWhite);
+  bitmap.Canvas()->FillRect(TRect{0, 0, size.X, size.Y});
+  r.Pages()->DrawPage(0, bitmap.Canvas(), 1, 1, 0, 0);
+  Integer ink = 0;
+  for (Integer y = 0; y < 60; ++y)
+    for (Integer x = 0; x < 120; ++x) ink += bitmap.Canvas()->Pixels(x, y) != clWhite;
+  EXPECT_GT(ink, 20) << "the first row's text near the page's corner";
+
+  // Printed to PDF.
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("ALPHA"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("BRAVO"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("WIDE"), std::string::npos) << pages[0];
 }
 
 }  // namespace
