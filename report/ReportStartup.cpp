@@ -7,6 +7,7 @@
 #include "platform/win/WinUser.h"
 #include "report/frxBands.h"
 #include "report/frxClass.h"
+#include "report/frxClassRTTI.h"
 #include "report/frxDMPClass.h"
 #include "report/frxDBSet.h"
 #include "report/frxDataSet.h"
@@ -107,6 +108,8 @@ void InitializeReport() {
   RegisterStandardPropertyEditors();
   // The character-printer objects join the object registry made above.
   RegisterDMPClasses();
+  // Report scripts reach the report's objects through this host module.
+  frxClassRTTI::Register();
   // Reports keep their prepared pages in the store of prepared pages.
   frxReportFactories().PreviewPages = [](TfrxReport* Report) { return std::make_unique<TfrxPreviewPages>(Report); };
   // The text table, then the interpreter's messages in its language.

@@ -47,6 +47,11 @@ void TWideStrings::AddStrings(const TWideStrings& Strings) {
   for (Item& item : items) Items_.push_back(std::move(item));
 }
 
+void TWideStrings::Insert(Integer Index, const std::u16string& S) {
+  if (Index < 0 || Index > Count()) throw EListError(SListIndexError, {Index});
+  Items_.insert(Items_.begin() + Index, Item{S, nullptr});
+}
+
 void TWideStrings::Delete(Integer Index) {
   if (Index < 0 || Index >= Count()) throw EListError(SListIndexError, {Index});
   Items_.erase(Items_.begin() + Index);

@@ -35,6 +35,8 @@ class TWideStrings : public TPersistent {
   Integer Add(const std::u16string& S);
   Integer AddObject(const std::u16string& S, TObject* AObject);
   void AddStrings(const TWideStrings& Strings);
+  // Before the line at Index (0..Count); EListError for any other index.
+  void Insert(Integer Index, const std::u16string& S);
   // EListError for a bad index.
   void Delete(Integer Index);
   // Exact comparison; -1 when absent.

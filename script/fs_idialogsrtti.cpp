@@ -74,11 +74,13 @@ TFunctions::TFunctions(TfsScript* script) : TfsRTTIModule(script) {
                           "ctOther");
 }
 
+TfsRTTIModule* CreateModule(TfsScript* script) { return new TFunctions(script); }
+
 void Register() {
   static bool done = false;
   if (done) return;
   done = true;
-  fsRegisterHostModule([](TfsScript* script) -> TfsRTTIModule* { return new TFunctions(script); });
+  fsRegisterHostModule(CreateModule);
 }
 
 }  // namespace fs_idialogsrtti

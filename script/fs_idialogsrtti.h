@@ -12,6 +12,9 @@ class TFunctions : public TfsRTTIModule {
   explicit TFunctions(TfsScript* script);
 };
 
+// The module's factory, as the host-module list holds it.
+TfsRTTIModule* CreateModule(TfsScript* script);
+
 void Register();
 
 }  // namespace fs_idialogsrtti

@@ -281,6 +281,11 @@ std::vector<TfsRTTIModuleFactory>& fsHostModuleList() {
 
 void fsRegisterHostModule(TfsRTTIModuleFactory factory) { fsHostModuleList().push_back(factory); }
 
+void fsRegisterHostModuleBefore(TfsRTTIModuleFactory factory, TfsRTTIModuleFactory Before) {
+  auto& list = fsHostModuleList();
+  list.insert(std::find(list.begin(), list.end(), Before), factory);
+}
+
 void fsUnregisterHostModule(TfsRTTIModuleFactory factory) {
   auto& list = fsHostModuleList();
   list.erase(std::remove(list.begin(), list.end(), factory), list.end());
@@ -723,6 +728,20 @@ Variant TfsPropertyHelper::GetValue() {
   return result;
 }
 
+namespace {
+
+// The bits of a set value: a set literal ("[a, b]") arrives as the array of
+// its members' bits; any other value is the bits themselves.
+int64_t SetBits(const Variant& value) {
+  if (!VarIsArray(value)) return value.AsInt64();
+  int64_t bits = 0;
+  for (Integer i = VarArrayLowBound(value, 1); i <= VarArrayHighBound(value, 1); ++i)
+    bits |= VarArrayGet(value, {i}).AsInt64();
+  return bits;
+}
+
+}  // namespace
+
 void TfsPropertyHelper::SetValue(const Variant& value) {
   if (ReadOnly) return;
   TObject* instance = Instance();
@@ -756,9 +775,11 @@ void TfsPropertyHelper::SetValue(const Variant& value) {
     case TTypeKind::tkClass:
       SetObjectProp(instance, *prop, VarToObject(value));
       break;
+    case TTypeKind::tkSet:
+      SetOrdProp(instance, *prop, SetBits(value));
+      break;
     case TTypeKind::tkInteger:
     case TTypeKind::tkEnumeration:
-    case TTypeKind::tkSet:
       if (TypeCode == fvtBool)
         SetOrdProp(instance, *prop, (value == Variant(true)) ? 1 : 0);
       else

@@ -262,6 +262,10 @@ using TfsRTTIModuleFactory = TfsRTTIModule* (*)(TfsScript* script);
 // The global list of host modules, in registration order.
 std::vector<TfsRTTIModuleFactory>& fsHostModuleList();
 void fsRegisterHostModule(TfsRTTIModuleFactory factory);
+// Puts factory just before the module Before, so that a library starting
+// after another can place its module among that one's; at the end when
+// Before is not in the list.
+void fsRegisterHostModuleBefore(TfsRTTIModuleFactory factory, TfsRTTIModuleFactory Before);
 void fsUnregisterHostModule(TfsRTTIModuleFactory factory);
 
 // ---------------------------------------------------------------------------

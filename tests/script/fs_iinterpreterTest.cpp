@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/ObjectHandles.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 
@@ -274,6 +276,24 @@ TEST(TfsScriptTest, HostModulesLoadOnceAndUnload) {
     EXPECT_FALSE(s.ModulesLoaded);
   }
   fsUnregisterHostModule(&MakeTestModule);
+}
+
+TfsRTTIModule* MakeOtherTestModule(TfsScript* s) { return new TTestModule(s); }
+
+TEST(TfsScriptTest, AModuleRegisteredBeforeAnotherTakesItsPlace) {
+  std::vector<TfsRTTIModuleFactory>& list = fsHostModuleList();
+  const std::vector<TfsRTTIModuleFactory> saved = list;
+  ScopeExit restore([&] { list = saved; });
+  fsRegisterHostModule(&MakeTestModule);
+  fsRegisterHostModuleBefore(&MakeOtherTestModule, &MakeTestModule);
+  ASSERT_EQ(list.size(), saved.size() + 2);
+  EXPECT_EQ(list[list.size() - 2], &MakeOtherTestModule);
+  EXPECT_EQ(list.back(), &MakeTestModule);
+  // Before a module that is not registered: at the end.
+  TfsRTTIModuleFactory absent = [](TfsScript*) -> TfsRTTIModule* { return nullptr; };
+  fsUnregisterHostModule(&MakeOtherTestModule);
+  fsRegisterHostModuleBefore(&MakeOtherTestModule, absent);
+  EXPECT_EQ(list.back(), &MakeOtherTestModule);
 }
 
 TEST(TfsScriptTest, RoutinesRunTheirBodyAndKeepResult) {
