@@ -10,6 +10,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "report/frxBands.h"
 #include "report/frxDataSet.h"
+#include "report/frxDMPClass.h"
 #include "report/frxDialogForm.h"
 #include "report/frxMemoView.h"
 #include "report/frxPages.h"
@@ -24,6 +25,13 @@ VXN_IMPLEMENT_CLASS(TfrxHeaderList, TObject)
 VXN_IMPLEMENT_CLASS(TfrxEngine, TfrxCustomEngine)
 
 namespace {
+
+// A character-page text framed at its bottom prints that line in the
+// character row under its text, so the band needs that row as well.
+bool DrawsLineInRowBelow(TfrxView* View) {
+  auto* memo = dynamic_cast<TfrxDMPMemoView*>(View);
+  return memo && memo->Frame()->Typ.Contains(ftBottom);
+}
 
 constexpr double kTolerance = 0.0001;
 
@@ -1033,12 +1041,18 @@ void TfrxEngine::PrepareBand(TfrxBand* Band) {
   if (!onParent.empty()) RunPrintOnParent(Band, onParent);
 
   double bottom = 0;
-  for (TfrxView* view : ViewsOf(Band)) bottom = std::max(bottom, view->Top() + view->Height());
+  TfrxView* lowest = nullptr;
+  for (TfrxView* view : ViewsOf(Band))
+    if (view->Top() + view->Height() > bottom) {
+      bottom = view->Top() + view->Height();
+      lowest = view;
+    }
+  if (DrawsLineInRowBelow(lowest)) bottom += frxCharHeight;
   if (Band->Stretched) Band->SetHeight(bottom);
   report->RunScriptHandler(Band, Band->OnAfterCalcHeight);
   for (TfrxView* view : ViewsOf(Band))
     if (auto* stretcheable = dynamic_cast<TfrxStretcheable*>(view); stretcheable && stretcheable->StretchMode == smMaxHeight)
-      view->SetHeight(Band->Height() - view->Top());
+      view->SetHeight(Band->Height() - view->Top() - (DrawsLineInRowBelow(view) ? frxCharHeight : 0));
 }
 
 void TfrxEngine::CleanUpBand(TfrxBand* Band) {

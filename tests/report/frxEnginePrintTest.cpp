@@ -106,6 +106,44 @@ TEST_F(frxEnginePrintTest, ACharacterPagesDefaultsCutThePaperToWholeCells) {
   EXPECT_NEAR(page.BottomMargin * 3.77953, 17, 1e-9);
 }
 
+// A text framed at its bottom on a character page prints that line in the
+// row under it: a band sized to its objects takes the row, and a text filling
+// the band to its bottom leaves the row free.
+TEST_F(frxEnginePrintTest, ACharacterTextFramedBelowTakesTheRowUnderIt) {
+  struct Case {
+    bool FramedBelow;
+    double BandHeight, FillerHeight;
+  };
+  for (const Case c : {Case{false, 34, 34}, Case{true, 51, 34}}) {
+    TEngineTestReport r;
+    r.Report().DotMatrixReport = true;
+    r.Page()->SetVisible(false);
+    auto* page = new TfrxDMPPage(&r.Report());
+    page->SetName("DMPPage1");
+    page->SetDefaultsFromPrinter();
+    auto* band = r.Band<TfrxMasterData>("MD", 0, 85, page);
+    band->SetRowCount(1);
+    band->Stretched = true;
+    auto* text = new TfrxDMPMemoView(band);
+    text->SetName("Text");
+    text->SetBounds(0, 17, 96, 17);
+    text->SetText(u"TEXT");
+    auto* filler = new TfrxDMPMemoView(band);
+    filler->SetName("Filler");
+    filler->SetBounds(192, 0, 96, 17);
+    filler->StretchMode = smMaxHeight;
+    if (c.FramedBelow) {
+      text->Frame()->Typ = TfrxFrameTypes{ftBottom};
+      filler->Frame()->Typ = TfrxFrameTypes{ftBottom};
+    }
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    TfrxReportPage* prepared = r.Pages()->GetPage(0);
+    ASSERT_NE(prepared->FindObject("MD"), nullptr);
+    EXPECT_DOUBLE_EQ(prepared->FindObject("MD")->Height(), c.BandHeight) << c.FramedBelow;
+    EXPECT_DOUBLE_EQ(prepared->FindObject("Filler")->Height(), c.FillerHeight) << c.FramedBelow;
+  }
+}
+
 TEST_F(frxEnginePrintTest, ACharacterReportIsPreparedDrawnAndPrinted) {
   TEngineTestReport r;
   r.Report().DotMatrixReport = true;
