@@ -482,6 +482,11 @@ class SdlDisplay : public DisplayBackend {
         break;
       }
       case SDL_WINDOWEVENT_MINIMIZED:
+        // The X driver reports a window unmapped as minimised. A window we
+        // hid ourselves, or a popup (which the desktop never minimises),
+        // is not: taking it for minimised would keep it off the screen
+        // when it is shown again.
+        if (s.popup || !s.visible) break;
         s.iconic = true;
         if (!IsIconic(h)) ShowWindow(h, SW_MINIMIZE);
         break;

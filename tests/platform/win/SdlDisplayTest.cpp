@@ -217,6 +217,32 @@ TEST_F(SdlDisplayTest, DesktopEventsBecomeLayerMessages) {
   EXPECT_EQ(Taken(), std::vector<std::string>{"main WM_CLOSE"});
 }
 
+// X reports an unmapped window as minimised; the windows that we hid
+// ourselves are not, so they show again when asked.
+TEST_F(SdlDisplayTest, AWindowWeHidIsNotTakenForMinimised) {
+  HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150);
+  HWND popup = Make("popup", WS_POPUP | WS_VISIBLE, 300, 200, 80, 60, main);
+  HWND dialog = Make("dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100, 90, 70, main);
+  Pump();
+  SDL_Window* popupWindow = SdlWindowAt(300, 200);
+  SDL_Window* dialogWindow = SdlWindowAt(500, 100);
+  ASSERT_TRUE(popupWindow && dialogWindow);
+  for (HWND w : {popup, dialog}) ShowWindow(w, SW_HIDE);
+  Push(WindowEvent(popupWindow, SDL_WINDOWEVENT_MINIMIZED));
+  Push(WindowEvent(dialogWindow, SDL_WINDOWEVENT_MINIMIZED));
+  Pump();
+  EXPECT_FALSE(IsIconic(popup));
+  EXPECT_FALSE(IsIconic(dialog));
+  for (HWND w : {popup, dialog}) ShowWindow(w, SW_SHOWNOACTIVATE);
+  Pump();
+  EXPECT_TRUE(SDL_GetWindowFlags(popupWindow) & SDL_WINDOW_SHOWN);
+  EXPECT_TRUE(SDL_GetWindowFlags(dialogWindow) & SDL_WINDOW_SHOWN);
+  // A shown popup is never minimised by the desktop either.
+  Push(WindowEvent(popupWindow, SDL_WINDOWEVENT_MINIMIZED));
+  Pump();
+  EXPECT_FALSE(IsIconic(popup));
+}
+
 // SDL's dummy driver makes no cursors at all, so the picture handed to
 // SDL_CreateColorCursor is what can be checked here.
 TEST_F(SdlDisplayTest, OwnCursorsBecomeColourPicturesAtTheScale) {
