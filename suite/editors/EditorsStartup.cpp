@@ -5,6 +5,7 @@
 #include "suite/editors/cxButtons.h"
 #include "suite/editors/cxCalc.h"
 #include "suite/editors/cxCalcEdit.h"
+#include "suite/editors/cxCalendar.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxComboBox.h"
 #include "suite/editors/cxContainer.h"
@@ -107,6 +108,7 @@ void InitializeEditors() {
   RegisterCalcClasses();
   RegisterCalcEditClasses();
   RegisterTimeEditClasses();
+  RegisterCalendarClasses();
   // Last: the default items are made of the item classes registered above.
   RegisterDefaultDBRepositoryItems();
 }

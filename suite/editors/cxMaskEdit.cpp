@@ -508,7 +508,8 @@ void TcxCustomMaskEdit::PropertiesChanged(TObject* Sender) {
     }
     if (maskChanged) {
       properties->SetMaxLength(0);
-      const Integer oldSelStart = SelStart();
+      // An editor without a window has no caret to keep.
+      const Integer oldSelStart = HandleAllocated() ? SelStart() : 0;
       bool compiled = true;
       try {
         FMode->CompileMask(mask);

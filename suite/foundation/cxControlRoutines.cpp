@@ -2,6 +2,7 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysParams.h"
@@ -189,3 +190,54 @@ Integer GetPopupMenuHeight(TPopupMenu* AMenu) {
 }
 
 TSize GetSystemScrollBarSize() { return TSize{GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)}; }
+
+TPoint ArrowGlyphSize(const TRect& R, ArrowDirection ADirection) {
+  if (ADirection == ArrowLeft || ADirection == ArrowRight) {
+    Integer h = (R.Height() - 1) / 2;
+    if (h % 2 == 0) ++h;
+    return {R.Height() / 2 + 1, h};
+  }
+  Integer w = (R.Width() - 1) / 2;
+  if (w % 2 == 0) ++w;
+  return {w, R.Width() / 2 + 1};
+}
+
+ArrowPoints CalcArrowPoints(TRect R, ArrowDirection ADirection, bool ASquared) {
+  if (ASquared) {
+    const Integer d = R.Width() - R.Height();
+    if (d > 0) {
+      R.Left += d / 2;
+      R.Right -= d - d / 2;
+    } else if (d < 0) {
+      R.Top += -d / 2;
+      R.Bottom -= -d - (-d) / 2;
+    }
+  }
+  const TPoint size = ArrowGlyphSize(R, ADirection);
+  const Integer w = size.X, h = size.Y;
+  const Integer L = R.Left, T = R.Top, Rr = R.Right, B = R.Bottom;
+  ArrowPoints a;
+  switch (ADirection) {
+    case ArrowUp:
+      a.p[0] = {(L + Rr - 1) / 2, MulDiv(T + B - h, 1, 2)};
+      a.p[1] = {(L + Rr - w) / 2, a.p[0].Y + h - 1};
+      a.p[2] = {a.p[1].X + w - 1, a.p[1].Y};
+      break;
+    case ArrowDown:
+      a.p[0] = {(L + Rr - w) / 2, MulDiv(T + B - h, 1, 2)};
+      a.p[1] = {a.p[0].X + w - 1, a.p[0].Y};
+      a.p[2] = {(L + Rr - 1) / 2, a.p[0].Y + h - 1};
+      break;
+    case ArrowLeft:
+      a.p[0] = {(L + Rr - w) / 2, (T + B) / 2};
+      a.p[1] = {a.p[0].X + w - 1, MulDiv(T + B - h, 1, 2)};
+      a.p[2] = {a.p[1].X, a.p[1].Y + h - 1};
+      break;
+    case ArrowRight:
+      a.p[0] = {(L + Rr - w) / 2, MulDiv(T + B - h, 1, 2)};
+      a.p[1] = {a.p[0].X + w - 1, (T + B) / 2};
+      a.p[2] = {a.p[0].X, a.p[0].Y + h - 1};
+      break;
+  }
+  return a;
+}

@@ -1,5 +1,5 @@
-// Small routines the suite's controls share: the drag-detect loop and its
-// threshold, the monitor work area, key filters of numeric editors, popup
+// Small routines the suite's controls share: the points of arrow
+// triangles, the drag-detect loop and its threshold, the monitor work area, key filters of numeric editors, popup
 // menus that are either the class library's or any component with the
 // popup-menu interface, coordinate mapping, and the suite's screen cursors.
 #pragma once
@@ -67,3 +67,18 @@ Integer GetPopupMenuHeight(TPopupMenu* AMenu);
 // The system's scroll-bar sizes: cx the vertical bar's width, cy the
 // horizontal bar's height.
 TSize GetSystemScrollBarSize();
+
+enum ArrowDirection { ArrowUp = 0, ArrowDown = 1, ArrowLeft = 2, ArrowRight = 3 };
+
+// The three corners of an arrow triangle.
+struct ArrowPoints {
+  TPoint p[3];
+};
+
+// The arrow's (width, height): a left or right arrow's base is the odd
+// number just below half the height, and it is half the height plus one
+// wide; up and down arrows the same way across.
+TPoint ArrowGlyphSize(const TRect& R, ArrowDirection ADirection);
+// The triangle centred in R; ASquared first cuts R's longer side to a square
+// (half the difference on each side). The apex comes first for up and left.
+ArrowPoints CalcArrowPoints(TRect R, ArrowDirection ADirection, bool ASquared);

@@ -13,6 +13,7 @@
 #include "platform/forms/StaticCtrls.h"
 #include "platform/rtl/Delegates.h"
 #include "platform/win/UxTheme.h"
+#include "suite/foundation/cxControlRoutines.h"
 #include "suite/foundation/cxGraphics.h"
 
 VXN_ENUM(TcxLookAndFeelKind, lfFlat, lfStandard, lfUltraFlat, lfOffice11)
@@ -20,7 +21,6 @@ VXN_ENUM(TcxLookAndFeelKind, lfFlat, lfStandard, lfUltraFlat, lfOffice11)
 // cxbsDefault is the default button of a dialog (normal otherwise).
 enum TcxButtonState { cxbsDefault = 0, cxbsNormal = 1, cxbsHot = 2, cxbsPressed = 3, cxbsDisabled = 4 };
 
-enum ArrowDirection { ArrowUp = 0, ArrowDown = 1, ArrowLeft = 2, ArrowRight = 3 };
 
 // Parts of a scroll bar: the first arrow (up or left), the second (down or
 // right), the thumb, the track before and after the thumb.

@@ -17,6 +17,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/win/Display.h"
 #include "platform/win/GdiSurface.h"
+#include "platform/win/Input.h"
 #include "platform/win/SdlDisplay.h"
 #include "platform/win/Windows.h"
 
@@ -48,6 +49,14 @@ inline void EndGalleryAfterAMinute(TComponent* Owner) {
   auto* timer = new TTimer(Owner);
   timer->SetInterval(60000);
   timer->SetOnTimer(TNotifyEvent(&TerminateGallery));
+}
+
+// A left click at a screen point of the headless run, and what it caused.
+inline void GalleryClick(const TPoint& Screen) {
+  win::InjectMouseMove({Screen.X, Screen.Y});
+  win::InjectMouseButton(win::VK_LBUTTON, true, {Screen.X, Screen.Y});
+  win::InjectMouseButton(win::VK_LBUTTON, false, {Screen.X, Screen.Y});
+  Application->ProcessMessages();
 }
 
 // The window as it stands on its surface, frame included.

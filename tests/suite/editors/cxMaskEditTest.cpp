@@ -81,6 +81,15 @@ TEST_F(MaskEdit, IsRegisteredWithItsRepositoryItemAndFilterHelper) {
   EXPECT_EQ(Props()->MaskKind(), emkStandard);
 }
 
+// A mask set before the editor has a parent (as a composite control does
+// with the editors it holds) has no caret to keep and raises nothing.
+TEST(MaskEditWithoutParent, TakesAMask) {
+  InitializeEditors();
+  TcxMaskEdit edit(nullptr);
+  EXPECT_NO_THROW(edit.MaskProperties()->SetEditMask("99:99;1;_"));
+  EXPECT_EQ(edit.MaskProperties()->EditMask(), "99:99;1;_");
+}
+
 TEST_F(MaskEdit, MaskSettings) {
   // A mask of blanks only is no mask.
   Props()->SetEditMask("   ");

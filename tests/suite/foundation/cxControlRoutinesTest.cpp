@@ -102,3 +102,33 @@ TEST(cxControlRoutines, SystemScrollBarSizeFollowsTheMetrics) {
 }
 
 }  // namespace
+
+TEST(cxControlRoutines, ArrowPointsInFourDirectionsSquaredAndNot) {
+  struct Case {
+    TRect r;
+    ArrowDirection direction;
+    bool squared;
+    TPoint p0, p1, p2;
+  };
+  const Case cases[] = {
+      {{0, 0, 10, 10}, ArrowLeft, false, {2, 5}, {7, 3}, {7, 7}},
+      {{0, 0, 10, 10}, ArrowRight, false, {2, 3}, {7, 5}, {2, 7}},
+      {{0, 0, 10, 10}, ArrowUp, false, {4, 2}, {2, 7}, {6, 7}},
+      {{0, 0, 10, 10}, ArrowDown, true, {2, 2}, {6, 2}, {4, 7}},
+      // A tall rectangle: its height sets a left arrow's size unless it is
+      // cut to a square first.
+      {{0, 0, 10, 20}, ArrowLeft, false, {0, 10}, {10, 6}, {10, 14}},
+      {{0, 0, 10, 20}, ArrowLeft, true, {2, 10}, {7, 8}, {7, 12}},
+      // A wide one for an up arrow; half of -1 rounds away from zero.
+      {{0, 0, 20, 10}, ArrowUp, false, {9, -1}, {5, 9}, {13, 9}},
+      {{0, 0, 20, 10}, ArrowUp, true, {9, 2}, {7, 7}, {11, 7}},
+  };
+  for (const Case& c : cases) {
+    const ArrowPoints a = CalcArrowPoints(c.r, c.direction, c.squared);
+    SCOPED_TRACE(testing::Message() << "direction " << c.direction << " squared " << c.squared << " width "
+                                    << c.r.Width());
+    EXPECT_EQ(a.p[0], c.p0);
+    EXPECT_EQ(a.p[1], c.p1);
+    EXPECT_EQ(a.p[2], c.p2);
+  }
+}

@@ -31,13 +31,6 @@ int Fail(const char* what, const std::string& seen = {}) {
 
 void Pump() { Application->ProcessMessages(); }
 
-void Click(const TPoint& p) {
-  win::InjectMouseMove({p.X, p.Y});
-  win::InjectMouseButton(win::VK_LBUTTON, true, {p.X, p.Y});
-  win::InjectMouseButton(win::VK_LBUTTON, false, {p.X, p.Y});
-  Pump();
-}
-
 // The first pixel of a colour inside a client rectangle of a control, in
 // screen coordinates, on the picture of the window that holds it; (-1, -1)
 // when there is none.
@@ -120,9 +113,9 @@ int main(int argc, char** argv) {
                         point(three) + " 3\n");
     (void)equals;
   } else {
-    Click(dropDown);
+    GalleryClick(dropDown);
     if (!calc->IsPopupShown()) return Fail("the drop-down button did not open the calculator");
-    for (const TPoint& p : {one, two, plus, three, equals}) Click(p);
+    for (const TPoint& p : {one, two, plus, three, equals}) GalleryClick(p);
     if (calc->CurrentDisplayText() != "15") return Fail("the calculator shows", calc->CurrentDisplayText());
     win::InjectKeyPress(win::VK_RETURN);
     Pump();
