@@ -196,6 +196,9 @@ void TcxClock::Paint() {
 
 TMonthListBox::TMonthListBox(TcxCustomCalendar* ACalendar) : TcxCustomPopupWindow(ACalendar), FCalendar(ACalendar) {
   AutoFit = false;
+  // A one-pixel black frame around the items.
+  ChangeFrameKind(PopupFrameSingle);
+  FrameLineColor = clBlack;
   FScrollTimer = std::make_unique<TcxTimer>(nullptr);
   FScrollTimer->SetEnabled(false);
   FScrollTimer->SetInterval(200);
@@ -231,7 +234,8 @@ bool TMonthListBox::ItemYearInRange(Integer AIndex) const {
 }
 
 TRect TMonthListBox::ItemRect(Integer AIndex) const {
-  return {1, 1 + AIndex * FItemHeight, Width() - 1, 1 + (AIndex + 1) * FItemHeight};
+  const Integer f = FrameWidth();
+  return {f, f + AIndex * FItemHeight, Width() - f, f + (AIndex + 1) * FItemHeight};
 }
 
 void TMonthListBox::SetTopOffset(Integer Value) {
@@ -256,7 +260,7 @@ void TMonthListBox::SetHighlightedItem(Integer Value) {
 
 void TMonthListBox::UpdateSize() {
   FItemHeight = FCalendar->HeaderHeight() - 2;
-  SetBounds(Left(), Top(), FCalendar->ColumnWidth() * 6 + 2, FItemCount * FItemHeight + 2);
+  SetBounds(Left(), Top(), FCalendar->ColumnWidth() * 6 + 2 * FrameWidth(), FItemCount * FItemHeight + 2 * FrameWidth());
 }
 
 void TMonthListBox::CalculatePosition(TPoint& P) { P = {FPopupLeft, FPopupTop}; }
@@ -347,7 +351,7 @@ void TMonthListBox::Click() {
 
 void TMonthListBox::Paint() {
   TcxCanvas* c = cxCanvas();
-  c->FillBorders(ClientRect(), clBlack, 1, cxBordersAll);
+  DrawFrame();
   c->AssignFont(Font());
   const TFormatSettings& fs = DefaultFormatSettings();
   Integer year, month;
@@ -405,6 +409,7 @@ TcxCustomCalendar::~TcxCustomCalendar() {
 TcxButton* TcxCustomCalendar::MakeButton(const char* ACaption, Integer ATag, bool ADefault) {
   auto* button = new TcxButton(this);
   button->SetCaption(TranslateResourceString(ACaption));
+  button->SetUseSystemPaint(false);
   button->Tag = ATag;
   button->SetDefault(ADefault);
   button->OnClick = TNotifyEvent(this, &TcxCustomCalendar::ButtonClicked);

@@ -292,6 +292,9 @@ TEST_F(CalendarOnForm, WeeksGridForEachStartOfWeek) {
   cal->AssignSelectedDate(MinEditDate());
   EXPECT_EQ(cal->ColumnOfDate(MinEditDate()), 0);
   EXPECT_EQ(cal->DateAtCell(0, 0), MinEditDate());
+  // The null date names no month.
+  cal->AssignMonthStart(NullDate);
+  EXPECT_EQ(cal->MonthStart(), MinEditDate());
   // Outside the week rows there is no date.
   EXPECT_EQ(cal->DateAtPoint(Mid(cal->PartRect(0))), NullDate);
   EXPECT_EQ(cal->DateAtPoint({cal->SideWidth() - 1, Mid(Cell(0, 0)).Y}), NullDate);
