@@ -260,7 +260,8 @@ void TMonthListBox::SetHighlightedItem(Integer Value) {
 
 void TMonthListBox::UpdateSize() {
   FItemHeight = FCalendar->HeaderHeight() - 2;
-  SetBounds(Left(), Top(), FCalendar->ColumnWidth() * 6 + 2 * FrameWidth(), FItemCount * FItemHeight + 2 * FrameWidth());
+  const Integer frames = 2 * FrameWidth();
+  SetBounds(Left(), Top(), FCalendar->ColumnWidth() * 6 + frames, FItemCount * FItemHeight + frames);
 }
 
 void TMonthListBox::CalculatePosition(TPoint& P) { P = {FPopupLeft, FPopupTop}; }
@@ -789,9 +790,13 @@ void TcxCustomCalendar::PlacePartRects() {
   if (dateTime) {
     const TPoint offset = DateTimeOffset();
     const Integer dy = offset.Y + FPartRects[CalendarDateTimeCaptionPart].Bottom;
-    for (Integer i = 0; i <= FLastArrowIndex; ++i) FPartRects[static_cast<size_t>(i)] = cxRectOffset(FPartRects[static_cast<size_t>(i)], offset.X, dy);
-    for (Integer i : {CalendarDayAreaPart, CalendarHeaderPart})
-      FPartRects[static_cast<size_t>(i)] = cxRectOffset(FPartRects[static_cast<size_t>(i)], offset.X, dy);
+    auto move = [&](Integer APart) {
+      TRect& r = FPartRects[static_cast<size_t>(APart)];
+      r = cxRectOffset(r, offset.X, dy);
+    };
+    for (Integer i = 0; i <= FLastArrowIndex; ++i) move(i);
+    move(CalendarDayAreaPart);
+    move(CalendarHeaderPart);
     FMonthNameRect = cxRectOffset(FMonthNameRect, offset.X, dy);
     if (FArrowsForYear) FYearRect = cxRectOffset(FYearRect, offset.X, dy);
   }
@@ -918,7 +923,8 @@ void TcxCustomCalendar::PaintDayArea() {
   const TRect area = FPartRects[CalendarDayAreaPart];
   const Integer x1 = area.Left + FSideWidth, x2 = area.Right - FSideWidth;
   const Integer y1 = area.Top, y2 = y1 + FDayNamesHeight - 2;
-  for (const TRect& strip : {TRect{x1 - 8, y1, x1, y1 + FDayNamesHeight}, TRect{x2, y1, x2 + 8, y1 + FDayNamesHeight}}) {
+  const Integer namesBottom = y1 + FDayNamesHeight;
+  for (const TRect& strip : {TRect{x1 - 8, y1, x1, namesBottom}, TRect{x2, y1, x2 + 8, namesBottom}}) {
     FillRectWithColor(c, strip, Color());
     c->ExcludeFromClip(strip);
   }

@@ -373,6 +373,9 @@ TEST_F(CalendarOnForm, OneMonthPaintedInBothLayoutsAndModes) {
     for (bool fourArrows : {true, false}) {
       SCOPED_TRACE(testing::Message() << "styles " << styles << " four arrows " << fourArrows);
       VisualStylesScope mode(styles);
+      // With visual styles the header is the theme's; without, the classic one.
+      for (TcxButton* b : {cal->TodayButton(), cal->ClearButton()}) b->LookAndFeel()->SetNativeStyle(true);
+      EXPECT_EQ(cal->IsNativeLook(), styles);
       cal->AssignArrowsForYear(fourArrows);
       cal->AssignSelectedDate(Ymd(2005, 5, 10));
       cal->Repaint();
@@ -617,7 +620,8 @@ TEST_F(CalendarOnForm, TheMonthListScrollsFasterFartherAwayAndStopsAtTheLimits) 
     Integer below;  // pixels below the list's last row
     Cardinal interval;
   };
-  for (const Case& c : {Case{1, 500}, Case{ih + 1, 250}, Case{2 * ih + 1, 100}, Case{3 * ih + 1, 50}, Case{10 * ih, 50}}) {
+  const Case speeds[] = {{1, 500}, {ih + 1, 250}, {2 * ih + 1, 100}, {3 * ih + 1, 50}, {10 * ih, 50}};
+  for (const Case& c : speeds) {
     const TPoint p = list->ClientToScreen({5, list->ClientHeight() - 1 + c.below});
     win::InjectMouseMove({p.X, p.Y});
     Pump();

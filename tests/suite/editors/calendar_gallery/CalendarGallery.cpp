@@ -19,6 +19,7 @@
 #include "platform/win/Input.h"
 #include "suite/editors/EditorsStartup.h"
 #include "suite/editors/cxCalendar.h"
+#include "suite/foundation/cxLookAndFeels.h"
 #include "tests/support/GalleryProgram.h"
 
 extern "C" const char* __lsan_default_options() {
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
   popupCalendar->AssignKind(ckDateTime);
   popupCalendar->TimeEdit()->SetTime((10 * 60 + 10) / 1440.0);
   popupCalendar->Clock()->SetTime((10 * 60 + 10) / 1440.0);
+  // The header in the theme's look where visual styles are on.
+  for (TcxCustomCalendar* c : {calendar, static_cast<TcxCustomCalendar*>(popupCalendar)})
+    for (TcxButton* b : {c->TodayButton(), c->NowButton(), c->ClearButton(), c->OKButton()})
+      b->LookAndFeel()->SetNativeStyle(true);
   form->Show();
   calendar->SetFocus();
   Pump();
