@@ -18,7 +18,7 @@ namespace {
 using injected_locales::Iso;
 
 // German with a two-digit year.
-TFormatSettings German() {
+TFormatSettings GermanTwoDigitYear() {
   TFormatSettings s = injected_locales::German();
   s.ShortDateFormat = "dd/MM/yy";
   return s;
@@ -187,7 +187,7 @@ TEST(cxDateUtils, ParsingTypedDates) {
       {"today", true, nullptr},
       {"", false, nullptr},
   };
-  TFormatSettingsPin german(German());
+  TFormatSettingsPin german(GermanTwoDigitYear());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     TDateTime value = 0;
@@ -214,7 +214,7 @@ TEST(cxDateUtils, DatesToDisplayText) {
     // Beyond the calendar neither the locale nor the variant has a text.
     EXPECT_EQ(DateToDisplayText(false, false, false, 3e6), "");
   }
-  TFormatSettingsPin german(German());
+  TFormatSettingsPin german(GermanTwoDigitYear());
   FormatController()->ReloadFormats();
   EXPECT_EQ(DateToDisplayText(false, false, false, day), "05.03.24");
   EXPECT_EQ(DateToDisplayText(false, false, true, day), "05.03.2024");
