@@ -1097,12 +1097,10 @@ void TcxDBDataFilterCriteria::DoChanged() {
   if (!going) {
     TDataSet* dataSet = dc->DataSet();
     if (dataSet && IsEditState(dataSet->State())) {
-      try {
-        dc->EnsureBrowseMode();
-      } catch (...) {
-        SetActive(false);
-        throw;
-      }
+      // A record that cannot leave editing leaves the filter inactive.
+      ScopeExit deactivate([this] { SetActive(false); });
+      dc->EnsureBrowseMode();
+      deactivate.Dismiss();
     }
     if (!dc->IsOwnerLoading() && OnBeforeChange) OnBeforeChange(this, dataSet, BuildFilterText());
     if (IsDataSetFiltering() && dataSet) ApplyDataSetFilter(dataSet);
