@@ -8,6 +8,7 @@
 #include "report/frxBands.h"
 #include "report/frxClass.h"
 #include "report/frxClassRTTI.h"
+#include "report/frxComboBox.h"
 #include "report/frxDMPClass.h"
 #include "report/frxDBSet.h"
 #include "report/frxDataSet.h"
@@ -20,7 +21,10 @@
 #include "report/frxPages.h"
 #include "report/frxPageSettingsForm.h"
 #include "report/frxPasswordForm.h"
+#include "report/frxPreview.h"
+#include "report/frxPreviewForm.h"
 #include "report/frxPreviewPages.h"
+#include "report/frxPreviewWorkspace.h"
 #include "report/frxPrintDialog.h"
 #include "report/frxPictureView.h"
 #include "report/frxPrinter.h"
@@ -30,6 +34,7 @@
 #include "report/frxReportOptions.h"
 #include "report/frxRes.h"
 #include "report/frxSearchDialog.h"
+#include "report/frxTBPanel.h"
 #include "report/frxView.h"
 #include "script/ScriptStartup.h"
 
@@ -102,6 +107,11 @@ void InitializeReport() {
   RegisterDialogFormClasses();
   RegisterPrintDialogClasses();
   RegisterPageSettingsFormClasses();
+  RegisterComboBoxClasses();
+  RegisterTBPanelClasses();
+  RegisterPreviewWorkspaceClasses();
+  RegisterPreviewClasses();
+  RegisterPreviewFormClasses();
   // The registries optional modules announce themselves in; the property
   // editors are the engine's own.
   InitializeRegistries();
@@ -112,6 +122,11 @@ void InitializeReport() {
   frxClassRTTI::Register();
   // Reports keep their prepared pages in the store of prepared pages.
   frxReportFactories().PreviewPages = [](TfrxReport* Report) { return std::make_unique<TfrxPreviewPages>(Report); };
+  // Reports without a preview control of their own show their pages in the
+  // preview window.
+  frxReportFactories().PreviewForm = [](TfrxReport*) -> TfrxCustomPreviewForm* {
+    return new TfrxPreviewForm(Application);
+  };
   // The text table, then the interpreter's messages in its language.
   frxResources()->AddStrings(frxResourceTexts());
   frxResources()->CopyScriptMessages();
@@ -122,6 +137,7 @@ void FinalizeReport() {
   if (!started()) return;
   started() = false;
   FreeDialogHostForm();
+  FreeFloatingToolWindows();
   hooks().reset();
   FinalizeDrawText();
   FinalizePrinters();

@@ -18,4 +18,5 @@ vxn_add_resources(vxn_${label} FORM
   TfrxProgress ${CMAKE_CURRENT_SOURCE_DIR}/report/frxProgress.form
   TfrxDialogForm ${CMAKE_CURRENT_SOURCE_DIR}/report/frxDialogForm.form
   TfrxPrintDialog ${CMAKE_CURRENT_SOURCE_DIR}/report/frxPrintDialog.form
-  TfrxPageSettingsForm ${CMAKE_CURRENT_SOURCE_DIR}/report/frxPageSettingsForm.form)
+  TfrxPageSettingsForm ${CMAKE_CURRENT_SOURCE_DIR}/report/frxPageSettingsForm.form
+  TfrxPreviewForm ${CMAKE_CURRENT_SOURCE_DIR}/report/frxPreviewForm.form)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Utf8.h"
 #include "report/frxEngine.h"
 #include "report/frxReportOptions.h"
 #include "report/frxRes.h"
