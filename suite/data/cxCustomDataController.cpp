@@ -1388,9 +1388,27 @@ Integer TcxCustomDataController::GetFocusedRecordIndex() const {
 }
 
 bool TcxCustomDataController::ChangeFocusedRowIndex(Integer ARowIndex) {
-  if (ARowIndex != GetFocusedRowIndex()) EnsureDetailsBrowseMode();
-  ControllerUpdate update(this);
-  FInfo->ChangeFocusedRow(ARowIndex, false);
+  const bool sync = FProvider->IsSyncMode();
+  const bool moves = ARowIndex != GetFocusedRowIndex();
+  // Leaving the row may post the edit, which may free this controller.
+  if (sync && moves && !FProvider->IsInserting() && !CanLeaveEditedRow()) return false;
+  if (moves) EnsureDetailsBrowseMode();
+  if (!sync || !FocusesDetailsWithMaster()) {
+    ControllerUpdate update(this);
+    FInfo->ChangeFocusedRow(ARowIndex, false);
+    return true;
+  }
+  // A handler of the focus change may free this controller.
+  ControllerWatch watch(this);
+  {
+    ControllerUpdate update(this);
+    FInfo->ChangeFocusedRow(ARowIndex, false);
+  }
+  if (watch.Gone()) return true;
+  if (const Integer record = GetFocusedRecordIndex(); record >= 0) {
+    auto focusing = SetForScope(FFocusingDetails, true);
+    SyncDetailFocus(record);
+  }
   return true;
 }
 

@@ -535,6 +535,8 @@ class TcxCustomDataController : public TPersistent {
   void CollapseDetails();
   void CheckDetailsChanged();
   void SyncDetailFocus(Integer ARecordIndex);
+  // The details of the focused record are being focused with it.
+  bool IsFocusingDetails() const { return FFocusingDetails; }
   using TcxDataControllerEachDetailProc = std::function<void(void* AData, TcxCustomDataController* AController)>;
   // Every detail controller of the relation's level, from the root master
   // down.
@@ -705,6 +707,7 @@ class TcxCustomDataController : public TPersistent {
   TcxCustomDataRelation* FMasterRelation = nullptr;
   TcxCustomDataController* FDetailUnderConstruction = nullptr;
   bool FCreatingDetail = false;
+  bool FFocusingDetails = false;
   bool FNoPattern = false;
   bool FIsPattern = false;
   bool FPatternRequested = false;

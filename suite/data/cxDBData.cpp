@@ -83,6 +83,11 @@ TcxDBDataProvider* FindProviderOnDataSet(TcxDBDataProvider* AProvider, bool AInc
   return nullptr;
 }
 
+// Two details of the same level: clones (or the pattern) of one pattern.
+bool IsSameDetailLevel(TcxCustomDataController* A, TcxCustomDataController* B) {
+  return A->IsDetailMode() && B->IsDetailMode() && A->GetPatternDataController() == B->GetPatternDataController();
+}
+
 [[noreturn]] void RaiseInvalidOperation(const std::string& AText) { throw EcxInvalidDataControllerOperation(AText); }
 
 // The published "Params" of a data set, nil when it has none.
@@ -527,6 +532,9 @@ void TcxDBDataProvider::First() {
   dc->DataModeController()->DoDetailFirst(dc->EffectiveDetailLinkFieldNames(), dc->MasterKeyValues(), reopened);
   if (reopened) SavePosition();
   SetDataSetCurrent(true);
+  // A reopened query made new fields: the other clones bind them too (this
+  // one as well while its own query is being reopened).
+  if (FieldsRecreated()) dc->RebindCloneFields(!dc->IsDetailQueryReopening());
 }
 
 void TcxDBDataProvider::Prior() {
@@ -1166,6 +1174,7 @@ void TcxDBDataController::Assign(TPersistent* Source) {
   SetKeyFieldNames(source->KeyFieldNames());
   SetDetailLinkFieldNames(source->DetailLinkFieldNames());
   SetMasterLinkFieldNames(source->MasterLinkFieldNames());
+  OnDetailHasRecords = source->OnDetailHasRecords;
 }
 
 TDataSource* TcxDBDataController::DataSource() const { return DBProvider()->DataSource(); }
@@ -1716,6 +1725,7 @@ void TcxDBDataProvider::InitNewRecord(Integer ARecordIndex, const std::vector<Va
       WriteFieldListValues(DataSet(), keys, dc->MasterKeyValues());
       FAssignedFields->AddFields(keys);
     }
+    dc->NewRecordHook();
   }
   dc->RereadEditedRecord();
 }
@@ -1943,11 +1953,89 @@ bool TcxDBDataController::LocateRecordInDataSet(Integer ARecordIndex) {
 
 void TcxDBDataController::SyncFocusWithDataSet() {
   TcxDBDataProvider* provider = DBProvider();
+  TcxDBDataController* target = this;
+  if (IsPattern() && IsDetailMode()) {
+    if (IsOwnerLoading() || provider->ActiveChanging() || provider->IsSourceChangeMuted()) return;
+    target = SyncMasterWithDetail();
+    // The pattern holds no records: the clone found follows the key.
+    if (!target || target == this) return;
+    provider = target->DBProvider();
+  }
   if (!provider->IsKeyNavigation()) return;
-  const Integer record = FindRecordOfDataSetKey();
+  const Integer record = target->FindRecordOfDataSetKey();
   if (record == provider->SourceRecordIndex()) return;
   provider->SetSourceRecordIndex(record);
-  TcxCustomDataController::ResetFocus();
+  target->TcxCustomDataController::ResetFocus();
+}
+
+bool TcxDBDataController::IsMasterChainSynchronized(TcxDBDataController* AMaster) {
+  for (TcxCustomDataController* c = AMaster; c; c = c->GetMasterDataController()) {
+    auto* master = dynamic_cast<TcxDBDataController*>(c);
+    if (!master || !master->Provider()->IsSyncMode() || !master->DBProvider()->IsKeyNavigation() ||
+        master->Provider()->IsEditing())
+      return false;
+  }
+  return true;
+}
+
+TcxDBDataController* TcxDBDataController::SyncMasterWithDetail() {
+  if (FMasterSynchronizing || FEnsuringBrowseMode) return this;
+  auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation());
+  if (!GetMasterRelation() || EffectiveDetailLinkFieldNames().empty()) return this;
+  auto* master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
+  TDataSet* dataSet = DataSet();
+  if (!relation || !master || !dataSet || !master->DataSet() || !Provider()->IsSyncMode() ||
+      !IsMasterChainSynchronized(master) || master->InFocusSync())
+    return nullptr;
+  master->FMasterSynchronizing = true;
+  ScopeExit done([master] { master->FMasterSynchronizing = false; });
+  TDataSet* masterDataSet = master->DataSet();
+  const std::string masterNames = relation->MasterLinkFieldNames();
+  const Variant detailKeys = ReadFieldListValues(dataSet, dataSet->GetFieldList(relation->DetailLinkFieldNames()));
+  const Variant masterKeys = ReadFieldListValues(masterDataSet, masterDataSet->GetFieldList(masterNames));
+  const bool same = VariantsCompareEqual(detailKeys, masterKeys);
+  if (same && master->IsFocusingDetails()) return nullptr;
+  bool located = false;
+  if (!same) {
+    TcxDBDataProvider* masterProvider = master->DBProvider();
+    masterProvider->BeginLocate();
+    ScopeExit end([masterProvider] { masterProvider->EndLocate(); });
+    located = masterDataSet->Locate(masterNames, detailKeys, {});
+  }
+  if (!same && !located) return nullptr;
+  TcxDBDataController* focused = master->SyncMasterWithDetail();
+  return focused ? FindDetailForKeys(focused, relation->Index(), detailKeys) : nullptr;
+}
+
+TcxDBDataController* TcxDBDataController::FindDetailForKeys(TcxDBDataController* AMaster, Integer ARelationIndex,
+                                                            const Variant& AKeyValues) {
+  const Integer record = AMaster->GetFocusedRecordIndex();
+  if (record < 0) return nullptr;
+  AMaster->ChangeDetailExpanding(record, true);
+  TcxDetailObject* detail = AMaster->Relations()->ExistingDetailObject(record);
+  if (!detail) return nullptr;
+  const Integer active = detail->ActiveRelationIndex;
+  if (active != ARelationIndex && active >= 0) {
+    auto* shown = dynamic_cast<TcxDBDataController*>(AMaster->GetDetailDataController(record, active));
+    if (shown && VariantsCompareEqual(shown->MasterKeyValues(), AKeyValues)) return shown;
+  }
+  AMaster->ChangeDetailActiveRelationIndex(record, ARelationIndex);
+  return dynamic_cast<TcxDBDataController*>(AMaster->GetDetailDataController(record, ARelationIndex));
+}
+
+void TcxDBDataController::RebindCloneFields(bool ASkipSelf) {
+  TDataSet* dataSet = DataSet();
+  if (!dataSet) return;
+  // Binding may add or drop providers: the list is copied first.
+  const std::vector<TcxDBDataProvider*> providers = ProviderList();
+  for (TcxDBDataProvider* provider : providers) {
+    TcxDBDataController* clone = provider->DBDataController();
+    if (provider->DataSet() != dataSet || !clone->IsClone() || !IsSameDetailLevel(clone, this) ||
+        (ASkipSelf && clone == this))
+      continue;
+    clone->UpdateFields();
+    clone->Change({dcnData});
+  }
 }
 
 Integer TcxDBDataController::DataSetRecordCount() {
@@ -2431,9 +2519,7 @@ void TcxDBDataProvider::SetDataSetCurrent(bool Value) {
     // The other clones of the same level on the data set give up theirs.
     for (TcxDBDataProvider* provider : Providers()) {
       TcxDBDataController* other = provider->DBDataController();
-      if (provider->DataSet() != DataSet() || !other->IsDetailMode() ||
-          other->GetMasterRelation() != dc->GetMasterRelation() || other->InFocusSync())
-        continue;
+      if (provider->DataSet() != DataSet() || !IsSameDetailLevel(other, dc) || other->InFocusSync()) continue;
       other->SetInFocusSync(true);
       ScopeExit done([other] { other->SetInFocusSync(false); });
       provider->FDataSetCurrent = false;
@@ -2441,6 +2527,7 @@ void TcxDBDataProvider::SetDataSetCurrent(bool Value) {
     }
   }
   FDataSetCurrent = Value;
+  dc->DataSetCurrentHook();
 }
 
 void TcxDBDataController::SetMasterRelation(TcxCustomDataRelation* ARelation, Integer AMasterRecordIndex) {

@@ -305,6 +305,7 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   void SetDataSetCurrentFlag(bool Value) { FDataSetCurrent = Value; }
   bool IncrementalSearching() const { return FIncrementalSearching; }
   void SetActiveChanging(bool Value) { FSourceActivating = Value; }
+  bool ActiveChanging() const { return FSourceActivating; }
   void SetFieldsRecreated() { FFieldsRecreated = true; }
 
  private:
@@ -695,6 +696,10 @@ class TcxDBDataController : public TcxCustomDataController {
   virtual void LayoutChangedNotice() { Change({dcnLayout}); }
   virtual void GridModeScrollHook() {}
   virtual void DataSourceChangedHook() {}
+  // The data set became current for this detail.
+  virtual void DataSetCurrentHook() {}
+  // A new record of the data set was set up by the controller.
+  virtual void NewRecordHook() {}
 
   bool DataSetRead() const { return FDataSetRead; }
   void SetDataSetRead(bool Value) { FDataSetRead = Value; }
@@ -702,10 +707,28 @@ class TcxDBDataController : public TcxCustomDataController {
   void SetStructureKnown(bool Value) { FStructureKnown = Value; }
   bool GridModeRefreshing() const { return FGridModeRefresh; }
   bool IsUnbinding() const { return FUnbinding; }
+  bool IsDetailQueryReopening() const { return FDetailQueryReopening; }
   // A non-internal field of the controller bound to the data-set field.
   TcxDBDataField* FindDataFieldOf(TField* AField);
   // Reads the edited record again from the data set's current record.
   void RereadEditedRecord();
+  // A detail pattern follows its data set's cursor with the master: the
+  // master (and its masters) move to the record whose key the detail row
+  // holds. Answers the controller to focus the data set's record in, this
+  // one when there is nothing to do, nil for no change.
+  TcxDBDataController* SyncMasterWithDetail();
+  // The detail of the master's focused record for the relation: the record's
+  // active detail when it shows the key values already, else the relation's
+  // (which becomes the active one). Nil without a focused record or detail.
+  static TcxDBDataController* FindDetailForKeys(TcxDBDataController* AMaster, Integer ARelationIndex,
+                                                const Variant& AKeyValues);
+  // Every controller up the chain from AMaster follows its data set by keys
+  // and edits nothing.
+  static bool IsMasterChainSynchronized(TcxDBDataController* AMaster);
+  // The detail data set made its fields again: the clones of the same
+  // level bind theirs anew (this one too unless ASkipSelf).
+  void RebindCloneFields(bool ASkipSelf);
+  bool IsMasterSynchronizing() const { return FMasterSynchronizing; }
   // The detail filter adapter of the data set's class ("DetailFilterController
   // not found" without one).
   TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
@@ -738,6 +761,7 @@ class TcxDBDataController : public TcxCustomDataController {
   Variant FMasterKeyValues;
   std::string FMasterLinkFieldNames;
   bool FUnbinding = false;
+  bool FMasterSynchronizing = false;
 
   friend class TcxDBDataField;
 };

@@ -339,12 +339,22 @@ class TAwkwardTable : public TADODataSet {
   }
   bool NeverEqual = false;
   bool FailGoto = false;
+  bool NoBookmarks = false;
 
  protected:
+  TBookmark GetBookmarkData(const TRecordBuffer& Buffer) const override {
+    return NoBookmarks ? TBookmark() : TADODataSet::GetBookmarkData(Buffer);
+  }
   void InternalGotoBookmark(const TBookmark& ABookmark) override {
     if (FailGoto) DatabaseError("Record not found");
     TADODataSet::InternalGotoBookmark(ABookmark);
   }
+};
+
+// Counts the moves of a data set's cursor.
+struct TScrollCounter : TObject {
+  void AfterScroll(TDataSet*) { ++Scrolls; }
+  int Scrolls = 0;
 };
 
 struct DBGridModeTest : DBBindingTest {
@@ -444,8 +454,13 @@ TEST_F(DBGridModeTest, SearchesWalkTheDataSet) {
   orders->NeverEqual = true;
   EXPECT_FALSE(Locate("zz"));
   EXPECT_EQ(dc->FocusedValue(id), Variant(7));
+  // Without bookmarks there is no mark to circle back to either.
+  orders->NeverEqual = false;
+  orders->NoBookmarks = true;
+  EXPECT_FALSE(Locate("zz"));
+  orders->NoBookmarks = false;
   dc->Search()->Cancel();
-  orders->MoveBy(-7);
+  orders->First();
   EXPECT_TRUE(dc->Search()->Locate(name, "n5"));
   EXPECT_EQ(dc->FocusedValue(id), Variant(5));
 }
@@ -552,7 +567,12 @@ TEST_F(DBLinkTest, KeysFindAndLocateRecords) {
   orders->MoveBy(2);
   EXPECT_EQ(dc->FindRecordOfDataSetKey(), 2);
   dc->SetKeyFieldNames("Nothing");
-  EXPECT_THROW(dc->DataSetKeyValues(), EcxInvalidDataControllerOperation);
+  try {
+    dc->DataSetKeyValues();
+    ADD_FAILURE() << "no error";
+  } catch (const EcxInvalidDataControllerOperation& e) {
+    EXPECT_EQ(e.Message, "Key Field not found");
+  }
   dc->SetKeyFieldNames("");
   EXPECT_FALSE(dc->SupportsKeys());
   EXPECT_TRUE(VarIsNull(dc->GetRecordId(3)));
@@ -700,7 +720,20 @@ TEST_F(DBGridModeTest, TheSelectionIsKeptAsBookmarks) {
   EXPECT_EQ(dc->GetSelectedRowIndex(1), 3);
   EXPECT_TRUE(dc->IsRowSelected(4));
   EXPECT_FALSE(dc->IsRowSelected(6));
-  // One step further and back, and the anchor to itself.
+  // One step further and back, and the anchor to itself; a step moves the
+  // data set a few times, not over the whole range.
+  TScrollCounter scrolls;
+  orders->AfterScroll = TDataSetNotifyEvent(&scrolls, &TScrollCounter::AfterScroll);
+  dc->SelectFromAnchor(40, false);
+  const int walk = std::exchange(scrolls.Scrolls, 0);
+  dc->SelectFromAnchor(41, false);
+  EXPECT_EQ(selection->Bookmarks.size(), 40u);
+  EXPECT_LT(scrolls.Scrolls, 8);
+  EXPECT_GT(walk, 38);
+  dc->SelectFromAnchor(40, false);
+  EXPECT_EQ(selection->Bookmarks.size(), 39u);
+  orders->AfterScroll = nullptr;
+  dc->SelectFromAnchor(5, false);
   dc->SelectFromAnchor(6, false);
   EXPECT_EQ(selectedIds(), (std::vector<Variant>{2, 3, 4, 5, 6}));
   dc->SelectFromAnchor(5, false);
@@ -830,6 +863,116 @@ TEST_F(DBMasterDetailTest, AQueryDetailIsOpenedAgainOnlyForAnotherKey) {
   clone->SetMasterRelation(relation, 1);
   EXPECT_EQ(counter.Opens, opens + 1);
   EXPECT_EQ(clone->Values(0), (std::vector<Variant>{"bolt"}));
+}
+
+// A master whose owner makes a clone of the pattern for each opened
+// master record, as a grid does.
+class TDBMasterController : public TDBTestController {
+ public:
+  using TDBTestController::TDBTestController;
+  using TcxCustomDataController::GetDetailDataController;
+  struct THolder : TObject {
+    std::unique_ptr<TDBTestController> Clone;
+  };
+  std::unique_ptr<TObject> CreateDetailController(TcxCustomDataRelation* ARelation, Integer ARecordIndex) override {
+    auto holder = std::make_unique<THolder>();
+    holder->Clone = CreateDataController<TDBTestController>(nullptr);
+    TDBTestController* clone = holder->Clone.get();
+    auto* pattern = static_cast<TDBTestController*>(ARelation->DetailDataController());
+    clone->AddColumn(pattern->DataFieldName(0));
+    clone->DataModeController()->Assign(pattern->DataModeController());
+    clone->SetKeyFieldNames(pattern->KeyFieldNames());
+    clone->SetDetailLinkFieldNames(pattern->DetailLinkFieldNames());
+    clone->SetMasterLinkFieldNames(pattern->MasterLinkFieldNames());
+    clone->SetDataSource(pattern->DataSource());
+    clone->SetMasterRelation(ARelation, ARecordIndex);
+    return holder;
+  }
+  TcxCustomDataController* GetDetailDataController(TObject* ALinkObject) override {
+    auto* holder = dynamic_cast<THolder*>(ALinkObject);
+    return holder ? holder->Clone.get() : nullptr;
+  }
+};
+
+TEST_F(DBBindingTest, TheMasterFollowsTheDetailsCursor) {
+  TADODataSet* orders = tables.Table({{"ID", ftInteger}}, {{1}, {2}, {3}});
+  TADODataSet* lines = tables.Table({{"OrderID", ftInteger}, {"Item", ftString, 10}},
+                                    {{1, "nut"}, {2, "bolt"}, {1, "washer"}, {2, "gear"}});
+  lines->SetIndexFieldNames("OrderID");
+  auto master = CreateDataController<TDBMasterController>(nullptr);
+  master->AddColumn("ID");
+  master->SetKeyFieldNames("ID");
+  master->SetDataSource(tables.Source(orders));
+  TcxCustomDataRelation* relation = master->Relations()->Add(master->GetItem(0));
+  auto pattern = CreateDataController<TDBTestController>(nullptr);
+  pattern->AddColumn("Item");
+  pattern->SetMasterRelation(relation, -1);
+  pattern->SetKeyFieldNames("Item");
+  pattern->SetDetailLinkFieldNames("OrderID");
+  pattern->SetMasterLinkFieldNames("ID");
+  pattern->SetDataSource(tables.Source(lines));
+  ASSERT_EQ(master->FocusedValue(0), Variant(1));
+
+  // The detail's cursor on a line of order 2: the master moves to order 2,
+  // whose detail opens on that line.
+  lines->Locate("Item", "gear", {});
+  EXPECT_EQ(orders->FieldByName("ID")->AsInteger(), 2);
+  ASSERT_EQ(master->FocusedValue(0), Variant(2));
+  auto* clone = static_cast<TDBTestController*>(master->GetDetailDataController(1, 0));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_TRUE(master->GetDetailExpanding(1));
+  EXPECT_EQ(clone->Values(0), (std::vector<Variant>{"bolt", "gear"}));
+  EXPECT_EQ(clone->FocusedValue(0), Variant("gear"));
+  // Another line of the same order moves only the detail's focus.
+  lines->Locate("Item", "bolt", {});
+  EXPECT_EQ(master->FocusedValue(0), Variant(2));
+  EXPECT_EQ(clone->FocusedValue(0), Variant("bolt"));
+  // A master without keys does not follow.
+  lines->Locate("Item", "nut", {});
+  EXPECT_EQ(master->FocusedValue(0), Variant(1));
+  master->SetKeyFieldNames("");
+  lines->Locate("Item", "gear", {});
+  EXPECT_EQ(master->FocusedValue(0), Variant(1));
+  master->Relations()->Clear();
+}
+
+TEST_F(DBLinkTest, AReloadKeepsTheSelectionByKeys) {
+  dc->SetMultiSelect(true);
+  auto selectedIds = [&] {
+    std::vector<Variant> ids;
+    for (Integer i = 0; i < dc->GetSelectedCount(); ++i)
+      ids.push_back(dc->GetValue(dc->GetRowInfo(dc->GetSelectedRowIndex(i)).RecordIndex, id));
+    return ids;
+  };
+  auto deleteFirst = [&] {
+    orders->First();
+    orders->Delete();
+  };
+  // With keys the selected records stay selected where they move to.
+  dc->SetKeyFieldNames("ID");
+  dc->ChangeRowSelection(2, true);
+  dc->ChangeRowSelection(9, true);
+  deleteFirst();
+  EXPECT_EQ(selectedIds(), (std::vector<Variant>{2, 9}));
+  // Without keys the rows stay selected, except those past the end.
+  dc->SetKeyFieldNames("");
+  dc->ClearSelection();
+  dc->ChangeRowSelection(2, true);
+  dc->ChangeRowSelection(8, true);
+  deleteFirst();
+  EXPECT_EQ(selectedIds(), (std::vector<Variant>{4}));
+}
+
+TEST_F(DBMasterDetailTest, AReloadKeepsTheOpenDetailsByKeys) {
+  TADODataSet* lines = tables.Table(lineFields, lineRows);
+  pattern->SetDataSource(tables.Source(lines));
+  dc->SetKeyFieldNames("ID");
+  ASSERT_TRUE(dc->ChangeDetailExpanding(2, true));
+  orders->First();
+  orders->Delete();
+  ASSERT_EQ(dc->GetRecordCount(), 2);
+  EXPECT_TRUE(dc->GetDetailExpanding(1));  // order 3, one record up
+  EXPECT_FALSE(dc->GetDetailExpanding(0));
 }
 
 TEST_F(DBGridModeTest, DeletingTheSelectedBookmarks) {
