@@ -863,6 +863,13 @@ TEST_F(DBMasterDetailTest, AQueryDetailIsOpenedAgainOnlyForAnotherKey) {
   clone->SetMasterRelation(relation, 1);
   EXPECT_EQ(counter.Opens, opens + 1);
   EXPECT_EQ(clone->Values(0), (std::vector<Variant>{"bolt"}));
+  // Another clone reopens the query for its key: the query makes new
+  // fields, and the first clone binds them too.
+  TDBTestController* other = Clone(source, 0);
+  EXPECT_EQ(counter.Opens, opens + 2);
+  EXPECT_EQ(other->Values(0), (std::vector<Variant>{"nut", "washer"}));
+  EXPECT_EQ(clone->ItemField(0), lines->FieldByName("Item"));
+  EXPECT_EQ(other->ItemField(0), lines->FieldByName("Item"));
 }
 
 // A master whose owner makes a clone of the pattern for each opened
