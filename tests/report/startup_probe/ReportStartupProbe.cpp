@@ -31,8 +31,9 @@ const char* const kObjects[] = {
     "TfrxNullBand",      "TfrxCustomLineView", "TfrxUserDataSet", "TfrxDBDataset",
 };
 // Classes registered without being objects of their own in a definition.
-const char* const kOthers[] = {"TfrxFrame", "TfrxHighlight", "TfrxStyleItem", "TfrxReport",
-                               "TfrxReportPage", "TfrxDialogPage"};
+const char* const kOthers[] = {"TfrxFrame",      "TfrxHighlight",  "TfrxStyleItem", "TfrxReport",
+                               "TfrxReportPage", "TfrxDialogPage", "TfrxPreview",   "TfrxPreviewForm",
+                               "TfrxComboBox",   "TfrxTBPanel"};
 
 std::string Definition() {
   std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n";
