@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
@@ -35,6 +36,12 @@ Integer RoundLayout(double Value) {
   if (Value >= static_cast<double>(INT_MAX)) return INT_MAX;
   if (Value <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<Integer>(Round(Value));
+}
+
+// A + B, stopping at the ends of the range as RoundLayout does.
+Integer AddLayout(Integer A, Integer B) {
+  const int64_t sum = static_cast<int64_t>(A) + B;
+  return static_cast<Integer>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
 }
 
 // The A4 sheet at 96 pixels per inch that stands for a page outside the
@@ -209,7 +216,7 @@ void TfrxPageList::AddSheet(Integer Width, Integer Height) {
         if ((*it)->Column == 0) break;
       }
       item->Column = 0;
-      item->Top = last->Top + tallest + kGap;
+      item->Top = AddLayout(AddLayout(last->Top, tallest), kGap);
     }
   }
   Items_.push_back(std::move(item));
@@ -246,8 +253,8 @@ TRect TfrxPageList::GetPageBounds(Integer Index, Integer ClientWidth, double Zoo
     const double width = Zoom * kA4Width;
     r.Left = ClientWidth >= width ? RoundLayout((ClientWidth - width) / 2) : kGap;
     r.Top = RoundLayout(Zoom * kGap);
-    r.Right = r.Left + RoundLayout(Zoom * kA4Width);
-    r.Bottom = r.Top + RoundLayout(Zoom * kA4Height);
+    r.Right = AddLayout(r.Left, RoundLayout(Zoom * kA4Width));
+    r.Bottom = AddLayout(r.Top, RoundLayout(Zoom * kA4Height));
     return r;
   }
   const TfrxPageItem* item = Items(Index);
@@ -262,10 +269,11 @@ TRect TfrxPageList::GetPageBounds(Integer Index, Integer ClientWidth, double Zoo
     for (Integer i = first; i < Index; ++i) before += Items(i)->Width + kGap;
   }
   const double width = Zoom * rowWidth;
-  r.Left = (ClientWidth >= width ? RoundLayout((ClientWidth - width) / 2) : kGap) + RoundLayout(Zoom * before);
+  r.Left = AddLayout(ClientWidth >= width ? RoundLayout((ClientWidth - width) / 2) : kGap,
+                     RoundLayout(Zoom * before));
   r.Top = RoundLayout(Zoom * item->Top);
-  r.Right = r.Left + RoundLayout(Zoom * item->Width);
-  r.Bottom = r.Top + RoundLayout(Zoom * item->Height);
+  r.Right = AddLayout(r.Left, RoundLayout(Zoom * item->Width));
+  r.Bottom = AddLayout(r.Top, RoundLayout(Zoom * item->Height));
   return r;
 }
 
@@ -366,8 +374,8 @@ void TfrxPreviewWorkspace::Resize() {
 
 void TfrxPreviewWorkspace::UpdateScrollBars() {
   const TPoint p = PageList_->GetMaxBounds(ClientWidth(), Preview_->Zoom());
-  SetHorzRange(p.X + kGap);
-  SetVertRange(p.Y + kGap);
+  SetHorzRange(AddLayout(p.X, kGap));
+  SetVertRange(AddLayout(p.Y, kGap));
 }
 
 void TfrxPreviewWorkspace::ScrollToPage(Integer PageNo) {

@@ -17,7 +17,7 @@ TfrxTBPanel::TfrxTBPanel(TComponent* AOwner) : TPanel(AOwner) {
 }
 
 void TfrxTBPanel::SetParent(TWinControl* AParent) {
-  TPanel::SetParent(AParent);
+  // The alignment first, so that the new parent places the panel by it.
   if (dynamic_cast<TPanel*>(AParent)) {
     TWinControl* bar = AParent->Parent();
     const bool vertical = bar && (bar->Align() == alLeft || bar->Align() == alRight);
@@ -26,6 +26,7 @@ void TfrxTBPanel::SetParent(TWinControl* AParent) {
     // The bar lays its controls out in a row itself.
     SetAlign(alNone);
   }
+  TPanel::SetParent(AParent);
 }
 
 void TfrxTBPanel::Paint() {

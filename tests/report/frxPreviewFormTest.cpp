@@ -9,16 +9,333 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/win/Input.h"
 #include "platform/win/Windows.h"
 #include "report/frxPreviewForm.h"
 #include "report/frxRes.h"
+#include "report/frxPrintDialog.h"
+#include "report/frxPrinter.h"
 #include "report/frxSearchDialog.h"
 #include "tests/report/PreviewFixture.h"
+#include "tests/support/ControlMiddle.h"
+#include "tests/support/FakePrintSystem.h"
+#include "tests/support/GalleryProgram.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/VisualStylesScope.h"
 
 namespace {
 
 std::string PageText(TfrxPreviewForm* Form) { return Form->StatusBar->Panels()->Items(0)->Text(); }
+
+// The program's report asks for these buttons and a zoom of 1.
+void UseProgramButtons(TfrxReport& Report) {
+  Report.PreviewOptions()->Buttons = TfrxPreviewButtons{pbPrint, pbZoom, pbNavigator, pbExportQuick};
+  Report.PreviewOptions()->Zoom = 1;
+}
+
+void Click(TControl* Control) {
+  win::InjectClick(Middle(Control));
+  Application->ProcessMessages();
+}
+
+void Press(win::UINT Key, bool Ctrl = false) {
+  win::InjectKeyPress(Key, false, Ctrl);
+  Application->ProcessMessages();
+}
+
+// The names of the tool bar's visible controls, in order.
+std::vector<std::string> VisibleTools(TfrxPreviewForm* Form) {
+  std::vector<std::string> names;
+  for (Integer i = 0; i < Form->ToolBar->ControlCount(); ++i)
+    if (Form->ToolBar->Controls(i)->Visible()) names.push_back(Form->ToolBar->Controls(i)->Name());
+  return names;
+}
+
+TEST(frxPreviewFormTest, TheProgramsButtonsAndTheirContextMenu) {
+  PreviewHooksScope hooks;
+  TPagedTestReport r;
+  UseProgramButtons(r.Report());
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  EXPECT_EQ(VisibleTools(form),
+            (std::vector<std::string>{"PrintB", "Sep1", "ZoomWholePageB", "ZoomPageWidthB", "Zoom100B", "Zoom50B",
+                                      "Sep3", "FullScreenBtn", "Sep6", "FirstB", "PriorB", "Sep4", "NextB", "LastB",
+                                      "frTBPanel1", "CancelB"}));
+  // The separators of the groups not asked for are gone.
+  EXPECT_EQ(form->Sep2, nullptr);
+  EXPECT_EQ(form->Sep5, nullptr);
+  EXPECT_EQ(form->Sep7, nullptr);
+  EXPECT_EQ(form->FindComponent("Sep5"), nullptr);
+  EXPECT_EQ(form->PrintB->Caption(), "打印");
+  EXPECT_EQ(form->Zoom50B->Caption(), "两页");
+  EXPECT_EQ(form->FirstB->Caption(), "首页");
+  EXPECT_EQ(form->CancelB->Caption(), "取消");
+  EXPECT_EQ(form->ZoomCB->Items()->Text(), "25%\r\n50%\r\n75%\r\n100%\r\n150%\r\n200%\r\n页宽\r\n整页\r\n");
+
+  // The context menu mirrors the tool bar up to its second separator.
+  ASSERT_EQ(form->PopupMenu(), form->RightMenu);
+  std::vector<std::string> items;
+  for (Integer i = 0; i < form->RightMenu->Items()->Count(); ++i)
+    items.push_back(form->RightMenu->Items()->Items(i)->Caption());
+  EXPECT_EQ(items, (std::vector<std::string>{frxGet(102), "-", frxGet(112), frxGet(114), frxGet(116), frxGet(118),
+                                             "Full Screen"}));
+  EXPECT_EQ(form->RightMenu->Items()->Items(0)->ImageIndex(), 2);
+  // An item does what its button does.
+  ASSERT_TRUE(r.Prepare());
+  EXPECT_EQ(form->ZoomCB->GetText(), "100%");
+  form->RightMenu->Items()->Items(5)->Click();
+  EXPECT_EQ(form->Preview()->ZoomMode(), zmManyPages);
+}
+
+TEST(frxPreviewFormTest, TheZoomBoxTakesWhatIsTypedWithinItsLimits) {
+  PreviewHooksScope hooks;
+  TPagedTestReport r;
+  UseProgramButtons(r.Report());
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  ASSERT_TRUE(r.Prepare());
+  struct TCase {
+    const char* Typed;
+    double Zoom;
+    const char* Shown;
+  } cases[] = {{"75", 0.75, "75%"}, {"10", 0.25, "25%"}, {"150 %", 1.5, "150%"}, {"100000", 10, "1000%"},
+               {"62,5", 0.625, "62%"}};
+  for (const TCase& c : cases) {
+    Click(form->ZoomCB);
+    ASSERT_EQ(win::GetFocus(), form->ZoomCB->EditHandle()) << c.Typed;
+    // What the box shows is selected and typed over.
+    Press(win::VK_HOME);
+    win::InjectKeyPress(win::VK_END, true);
+    win::InjectText(c.Typed);
+    Press(win::VK_RETURN);
+    EXPECT_DOUBLE_EQ(form->Preview()->Zoom(), c.Zoom) << c.Typed;
+    EXPECT_EQ(form->ZoomCB->GetText(), c.Shown) << c.Typed;
+    EXPECT_EQ(win::GetFocus(), form->Preview()->Workspace()->Handle()) << "the desk takes the focus after " << c.Typed;
+  }
+  // The last two items are the fitted zooms.
+  form->ZoomCB->SetItemIndex(6);
+  form->ZoomCBClick(form->ZoomCB);
+  EXPECT_EQ(form->Preview()->ZoomMode(), zmPageWidth);
+  form->ZoomCB->SetItemIndex(7);
+  form->ZoomCBClick(form->ZoomCB);
+  EXPECT_EQ(form->Preview()->ZoomMode(), zmWholePage);
+}
+
+TEST(frxPreviewFormTest, WhilePreparingCloseCancelsAndTheWindowStaysOpen) {
+  PreviewHooksScope hooks;
+  Integer printDialogs = 0;
+  hooks.Dialog = [&](TForm* Form) {
+    if (dynamic_cast<TfrxPrintDialog*>(Form)) ++printDialogs;
+    return mrCancel;
+  };
+  TPagedTestReport r;
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  // Nothing to work on yet.
+  for (TToolButton* b : {form->PrintB, form->OpenB, form->SaveB, form->ExportB, form->FindB, form->PageSettingsB})
+    EXPECT_FALSE(b->Enabled()) << b->Name() << " without pages";
+  EXPECT_TRUE(form->NewPageB->Enabled());
+  form->Preview()->SetFocus();
+  std::vector<std::string> seen;
+  TLambdaHandler<void(TfrxReport*, TfrxProgressType, Integer)> progress([&](TfrxReport*, TfrxProgressType,
+                                                                           Integer Page) {
+    if (Page != 2) return;
+    seen.push_back(form->CancelB->Caption());
+    seen.push_back(form->PrintB->Enabled() || form->NewPageB->Enabled() ? "enabled" : "disabled");
+    form->Close();
+    seen.push_back(form->Visible() ? "open" : "closed");
+    // Ctrl+P reaches the preview while pages are made, and does nothing.
+    win::InjectKeyPress('P', false, true);
+  });
+  r.Report().OnProgress = progress.Delegate();
+  ASSERT_TRUE(r.Prepare());
+  EXPECT_EQ(seen, (std::vector<std::string>{"取消", "disabled", "open"}));
+  EXPECT_EQ(printDialogs, 0);
+  EXPECT_EQ(form->CancelB->Caption(), "关闭(&X)");
+  for (TToolButton* b : {form->PrintB, form->OpenB, form->SaveB, form->ExportB, form->FindB, form->PageSettingsB,
+                         form->NewPageB, form->DelPageB})
+    EXPECT_TRUE(b->Enabled()) << b->Name() << " with pages";
+  Press('P', true);
+  EXPECT_EQ(printDialogs, 1) << "Ctrl+P prints once the pages are made";
+
+  // Escape closes the window once preparing is over.
+  Press(win::VK_ESCAPE);
+  EXPECT_FALSE(form->Visible());
+}
+
+TEST(frxPreviewFormTest, CancelStopsPreparing) {
+  PreviewHooksScope hooks;
+  TPagedTestReport r(6);
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  TLambdaHandler<void(TfrxReport*, TfrxProgressType, Integer)> progress([&](TfrxReport*, TfrxProgressType,
+                                                                           Integer Page) {
+    if (Page == 2) form->CancelBClick(form->CancelB);
+  });
+  r.Report().OnProgress = progress.Delegate();
+  r.Report().PrepareReportPages(true);
+  EXPECT_TRUE(r.Report().Terminated());
+  EXPECT_LT(form->Preview()->PageCount(), 6);
+  EXPECT_TRUE(form->Visible()) << "cancelling is not closing";
+  EXPECT_EQ(form->Preview()->Workspace()->PageList()->Count(), form->Preview()->PageCount());
+}
+
+TEST(frxPreviewFormTest, PrintNeedsAPrinter) {
+  PreviewHooksScope hooks;
+  Integer printDialogs = 0;
+  hooks.Dialog = [&](TForm* Form) {
+    if (dynamic_cast<TfrxPrintDialog*>(Form)) ++printDialogs;
+    return mrCancel;
+  };
+  // No printer of the system: its virtual printer writes the pages to a file.
+  win::SetPrintSystem(std::make_unique<FakePrintSystem>());
+  TempFolder spool("frxpreviewspool");
+  win::SetVirtualPrinterFolder(spool.Path());
+  ScopeExit restore([] {
+    FinalizePrinters();
+    win::SetPrintSystem(nullptr);
+    win::SetVirtualPrinterFolder("");
+  });
+  TPagedTestReport r;
+  UseProgramButtons(r.Report());
+  PreviewWindowScope window(r.Report());
+  ASSERT_TRUE(r.Prepare());
+  // A printer list without printers says so and prints nothing.
+  frxPrinterList()->Clear();
+  Click(window.Form()->PrintB);
+  EXPECT_EQ(hooks.Boxes, std::vector<std::string>{"在你的系统没有安装打印机"});
+  EXPECT_EQ(printDialogs, 0);
+  EXPECT_TRUE(win::IsWindowEnabled(window.Form()->Handle()));
+
+  FinalizePrinters();
+  ASSERT_TRUE(frxPrinterList()->HasPhysicalPrinters());
+  window.Form()->PrintBClick(window.Form()->PrintB);
+  EXPECT_EQ(printDialogs, 1);
+  EXPECT_EQ(hooks.Boxes.size(), 1u);
+}
+
+TEST(frxPreviewFormTest, FindShowsEachMatchInTurnAcrossThePages) {
+  VisualStylesScope styles(true);
+  PreviewHooksScope hooks;
+  hooks.Dialog = [](TForm* Form) {
+    auto* dialog = dynamic_cast<TfrxSearchDialog*>(Form);
+    if (!dialog) return mrCancel;
+    dialog->TextE->SetText("row");
+    dialog->TopCB->SetChecked(true);
+    return mrOk;
+  };
+  TPagedTestReport r;
+  r.Report().PreviewOptions()->Maximized = false;
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  ASSERT_TRUE(r.Prepare());
+  Application->ProcessMessages();
+  TfrxPreviewWorkspace* workspace = form->Preview()->Workspace();
+  Click(form->FindB);
+  const TfrxFindState& find = workspace->Find();
+  ASSERT_TRUE(find.Found);
+  EXPECT_EQ(workspace->SearchPage, 0);
+  const TRect first = find.Bounds;
+  // The match is drawn inverted: the white a pixel left of it turns black.
+  TBitmap picture;
+  SnapshotWindow(form->Handle(), picture);
+  const TRect sheet = workspace->PageList()->GetPageBounds(0, workspace->ClientWidth(), 1.0);
+  const TPoint beside = workspace->ClientToScreen({sheet.Left + first.Left - 1 - workspace->OffsetX(),
+                                                   sheet.Top + first.Top + 1 - workspace->OffsetY()});
+  EXPECT_EQ(SnapshotPixel(picture, form->Handle(), beside), clBlack);
+
+  // Again: the next text of the same page ("Row note" below "Row 1").
+  workspace->SetFocus();
+  Press(win::VK_F3);
+  ASSERT_TRUE(find.Found);
+  EXPECT_EQ(workspace->SearchPage, 0);
+  EXPECT_GT(find.Bounds.Top, first.Top);
+  // Then the next page, brought into view.
+  Press(win::VK_F3);
+  ASSERT_TRUE(find.Found);
+  EXPECT_EQ(workspace->SearchPage, 1);
+  EXPECT_EQ(find.Bounds.Top, first.Top);
+  const TRect second = workspace->PageList()->GetPageBounds(1, workspace->ClientWidth(), 1.0);
+  EXPECT_GE(second.Top + find.Bounds.Top, workspace->VertPosition());
+  EXPECT_LE(second.Top + find.Bounds.Bottom, workspace->VertPosition() + workspace->ClientHeight());
+  // Case-sensitive, nothing matches "row".
+  hooks.Dialog = [](TForm* Form) {
+    auto* dialog = dynamic_cast<TfrxSearchDialog*>(Form);
+    if (!dialog) return mrCancel;
+    dialog->TextE->SetText("row");
+    dialog->TopCB->SetChecked(true);
+    dialog->CaseCB->SetChecked(true);
+    return mrOk;
+  };
+  Press('F', true);
+  EXPECT_FALSE(find.Found);
+  EXPECT_TRUE(form->Preview()->FindNextEnabled());
+}
+
+TEST(frxPreviewFormTest, DeletingAPageKeepsThePageNumberUnlessItRunsOut) {
+  // Clicks on one button a while apart, not a double click.
+  TFakeClockScope clock;
+  auto click = [&](TControl* Control) {
+    clock.Advance(1000);
+    Click(Control);
+  };
+  PreviewHooksScope hooks;
+  TPagedTestReport r(4);
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  ASSERT_TRUE(r.Prepare());
+  click(form->NextB);
+  ASSERT_EQ(form->Preview()->PageNo(), 2);
+  // A middle page: the page that followed it takes its number.
+  click(form->DelPageB);
+  EXPECT_EQ(form->Preview()->PageCount(), 3);
+  EXPECT_EQ(form->Preview()->PageNo(), 2);
+  EXPECT_EQ(PageText(form), "页 2 / 3");
+  EXPECT_EQ(r.Bands(1).at(0).Text, "Row 3|Row note");
+  EXPECT_EQ(form->Preview()->Workspace()->PageList()->Count(), 3);
+  // The last page: the one before it shows.
+  click(form->LastB);
+  click(form->DelPageB);
+  EXPECT_EQ(form->Preview()->PageCount(), 2);
+  EXPECT_EQ(form->Preview()->PageNo(), 2);
+  EXPECT_EQ(PageText(form), "页 2 / 2");
+  click(form->DelPageB);
+  EXPECT_EQ(form->Preview()->PageNo(), 1);
+  EXPECT_EQ(PageText(form), "页 1 / 1");
+}
+
+TEST(frxPreviewFormTest, AFailedCheckOrScriptClosesTheWindowAfterTheErrorBox) {
+  TFakeClockScope clock;
+  PreviewHooksScope hooks;
+  for (const std::string failure : {"dataset", "script"}) {
+    TPagedTestReport r;
+    r.Report().EngineOptions()->NewSilentMode = simMessageBoxes;
+    if (failure == "dataset") r.Report().DataSets()->Add()->SetDataSetName("gone");
+    if (failure == "script") r.Report().ScriptText()->SetText("begin x := ; end.");
+    TfrxPreviewForm* shown = nullptr;
+    std::vector<std::string> seen;
+    hooks.Boxes.clear();
+    SetMessageBoxHook([&](const std::string& Text, const std::string&, win::UINT) {
+      seen.push_back(Text.substr(0, frxResources()->Lookup("clErrors").size()));
+      seen.push_back(shown && shown->Visible() ? "window open" : "window closed");
+      return static_cast<int>(win::IDOK);
+    });
+    hooks.Dialog = [&](TForm* Form) {
+      shown = dynamic_cast<TfrxPreviewForm*>(Form);
+      EXPECT_NE(shown, nullptr) << failure;
+      if (!shown) return mrCancel;
+      shown->Show();
+      clock.Advance(60);
+      Application->ProcessMessages();
+      seen.push_back(shown->Visible() ? "window open" : "window closed");
+      return mrCancel;
+    };
+    r.Report().ShowReport();
+    EXPECT_EQ(seen, (std::vector<std::string>{frxResources()->Lookup("clErrors"), "window open", "window closed"}))
+        << failure;
+  }
+}
 
 TEST(frxPreviewFormTest, ShowReportOpensThePreviewWindowAndFillsItWithThePreparedPages) {
   TFakeClockScope clock;
