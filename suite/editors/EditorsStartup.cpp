@@ -18,6 +18,7 @@
 #include "suite/editors/cxCustomInnerTextEdit.h"
 #include "suite/editors/cxCustomEditPopupWindow.h"
 #include "suite/editors/cxCustomPopupWindow.h"
+#include "suite/editors/cxDateEdit.h"
 #include "suite/editors/cxDateUtils.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxEditPainting.h"
@@ -109,6 +110,7 @@ void InitializeEditors() {
   RegisterCalcEditClasses();
   RegisterTimeEditClasses();
   RegisterCalendarClasses();
+  RegisterDateEditClasses();
   // Last: the default items are made of the item classes registered above.
   RegisterDefaultDBRepositoryItems();
 }

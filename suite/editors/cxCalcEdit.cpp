@@ -342,11 +342,7 @@ void TcxCustomCalcEdit::SyncCalculator() {
   TcxCustomCalcEditProperties* properties = ActiveCalcProperties();
   FCalculator->SetBeepOnError(properties->BeepOnError());
   FCalculator->SetPrecision(properties->Precision());
-  // The popup control is the edit's own business: no change is announced.
-  const bool locked = properties->IsChangeLocked();
-  properties->SetChangeLock(true);
-  ScopeExit unlock([properties, locked] { properties->SetChangeLock(locked); });
-  properties->SetPopupControl(FCalculator.get());
+  AssignOwnPopupControl(FCalculator.get());
 }
 
 Double TcxCustomCalcEdit::Value() {

@@ -321,6 +321,8 @@ class TcxPopupCalendar : public TcxCustomCalendar {
   TcxCalendarCloseRequestEvent OnCloseRequest;
 
  protected:
+  // The date edit's popup passes on the keys its other controls got.
+  friend class TcxDateEditPopupWindow;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
 };

@@ -3,6 +3,7 @@
 #include "suite/editors/cxEditPublishing.h"
 
 #include "platform/forms/CustomForms.h"
+#include "platform/rtl/ScopeExit.h"
 #include "suite/editors/cxCustomPopupWindow.h"
 #include "suite/foundation/cxClasses.h"
 
@@ -189,6 +190,14 @@ void TcxCustomPopupEdit::Notification(TComponent* AComponent, TOperation Operati
   if (Operation != opRemove) return;
   if (AComponent == FSaved.Control) FSaved.Control = nullptr;
   if (AComponent == FSaved.Parent) FSaved.Parent = nullptr;
+}
+
+void TcxCustomPopupEdit::AssignOwnPopupControl(TControl* AControl) {
+  TcxCustomPopupEditProperties* properties = ActivePopupProperties();
+  const bool locked = properties->IsChangeLocked();
+  properties->SetChangeLock(true);
+  ScopeExit unlock([properties, locked] { properties->SetChangeLock(locked); });
+  properties->SetPopupControl(AControl);
 }
 
 bool TcxCustomPopupEdit::CanOpenPopup() { return ActivePopupProperties()->PopupControl() != nullptr; }

@@ -70,6 +70,9 @@ class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
 
   void PopupWindowClosed(TObject* Sender) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // For a kind whose popup shows a control of its own: makes it the active
+  // settings' popup control without announcing a change of the settings.
+  void AssignOwnPopupControl(TControl* AControl);
 
  private:
   // The hosted control and where it came from; both are weak links,

@@ -471,8 +471,11 @@ bool TcxCustomTimeEdit::SpinStep(Integer Kind) {
 
 // --- typing --------------------------------------------------------------------------------------
 
-void TcxCustomTimeEdit::WriteTimeTextAt(Integer Pos, const std::string& Text) {
-  std::u32string chars = Utf32(CurrentDisplayText());
+namespace {
+
+// Writes Text over as many characters at the 0-based Pos, caret kept.
+void WriteTimeTextAt(TcxCustomMaskEdit* AEdit, Integer Pos, const std::string& Text) {
+  std::u32string chars = Utf32(AEdit->CurrentDisplayText());
   const std::u32string written = Utf32(Text);
   for (size_t i = 0; i < written.size(); ++i) {
     const size_t at = static_cast<size_t>(Pos) + i;
@@ -483,22 +486,16 @@ void TcxCustomTimeEdit::WriteTimeTextAt(Integer Pos, const std::string& Text) {
   }
   std::string result;
   for (char32_t c : chars) result += Utf8Encode(c);
-  const Integer selStart = SelStart(), selLength = SelLength();
-  SetInnerEditValue(Variant(result));
-  SetSelection(selStart, selLength);
+  const Integer selStart = AEdit->SelStart(), selLength = AEdit->SelLength();
+  AEdit->SetInnerEditValue(Variant(result));
+  AEdit->SetSelection(selStart, selLength);
 }
 
-bool TcxCustomTimeEdit::AcceptsCharAtPosition(char32_t& Ch, Integer Position) {
-  TcxTimeEditPartInfo part;
-  ActiveTimeProperties()->PartInfoAt(Position, part);
-  return part.Kind == tpAmPm ? TypeAmPmChar(Ch, Position, part) : TypeTimeDigit(Ch, Position, part);
-}
-
-bool TcxCustomTimeEdit::TypeTimeDigit(char32_t& Key, Integer Pos, const TcxTimeEditPartInfo& Part) {
+bool TypeTimeDigit(TcxCustomMaskEdit* AEdit, char32_t& Key, Integer Pos, const TcxTimeEditPartInfo& Part) {
   if (Key < U'0' || Key > U'9') return false;
   const Integer low = Part.Kind == tpHour && !Part.Use24HourFormat ? 1 : 0;
   const Integer high = Part.Kind == tpHour ? (Part.Use24HourFormat ? 23 : 12) : 59;
-  const std::u32string text = Utf32(CurrentDisplayText());
+  const std::u32string text = Utf32(AEdit->CurrentDisplayText());
   const auto digitAt = [&](Integer p) {  // 1-based
     const char32_t c = p - 1 < static_cast<Integer>(text.size()) ? text[static_cast<size_t>(p - 1)] : U'0';
     return c >= U'0' && c <= U'9' ? c : U'0';
@@ -512,28 +509,29 @@ bool TcxCustomTimeEdit::TypeTimeDigit(char32_t& Key, Integer Pos, const TcxTimeE
     const char32_t highFirst = static_cast<char32_t>(U'0' + high / 10);
     if (Key == U'0') {
       // "0" keeps the digit that stood there as the second one.
-      WriteTimeTextAt(Pos - 1, "0" + Utf8Encode(digitAt(Pos)));
-      AssignSelStart(Pos);
+      WriteTimeTextAt(AEdit, Pos - 1, "0" + Utf8Encode(digitAt(Pos)));
+      AEdit->AssignSelStart(Pos);
     } else if (Key > highFirst) {
       // A digit too large for the first place is the second one after "0".
-      WriteTimeTextAt(Pos - 1, "0" + key);
-      AssignSelStart(Pos);
-      Mode()->MoveRight();
+      WriteTimeTextAt(AEdit, Pos - 1, "0" + key);
+      AEdit->AssignSelStart(Pos);
+      AEdit->Mode()->MoveRight();
     } else {
-      WriteTimeTextAt(Pos - 1, key + "0");
-      AssignSelStart(Pos);
+      WriteTimeTextAt(AEdit, Pos - 1, key + "0");
+      AEdit->AssignSelStart(Pos);
     }
     Key = 0;
     return false;
   }
   if (Key == U'0') return false;
-  WriteTimeTextAt(Pos - 2, "0");
+  WriteTimeTextAt(AEdit, Pos - 2, "0");
   return true;
 }
 
-bool TcxCustomTimeEdit::TypeAmPmChar(char32_t& Key, Integer Pos, const TcxTimeEditPartInfo& Part) {
-  const TFormatSettings& fs = DefaultFormatSettings();
-  const std::u32string am = Utf32(fs.TimeAMString), pm = Utf32(fs.TimePMString);
+bool TypeAmPmChar(TcxCustomMaskEdit* AEdit, char32_t& Key, Integer Pos, const TcxTimeEditPartInfo& Part) {
+  std::string amText, pmText;
+  TimeEditAmPmTexts(Part.AmPmTextStyle, amText, pmText);
+  const std::u32string am = Utf32(amText), pm = Utf32(pmText);
   const Integer d = AmPmDifferenceAt(am, pm);
   const Integer offset = Pos - Part.Start;
   const Integer decide = d - 1;
@@ -543,7 +541,7 @@ bool TcxCustomTimeEdit::TypeAmPmChar(char32_t& Key, Integer Pos, const TcxTimeEd
     return true;
   }
   if (offset > decide) {
-    const std::u32string text = Utf32(CurrentDisplayText());
+    const std::u32string text = Utf32(AEdit->CurrentDisplayText());
     if (Pos - 1 >= static_cast<Integer>(text.size()) || !SameLetter(Key, text[static_cast<size_t>(Pos - 1)]))
       return false;
     Key = text[static_cast<size_t>(Pos - 1)];
@@ -552,13 +550,44 @@ bool TcxCustomTimeEdit::TypeAmPmChar(char32_t& Key, Integer Pos, const TcxTimeEd
   const bool isAm = decide < static_cast<Integer>(am.size()) && SameLetter(Key, am[static_cast<size_t>(decide)]);
   const bool isPm = decide < static_cast<Integer>(pm.size()) && SameLetter(Key, pm[static_cast<size_t>(decide)]);
   if (!isAm && !isPm) return false;
-  std::string designator = isAm ? fs.TimeAMString : fs.TimePMString;
+  std::string designator = isAm ? amText : pmText;
   // A shorter designator blanks what the longer one left behind.
   while (static_cast<Integer>(Utf8CharCount(designator)) < Part.Length) designator += ' ';
-  WriteTimeTextAt(Part.Start - 1, designator);
-  AssignSelStart(Part.Start - 1 + Part.Length);
+  WriteTimeTextAt(AEdit, Part.Start - 1, designator);
+  AEdit->AssignSelStart(Part.Start - 1 + Part.Length);
   Key = 0;
   return false;
+}
+
+}  // namespace
+
+void TimeEditAmPmTexts(Integer AStyle, std::string& AM, std::string& PM) {
+  switch (AStyle) {
+    case 0:
+      AM = "A";
+      PM = "P";
+      break;
+    case 1:
+      AM = "AM";
+      PM = "PM";
+      break;
+    default: {
+      const TFormatSettings& fs = DefaultFormatSettings();
+      AM = fs.TimeAMString;
+      PM = fs.TimePMString;
+      break;
+    }
+  }
+}
+
+bool TimeEditAcceptsCharAt(TcxCustomMaskEdit* AEdit, char32_t& Key, Integer Pos, const TcxTimeEditPartInfo& Part) {
+  return Part.Kind == tpAmPm ? TypeAmPmChar(AEdit, Key, Pos, Part) : TypeTimeDigit(AEdit, Key, Pos, Part);
+}
+
+bool TcxCustomTimeEdit::AcceptsCharAtPosition(char32_t& Ch, Integer Position) {
+  TcxTimeEditPartInfo part;
+  ActiveTimeProperties()->PartInfoAt(Position, part);
+  return TimeEditAcceptsCharAt(this, Ch, Position, part);
 }
 
 TcxTimeEdit::TcxTimeEdit(TComponent* AOwner, bool AIsInplace)

@@ -44,6 +44,17 @@ std::string TimeEditMask(TcxTimeEditTimeFormat AFormat, bool AUse24HourFormat);
 // for each character of the locale's designator, blanks kept.
 void RebuildTimeMasks();
 
+// The AM and PM texts of a part's text style: 0 "A" and "P", 1 "AM" and
+// "PM", 2 the locale's designators.
+void TimeEditAmPmTexts(Integer AStyle, std::string& AM, std::string& PM);
+// The typing rule of a time part inside any masked text, asked before the
+// mask types Key at the 1-based Pos of Part: an hour, minute or second digit
+// is kept inside the part's range (corrected in place or refused), and the
+// designator is typed by its letters and completed at the letter that tells
+// AM from PM (the caret then goes behind the part). False refuses the key;
+// a Key set to 0 was taken here.
+bool TimeEditAcceptsCharAt(TcxCustomMaskEdit* AEdit, char32_t& Key, Integer Pos, const TcxTimeEditPartInfo& Part);
+
 // Erasing a digit writes "0"; the designator is left as it is.
 class TcxTimeEditMaskMode : public TcxMaskEditStandardMode {
   VXN_DECLARE_CLASS(TcxTimeEditMaskMode)
@@ -166,10 +177,6 @@ class TcxCustomTimeEdit : public TcxCustomSpinEdit {
 
  private:
   void InitializeTimeEdit();
-  // Writes Text over as many characters at the 0-based Pos, caret kept.
-  void WriteTimeTextAt(Integer Pos, const std::string& Text);
-  bool TypeTimeDigit(char32_t& Key, Integer Pos, const TcxTimeEditPartInfo& Part);
-  bool TypeAmPmChar(char32_t& Key, Integer Pos, const TcxTimeEditPartInfo& Part);
 
   Double FDatePart = 0;
 };

@@ -1,11 +1,7 @@
-// The locales the number editors' tests type in, and a scope that pins one
-// with the formats the format controller builds from it.
+// The locales the number editors' tests type in.
 #pragma once
 
-#include <optional>
-
 #include "platform/rtl/FormatSettings.h"
-#include "suite/editors/cxFormatController.h"
 #include "tests/suite/editors/InjectedLocales.h"
 
 namespace currency_locales {
@@ -18,17 +14,6 @@ inline TFormatSettings German() {
   return s;
 }
 
-// The locale and the formats the controller builds from it, for one scope.
-class LocaleScope {
- public:
-  explicit LocaleScope(const TFormatSettings& s) : pin_(std::in_place, s) { FormatController()->ReloadFormats(); }
-  ~LocaleScope() {
-    pin_.reset();
-    FormatController()->ReloadFormats();
-  }
-
- private:
-  std::optional<TFormatSettingsPin> pin_;
-};
+using injected_locales::LocaleScope;
 
 }  // namespace currency_locales

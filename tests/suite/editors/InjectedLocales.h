@@ -1,10 +1,13 @@
 // Format settings of the locales that the editors' tests inject: US, German,
-// Chinese and an ISO date order.
+// Chinese and an ISO date order; and a scope that pins one with the formats
+// the format controller builds from it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/rtl/FormatSettings.h"
+#include "suite/editors/cxFormatController.h"
 
 namespace injected_locales {
 
@@ -49,5 +52,20 @@ inline TFormatSettings Iso() {
   s.LongTimeFormat = "HH:nn:ss";
   return s;
 }
+
+// The locale and the formats the controller builds from it, for one scope.
+class LocaleScope {
+ public:
+  explicit LocaleScope(const TFormatSettings& s) : pin_(std::in_place, s) { FormatController()->ReloadFormats(); }
+  ~LocaleScope() {
+    pin_.reset();
+    FormatController()->ReloadFormats();
+  }
+  LocaleScope(const LocaleScope&) = delete;
+  LocaleScope& operator=(const LocaleScope&) = delete;
+
+ private:
+  std::optional<TFormatSettingsPin> pin_;
+};
 
 }  // namespace injected_locales
