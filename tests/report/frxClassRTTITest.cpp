@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/Graphics.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/rtl/Variants.h"
 #include "report/frxBands.h"
@@ -16,6 +17,7 @@
 #include "report/frxView.h"
 #include "script/fs_idialogsrtti.h"
 #include "tests/report/EngineTestReport.h"
+#include "tests/support/VisualStylesScope.h"
 
 namespace {
 
@@ -181,6 +183,39 @@ TEST(frxClassRTTITest, EnumerationsMeanTheHostsValues) {
     EXPECT_NEAR(value.AsDouble(), c.expected.AsDouble(), 1e-9) << c.expression;
   }
   EXPECT_NEAR(r.Report().Calc("fr1cm * 2.54").AsDouble(), r.Report().Calc("fr1in").AsDouble(), 1e-3);
+}
+
+// A shape a script turned into the first diagonal is drawn as the line from
+// its bottom left to its top right corner on the prepared page.
+TEST(frxClassRTTITest, AScriptsDiagonalShapeDrawsTheDiagonal) {
+  VisualStylesScope styles(false);
+  TEngineTestReport r;
+  auto* band = r.Band<TfrxReportTitle>("Title", 0, 40);
+  auto* shape = new TfrxShapeView(band);
+  shape->SetName("Shape1");
+  shape->SetBounds(0, 0, 40, 40);
+  r.Report().ScriptText()->SetText("begin\r\n  Shape1.Shape := skDiagonal1;\r\nend.");
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 1);
+
+  TBitmap bitmap;
+  bitmap.SetSize(120, 120);
+  bitmap.Canvas()->Brush()->SetColor(clWhite);
+  bitmap.Canvas()->FillRect(TRect{0, 0, 120, 120});
+  r.Pages()->DrawPage(0, bitmap.Canvas(), 1, 1, 0, 0);
+  // The page's 10 mm margins put the shape's corner at (38, 38).
+  auto inkNear = [&bitmap](Integer X, Integer Y) {
+    for (Integer dy = -1; dy <= 1; ++dy)
+      for (Integer dx = -1; dx <= 1; ++dx)
+        if (bitmap.Canvas()->Pixels(X + dx, Y + dy) != clWhite) return true;
+    return false;
+  };
+  EXPECT_TRUE(inkNear(42, 74)) << "near the bottom left corner";
+  EXPECT_TRUE(inkNear(58, 58)) << "in the middle";
+  EXPECT_TRUE(inkNear(74, 42)) << "near the top right corner";
+  EXPECT_FALSE(inkNear(42, 42)) << "no line from the top left corner";
+  EXPECT_FALSE(inkNear(74, 74)) << "nor to the bottom right one";
+  EXPECT_FALSE(inkNear(58, 39)) << "no diamond point at the top edge's middle";
 }
 
 TEST(frxClassRTTITest, TheModuleStandsBetweenTheFormsAndTheDialogsModules) {

@@ -184,6 +184,41 @@ TEST_F(frxPrintPagesTest, PaperChangesBetweenPagesAndTheFirstPagesBin) {
   EXPECT_EQ(PdfPageTexts(file), (Texts{"Page 1", "Page 2", "Page 3"}));
 }
 
+// The printer gets a page's set-up only when it differs from the page
+// before: the first page takes its own bin and the others their other bin.
+// Each printed page marks the device mode's bin; a page that keeps the set-up
+// finds the mark, one that changes it does not.
+TEST_F(frxPrintPagesTest, TheSetUpIsHandedOverOnlyWhenItChanges) {
+  PrintedReport r;
+  r.page->Bin = win::DMBIN_MANUAL;
+  r.page->BinOtherPages = win::DMBIN_UPPER;
+  r.landscape->BinOtherPages = win::DMBIN_UPPER;
+  r.Prepare(4, {4});
+  auto* printer = dynamic_cast<TfrxPrinter*>(frxPrinterList()->CurrentPrinter());
+  ASSERT_NE(printer, nullptr);
+  printer->FileName = folder / "setup.pdf";
+  struct Host {
+    TfrxPrinter* printer;
+    std::vector<std::string> seen;
+    void Progress(TfrxReport*, TfrxProgressType Type, Integer Page) {
+      if (Type != ptPrinting) return;
+      win::DEVMODE& mode = *printer->DevMode();
+      seen.push_back(std::to_string(Page) + ": paper " + std::to_string(mode.dmPaperSize) + " bin " +
+                     std::to_string(mode.dmDefaultSource) +
+                     (mode.dmOrientation == win::DMORIENT_LANDSCAPE ? " landscape" : " portrait"));
+      mode.dmDefaultSource = win::DMBIN_LOWER;
+    }
+  } host{printer, {}};
+  r.report.OnProgress = TfrxProgressEvent(&host, &Host::Progress);
+  ASSERT_TRUE(r.report.PrintPrepared()) << win::GetLastPrintErrorText();
+  const std::string a4 = std::to_string(win::DMPAPER_A4), a5 = std::to_string(win::DMPAPER_A5);
+  EXPECT_EQ(host.seen, (Texts{"1: paper " + a4 + " bin " + std::to_string(win::DMBIN_MANUAL) + " portrait",
+                              "2: paper " + a4 + " bin " + std::to_string(win::DMBIN_UPPER) + " portrait",
+                              "3: paper " + a4 + " bin " + std::to_string(win::DMBIN_LOWER) + " portrait",
+                              "4: paper " + a5 + " bin " + std::to_string(win::DMBIN_UPPER) + " landscape"}));
+  EXPECT_EQ(PdfPageTexts(folder / "setup.pdf"), (Texts{"Page 1", "Page 2", "Page 3", "Page 4"}));
+}
+
 TEST_F(frxPrintPagesTest, SelectionsWithoutPagesPrintNothingAndSaySo) {
   for (auto [pages, selection, count] : {std::tuple{"7-9", ppAll, 5}, std::tuple{"", ppEven, 1},
                                           std::tuple{"4", ppOdd, 5}}) {
