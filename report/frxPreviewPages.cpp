@@ -673,9 +673,15 @@ void TfrxPreviewPages::ReadSections() {
     TfrxXMLSerializer serializer;
     serializer.Owner = Report();
     TfrxXMLItem* item = reportSection->Items(0);
-    // Only the report's own settings are read: the element has no children.
-    while (item->Count() > 0) delete item->Items(0);
-    serializer.ReadTree(Report(), item);
+    // Mended: only the three settings the file keeps are read. Any other
+    // attribute would set a property of the report from the file (its
+    // script, its settings file, its printer options), and a child element
+    // would add objects to it.
+    TfrxXMLItem settings;
+    settings.Name = item->Name;
+    for (const char* name : {"DotMatrixReport", "PreviewOptions.OutlineVisible", "PreviewOptions.OutlineWidth"})
+      if (!item->Prop(name).empty()) settings.SetProp(name, item->Prop(name));
+    serializer.ReadTree(Report(), &settings);
     if (serializer.Errors()->Count() > 0) throw Exception(serializer.Errors()->Strings(0));
   }
   ReadSourcePages(root->FindItem("sourcepages"));

@@ -37,13 +37,27 @@ void ReadBack(TfrxCustomPreviewPages* Pages) {
   }
 }
 
+// One report for all inputs: making a report declares every script module,
+// which took half of each run. A file can set only the report's three
+// settings, which every input starts from afresh.
+TfrxReport& FuzzedReport() {
+  static TfrxReport* report = [] {
+    auto* made = new TfrxReport(nullptr);
+    made->EngineOptions()->NewSilentMode = simSilent;
+    return made;
+  }();
+  report->Errors()->Clear();
+  report->DotMatrixReport = false;
+  report->PreviewOptions()->Clear();
+  return *report;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   for (bool partial : {false, true}) {
-    TfrxReport report(nullptr);
-    report.EngineOptions()->NewSilentMode = simSilent;
+    TfrxReport& report = FuzzedReport();
     TfrxCustomPreviewPages* pages = report.PreviewPages();
     if (!pages) return 0;
     pages->LoadFromStream(std::make_unique<TStringStream>(input), partial);

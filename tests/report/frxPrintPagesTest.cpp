@@ -511,6 +511,38 @@ TEST_F(frxPreparedFileTest, PagesOutlineAnchorsAndPixelsSurviveTheFile) {
   EXPECT_THROW(other.PreviewPages()->LoadFromFile(folder / "none.fp3", true), Exception);
 }
 
+// The file's report element gives the report its three settings and nothing
+// else: not a script, a settings file, printer options or objects.
+TEST_F(frxPreparedFileTest, TheReportElementSetsOnlyItsThreeSettings) {
+  std::string file = Saved();
+  const std::string from = "<TfrxReport DotMatrixReport=\"1\"";
+  const size_t at = file.find(from);
+  ASSERT_NE(at, std::string::npos);
+  file.replace(at, from.size(),
+               "<TfrxReport ScriptText.Text=\"begin Report.Terminated := True end.\" IniFile=\"/tmp/elsewhere.ini\" "
+               "PrintOptions.ShowDialog=\"0\" EngineOptions.TempDir=\"/tmp/elsewhere\" DotMatrixReport=\"1\"");
+  const std::string end = "PreviewOptions.OutlineWidth=\"77\"/>";
+  const size_t close = file.find(end);
+  ASSERT_NE(close, std::string::npos);
+  file.replace(close, end.size(),
+               "PreviewOptions.OutlineWidth=\"77\"><TfrxReportPage Name=\"Injected\"/></TfrxReport>");
+
+  TfrxReport report(nullptr);
+  const std::string iniFile = report.IniFile, script = report.ScriptText()->Text();
+  TStringStream in(file);
+  report.PreviewPages()->LoadFromStream(in);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(report.PreviewPages()->PageCount(), 3);
+  EXPECT_TRUE(report.DotMatrixReport);
+  EXPECT_TRUE(report.PreviewOptions()->OutlineVisible);
+  EXPECT_EQ(report.PreviewOptions()->OutlineWidth, 77);
+  EXPECT_EQ(report.ScriptText()->Text(), script);
+  EXPECT_EQ(report.IniFile, iniFile);
+  EXPECT_TRUE(report.PrintOptions()->ShowDialog);
+  EXPECT_EQ(report.EngineOptions()->TempDir, "");
+  EXPECT_EQ(report.FindObject("Injected"), nullptr);
+}
+
 TEST_F(frxPreparedFileTest, DamagedFilesLeaveNoPagesAndOneError) {
   const std::string file = Saved();
   auto replaced = [&file](const std::string& From, const std::string& To) {
