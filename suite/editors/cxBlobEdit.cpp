@@ -12,6 +12,7 @@
 #include "suite/editors/cxEditDataBinding.h"
 #include "suite/editors/cxEditPainting.h"
 #include "suite/editors/cxEditPublishing.h"
+#include "suite/editors/cxEditStyles.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxControlRoutines.h"
 
@@ -26,10 +27,11 @@ VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomBlobEdit, TcxCustomPopupEdit)
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxBlobEdit, TcxCustomBlobEdit)
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxEditRepositoryBlobItem, TcxEditRepositoryItem)
 
-inline constexpr const char* scxSBlobMemo = "(memo)";
-inline constexpr const char* scxSBlobMemoEmpty = "(MEMO)";
-inline constexpr const char* scxSBlobPicture = "(picture)";
-inline constexpr const char* scxSBlobPictureEmpty = "(PICTURE)";
+// The marker texts: lower case for an empty value, capitals for one with data.
+inline constexpr const char* scxSBlobMemo = "(MEMO)";
+inline constexpr const char* scxSBlobMemoEmpty = "(memo)";
+inline constexpr const char* scxSBlobPicture = "(PICTURE)";
+inline constexpr const char* scxSBlobPictureEmpty = "(picture)";
 inline constexpr const char* scxSBlobButtonOK = "&OK";
 inline constexpr const char* scxSBlobButtonCancel = "&Cancel";
 inline constexpr const char* scxSBlobButtonClose = "&Close";
@@ -208,9 +210,9 @@ std::string TcxCustomBlobEditProperties::BlobDisplayText(const Variant& Value, b
   switch (FBlobPaintStyle) {
     case bpsDefault:
       if (FBlobEditKind == bekMemo)
-        return TranslateResourceString(VarIsNull(Value) ? scxSBlobMemo : scxSBlobMemoEmpty);
+        return TranslateResourceString(VarIsNull(Value) ? scxSBlobMemoEmpty : scxSBlobMemo);
       if (FBlobEditKind == bekPict)
-        return TranslateResourceString(VarIsNull(Value) ? scxSBlobPicture : scxSBlobPictureEmpty);
+        return TranslateResourceString(VarIsNull(Value) ? scxSBlobPictureEmpty : scxSBlobPicture);
       return {};
     case bpsText:
       if (FBlobEditKind == bekMemo && VarIsStr(Value)) {
@@ -228,7 +230,7 @@ std::u16string TcxCustomBlobEditProperties::DisplayTextOf(const Variant& Value, 
   ResolveAutoKind();
   switch (FBlobEditKind) {
     case bekMemo: return Utf8ToUtf16(BlobDisplayText(Value, false));
-    case bekPict: return u"(PICTURE)";
+    case bekPict: return Utf8ToUtf16(TranslateResourceString(scxSBlobPicture));
     case bekOle: return u"OLE";
     default: return u"BLOB";
   }
@@ -562,6 +564,8 @@ void TcxCustomBlobEdit::ArrangePopupWindow() {
     TcxCustomPopupEdit::ArrangePopupWindow();
     return;
   }
+  // The popup closes through its own buttons: no close button beside them.
+  if (auto* style = dynamic_cast<TcxCustomEditStyle*>(Style())) style->AssignMasterPopupOption(false);
   TcxCustomPopupEdit::ArrangePopupWindow();
   TcxCustomEditPopupWindowViewInfo* vi = PopupWindow()->PopupViewInfo();
   const Integer h = FPopupCancelButton->Height(), p = FPopupButtonWidth, w = PopupWindow()->Width();
@@ -627,6 +631,53 @@ void TcxCustomBlobEdit::PropertiesChanged(TObject* Sender) {
 
 void TcxCustomBlobEdit::UpdateTextFromEditValue() { RecalculateAtCursor(); }
 
+bool TcxCustomBlobEdit::IsMemoKind() {
+  ActiveBlobProperties()->ResolveAutoKind();
+  return ActiveBlobProperties()->BlobEditKind() == bekMemo;
+}
+
+TcxPopupMemo* TcxCustomBlobEdit::ShownPopupMemo() {
+  return IsPopupShown() ? dynamic_cast<TcxPopupMemo*>(FPopupEditor.get()) : nullptr;
+}
+
+std::string TcxCustomBlobEdit::WindowText() {
+  const Variant value = EditValue();
+  if (IsDesigning()) return VarIsNull(value) ? std::string() : VarToStr(value);
+  if (!IsMemoKind()) return {};
+  if (TcxPopupMemo* memo = ShownPopupMemo()) return memo->GetText();
+  return VarIsStr(value) ? VarToStr(value) : std::string();
+}
+
+bool TcxCustomBlobEdit::ApplyWindowText(const std::string& Text) {
+  if (IsDesigning()) {
+    SetEditValue(Variant(Text));
+    return true;
+  }
+  if (!IsMemoKind()) return false;
+  if (TcxPopupMemo* memo = ShownPopupMemo())
+    memo->SetText(Text);
+  else
+    SetEditValue(Variant(Text));
+  return true;
+}
+
+void TcxCustomBlobEdit::SetTextIfEditable(const std::string& Text) {
+  if (IsMemoKind()) TcxCustomPopupEdit::SetTextIfEditable(Text);
+}
+
+void TcxCustomBlobEdit::HandleColorChange() {
+  TcxCustomPopupEdit::HandleColorChange();
+  if (TcxPopupMemo* memo = ShownPopupMemo()) memo->Style()->SetColor(ActiveStyle()->Color());
+}
+
+void TcxCustomBlobEdit::CMFontChanged(TMessage& Message) {
+  TcxCustomPopupEdit::CMFontChanged(Message);
+  TFont* font = ActiveStyle()->EffectiveFont();
+  if (TcxPopupMemo* memo = ShownPopupMemo()) memo->Style()->SetFont(font);
+  for (TcxButton* button : {FPopupOKButton.get(), FPopupCancelButton.get()})
+    if (button) button->Font()->Assign(font);
+}
+
 void TcxCustomBlobEdit::StorePopupValue() {
   Variant value;
   if (auto* memo = dynamic_cast<TcxPopupMemo*>(FPopupEditor.get())) {
@@ -675,11 +726,11 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
   RecalculateAtCursor();
 }
 
-void TcxCustomBlobEdit::PopupImageClosed(TObject* Sender, Integer AReason) {
-  if (!IsPopupShown()) {
-    if (AReason == 4) StorePopupValue();
-  }
-  (void)Sender;
+// The popup image's load dialog ended. While the popup shows, the popup's
+// own closing stores the picture.
+void TcxCustomBlobEdit::PopupImageClosed(TObject*, Integer AReason) {
+  if (IsPopupShown()) return;
+  if (AReason == 4) StorePopupValue();
   NotifyPopupClosed(AReason);
 }
 

@@ -228,6 +228,11 @@ class TcxCustomBlobEdit : public TcxCustomPopupEdit {
   void UpdateTextFromEditValue() override;
   void UpdateEditValueFromText() override {}
   bool InnerEditVisible() override { return false; }
+  // The text is a memo's: the open popup memo's, else a string value; other
+  // kinds have none (at design time, the value's text).
+  std::string WindowText() override;
+  bool ApplyWindowText(const std::string& Text) override;
+  void SetTextIfEditable(const std::string& Text) override;
 
   // A graphic-class choice of the editor's own (outside a grid).
   TcxImageEditGraphicClassEvent OnGetGraphicClass;
@@ -236,9 +241,16 @@ class TcxCustomBlobEdit : public TcxCustomPopupEdit {
   TcxCustomBlobEdit(TComponent* AOwner, bool AIsInplace, const TcxCustomEditKind& AKind);
 
   void PopupWindowClosed(TObject* Sender) override;
+  // The editor's colour goes on to an open popup memo, its font also to the
+  // popup's buttons.
+  void HandleColorChange() override;
+  void CMFontChanged(TMessage& Message) override;
 
  private:
   void InitializeBlobEdit();
+  bool IsMemoKind();
+  // The popup memo while the popup shows; nil otherwise.
+  TcxPopupMemo* ShownPopupMemo();
   void PreparePopupEditor(TClass AClass);
   void CreatePopupButtons();
   TcxButton* MakePopupButton(std::unique_ptr<TcxButton>& Button, const std::string& Caption);

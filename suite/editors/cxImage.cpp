@@ -721,7 +721,8 @@ void TcxCustomImage::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == 0) return;
   const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
   AsUserChange([&] {
-    if ((ctrl && (Key == 'C' || Key == win::VK_INSERT)) && !shift) {
+    // Shift+Insert pastes even with Ctrl held.
+    if (ctrl && (Key == 'C' || (Key == win::VK_INSERT && !shift))) {
       CopySelectionToClipboard();
     } else if ((ctrl && Key == 'V') || (shift && Key == win::VK_INSERT)) {
       PasteFromClipboard();

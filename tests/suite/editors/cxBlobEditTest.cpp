@@ -164,6 +164,89 @@ TEST_F(BlobEdit, AReadOnlyEditorOnlyClosesAndNeverStores) {
   EXPECT_EQ(VarToStr(edit->EditValue()), "fixed");
 }
 
+TEST_F(BlobEdit, ThePopupClosesThroughItsButtonsOnly) {
+  BlobProps(edit)->SetBlobEditKind(bekMemo);
+  edit->SetEditValue(Variant(std::string("notes")));
+  OpenAnd({[this] {
+    EXPECT_FALSE(edit->PopupWindow()->PopupViewInfo()->CloseButton) << "no close button beside OK and Cancel";
+    EXPECT_TRUE(edit->PopupCancelButton()->Visible());
+    Press(win::VK_ESCAPE);
+  }});
+}
+
+TEST_F(BlobEdit, TheTextIsTheMemosAndOtherKindsHaveNone) {
+  BlobProps(edit)->SetBlobEditKind(bekMemo);
+  edit->SetEditValue(Variant(std::string("notes")));
+  EXPECT_EQ(edit->GetText(), "notes");
+  edit->SetText("new notes");
+  EXPECT_EQ(VarToStr(edit->EditValue()), "new notes");
+  // While the popup shows, the text is the popup memo's.
+  OpenAnd({[this] {
+             Press(win::VK_END, false, true);
+             Type("!");
+             EXPECT_EQ(edit->GetText(), "new notes!");
+             edit->SetText("replaced");
+             EXPECT_EQ(Memo()->GetText(), "replaced");
+           },
+           [this] { Press(win::VK_ESCAPE); }});
+  EXPECT_EQ(VarToStr(edit->EditValue()), "new notes") << "cancelled";
+  // A picture or any other binary value has no text, and takes none.
+  for (TcxBlobEditKind kind : {bekPict, bekBlob, bekOle}) {
+    BlobProps(edit)->SetBlobEditKind(kind);
+    edit->SetEditValue(Variant(std::string("bytes")));
+    EXPECT_EQ(edit->GetText(), "") << static_cast<int>(kind);
+    edit->SetText("text");
+    EXPECT_EQ(VarToStr(edit->EditValue()), "bytes") << static_cast<int>(kind);
+  }
+}
+
+TEST_F(BlobEdit, FontAndColourChangesReachTheOpenPopup) {
+  BlobProps(edit)->SetBlobEditKind(bekMemo);
+  edit->SetEditValue(Variant(std::string("notes")));
+  OpenAnd({[this] {
+             edit->Style()->Font()->SetSize(14);
+             edit->Style()->SetColor(clYellow);
+             Pump();
+             EXPECT_EQ(Memo()->Style()->Font()->GetSize(), 14);
+             EXPECT_EQ(Memo()->Style()->Color(), clYellow);
+             EXPECT_EQ(edit->PopupCancelButton()->Font()->GetSize(), 14);
+             EXPECT_EQ(edit->PopupOKButton()->Font()->GetSize(), 14);
+           },
+           [this] { Press(win::VK_ESCAPE); }});
+}
+
+TEST_F(BlobEdit, TheImagesLoadDialogStoresOnlyOnceThePopupHasClosed) {
+  BlobProps(edit)->SetBlobEditKind(bekPict);
+  edit->SetEditValue(Null());
+  std::vector<Integer> notices;
+  struct Recorder : TObject {
+    std::vector<Integer>* Notices;
+    void Closed(TObject*, Integer Reason) { Notices->push_back(Reason); }
+  } recorder;
+  recorder.Notices = &notices;
+  BlobProps(edit)->OnClosePopup = TcxEditClosePopupEvent(&recorder, &Recorder::Closed);
+  TcxPopupImage* image = nullptr;
+  OpenAnd({[&] {
+             image = dynamic_cast<TcxPopupImage*>(edit->PopupEditor());
+             ASSERT_NE(image, nullptr);
+             TBitmap bitmap;
+             FillTestBitmap(bitmap, 3, 3, clBlue);
+             image->Picture()->SetGraphic(&bitmap);
+             // The dialog ends while the popup still shows: the popup's own
+             // closing decides.
+             image->ActiveProperties()->OnClosePopup(image, 4);
+             EXPECT_TRUE(VarIsNull(edit->EditValue()));
+             EXPECT_TRUE(notices.empty());
+           },
+           [this] { Press(win::VK_ESCAPE); }});
+  EXPECT_TRUE(VarIsNull(edit->EditValue())) << "cancelled";
+  notices.clear();
+  // The dialog ended after the popup closed: the picture is stored.
+  image->ActiveProperties()->OnClosePopup(image, 4);
+  EXPECT_EQ(VarToStr(edit->EditValue()), BmpFileBytes(3, 3, clBlue));
+  EXPECT_EQ(notices, std::vector<Integer>{4});
+}
+
 TEST_F(BlobEdit, TextPaintingShowsTheFirstLine) {
   BlobProps(edit)->SetBlobEditKind(bekMemo);
   BlobProps(edit)->SetBlobPaintStyle(bpsText);

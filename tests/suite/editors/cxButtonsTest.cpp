@@ -1,8 +1,9 @@
 // The suite's push button: colours and property limits, states and clicks
 // by mouse, Space, Enter (default) and Escape (cancel), the drop-down kinds
 // and their menu, hot tracking, the context menu and its shortcuts, the
-// action's state and image (also from a form file), and painting with our
-// renderer and with no styles.
+// action's state and image (also from a form file), painting with our
+// renderer and with no styles, and the painter routine the buttons share
+// with the popup calculator in both modes.
 #include "suite/editors/cxButtons.h"
 
 #include <gtest/gtest.h>
@@ -545,6 +546,25 @@ TEST(ButtonStream, ColorsAreWrittenOnlyWhenOneIsAssigned) {
   button->Colors()->SetNormal(clRed);
   const std::string text = WriteComponentText(&form);
   EXPECT_NE(text.find("Colors.Normal = clRed"), std::string::npos) << text;
+}
+
+// The buttons' painter routine, which the popup calculator draws its keys
+// with too.
+TEST(ButtonPainter, TheOffice11LookDrawsButtonsNativeOrStandard) {
+  InitializeEditors();
+  TcxLookAndFeel lf(nullptr);
+  lf.SetKind(lfFlat);
+  lf.SetNativeStyle(false);
+  EXPECT_EQ(ButtonPainterClass(&lf), TcxFlatLookAndFeelPainter::Instance());
+  lf.SetKind(lfOffice11);
+  {
+    VisualStylesScope styles(true);
+    EXPECT_EQ(ButtonPainterClass(&lf), TcxWinXPLookAndFeelPainter::Instance());
+  }
+  {
+    VisualStylesScope styles(false);
+    EXPECT_EQ(ButtonPainterClass(&lf), TcxStandardLookAndFeelPainter::Instance());
+  }
 }
 
 }  // namespace

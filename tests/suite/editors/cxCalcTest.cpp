@@ -4,7 +4,7 @@
 // paste and copy, the geometry (heights, button rectangles, the snap of a
 // resize) and, on a shown form, keys and clicks through the message loop:
 // press, leave and return, disabled memory buttons, painting. Our renderer,
-// headless; the button painter routine in both modes.
+// headless.
 #include "suite/editors/cxCalc.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +26,8 @@
 #include "platform/win/Windows.h"
 #include "suite/editors/EditorsStartup.h"
 #include "suite/editors/cxButtons.h"
-#include "suite/foundation/cxLookAndFeels.h"
 #include "suite/foundation/dxThemeManager.h"
 #include "tests/suite/editors/EditorOnFormFixture.h"
-#include "tests/support/VisualStylesScope.h"
 
 namespace {
 
@@ -512,23 +510,6 @@ TEST_F(CalcOnForm, TheFocusedCalculatorFramesEquals) {
   calc->SetShowFocusRect(false);
   for (Integer x = eq.Left + 4; x < eq.Right - 4; ++x)
     EXPECT_EQ(PixelOf(x, eq.Top + 3), PixelOf(eq.Left + 4, eq.Top + 3)) << x;
-}
-
-TEST(ButtonPainter, TheOffice11LookDrawsButtonsNativeOrStandard) {
-  InitializeEditors();
-  TcxLookAndFeel lf(nullptr);
-  lf.SetKind(lfFlat);
-  lf.SetNativeStyle(false);
-  EXPECT_EQ(ButtonPainterClass(&lf), TcxFlatLookAndFeelPainter::Instance());
-  lf.SetKind(lfOffice11);
-  {
-    VisualStylesScope styles(true);
-    EXPECT_EQ(ButtonPainterClass(&lf), TcxWinXPLookAndFeelPainter::Instance());
-  }
-  {
-    VisualStylesScope styles(false);
-    EXPECT_EQ(ButtonPainterClass(&lf), TcxStandardLookAndFeelPainter::Instance());
-  }
 }
 
 }  // namespace

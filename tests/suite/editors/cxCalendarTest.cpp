@@ -36,12 +36,16 @@ TDateTime Ymd(Integer y, Integer m, Integer d) {
   return EncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d));
 }
 
+}  // namespace
+
 // The format controller's start of week for one test (0 Sunday .. 6
-// Saturday), through the locale's first day of the week.
-class StartOfWeekScope {
+// Saturday), through the locale's first day of the week. Outside the unnamed
+// namespace (as the events below), since the calendar fixture template holds
+// them.
+class CalendarStartOfWeekScope {
  public:
-  explicit StartOfWeekScope(Integer AStart) : pin_(WithStart(AStart)) { FormatController()->ReloadFormats(); }
-  ~StartOfWeekScope() {
+  explicit CalendarStartOfWeekScope(Integer AStart) : pin_(WithStart(AStart)) { FormatController()->ReloadFormats(); }
+  ~CalendarStartOfWeekScope() {
     SetDefaultFormatSettings(previous_);
     FormatController()->ReloadFormats();
   }
@@ -62,8 +66,6 @@ struct CalendarEvents {
   int accepted = 0;
   std::vector<Integer> reasons;
 };
-
-}  // namespace
 
 TEST(CalendarDates, SafeEncodingAndTheValidRange) {
   EXPECT_EQ(SafeEncodeDate(2004, 2, 29), Ymd(2004, 2, 29));
@@ -191,7 +193,7 @@ class CalendarFixture : public EditorOnForm<TCalendar> {
   std::string Selected() { return FormatDateTime("yyyy-mm-dd", cal->SelectedDate()); }
 
   TFakeClockScope clock{1000, kCalendarToday + 0.5};
-  StartOfWeekScope sunday{0};
+  CalendarStartOfWeekScope sunday{0};
   CalendarEvents events;
   TCalendar* cal = nullptr;
 };
@@ -277,7 +279,7 @@ TEST_F(CalendarOnForm, WeeksGridForEachStartOfWeek) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "start " << c.startOfWeek << " month " << c.month);
-    StartOfWeekScope start(c.startOfWeek);
+    CalendarStartOfWeekScope start(c.startOfWeek);
     cal->AssignMonthStart(c.month + 12.5);
     EXPECT_EQ(cal->MonthStart(), c.month);
     EXPECT_EQ(cal->ColumnOfDate(c.month), c.column);
@@ -288,7 +290,7 @@ TEST_F(CalendarOnForm, WeeksGridForEachStartOfWeek) {
   }
   // January of the year 100 starts on a Friday: with Friday first, day 1 is
   // the first cell, since there is no week before it.
-  StartOfWeekScope friday(5);
+  CalendarStartOfWeekScope friday(5);
   cal->AssignSelectedDate(MinEditDate());
   EXPECT_EQ(cal->ColumnOfDate(MinEditDate()), 0);
   EXPECT_EQ(cal->DateAtCell(0, 0), MinEditDate());
@@ -388,10 +390,12 @@ TEST_F(CalendarOnForm, OneMonthPaintedInBothLayoutsAndModes) {
       bool greyText = false, blackText = false;
       const TRect grey = Cell(0, 0);  // 24 April
       for (Integer x = grey.Left; x < grey.Right; ++x)
-        for (Integer y = grey.Top; y < grey.Bottom; ++y) greyText |= Pixel(x, y) == ColorToRGB(clGrayText);
+        for (Integer y = grey.Top; y < grey.Bottom; ++y)
+          greyText |= Pixel(x, y) == static_cast<TColor>(ColorToRGB(clGrayText));
       const TRect may = Cell(0, 1);
       for (Integer x = may.Left; x < may.Right; ++x)
-        for (Integer y = may.Top; y < may.Bottom; ++y) blackText |= Pixel(x, y) == ColorToRGB(clWindowText);
+        for (Integer y = may.Top; y < may.Bottom; ++y)
+          blackText |= Pixel(x, y) == static_cast<TColor>(ColorToRGB(clWindowText));
       EXPECT_TRUE(greyText);
       EXPECT_TRUE(blackText);
       // The arrow's triangle is drawn in the button text colour.
@@ -443,7 +447,9 @@ TEST_F(CalendarOnForm, KeysMoveTheSelectionWithinTheRange) {
     win::InjectKeyPress(c.key, c.shift, c.ctrl, c.alt);
     Pump();
     EXPECT_EQ(cal->SelectedDate(), c.to);
-    if (c.to != c.from) EXPECT_EQ(cal->MonthStart(), c.to - (DatePart(dpDay, c.to) - 1));
+    if (c.to != c.from) {
+      EXPECT_EQ(cal->MonthStart(), c.to - (DatePart(dpDay, c.to) - 1));
+    }
   }
   // Moves keep the time of day; a null selection does not move.
   cal->AssignSelectedDate(Ymd(2005, 5, 18) + 0.25);

@@ -362,8 +362,6 @@ class cxFormatControllerNotices : public testing::Test {
   LocaleEnvironment environment;
 };
 
-}  // namespace
-
 TEST_F(cxFormatControllerNotices, RegionalSettingsChangeReloadsAndTellsListenersInOrder) {
   TcxFormatController controller;
   TimeListener a("a");
@@ -431,3 +429,5 @@ TEST(cxFormatController, TheFirstControllerIsTheGlobalOne) {
   TcxFormatController another;
   EXPECT_EQ(FormatController(), global);
 }
+
+}  // namespace

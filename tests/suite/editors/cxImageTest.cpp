@@ -215,6 +215,35 @@ TEST_F(ImageEditor, PastingWithTheJpegClassStoresAJpeg) {
   EXPECT_TRUE(Clipboard()->HasFormat(CF_PICTURE()));
 }
 
+TEST_F(ImageEditor, ClipboardKeysCopyPasteAndCut) {
+  enum Effect { Copies, Pastes, Cuts };
+  struct Case {
+    const char* name;
+    Word key;
+    bool shift, ctrl;
+    Effect effect;
+  } cases[] = {
+      {"Ctrl+C", 'C', false, true, Copies},           {"Ctrl+Shift+C", 'C', true, true, Copies},
+      {"Ctrl+Insert", win::VK_INSERT, false, true, Copies}, {"Ctrl+V", 'V', false, true, Pastes},
+      {"Shift+Insert", win::VK_INSERT, true, false, Pastes}, {"Ctrl+Shift+Insert", win::VK_INSERT, true, true, Pastes},
+      {"Ctrl+X", 'X', false, true, Cuts},             {"Shift+Delete", win::VK_DELETE, true, false, Cuts},
+  };
+  Focus(edit);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap own, other;
+    FillTestBitmap(own, 6, 4, clRed);
+    FillTestBitmap(other, 3, 5, clBlue);
+    edit->Picture()->SetGraphic(&own);
+    Clipboard()->Assign(&other);
+    Press(c.key, c.shift, c.ctrl);
+    TBitmap onClipboard;
+    ASSERT_TRUE(Clipboard()->GetBitmap(&onClipboard));
+    EXPECT_EQ(onClipboard.Width(), c.effect == Pastes ? 3 : 6) << "what the clipboard holds";
+    EXPECT_EQ(edit->Picture()->Width(), c.effect == Copies ? 6 : c.effect == Pastes ? 3 : 0) << "the picture";
+  }
+}
+
 TEST_F(ImageEditor, AnOwnPopupMenuReplacesTheContextMenu) {
   TPopupMenu own(nullptr);
   bool popped = false;

@@ -266,8 +266,6 @@ TEST_F(RegExprMaskEdit, AForcedPrefixIsShownAndCannotBeDeleted) {
   EXPECT_EQ(VarToStr(edit->InnerEdit()->EditValue()), "+7");
 }
 
-}  // namespace
-
 // The properties keep one mode for showing values; it must follow a new
 // mask and a new kind instead of formatting with the one it was made for.
 TEST_F(RegExprMaskEdit, ShownValuesFollowAChangedMaskAndKind) {
@@ -286,3 +284,5 @@ TEST_F(RegExprMaskEdit, ShownValuesFollowAChangedMaskAndKind) {
   props.SetEditMask("00-00;1;_");
   EXPECT_EQ(shown("1234"), "12-34");
 }
+
+}  // namespace
