@@ -304,6 +304,12 @@ TcxTextRowsFlags TcxBlobEditViewData::DrawTextFlags() {
   return flags;
 }
 
+void TcxBlobEditViewData::CalculateEditSize(TcxCanvas* ACanvas, const Variant& AValue,
+                                            const TcxEditSizeLimits& ALimits, TSize& ASize) {
+  TcxCustomDropDownEditViewData::CalculateEditSize(ACanvas, AValue, ALimits, ASize);
+  if (BlobProperties()->BlobPaintStyle() == bpsIcon) ASize.cx += BlobImageList()->Width();
+}
+
 void TcxBlobEditViewData::ComputeLayout(TcxCanvas* ACanvas, const TRect& ABounds, const TPoint& P, Integer AButton,
                                         TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
   TcxCustomDropDownEditViewData::ComputeLayout(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);

@@ -150,6 +150,9 @@ class TcxBlobEditViewData : public TcxCustomDropDownEditViewData {
   void CalculateDisplayText(TcxCanvas* ACanvas, const Variant& AValue, TcxCustomEditViewInfo* AViewInfo) override;
   void PrepareDisplayText(const Variant& AValue, TcxCustomTextEditViewInfo* AViewInfo) override;
   TcxTextRowsFlags DrawTextFlags() override;
+  // The icon needs its width besides the text.
+  void CalculateEditSize(TcxCanvas* ACanvas, const Variant& AValue, const TcxEditSizeLimits& ALimits,
+                         TSize& ASize) override;
   // The icon, or the text, that shows AValue.
   void ShowValue(const Variant& AValue, TcxBlobEditViewInfo* AViewInfo);
 

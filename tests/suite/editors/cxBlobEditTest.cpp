@@ -96,6 +96,15 @@ TEST_F(BlobEdit, TheIconFollowsKindAndValue) {
   const TRect client = ViewInfo()->ClientRect, icon = ViewInfo()->IconRect;
   EXPECT_EQ(icon.Left - client.Left, (client.Width() - BlobImageList()->Width()) / 2);
   EXPECT_EQ(BlobImageList()->Count(), 8);
+  // The icon widens the size the editor asks for.
+  auto measuredWidth = [this](TcxBlobPaintStyle AStyle) {
+    BlobProps(edit)->SetBlobPaintStyle(AStyle);
+    TcxScreenCanvas canvas;
+    TSize size{};
+    BlobProps(edit)->MeasureEditSize(&canvas, edit->GetStyle(), false, Null(), TcxEditSizeLimits{}, size);
+    return size.cx;
+  };
+  EXPECT_EQ(measuredWidth(bpsIcon) - measuredWidth(bpsText), BlobImageList()->Width());
 }
 
 TEST_F(BlobEdit, OleValuesOpenNothing) {
