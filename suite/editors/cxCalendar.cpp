@@ -16,6 +16,7 @@
 #include "platform/win/Painting.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/Windows.h"
+#include "suite/editors/cxDateEdit.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxEditPainting.h"
 #include "suite/editors/cxEditStyles.h"
@@ -1252,7 +1253,8 @@ void TcxPopupCalendar::KeyDown(Word& Key, TShiftState Shift) {
 void TcxPopupCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxCustomCalendar::MouseMove(Shift, X, Y);
   if (ArrowTimerRuns() || !Shift.Contains(ssLeft) || cxRectPtIn(ClientRect(), {X, Y}) || !OwnerEdit) return;
-  SetSelectedDateDirectly(EditValueAsDate(OwnerEdit->EditValue()));
+  auto* dateEdit = dynamic_cast<TcxCustomDateEdit*>(OwnerEdit);
+  SetSelectedDateDirectly(dateEdit ? dateEdit->Date() : EditValueAsDate(OwnerEdit->EditValue()));
 }
 
 void RegisterCalendarClasses() {

@@ -307,7 +307,8 @@ class TcxCustomCalendar : public TcxControl, public IcxMouseTrackingCaller {
 
 // The calendar of a date edit's drop-down: it asks its edit to close the
 // popup (OnCloseRequest) and shows the edit's date again when the mouse is
-// dragged out of it.
+// dragged out of it (the value read as a date when the edit is another
+// drop-down edit).
 class TcxPopupCalendar : public TcxCustomCalendar {
   VXN_DECLARE_CLASS(TcxPopupCalendar)
 

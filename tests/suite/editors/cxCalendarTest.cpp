@@ -22,6 +22,7 @@
 #include "platform/win/Painting.h"
 #include "platform/win/Windows.h"
 #include "suite/editors/EditorsStartup.h"
+#include "suite/editors/cxDateEdit.h"
 #include "suite/editors/cxFormatController.h"
 #include "suite/editors/cxPopupEdit.h"
 #include "suite/foundation/cxLookAndFeels.h"
@@ -765,4 +766,18 @@ TEST_F(PopupCalendarOnForm, DraggingOutShowsTheEditsDateAgain) {
   // Without its edit's popup shown, no part is hot.
   MoveTo(Mid(cal->MonthNameRect()));
   EXPECT_EQ(cal->HotPart(), 0);
+  // A date edit's date is its own reading of its value: one that errs to
+  // today reads a text that is no date as today.
+  auto* dateEdit = new TcxDateEdit(form.get());
+  dateEdit->SetParent(form.get());
+  dateEdit->SetBounds(120, 300, 100, 21);
+  static_cast<TcxCustomDateEditProperties*>(dateEdit->ActiveProperties())->SetDateOnError(deToday);
+  dateEdit->SetEditValue(Variant(std::string("no date")));
+  cal->OwnerEdit = dateEdit;
+  Down(Mid(Cell(3, 3)));
+  MoveTo(Mid(Cell(4, 3)));
+  EXPECT_EQ(Selected(), "2005-05-19");
+  MoveTo({-20, -20});
+  EXPECT_EQ(Selected(), "2005-05-18");
+  Up({-20, -20});
 }
