@@ -1,11 +1,14 @@
 // The date edit on a shown form in the US locale, driven through the message
 // loop with injected keys and clicks, today being 18 May 2005 on a fake
 // clock: typing over a kept time with and without SaveTime, smart words and
-// each DateOnError, clearing to Null whatever time was kept, Date with a kept
-// time, the automatic date-time mask (typed hours, deleted minutes, the empty
-// text), range clamping and checking, and the popup calendar: today in an
-// empty editor, Clear, a day chosen keeping the time, the same day chosen
-// again, the date-time kind's OK, the popup's keys. Our renderer, headless.
+// each DateOnError, a validate handler, the window text, clearing to Null
+// whatever time was kept, Date with a kept time, the automatic date-time mask
+// (typed hours and designators, deleted minutes, the empty text), range
+// clamping and checking, and the popup calendar: today in an empty editor,
+// the typed date and the settings it opens with, Clear, a day chosen keeping
+// the time or written with its whole year, the same day chosen again, the
+// date-time kind's OK, the popup's keys; the date fields' repository item.
+// Our renderer, headless.
 #include "suite/editors/cxDateEdit.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +37,13 @@ class DateEdit : public EditorOnForm<TcxDateEdit> {
  public:
   void Reported(TObject*, Exception* E) { reported.push_back(E->Message); }
   void Changed(TObject*) { ++changes; }
+  // Sees the text it is given, then puts its own date there.
+  void Validate(TObject*, Variant& DisplayValue, std::string& ErrorText, bool& Error) {
+    validated.push_back(VarToStr(DisplayValue) + (Error ? " error " + ErrorText : ""));
+    if (VarToStr(DisplayValue) == "5/19/2005") return;
+    DisplayValue = Variant("1/2/2001");
+    Error = false;
+  }
   void ValueChanged(TObject*) { ++valueChanges; }
 
  protected:
@@ -88,6 +98,7 @@ class DateEdit : public EditorOnForm<TcxDateEdit> {
   TFakeClockScope clock{1000, kToday + 0.5};
   injected_locales::LocaleScope locale{injected_locales::US()};
   std::vector<std::string> reported;
+  std::vector<std::string> validated;
   int changes = 0;
   int valueChanges = 0;
 };
@@ -149,6 +160,31 @@ TEST_F(DateEdit, SmartWordsAndWhatATextThatIsNoDateGives) {
       EXPECT_FALSE(edit->Focused());
     }
   }
+}
+
+// A handler sees a date's text as the edit writes it, and what it leaves
+// is read again.
+TEST_F(DateEdit, AValidateHandlerSeesAndMayReplaceTheDate) {
+  Props()->OnValidate = TcxEditValidateEvent(this, &DateEdit::Validate);
+  TypeOverAll("tomorrow");
+  Focus(other);
+  EXPECT_EQ(Value(), kToday + 1);
+  TypeOverAll("2/30/2005");
+  Focus(other);
+  EXPECT_EQ(Value(), Ymd(2001, 1, 2));
+  EXPECT_EQ(validated, (std::vector<std::string>{"5/19/2005", "2/30/2005 error Invalid Date"}));
+  EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(DateEdit, TheWindowTextSetsADate) {
+  edit->SetDate(Ymd(2004, 3, 5) + Hm(14, 30));
+  edit->SetText("3/7/2004");
+  EXPECT_NEAR(edit->Date(), Ymd(2004, 3, 7) + Hm(14, 30), 1e-9);
+  EXPECT_EQ(edit->GetText(), "3/7/2004");
+  // Typed freely, a text that is no date is refused.
+  Props()->SetInputKind(ikStandard);
+  edit->SetText("no date");
+  EXPECT_NEAR(edit->Date(), Ymd(2004, 3, 7) + Hm(14, 30), 1e-9);
 }
 
 // Mended: an emptied date edit is Null, not the kept time on 30 December 1899.
@@ -308,6 +344,49 @@ TEST_F(DateEdit, ADayChosenKeepsTheTimeOfTheValue) {
   Focus(other);
   EXPECT_EQ(Value(), Ymd(2003, 4, 2) + Hm(8, 15));
   EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(DateEdit, ThePopupFollowsTheTypedTextAndTheSettings) {
+  Props()->SetArrowsForYear(false);
+  Props()->SetYearsInMonthList(false);
+  edit->Style()->SetColor(clYellow);
+  edit->Style()->Font()->SetSize(14);
+  edit->SetDate(Ymd(2003, 4, 1));
+  // A date typed but not yet validated is the one the calendar shows.
+  TypeOverAll("6/9/2004");
+  Press(win::VK_F4);
+  ASSERT_TRUE(edit->IsPopupShown());
+  EXPECT_EQ(Cal()->SelectedDate(), Ymd(2004, 6, 9));
+  EXPECT_EQ(edit->DateAtPopup(), Ymd(2004, 6, 9));
+  EXPECT_FALSE(Cal()->ArrowsForYear());
+  EXPECT_FALSE(Cal()->YearsInMonthList);
+  EXPECT_EQ(Cal()->Color(), clYellow);
+  EXPECT_EQ(Cal()->Font()->GetSize(), 14);
+  EXPECT_EQ(Cal()->Font()->GetColor(), clBtnText);
+  EXPECT_EQ(Cal()->FlatLook(), edit->PopupControlsLookAndFeel()->Kind() != lfStandard);
+  Press(win::VK_ESCAPE);
+  EXPECT_FALSE(edit->IsPopupShown());
+  Focus(other);
+  EXPECT_EQ(Value(), Ymd(2004, 6, 9));
+}
+
+// Typed freely with two-digit years, a day of another century is written
+// with its whole year so that it reads back as that day.
+TEST_F(DateEdit, ADayOfAnotherCenturyGetsItsWholeYear) {
+  TFormatSettings fs = injected_locales::US();
+  fs.ShortDateFormat = "M/d/yy";
+  injected_locales::LocaleScope twoDigits(fs);
+  Props()->SetInputKind(ikStandard);
+  edit->SetDate(Ymd(2003, 4, 1));
+  Open();
+  ClickDay(Ymd(2003, 4, 2));
+  EXPECT_EQ(Text(), "4/2/03");
+  edit->SetDate(Ymd(1903, 4, 1));
+  Open();
+  ClickDay(Ymd(1903, 4, 2));
+  EXPECT_EQ(Text(), "4/2/1903");
+  Focus(other);
+  EXPECT_EQ(Value(), Ymd(1903, 4, 2));
 }
 
 TEST_F(DateEdit, TheSameDayChosenAgainChangesNothing) {
