@@ -5,18 +5,25 @@
 #include <vector>
 
 #include "app/AllClass.h"
+#include "app/ChInfo.h"
 #include "app/ComPorts.h"
 #include "app/EmbeddedMessage.h"
 #include "app/FormParts.h"
 #include "app/FormTranslation.h"
 #include "app/FrmAbout.h"
+#include "app/InfoMsg.h"
+#include "app/KeyFun.h"
 #include "app/MacType.h"
+#include "app/Maindb.h"
 #include "app/MeMode.h"
 #include "app/Model.h"
+#include "app/OptFun.h"
 #include "app/ReadRadio.h"
 #include "app/SetLanguage.h"
 #include "app/SetPort.h"
+#include "app/SettingsWindow.h"
 #include "app/UserPrompt.h"
+#include "app/VoxFun.h"
 #include "app/WriteRadio.h"
 #include "controls/CellGrid.h"
 #include "controls/MenuSkin.h"
@@ -28,6 +35,8 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Shell.h"
 #include "platform/win/Windows.h"
+#include "report/frxClass.h"
+#include "report/frxDBSet.h"
 #include "suite/editors/cxComboBox.h"
 #include "suite/editors/cxTreeView.h"
 
@@ -76,6 +85,8 @@ const TCommandRow Commands[] = {
     {2, [](TfMainFrm& F) { F.OpenFile(); }},
     {3, [](TfMainFrm& F) { F.SaveFile(); }},
     {4, [](TfMainFrm& F) { F.SaveAs(); }},
+    {5, [](TfMainFrm& F) { F.PrintReport(false); }},
+    {6, [](TfMainFrm& F) { F.PrintReport(true); }},
     {10, [](TfMainFrm& F) { F.ShowChannelTable(); }},
     {11, [](TfMainFrm& F) { F.ShowChannelEditor(); }},
     {12, [](TfMainFrm& F) { F.ShowKeyWindow(); }},
@@ -559,6 +570,46 @@ void TfMainFrm::ChangeLanguage() {
 void TfMainFrm::ShowEmbeddedMessage() { ShowSetupDialog(fEmbeddedMessage, [](TfEmbeddedMessage&) {}); }
 
 void TfMainFrm::ShowAbout() { ShowSetupDialog(fFrmAbout, [](TfFrmAbout&) {}); }
+
+// ---------------------------------------------------------------------------
+// Printing.
+
+namespace {
+
+void DeleteEveryRow(TDataSet* Table) {
+  while (!Table->IsEmpty()) {
+    Table->First();
+    Table->Delete();
+  }
+}
+
+// A window's print rows: the window's appender, on the open window or on one
+// made for the purpose and freed again.
+template <typename Window>
+void AppendRowsOf(TForm*& Reference, void (Window::*Append)()) {
+  UseWindowOnce(Window::StaticClass(), Reference, [Append](TForm& W) { (static_cast<Window&>(W).*Append)(); });
+}
+
+}  // namespace
+
+void TfMainFrm::PrintReport(bool Preview) {
+  TfMaindb& data = *fMaindb;
+  DeleteEveryRow(data.myAdo);
+  DeleteEveryRow(data.myMain);
+  // An appender that raises ends the command here, with the rows appended
+  // so far left in the tables.
+  AppendRowsOf(fInfoMsg, &TfInfoMsg::AppendPrintRow);
+  AppendRowsOf(fKeyFun, &TfKeyFun::AppendPrintRow);
+  AppendRowsOf(fVoxFun, &TfVoxFun::AppendPrintRows);
+  AppendRowsOf(fOptFun, &TfOptFun::PrepareForPrint);
+  AppendRowsOf(fChInfo, &TfChInfo::AppendPrintRows);
+  data.frxDataset->SetDataSet(data.myAdo);
+  data.frxMainData->SetDataSet(data.myMain);
+  if (Preview)
+    data.frxReport->ShowReport(true);
+  else if (data.frxReport->PrepareReportPages(true))
+    data.frxReport->PrintPrepared();
+}
 
 // ---------------------------------------------------------------------------
 // Closing.

@@ -132,6 +132,12 @@ class TfMainFrm : public TForm {
   void ChangeLanguage();
   void ShowEmbeddedMessage();
   void ShowAbout();
+  // Print (Preview False) and Print Preview: the print tables emptied and
+  // filled again by the radio-information, key, VOX, optional-function and
+  // channel-table windows (each made for the purpose when it is not open,
+  // and freed again), the report's datasets bound to them, then the report
+  // previewed, or prepared and printed through the print dialog.
+  void PrintReport(bool Preview);
   // The image to and from the file named by FileName.
   void WriteDatFile();
   void ReadDatFile();

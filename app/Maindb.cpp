@@ -5,6 +5,8 @@
 #include "app/FormParts.h"
 #include "app/MeMode.h"
 #include "platform/rtl/FileUtils.h"
+#include "report/frxClass.h"
+#include "report/frxDBSet.h"
 
 namespace {
 
@@ -77,6 +79,9 @@ void TfMaindb::Loaded() {
   TDataModule::Loaded();
   myMain = FormPart<TADODataSet>(this, "myMain");
   myAdo = FormPart<TADODataSet>(this, "myAdo");
+  frxMainData = FormPart<TfrxDBDataset>(this, "frxMainData");
+  frxDataset = FormPart<TfrxDBDataset>(this, "frxDataset");
+  frxReport = FormPart<TfrxReport>(this, "frxReport");
 }
 
 void TfMaindb::DataModuleCreate(TObject* Sender) {

@@ -1,11 +1,15 @@
-// The data module: the two in-memory print tables and the making of the
-// application's global objects before any window exists.
+// The data module: the two in-memory print tables, the report that prints
+// them with its two report datasets, and the making of the application's
+// global objects before any window exists.
 #pragma once
 
 #include <string>
 
 #include "platform/db/ADODataSet.h"
 #include "platform/forms/Forms.h"
+
+class TfrxDBDataset;
+class TfrxReport;
 
 // Adds the 14 bands to the band table, in the table's order.
 void RegisterBands();
@@ -23,7 +27,8 @@ void SetProgramFolder(const std::string& Folder);
 
 // Made from its form file (Maindb.form) by the program's start, owned by
 // the application. Its creation handler opens the print tables and makes
-// the global objects.
+// the global objects. The report's definition (page, bands, texts) is kept
+// in the form file as the report's child objects.
 class TfMaindb : public TDataModule {
   VXN_DECLARE_CLASS(TfMaindb)
 
@@ -35,6 +40,13 @@ class TfMaindb : public TDataModule {
   TADODataSet* myMain = nullptr;
   // The print detail table ("TypeID", "TypeName", the A and B pairs).
   TADODataSet* myAdo = nullptr;
+  // The report's datasets "frxMainData" (over myMain) and "frxDataset"
+  // (over myAdo); the print commands bind them to the tables.
+  TfrxDBDataset* frxMainData = nullptr;
+  TfrxDBDataset* frxDataset = nullptr;
+  // The summary of the image: the header table's fields on every page, the
+  // detail rows in groups, each group starting a new page.
+  TfrxReport* frxReport = nullptr;
 
   void DataModuleCreate(TObject* Sender);
   // The band table; callable without a data module.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,7 @@ class AppWindowFixture : public ::testing::Test {
       ADD_FAILURE() << "a scripted message box never came: " << answer.Text;
     for (const auto& answer : fileAnswers_)
       ADD_FAILURE() << "a scripted file dialog never came: " << (answer ? *answer : "cancel");
+    if (!dialogAnswers_.empty()) ADD_FAILURE() << dialogAnswers_.size() << " scripted dialog(s) never came";
   }
 
   // What a test does to the program folder before the program starts.
@@ -108,6 +110,9 @@ class AppWindowFixture : public ::testing::Test {
   // The next file dialog takes Path as typed by the person and pressed OK.
   void AnswerNextFileDialog(const std::string& Path) { fileAnswers_.push_back(Path); }
   void CancelNextFileDialog() { fileAnswers_.push_back(std::nullopt); }
+  // The next dialog handed to the dialog hook that is no file dialog: Answer
+  // acts on it as the person would and gives its modal result.
+  void AnswerNextDialog(std::function<TModalResult(TForm&)> Answer) { dialogAnswers_.push_back(std::move(Answer)); }
 
   // The main window shown as the program shows it, its first showing done;
   // untranslated unless a test chose a language above the first.
@@ -171,8 +176,13 @@ class AppWindowFixture : public ::testing::Test {
   TModalResult Dialog_(TForm* Dialog) {
     auto* files = dynamic_cast<TFileDialogForm*>(Dialog);
     if (!files) {
-      ADD_FAILURE() << "an unexpected dialog: " << Dialog->Caption();
-      return mrCancel;
+      if (dialogAnswers_.empty()) {
+        ADD_FAILURE() << "an unexpected dialog: " << Dialog->Caption();
+        return mrCancel;
+      }
+      std::function<TModalResult(TForm&)> answer = std::move(dialogAnswers_.front());
+      dialogAnswers_.pop_front();
+      return answer(*Dialog);
     }
     if (fileAnswers_.empty()) {
       ADD_FAILURE() << "an unexpected file dialog: " << Dialog->Caption();
@@ -189,6 +199,7 @@ class AppWindowFixture : public ::testing::Test {
   bool languageChosen_ = false;
   std::deque<BoxAnswer> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
+  std::deque<std::function<TModalResult(TForm&)>> dialogAnswers_;
   std::optional<TFakeClockScope> clock_;
   TMessageBoxHook previousBox_;
   TDialogHook previousDialog_;

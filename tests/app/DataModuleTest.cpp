@@ -14,6 +14,16 @@
 #include "platform/db/FieldDefs.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Formatting.h"
+#include "platform/rtl/Utf8.h"
+#include "report/frxBands.h"
+#include "report/frxClass.h"
+#include "report/frxDBSet.h"
+#include "report/frxLineView.h"
+#include "report/frxMemoView.h"
+#include "report/frxPages.h"
+#include "report/frxReportOptions.h"
+#include "report/frxRes.h"
 #include "tests/app/AppWindowFixture.h"
 
 namespace {
@@ -120,6 +130,89 @@ TEST_F(DataModuleTest, CreationOrder) {
   EXPECT_EQ(MacList->Count(), 4);  // not filled twice
   EXPECT_EQ(FrqList->Count(), 14);
   EXPECT_EQ(ALL->PortName, "COM1");  // read again
+}
+
+// The report of the print as its form file holds it: every object with its
+// band, place and size in millimetres, text, font and alignment.
+std::string Described(TfrxComponent* C) {
+  auto mm = [](double Units) { return FormatFloat("0.##", Units / frxMmToUnits); };
+  std::string d = C->Name() + ": " + C->ClassName() + " " + mm(C->Left()) + "," + mm(C->Top()) + "," +
+                  mm(C->Width()) + "," + mm(C->Height());
+  if (auto* memo = dynamic_cast<TfrxMemoView*>(C)) {
+    TFont* f = memo->Font();
+    d += " '" + Utf16ToUtf8(memo->Text()) + "' " + f->GetName() + " " + IntToStr(f->GetHeight()) +
+         (f->GetStyle().Contains(fsBold) ? " bold" : "") + (memo->HAlign == haCenter  ? " centred"
+                                                            : memo->HAlign == haRight ? " right"
+                                                                                      : "") +
+         (memo->VAlign == vaCenter ? " middle" : "");
+    if (memo->DisplayFormat()->Kind == fkDateTime) d += " date " + memo->DisplayFormat()->FormatStr;
+  }
+  if (auto* line = dynamic_cast<TfrxLineView*>(C)) d += line->Frame()->Typ == TfrxFrameTypes{ftTop} ? " top" : " ?";
+  return d;
+}
+
+TEST_F(DataModuleTest, TheReportOfThePrintLivesInTheFormFile) {
+  TfrxReport* report = fMaindb->frxReport;
+  EXPECT_EQ(fMaindb->frxMainData->UserName(), "frxMainData");
+  EXPECT_EQ(fMaindb->frxDataset->UserName(), "frxDataset");
+  EXPECT_EQ(report->Version(), "3.20");
+  EXPECT_EQ(report->ScriptLanguage, "PascalScript");
+  EXPECT_EQ(report->ScriptText()->Text(), "begin\r\nend.\r\n");
+  ASSERT_EQ(report->DataSets()->Count(), 2);
+  EXPECT_EQ(report->DataSets()->Items(0)->DataSet(), fMaindb->frxMainData);
+  EXPECT_EQ(report->DataSets()->Items(1)->DataSet(), fMaindb->frxDataset);
+  EXPECT_EQ(report->PreviewOptions()->Buttons, (TfrxPreviewButtons{pbPrint, pbZoom, pbNavigator, pbExportQuick}));
+  EXPECT_EQ(report->PreviewOptions()->Zoom, 1);
+  // The default printer, by the engine's name for it.
+  EXPECT_EQ(report->PrintOptions()->Printer, frxResources()->Lookup("prDefault"));
+
+  ASSERT_EQ(report->Objects().size(), 1u);
+  auto* page = dynamic_cast<TfrxReportPage*>(report->Objects()[0]);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->PaperSize(), 1);
+  EXPECT_DOUBLE_EQ(page->PaperWidth(), 215.9);
+  EXPECT_DOUBLE_EQ(page->PaperHeight(), 279.4);
+  EXPECT_EQ((std::vector<double>{page->LeftMargin, page->RightMargin, page->TopMargin, page->BottomMargin}),
+            (std::vector<double>{10, 10, 2, 10}));
+  EXPECT_EQ(page->Font()->GetName(), "\u5B8B\u4F53");
+  EXPECT_EQ(page->Font()->GetHeight(), -13);
+  EXPECT_EQ(page->Font()->GetSize(), 10);
+  EXPECT_EQ(page->Font()->GetColor(), clBlack);
+
+  const std::string song = "\u5B8B\u4F53";
+  std::vector<std::string> objects;
+  for (TfrxComponent* c : page->AllObjects()) objects.push_back(Described(c));
+  const std::vector<std::string> expected{
+      "PageHeader1: TfrxPageHeader 0,5,195.9,37",
+      "mTitle: TfrxMemoView 0,0,195,11 '[frxMainData.\"Title\"]' " + song + " -19 bold centred middle",
+      "mDate: TfrxMemoView 134,11,30,5 '[Date]' " + song + " -13 right date yyyy/mm/dd",
+      "mTime: TfrxMemoView 165,11,25,5 '[Time]' " + song + " -13",
+      "Line1: TfrxLineView 0,16,195,0 top",
+      "mALabel: TfrxMemoView 0,18,66,5 '[frxMainData.\"AField\"]' " + song + " -13 bold right",
+      "mBLabel: TfrxMemoView 0,23,66,5 '[frxMainData.\"BField\"]' " + song + " -13 bold right",
+      "mCLabel: TfrxMemoView 0,28,66,5 '[frxMainData.\"CField\"]' " + song + " -13 bold right",
+      "mAText: TfrxMemoView 67,18,113,5 '[frxMainData.\"AValue\"]' " + song + " -13 bold",
+      "mBText: TfrxMemoView 67,23,113,5 '[frxMainData.\"BValue\"]' " + song + " -13 bold",
+      "mCText: TfrxMemoView 67,28,113,5 '[frxMainData.\"CValue\"]' " + song + " -13 bold",
+      "Line2: TfrxLineView 0,36,196,0 top",
+      "GroupHeader1: TfrxGroupHeader 0,58,195.9,7",
+      "mTypeName: TfrxMemoView 0,1,51,5 '[frxDataset.\"TypeName\"]' " + song + " -13 bold",
+      "MasterData1: TfrxMasterData 0,71,195.9,7",
+      "mAField: TfrxMemoView 5,0,44,7 '[frxDataset.\"AField\"]' " + song + " -13 middle",
+      "mAValue: TfrxMemoView 49,0,43,7 '  [frxDataset.\"AValue\"]' " + song + " -13 middle",
+      "mBField: TfrxMemoView 94,0,48,7 '[frxDataset.\"BField\"]' " + song + " -13 middle",
+      "mBValue: TfrxMemoView 143,0,52,7 '[frxDataset.\"BValue\"]' " + song + " -13 middle",
+      "PageFooter1: TfrxPageFooter 0,94,195.9,6",
+      "mPage: TfrxMemoView 80,1,20,5 '[Page#]' Arial -13 bold centred",
+  };
+  EXPECT_EQ(objects, expected);
+  auto* group = dynamic_cast<TfrxGroupHeader*>(page->FindObject("GroupHeader1"));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->Condition, "frxDataset.\"TypeID\"");
+  EXPECT_TRUE(group->StartNewPage);
+  auto* master = dynamic_cast<TfrxMasterData*>(page->FindObject("MasterData1"));
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(master->DataSet(), fMaindb->frxDataset);
 }
 
 class DataModuleWithoutSettingsTest : public AppWindowFixture {

@@ -86,14 +86,35 @@ std::string Trimmed(const std::string& Text) {
 
 }  // namespace
 
-std::vector<std::string> PdfPageTexts(const std::string& Path) {
+std::vector<std::string> PdfPageTexts(const std::string& Path, bool Layout) {
   const std::string info = CommandOutput("pdfinfo '" + Path + "'");
   const size_t at = info.find("Pages:");
   if (at == std::string::npos) return {"<no PDF>"};
   const int pages = std::atoi(info.c_str() + at + 6);
   std::vector<std::string> texts;
   for (int i = 1; i <= pages; ++i)
-    texts.push_back(Trimmed(CommandOutput("pdftotext -f " + std::to_string(i) + " -l " + std::to_string(i) + " '" +
-                                          Path + "' -")));
+    texts.push_back(Trimmed(CommandOutput("pdftotext " + std::string(Layout ? "-layout " : "") + "-f " +
+                                          std::to_string(i) + " -l " + std::to_string(i) + " '" + Path + "' -")));
   return texts;
+}
+
+std::vector<PdfFont> PdfFonts(const std::string& Path) {
+  std::vector<PdfFont> fonts;
+  std::istringstream lines(CommandOutput("pdffonts '" + Path + "'"));
+  std::string line;
+  // Two heading lines, then one line a font: name, type (one or two words),
+  // encoding, then emb, sub and uni as yes or no, and the object number.
+  for (int i = 0; std::getline(lines, line); ++i) {
+    if (i < 2) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() < 6) continue;
+    PdfFont font;
+    const size_t tag = w[0].find('+');
+    font.name = tag == 6 ? w[0].substr(7) : w[0];
+    font.embedded = w[w.size() - 5] == "yes";
+    fonts.push_back(font);
+  }
+  return fonts;
 }

@@ -15,5 +15,15 @@ std::vector<PdfPage> ReadPdfPages(const std::string& data);
 std::string ReadWholeFile(const std::string& path);
 // The page count pdfinfo gives for the PDF file at Path, and each page's
 // text as pdftotext gives it, trimmed ("" for a blank sheet); {"<no PDF>"}
-// when it is no PDF.
-std::vector<std::string> PdfPageTexts(const std::string& Path);
+// when it is no PDF. Layout keeps the text's rows as lines (pdftotext
+// -layout).
+std::vector<std::string> PdfPageTexts(const std::string& Path, bool Layout = false);
+
+// A font pdffonts lists: its name without the subset tag ("ABCDEF+"), and
+// whether the file embeds it.
+struct PdfFont {
+  std::string name;
+  bool embedded = false;
+};
+// The fonts of the PDF file at Path; empty when it is no PDF.
+std::vector<PdfFont> PdfFonts(const std::string& Path);

@@ -1,6 +1,7 @@
 // A test fixture that prints through a CUPS scheduler of the suite's own
 // (PrivateCupsServer), started once per suite and put in place of the print
-// system for each test.
+// system for each test. PrivateCupsTestOn<Base> adds it to another fixture,
+// whose own set-up then runs with that print system in place.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@
 #include "platform/win/PrintSystem.h"
 #include "tests/support/PrivateCupsServer.h"
 
-class PrivateCupsTest : public testing::Test {
+template <class Base>
+class PrivateCupsTestOn : public Base {
  protected:
   static void SetUpTestSuite() {
     server = std::make_unique<PrivateCupsServer>();
@@ -23,9 +25,15 @@ class PrivateCupsTest : public testing::Test {
     ASSERT_TRUE(started) << "The printing tests start a CUPS server of their own, and it did not start: "
                          << server->Problem();
     win::SetPrintSystem(std::make_unique<win::CupsPrintSystem>(server->Server()));
+    Base::SetUp();
   }
-  void TearDown() override { win::SetPrintSystem(nullptr); }
+  void TearDown() override {
+    Base::TearDown();
+    win::SetPrintSystem(nullptr);
+  }
 
   static inline std::unique_ptr<PrivateCupsServer> server;
   static inline bool started = false;
 };
+
+using PrivateCupsTest = PrivateCupsTestOn<testing::Test>;
