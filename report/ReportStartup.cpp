@@ -107,7 +107,7 @@ void InitializeReport() {
   RegisterDialogFormClasses();
   RegisterPrintDialogClasses();
   RegisterPageSettingsFormClasses();
-  RegisterComboBoxClasses();
+  RegisterFrxComboBoxClasses();
   RegisterTBPanelClasses();
   RegisterPreviewWorkspaceClasses();
   RegisterPreviewClasses();

@@ -35,7 +35,7 @@ VXN_PUBLISH(TfrxComboBox) {
   P.Event("OnDropDown", static_cast<TNotifyEvent C::*>(&C::OnDropDown));
 }
 
-void RegisterComboBoxClasses() { RegisterClasses({TfrxComboBox::StaticClass()}); }
+void RegisterFrxComboBoxClasses() { RegisterClasses({TfrxComboBox::StaticClass()}); }
 
 namespace {
 

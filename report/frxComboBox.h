@@ -77,4 +77,4 @@ class TfrxComboBox : public TfrxCustomComboBox {
 };
 
 // Registers this module's classes by name; the folder's start-up calls it.
-void RegisterComboBoxClasses();
+void RegisterFrxComboBoxClasses();
