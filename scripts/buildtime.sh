@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the test build as CI sees it: clones a commit of the checkout (by
 # default the one checked out) into a scratch folder and, pinned to the first
-# N cores with N jobs and ccache off, prints
+# N cores (N build jobs, 2N test jobs, as scripts/test.sh runs them) and ccache off, prints
 #  - the clean build time and the time of all tests (scripts/test.sh's build),
 #  - the slowest ten build steps (from the ninja log) and the slowest ten tests,
 #  - the rebuild after a one-line change in a leaf source of suite/editors
@@ -46,7 +46,7 @@ steps=$(awk 'NR > 1 { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$build/.n
 
 t0=$(seconds)
 tests_rc=0
-(cd "$build" && "${pin[@]}" ctest -j "$cores" --output-on-failure > "$scratch/test.log" 2>&1) || tests_rc=$?
+(cd "$build" && "${pin[@]}" ctest -j "$((2 * cores))" --output-on-failure > "$scratch/test.log" 2>&1) || tests_rc=$?
 t1=$(seconds)
 test_time=$(elapsed "$t0" "$t1")
 # CTestCostData.txt: one line per test, "name runs average-seconds".

@@ -8,4 +8,7 @@ build="$here/build/test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVXN_SANITIZE=ON -DVXN_TESTS=ON
 cmake --build "$build"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Two tests a core: about a third of the test time is spent waiting (serial
+# time-outs, paced transfers, programs started on a virtual X server), which
+# another test's work fills.
+ctest --output-on-failure -j "$((2 * $(nproc)))" "$@"
