@@ -53,7 +53,7 @@ TEST(PublishedEvents, EditorsPublishTheEventsFormsBind) {
       {"TcxTextEdit", all},    {"TcxMaskEdit", all},       {"TcxComboBox", all},
       {"TcxSpinEdit", all},    {"TcxCurrencyEdit", group}, {"TcxTrackBar", all},
       {"TcxCheckBox", all},    {"TcxRadioGroup", group},   {"TcxGroupBox", dock},
-      {"TcxProgressBar", bar},
+      {"TcxProgressBar", bar}, {"TcxDateEdit", group},
   };
   for (const auto& c : cases) {
     TClass cls = GetClass(c.cls);
