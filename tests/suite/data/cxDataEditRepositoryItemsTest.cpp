@@ -9,6 +9,7 @@
 #include "suite/data/cxValueTypes.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxCurrencyEditProperties.h"
+#include "suite/editors/cxDateEdit.h"
 #include "suite/editors/cxEditRepository.h"
 #include "suite/editors/cxTextEdit.h"
 
@@ -25,8 +26,8 @@ TEST(DataEditRepositoryItems, ValueTypesFindTheirDefaultItemsAfterStartUp) {
       {"integer", TcxIntegerValueType::Class(), TcxEditRepositoryTextItem::StaticClass()},
       {"float", TcxFloatValueType::Class(), TcxEditRepositoryTextItem::StaticClass()},
       {"currency", TcxCurrencyValueType::Class(), TcxEditRepositoryCurrencyItem::StaticClass()},
-      // The program has no date editor: dates take the default item.
-      {"date", TcxDateTimeValueType::Class(), TcxEditRepositoryTextItem::StaticClass()},
+      {"date", TcxDateTimeValueType::Class(), TcxEditRepositoryDateItem::StaticClass()},
+      {"time stamp", TcxSQLTimeStampValueType::Class(), TcxEditRepositoryDateItem::StaticClass()},
       {"boolean", TcxBooleanValueType::Class(), TcxEditRepositoryCheckBoxItem::StaticClass()},
   };
   for (const Case& c : cases) {
@@ -36,4 +37,6 @@ TEST(DataEditRepositoryItems, ValueTypesFindTheirDefaultItemsAfterStartUp) {
     EXPECT_EQ(item->ClassType(), c.item);
     EXPECT_EQ(item->Repository(), DefaultEditRepository());
   }
+  // Each registration made an item of its own.
+  EXPECT_NE(registry->GetItem(TcxDateTimeValueType::Class()), registry->GetItem(TcxSQLTimeStampValueType::Class()));
 }
