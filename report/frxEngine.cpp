@@ -371,7 +371,15 @@ bool TfrxEngine::RunDialogs() {
     auto* page = dynamic_cast<TfrxDialogPage*>(c);
     if (!page || !page->Visible() || !page->DialogForm()) continue;
     if (page->DialogForm()->ControlCount() == 0) continue;
-    if (page->ShowModal() == mrCancel) return false;
+    TModalResult result;
+    if (OnRunDialogs) {
+      page->SetModalResult(mrNone);
+      OnRunDialogs(page);
+      result = page->ModalResult();
+    } else {
+      result = page->ShowModal();
+    }
+    if (result == mrCancel) return false;
   }
   return true;
 }

@@ -17,10 +17,12 @@
 class TfrxBand;
 class TfrxCustomExportFilter;
 class TfrxCustomPreviewPages;
+class TfrxDialogPage;
 class TfrxReportPage;
 
-// Runs the dialog pages of a report before its pages are prepared.
-using TfrxRunDialogsEvent = TDelegate<void(bool& Result)>;
+// Shows a dialog page of the report in the host's own way instead of as a
+// modal window; the page's modal result says how it ended.
+using TfrxRunDialogsEvent = TDelegate<void(TfrxDialogPage* Page)>;
 
 class TfrxCustomEngine : public TPersistent {
   VXN_DECLARE_CLASS(TfrxCustomEngine)

@@ -1,5 +1,6 @@
 #include "tests/report/ReportTestClasses.h"
 
+#include "platform/forms/ButtonCtrls.h"
 #include "platform/forms/Graphics.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TTestFrame, TPersistent)
@@ -8,6 +9,12 @@ VXN_IMPLEMENT_CREATABLE_CLASS(TTestMemo, TfrxCustomMemoView)
 VXN_IMPLEMENT_CREATABLE_CLASS(TTestPage, TfrxPage)
 VXN_IMPLEMENT_CREATABLE_CLASS(TTestBand, TfrxBand)
 VXN_IMPLEMENT_CREATABLE_CLASS(TTestHolder, TComponent)
+
+TTestButtonControl::TTestButtonControl(TComponent* AOwner) : TfrxDialogControl(AOwner) {
+  auto* button = new TButton(nullptr);
+  button->SetCaption("Go");
+  SetControl(button);
+}
 
 VXN_PUBLISH(TTestFrame) {
   P.Property("Typ", &TTestFrame::Typ).Default(0);

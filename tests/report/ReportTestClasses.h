@@ -82,6 +82,12 @@ class TTestBand : public TfrxBand {
   explicit TTestBand(TComponent* AOwner) : TfrxBand(AOwner) {}
 };
 
+// A dialog control around a button captioned "Go".
+class TTestButtonControl : public TfrxDialogControl {
+ public:
+  explicit TTestButtonControl(TComponent* AOwner);
+};
+
 // A form-file root: lists the components it owns that have no parent.
 class TTestHolder : public TComponent {
   VXN_DECLARE_CLASS(TTestHolder)

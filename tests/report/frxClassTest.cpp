@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/forms/ButtonCtrls.h"
 #include "platform/rtl/Streams.h"
 #include "report/frxDialogForm.h"
 #include "report/frxRes.h"
@@ -256,16 +255,6 @@ TEST_F(frxClassTest, ArrangeByAlignOrdersByPositionNumerically) {
   EXPECT_DOUBLE_EQ(width->Left(), 1000);
   EXPECT_DOUBLE_EQ(width->Width(), 3000000 - 1000);
 }
-
-// A dialog control around a button.
-class TTestButtonControl : public TfrxDialogControl {
- public:
-  explicit TTestButtonControl(TComponent* AOwner) : TfrxDialogControl(AOwner) {
-    auto* button = new TButton(nullptr);
-    button->SetCaption("Go");
-    SetControl(button);
-  }
-};
 
 TEST_F(frxClassTest, DialogControlWrapsAndRendersItsControl) {
   auto* dialog = new TfrxDialogPage(&report_);

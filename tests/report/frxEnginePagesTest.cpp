@@ -92,7 +92,9 @@ TEST(frxEnginePagesTest, FirstAndLastPageRulesTitlesAndOverlays) {
     EXPECT_EQ(r.Names(1), c.Last) << c.Name;
     for (int p = 0; p < 2; ++p)
       for (const TPreparedBand& band : r.Bands(p)) {
-        if (band.Name == "O") EXPECT_DOUBLE_EQ(band.Top, 0) << c.Name;
+        if (band.Name == "O") {
+          EXPECT_DOUBLE_EQ(band.Top, 0) << c.Name;
+        }
       }
     // The first of title and page header is at the top of the page.
     EXPECT_DOUBLE_EQ(r.Bands(0).at(c.OverlayOnTop ? 0 : 1).Top, 0) << c.Name;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/MessageDialogs.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "report/frxEngine.h"
@@ -15,6 +17,7 @@
 #include "report/frxRes.h"
 #include "tests/report/EngineTestReport.h"
 #include "tests/report/ProgramLayoutReport.h"
+#include "tests/report/ReportTestClasses.h"
 
 namespace {
 
@@ -243,6 +246,54 @@ TEST(frxEngineTest, TheReportDataSetRunsEveryPagePerRecord) {
   EXPECT_EQ(r.PageCount(), 4);
   EXPECT_EQ(r.Texts("Title"), (std::vector<std::string>{"Ann 1", "Bo 3"}));
   EXPECT_EQ(r.Texts("Title2"), (std::vector<std::string>{"2 Ann", "2 Bo"}));
+}
+
+// The dialogs run before any page is prepared: the report's dialog routine,
+// or else each visible dialog page that holds controls (as a modal window,
+// or through the host's hook when it has one); a cancel prepares nothing.
+TEST(frxEngineTest, DialogsComeFirstAndACancelPreparesNothing) {
+  for (bool go : {true, false}) {
+    SCOPED_TRACE(go ? "the routine says go" : "the routine cancels");
+    TEngineTestReport r;
+    r.Band<TfrxReportTitle>("Title", 0, 20);
+    r.Report().OnRunDialogs = "RunDialogs";
+    r.Report().ScriptText()->SetText(std::string("procedure RunDialogs(var Result: Boolean);\r\nbegin\r\n") +
+                                     "  Result := " + (go ? "True" : "False") + ";\r\nend;\r\nbegin\r\nend.");
+    EXPECT_EQ(r.Prepare(), go) << r.Report().Errors()->Text();
+    EXPECT_EQ(r.PageCount(), go ? 1 : 0);
+  }
+
+  struct THost {
+    std::vector<std::string> shown;
+    TModalResult answer = mrOk;
+    void Run(TfrxDialogPage* Page) {
+      shown.push_back("hook " + Page->Name());
+      Page->SetModalResult(answer);
+    }
+  };
+  for (bool hooked : {false, true})
+    for (TModalResult answer : {mrOk, mrCancel}) {
+      SCOPED_TRACE(std::string(hooked ? "the host's hook" : "a modal window") + (answer == mrOk ? ", OK" : ", Cancel"));
+      TEngineTestReport r;
+      r.Band<TfrxReportTitle>("Title", 0, 20);
+      for (const char* name : {"Empty", "Asked", "Hidden"}) {
+        auto* dialog = new TfrxDialogPage(&r.Report());
+        dialog->SetName(name);
+        if (std::string(name) != "Empty") new TTestButtonControl(dialog);
+        dialog->SetVisible(std::string(name) != "Hidden");
+      }
+      THost host;
+      host.answer = answer;
+      if (hooked) r.Engine()->OnRunDialogs = TfrxRunDialogsEvent(&host, &THost::Run);
+      TDialogHook previous = SetDialogHook([&host, answer](TForm*) {
+        host.shown.push_back("window");
+        return answer;
+      });
+      ScopeExit restore([previous] { SetDialogHook(previous); });
+      EXPECT_EQ(r.Prepare(), answer == mrOk) << r.Report().Errors()->Text();
+      EXPECT_EQ(host.shown, std::vector<std::string>{hooked ? "hook Asked" : "window"});
+      EXPECT_EQ(r.PageCount(), answer == mrOk ? 1 : 0);
+    }
 }
 
 TEST(frxEngineTest, EmptyDataMakesNoPageUnlessAskedTo) {

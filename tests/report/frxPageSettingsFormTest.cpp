@@ -158,7 +158,9 @@ TEST(frxPageSettingsUnitsTest, MillimetresToUnitsAndBack) {
   for (const Case& c : {Case{0, 25.4, 2.54}, Case{1, 25.4, 1}, Case{2, 100, 10}, Case{3, 100, 10}, Case{4, 100, 0}}) {
     form.Units = c.units;
     EXPECT_DOUBLE_EQ(form.ToUnits(c.mm), c.shown) << c.units;
-    if (c.units != 4) EXPECT_DOUBLE_EQ(form.FromUnits(c.shown), c.mm) << c.units;
+    if (c.units != 4) {
+      EXPECT_DOUBLE_EQ(form.FromUnits(c.shown), c.mm) << c.units;
+    }
   }
   EXPECT_EQ(form.FromUnits(3), 0);
 }
