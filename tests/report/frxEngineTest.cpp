@@ -437,6 +437,35 @@ TEST(frxEngineTest, ATallBandMovesWholeOrSplits) {
   }
 }
 
+// A text taller than the room left is split between pages at its lines:
+// every line prints once and in order, each piece starting at its page's
+// top.
+TEST(frxEngineTest, ASplitTextPrintsEveryLineOnce) {
+  TEngineTestReport r;
+  r.Band<TfrxReportTitle>("Title", 0, 900);
+  auto* master = r.Band<TfrxMasterData>("MD", 950, 20);
+  master->SetRowCount(1);
+  master->AllowSplit = true;
+  master->Stretched = true;
+  std::string text;
+  for (int i = 1; i <= 120; ++i) text += "line " + std::to_string(i) + "\r\n";
+  r.Memo(master, "Long", text, 0, 0, 300, 20)->StretchMode = smActualHeight;
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_GE(r.PageCount(), 3);
+  std::vector<std::string> lines;
+  for (const std::string& piece : r.Texts("MD")) {
+    std::string rest = piece;
+    for (size_t at; (at = rest.find("\r\n")) != std::string::npos; rest.erase(0, at + 2))
+      if (at > 0) lines.push_back(rest.substr(0, at));
+    if (!rest.empty()) lines.push_back(rest);
+  }
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 120; ++i) expected.push_back("line " + std::to_string(i));
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(r.Names(0, true), (std::vector<std::string>{"Title@0", "MD@900"}));
+  for (Integer p = 1; p < r.PageCount(); ++p) EXPECT_EQ(r.Names(p, true), std::vector<std::string>{"MD@0"}) << p;
+}
+
 // Splitting always ends: objects that fit on no page are placed as they
 // stand, and footers as tall as the page leave room for nothing.
 TEST(frxEngineTest, BandsThatNeverFitEndWithBoundedPages) {
@@ -496,6 +525,65 @@ TEST(frxEngineTest, StopReportFromAHostHandlerEndsTheRun) {
   r.Prepare();
   EXPECT_EQ(r.PageCount(), 1);
   EXPECT_EQ(r.Texts("MD"), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// The run's script handlers where the run calls them: the report's start and
+// stop, a detail band's master-detail routine before each test of its
+// records, a text's after-data routine and a band's after-height routine.
+// A child band follows its visible parent, and an invisible one only with
+// PrintChildIfInvisible. The stop handler runs also after an error.
+TEST(frxEngineTest, TheRunsHandlersAndChildBands) {
+  for (bool childIfInvisible : {false, true}) {
+    SCOPED_TRACE(childIfInvisible ? "child also of an invisible parent" : "child of a visible parent");
+    TEngineTestReport r;
+    auto* master = r.Band<TfrxMasterData>("MD", 10, 20);
+    master->SetDataSet(r.Table("M", {{"N", ftInteger}}, EngineRows(2)));
+    master->OnBeforePrint = "MasterBefore";
+    master->PrintChildIfInvisible = childIfInvisible;
+    r.Memo(master, "MasterNo", "[M.\"N\"]");
+    auto* child = r.Band<TfrxChild>("Child1", 200, 20);
+    r.Memo(child, "ChildText", "of [M.\"N\"]");
+    master->SetChild(child);
+    auto* detail = r.Band<TfrxDetailData>("DD", 40, 20);
+    detail->SetDataSet(r.Table("D", {{"N", ftInteger}}, EngineRows(1)));
+    detail->OnMasterDetail = "DetailOfMaster";
+    detail->OnAfterCalcHeight = "AfterHeight";
+    r.Memo(detail, "DetailText", "[D.\"N\"]")->OnAfterData = "AfterData";
+    r.Report().OnStartReport = "StartReport";
+    r.Report().OnStopReport = "StopReport";
+    r.Report().ScriptText()->SetText(
+        "var Log: String;\r\n"
+        "procedure Note(S: String);\r\nbegin\r\n  Log := Log + S + ';';\r\nend;\r\n"
+        "procedure StartReport(Sender: TfrxComponent);\r\nbegin\r\n  Note('start');\r\nend;\r\n"
+        "procedure StopReport(Sender: TfrxComponent);\r\nbegin\r\n  Note('stop');\r\n"
+        "  Report.Variables['Log'] := Log;\r\nend;\r\n"
+        "procedure MasterBefore(Sender: TfrxComponent);\r\nbegin\r\n"
+        "  MD.Visible := <M.\"N\"> = 1;\r\n  Note('master ' + IntToStr(<M.\"N\">));\r\nend;\r\n"
+        "procedure DetailOfMaster(Sender: TfrxComponent);\r\nbegin\r\n  Note('details');\r\nend;\r\n"
+        "procedure AfterData(Sender: TfrxComponent);\r\nbegin\r\n  Note('data ' + DetailText.Text);\r\nend;\r\n"
+        "procedure AfterHeight(Sender: TfrxComponent);\r\nbegin\r\n  Note('height');\r\nend;\r\n"
+        "begin\r\nend.");
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    EXPECT_EQ(VarToStr(r.Report().Variables()->Variables("Log")),
+              "start;details;master 1;data 1;height;details;master 2;data 1;height;stop;");
+    EXPECT_EQ(r.Names(0), childIfInvisible ? (std::vector<std::string>{"MD", "Child1", "DD", "Child1", "DD"})
+                                           : (std::vector<std::string>{"MD", "Child1", "DD", "DD"}));
+    EXPECT_EQ(r.Texts("Child1"), childIfInvisible ? (std::vector<std::string>{"of 1", "of 2"})
+                                                  : (std::vector<std::string>{"of 1"}));
+  }
+
+  TEngineTestReport r;
+  r.Band<TfrxMasterData>("MD", 10, 20)->SetRowCount(2);
+  r.Report().OnStopReport = "StopReport";
+  r.Report().ScriptText()->SetText(
+      "procedure StopReport(Sender: TfrxComponent);\r\nbegin\r\n  Report.Variables['Stopped'] := 1;\r\nend;\r\n"
+      "begin\r\nend.");
+  TLambdaHandler<void(TfrxReportComponent*)> failing([](TfrxReportComponent*) { throw Exception("no paper"); });
+  r.Report().OnBeforePrint = failing.Delegate();
+  EXPECT_FALSE(r.Prepare());
+  EXPECT_NE(r.Report().Errors()->Text().find("no paper"), std::string::npos) << r.Report().Errors()->Text();
+  EXPECT_EQ(VarToStr(r.Report().Variables()->Variables("Stopped")), "1");
+  EXPECT_FALSE(r.Engine()->Running);
 }
 
 // A host that builds the page itself shows the bands it wants.
