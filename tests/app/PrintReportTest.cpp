@@ -20,6 +20,8 @@
 #include "platform/win/Input.h"
 #include "platform/win/PrintSystem.h"
 #include "platform/win/WinSpool.h"
+#include "report/frxPreview.h"
+#include "report/frxPreviewForm.h"
 #include "report/frxPrintDialog.h"
 #include "report/frxPrinter.h"
 #include "suite/editors/cxButtons.h"
@@ -322,6 +324,45 @@ TEST_F(PrintReportTest, WindowsMadeForThePrintGoAndOpenOnesStayInPlace) {
   EXPECT_EQ(fKeyFun, key);
   EXPECT_EQ(frame.MDIChildCount(), 1);
   EXPECT_EQ(DetailRows().size(), 4u + 18u);
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front().Text;
+}
+
+// Print Preview: the report engine's preview window on the first page, its
+// tool bar as the report's preview options choose it; its Print button
+// prints the pages it shows.
+TEST_F(PrintReportTest, CtrlVPreviewsThePagesAndThePreviewPrintsThem) {
+  Shown();
+  ProgramThreeChannels();
+  std::vector<std::string> shown;
+  AnswerNextDialog([&](TForm& Form) {
+    auto* window = dynamic_cast<TfrxPreviewForm*>(&Form);
+    if (!window) {
+      ADD_FAILURE() << "not the preview window: " << Form.ClassName();
+      return mrCancel;
+    }
+    // The window is up before the pages: they are prepared into it.
+    Clock().Advance(50);
+    Pump();
+    TfrxPreview* preview = window->Preview();
+    EXPECT_EQ(preview->PageCount(), 2);
+    EXPECT_EQ(preview->PageNo(), 1);
+    EXPECT_EQ(preview->Zoom(), 1);
+    EXPECT_EQ(window->WindowState(), wsMaximized);
+    for (TToolButton* b : {window->PrintB, window->OpenB, window->SaveB, window->ExportB, window->FindB,
+                           window->Zoom100B, window->PageSettingsB, window->OutlineB, window->NewPageB,
+                           window->FirstB, window->NextB})
+      if (b->Visible()) shown.push_back(b->Name());
+    AnswerPrintDialog();
+    window->PrintB->Click();
+    Pump();
+    return mrCancel;
+  });
+  win::InjectKeyPress('V', false, true);
+  Pump();
+  EXPECT_EQ(shown, (Texts{"PrintB", "Zoom100B", "FirstB", "NextB"}));
+  EXPECT_EQ(fMaindb->frxReport->Preview(), nullptr) << "the window is gone with its preview";
+  EXPECT_EQ(DetailRows().size(), 4u + 18u);
+  EXPECT_EQ(PrintedPages(VirtualJob()), PrintCases()[1].Pages);
   EXPECT_TRUE(Boxes.empty()) << Boxes.front().Text;
 }
 

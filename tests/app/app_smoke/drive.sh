@@ -71,6 +71,47 @@ xdotool mousemove --sync "$((X + 8))" "$((Y + HEIGHT - 6))" click 1
 wait_for 10 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$smoke_program")\$' | grep -qx '$about'" ||
   fail "a click on the about box's background did not close it"
 
+# File > Print Preview by its key (Ctrl+V): the report engine's preview
+# window comes up maximised over the main window and shows the summary's
+# first page; Escape closes it.
+other_window() {  # sets other to a shown window of the program that is not the main window
+  local w
+  other=""
+  for w in $(xdotool search --onlyvisible --classname "^$(basename "$smoke_program")\$" 2>/dev/null); do
+    [ "$w" != "$main" ] && other=$w
+  done
+  [ -n "$other" ]
+}
+xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key ctrl+v
+wait_for 20 other_window || fail "Ctrl+V opened no preview window"
+preview=$other
+sleep 2  # the pages are prepared into the open window
+smoke_shot preview.png
+eval "$(xdotool getwindowgeometry --shell "$preview")"
+[ "$WIDTH" -ge 1000 ] || fail "the preview window is not maximised: width $WIDTH"
+# The white sheet on the grey desk below the tool bar, a Letter page at 100 %
+# (816 pixels wide, its frame included).
+read -r sheet_w _ sheet_x sheet_y < <(convert "$out/preview.png" -crop 990x690+4+52 +repage -fill black \
+  +opaque white -format "%@\n" info: | tr 'x+' '  ')
+sheet_x=$((sheet_x + 4)) sheet_y=$((sheet_y + 52))
+[ "$sheet_w" -ge 806 ] && [ "$sheet_w" -le 826 ] || fail "no Letter page at 100 % in the preview: width $sheet_w"
+colours() {  # distinct colours of preview.png in the rectangle x y w h
+  convert "$out/preview.png" -crop "$3x$4+$1+$2" +repage -unique-colors -format "%w" info:
+}
+# The page header is on the sheet, and it is the first page: the key and
+# VOX rows stand 46 to 67 mm down (on the second page the channel group's
+# empty first row), and below them the page is empty.
+[ "$(colours "$sheet_x" "$sheet_y" 800 150)" -ge 2 ] || fail "no page header on the sheet"
+[ "$(colours $((sheet_x + 10)) $((sheet_y + 174)) 790 79)" -ge 2 ] || fail "the preview does not show the first page"
+[ "$(colours $((sheet_x + 10)) $((sheet_y + 265)) 790 380)" = 1 ] || fail "the first page holds more than its rows"
+xdotool windowfocus --sync "$preview"
+sleep 0.3
+xdotool key Escape
+wait_for 10 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$smoke_program")\$' | grep -qx '$preview'" ||
+  fail "Escape did not close the preview window"
+
 # Alt+F4 asks the exit question; Return answers Yes and the program ends.
 xdotool windowfocus --sync "$main"
 sleep 0.3
@@ -87,4 +128,4 @@ status=0
 wait "$smoke_pid" || status=$?
 [ "$status" = 0 ] || fail "the program ended with status $status"
 [ "$out/prog/SysInfo.Ini" -nt "$out/started" ] || fail "SysInfo.Ini was not written"
-echo "application smoke passed; screenshots: $out/main.png $out/model.png $out/about.png $out/question.png"
+echo "application smoke passed; screenshots: $out/main.png $out/model.png $out/about.png $out/preview.png $out/question.png"
