@@ -1,0 +1,109 @@
+// The print of the image's summary on the headless backend, with 16
+// programmed channels: the Print command as a whole (the print tables filled
+// by the windows, the report prepared and written to a PDF file by the
+// virtual printer; goal: under 100 ms), and its two report steps apart:
+// preparing the pages, and printing the prepared pages to PDF. Measured in a
+// child process that starts the program, so the start-up benchmark's
+// children still start from nothing.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/ChInfo.h"
+#include "app/MainFrm.h"
+#include "app/Maindb.h"
+#include "app/MeMode.h"
+#include "app/ProgramStart.h"
+#include "benchmarks/app/MeasuredInChild.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/MessageDialogs.h"
+#include "platform/rtl/UnitsStartup.h"
+#include "platform/win/PrintSystem.h"
+#include "platform/win/WinSpool.h"
+#include "report/frxClass.h"
+#include "report/frxPreviewPages.h"
+#include "report/frxReportOptions.h"
+#include "tests/support/FakePrintSystem.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+constexpr int Runs = 40;
+
+struct TPrintTimes {
+  std::array<double, Runs> Command{};
+  std::array<double, Runs> Prepare{};
+  std::array<double, Runs> Print{};
+  int Pages = 0;
+};
+
+// Where the virtual printer writes; made by the parent, which removes it.
+std::string g_folder;
+
+bool MeasureThePrint(TPrintTimes& times) {
+  InitializeUnits();
+  // No printer: the virtual printer writes each job into the folder.
+  win::SetPrintSystem(std::make_unique<FakePrintSystem>());
+  win::SetVirtualPrinterFolder(g_folder);
+  // The print dialog is answered with OK.
+  SetDialogHook([](TForm*) { return mrOk; });
+  StartProgram();
+  fMainFrm->Show();
+  Application->ProcessMessages();
+  for (int n = 1; n <= 16; ++n) {
+    StoreChannelField(n, cfRxFrequency, FormatMHz(450.0 + 0.0125 * n));
+    StoreChannelField(n, cfTxFrequency, FormatMHz(455.0 + 0.0125 * n));
+    StoreChannelField(n, cfRxTone, n % 2 ? "88.5" : "D023N");
+    StoreChannelField(n, cfTxTone, n % 2 ? "D754I" : "250.3");
+  }
+  fMainFrm->RefreshViews(1);
+  Application->ProcessMessages();
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::time_point Start) { return std::chrono::duration<double>(Clock::now() - Start).count(); };
+  for (int i = 0; i < Runs; ++i) {
+    const auto start = Clock::now();
+    fMainFrm->PrintReport(false);
+    times.Command[static_cast<size_t>(i)] = seconds(start);
+  }
+  TfrxReport* report = fMaindb->frxReport;
+  report->PrintOptions()->ShowDialog = false;
+  for (int i = 0; i < Runs; ++i) {
+    auto start = Clock::now();
+    if (!report->PrepareReportPages(true)) return false;
+    times.Prepare[static_cast<size_t>(i)] = seconds(start);
+    start = Clock::now();
+    if (!report->PrintPrepared()) return false;
+    times.Print[static_cast<size_t>(i)] = seconds(start);
+  }
+  times.Pages = report->PreviewPages()->PageCount();
+  return true;
+}
+
+const TPrintTimes& Measured() {
+  static const TPrintTimes times = [] {
+    TempFolder folder("printbench");
+    g_folder = folder.Path();
+    return MeasuredInChild(&MeasureThePrint);
+  }();
+  return times;
+}
+
+void Report(benchmark::State& state, const std::array<double, Runs>& Times) {
+  size_t i = 0;
+  for (auto _ : state) state.SetIterationTime(Times[i++ % Runs]);
+  state.counters["pages"] = Measured().Pages;
+}
+
+void BM_PrintCommandToPdf(benchmark::State& state) { Report(state, Measured().Command); }
+BENCHMARK(BM_PrintCommandToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Runs);
+
+void BM_PrintReportPrepare(benchmark::State& state) { Report(state, Measured().Prepare); }
+BENCHMARK(BM_PrintReportPrepare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Runs);
+
+void BM_PrintReportWritePdf(benchmark::State& state) { Report(state, Measured().Print); }
+BENCHMARK(BM_PrintReportWritePdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Runs);
+
+}  // namespace
