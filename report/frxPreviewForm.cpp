@@ -69,6 +69,18 @@ TfrxPreviewForm::TfrxPreviewForm(TComponent* AOwner) : TfrxCustomPreviewForm(AOw
 
 TfrxPreviewForm::~TfrxPreviewForm() = default;
 
+void TfrxPreviewForm::SetName(const std::string& NewName) {
+  // Several previews may be open at once, each read from the one form file.
+  std::string name = NewName;
+  TComponent* owner = Owner();
+  for (Integer n = 1; owner && !name.empty(); ++n) {
+    TComponent* other = owner->FindComponent(name);
+    if (!other || other == this) break;
+    name = NewName + "_" + IntToStr(n);
+  }
+  TfrxCustomPreviewForm::SetName(name);
+}
+
 void TfrxPreviewForm::Loaded() {
   TfrxCustomPreviewForm::Loaded();
   ToolBar = frxFormPart<TToolBar>(this, "ToolBar");

@@ -72,6 +72,10 @@ class TfrxPreviewForm : public TfrxCustomPreviewForm {
   TMenuItem* Showtemplate1 = nullptr;
   TPopupMenu* RightMenu = nullptr;
 
+  // Another window of the owner already named so leaves this one the name
+  // with the first free "_<n>" after it.
+  void SetName(const std::string& NewName) override;
+
   TfrxPreview* Preview() const { return Preview_; }
   TfrxCustomPreview* PreviewControl() override { return Preview_; }
   // The report's preview options: ApplyOptions.

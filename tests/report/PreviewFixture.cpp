@@ -1,6 +1,7 @@
 #include "tests/report/PreviewFixture.h"
 
 #include "report/frxBands.h"
+#include "report/frxPrinter.h"
 
 TPagedTestReport::TPagedTestReport(Integer Pages) {
   auto* band = Band<TfrxMasterData>("MD", 0, 600);
@@ -20,6 +21,10 @@ PreviewHooksScope::PreviewHooksScope() {
 PreviewHooksScope::~PreviewHooksScope() {
   SetMessageBoxHook(previousBoxes_);
   SetDialogHook(previousDialogs_);
+  // The printer list that printing or page settings made goes with the
+  // test: a list still alive when the program ends would close its printers
+  // after the print system is gone.
+  FinalizePrinters();
 }
 
 PreviewWindowScope::PreviewWindowScope(TfrxReport& Report) : form_(new TfrxPreviewForm(Application)) {

@@ -20,7 +20,7 @@ class TPagedTestReport : public TEngineTestReport {
 };
 
 // Message boxes and modal windows of the test go to Boxes and to Dialog
-// (cancelled without one) while it lives.
+// (cancelled without one) while it lives; the printer list goes with it.
 class PreviewHooksScope {
  public:
   PreviewHooksScope();

@@ -11,10 +11,14 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/win/Input.h"
+#include "platform/win/NonClient.h"
 #include "platform/win/Windows.h"
 #include "report/frxPreviewForm.h"
 #include "report/frxRes.h"
+#include "report/frxCustomExportFilter.h"
+#include "report/frxPageSettingsForm.h"
 #include "report/frxPrintDialog.h"
+#include "report/frxRegistries.h"
 #include "report/frxPrinter.h"
 #include "report/frxSearchDialog.h"
 #include "tests/report/PreviewFixture.h"
@@ -22,7 +26,28 @@
 #include "tests/support/FakePrintSystem.h"
 #include "tests/support/GalleryProgram.h"
 #include "tests/support/TempFolder.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/rtl/FileUtils.h"
 #include "tests/support/VisualStylesScope.h"
+
+// Stands for a PDF export filter: the window knows such a filter by its
+// class name and gives it a quick button. It counts the pages it is handed.
+class TfrxPDFExport : public TfrxCustomExportFilter {
+  VXN_DECLARE_CLASS(TfrxPDFExport)
+
+ public:
+  TfrxPDFExport() : TfrxCustomExportFilter(nullptr) { ShowDialog = false; }
+  std::string GetDescription() override { return "PDF file"; }
+  TModalResult ShowModal() override { return mrOk; }
+  bool Start() override { return true; }
+  void ExportObject(TfrxComponent*) override {}
+  void Finish() override {}
+  void FinishPage(TfrxReportPage*, Integer) override {}
+  void StartPage(TfrxReportPage*, Integer) override { ++Pages; }
+  Integer Pages = 0;
+};
+VXN_IMPLEMENT_CLASS(TfrxPDFExport, TfrxCustomExportFilter)
+VXN_PUBLISH(TfrxPDFExport) {}
 
 namespace {
 
@@ -360,6 +385,262 @@ TEST(frxPreviewFormTest, ShowReportOpensThePreviewWindowAndFillsItWithThePrepare
   EXPECT_EQ(seen, (std::vector<std::string>{"3", "页 1 / 3", "关闭(&X)", "3"}));
   EXPECT_EQ(r.Report().Preview(), nullptr) << "the window was freed with its preview";
   EXPECT_TRUE(hooks.Boxes.empty());
+}
+
+TEST(frxPreviewFormTest, SavedPagesOpenAgain) {
+  PreviewHooksScope hooks;
+  TempFolder folder("frxpreviewsave");
+  std::string typed;
+  hooks.Dialog = [&](TForm* Form) {
+    auto* files = dynamic_cast<TFileDialogForm*>(Form);
+    if (!files) return mrCancel;
+    files->FileNameEdit()->SetText(typed);
+    files->Accept();
+    return mrOk;
+  };
+  TPagedTestReport r;
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  ASSERT_TRUE(r.Prepare());
+  // Ctrl+S saves; the file gets the prepared-report extension.
+  typed = folder.Path() + "/channels";
+  form->Preview()->SetFocus();
+  Press('S', true);
+  ASSERT_TRUE(FileExists(folder.Path() + "/channels.fp3"));
+  EXPECT_FALSE(form->Preview()->Locked());
+  EXPECT_FALSE(form->Preview()->MessagePanel()->Visible());
+
+  // Opening it in a window of another report shows its three pages.
+  TPagedTestReport other(1);
+  PreviewWindowScope second(other.Report());
+  ASSERT_TRUE(other.Prepare());
+  ASSERT_EQ(second.Preview()->PageCount(), 1);
+  typed = folder.Path() + "/channels.fp3";
+  Click(second.Form()->OpenB);
+  EXPECT_EQ(second.Preview()->PageCount(), 3);
+  EXPECT_EQ(second.Preview()->Workspace()->PageList()->Count(), 3);
+  EXPECT_EQ(second.Preview()->PageNo(), 1);
+  EXPECT_EQ(PageText(second.Form()), "页 1 / 3");
+  EXPECT_EQ(other.Bands(2).at(0).Text, "Row 3|Row note");
+  // A file that is not there changes nothing.
+  second.Preview()->OpenReportFrom(folder.Path() + "/none.fp3");
+  EXPECT_EQ(second.Preview()->PageCount(), 3);
+}
+
+TEST(frxPreviewFormTest, PageSettingsChangeThePageOrAllPages) {
+  TFakeClockScope clock;
+  PreviewHooksScope hooks;
+  bool all = false;
+  hooks.Dialog = [&](TForm* Form) {
+    auto* settings = dynamic_cast<TfrxPageSettingsForm*>(Form);
+    if (!settings) return mrCancel;
+    settings->LandscapeRB->SetChecked(true);
+    (all ? settings->ApplyToAllRB : settings->ApplyToCurRB)->SetChecked(true);
+    return mrOk;
+  };
+  TPagedTestReport r;
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  ASSERT_TRUE(r.Prepare());
+  TfrxPageList* layout = form->Preview()->Workspace()->PageList();
+  Click(form->NextB);
+  Click(form->PageSettingsB);
+  // The second page alone turns.
+  EXPECT_EQ(layout->Items(0)->Width, 794);
+  EXPECT_EQ(layout->Items(1)->Width, 1123);
+  EXPECT_EQ(layout->Items(1)->Height, 794);
+  EXPECT_EQ(layout->Items(2)->Width, 794);
+  EXPECT_EQ(form->Preview()->PageNo(), 2);
+  // All pages: the report's page turns and the report is prepared again.
+  all = true;
+  clock.Advance(1000);
+  Click(form->PageSettingsB);
+  EXPECT_EQ(r.Page()->Orientation(), poLandscape);
+  ASSERT_GE(layout->Count(), 1);
+  for (Integer i = 0; i < layout->Count(); ++i) EXPECT_EQ(layout->Items(i)->Width, 1123) << i;
+  EXPECT_EQ(form->CancelB->Caption(), "关闭(&X)");
+}
+
+TEST(frxPreviewFormTest, NewPageAddsAnEmptyPageBeforeTheCurrentOne) {
+  PreviewHooksScope hooks;
+  TPagedTestReport r;
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  ASSERT_TRUE(r.Prepare());
+  Click(form->NextB);
+  Click(form->NewPageB);
+  EXPECT_EQ(form->Preview()->PageCount(), 4);
+  EXPECT_EQ(form->Preview()->PageNo(), 2);
+  EXPECT_EQ(PageText(form), "页 2 / 4");
+  EXPECT_TRUE(r.Bands(1).empty());
+  EXPECT_EQ(r.Bands(2).at(0).Text, "Row 2|Row note");
+  // Without editing allowed, the edit buttons are off.
+  r.Report().PreviewOptions()->AllowEdit = false;
+  form->UpdateButtons();
+  EXPECT_FALSE(form->NewPageB->Enabled());
+  EXPECT_FALSE(form->DelPageB->Enabled());
+  // The page editor needs a designer, which this program has not: nothing
+  // changes.
+  form->Preview()->EditPage();
+  form->Preview()->ShowTemplate();
+  EXPECT_EQ(form->Preview()->PageCount(), 4);
+}
+
+TEST(frxPreviewFormTest, RegisteredExportFiltersGetMenuItemsAndTheQuickButton) {
+  PreviewHooksScope hooks;
+  TfrxPDFExport pdf;
+  TfrxExportFilterItem* item = static_cast<TfrxExportFilterItem*>(frxExportFilters()->Add());
+  item->Filter = &pdf;
+  ScopeExit unregister([item] { delete item; });
+  TPagedTestReport r;
+  UseProgramButtons(r.Report());
+  r.Report().PreviewOptions()->Buttons += pbExport;
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  EXPECT_TRUE(form->ExportB->Visible());
+  EXPECT_TRUE(form->PdfB->Visible());
+  EXPECT_EQ(form->PdfFilter(), &pdf);
+  EXPECT_EQ(form->MailFilter(), nullptr);
+  EXPECT_FALSE(form->EmailB->Visible());
+  ASSERT_EQ(form->ExportPopup->Items()->Count(), 1);
+  EXPECT_EQ(form->ExportPopup->Items()->Items(0)->Caption(), "PDF file...");
+  // The export button's menu is mirrored under its item in the context menu.
+  TMenuItem* mirrored = form->RightMenu->Items()->Items(1);
+  EXPECT_EQ(mirrored->Caption(), frxGet(108));
+  ASSERT_EQ(mirrored->Count(), 1);
+  EXPECT_EQ(mirrored->Items(0)->Caption(), "PDF file...");
+  ASSERT_TRUE(r.Prepare());
+  Click(form->PdfB);
+  EXPECT_EQ(pdf.Pages, 3);
+  form->ExportPopup->Items()->Items(0)->Click();
+  EXPECT_EQ(pdf.Pages, 6);
+  EXPECT_FALSE(form->Preview()->Locked());
+
+  // Without a quick-export request the PDF button stays hidden.
+  TPagedTestReport plain;
+  plain.Report().PreviewOptions()->Buttons = TfrxPreviewButtons{pbExport};
+  PreviewWindowScope other(plain.Report());
+  EXPECT_FALSE(other.Form()->PdfB->Visible());
+  EXPECT_TRUE(other.Form()->ExportB->Visible());
+}
+
+TEST(frxPreviewFormTest, FullScreenHidesTheBarsUntilAskedBack) {
+  TFakeClockScope clock;
+  PreviewHooksScope hooks;
+  TPagedTestReport r;
+  r.Report().PreviewOptions()->Maximized = false;
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  ASSERT_TRUE(r.Prepare());
+  form->Preview()->SetFocus();
+  Press(win::VK_F11);
+  EXPECT_TRUE(form->FullScreen());
+  EXPECT_FALSE(form->ToolBar->Visible());
+  EXPECT_FALSE(form->StatusBar->Visible());
+  EXPECT_EQ(form->BorderStyle(), bsNone);
+  EXPECT_EQ(form->WindowState(), wsMaximized);
+  // A double click on the desk ends it.
+  win::InjectDoubleClick(Middle(form->Preview()->Workspace()));
+  Application->ProcessMessages();
+  EXPECT_FALSE(form->FullScreen());
+  EXPECT_TRUE(form->ToolBar->Visible());
+  EXPECT_TRUE(form->StatusBar->Visible());
+  EXPECT_EQ(form->BorderStyle(), bsSizeable);
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  // Not in full screen, a double click does nothing of the kind.
+  clock.Advance(1000);
+  win::InjectDoubleClick(Middle(form->Preview()->Workspace()));
+  Application->ProcessMessages();
+  EXPECT_FALSE(form->FullScreen());
+  Click(form->FullScreenBtn);
+  EXPECT_TRUE(form->FullScreen());
+}
+
+TEST(frxPreviewFormTest, OptionsCaptionsOutlineAndName) {
+  TFakeClockScope clock;
+  PreviewHooksScope hooks;
+  TPagedTestReport r;
+  TfrxPreviewOptions* options = r.Report().PreviewOptions();
+  options->ShowCaptions = true;
+  options->OutlineVisible = false;
+  r.Report().ReportOptions()->Name = "Channels";
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  EXPECT_EQ(form->GetText(), "Channels");
+  EXPECT_TRUE(form->ToolBar->ShowCaptions());
+  EXPECT_GT(form->ToolBar->ButtonHeight(), 23) << "room for the captions";
+  EXPECT_FALSE(form->OutlineB->Down());
+  EXPECT_TRUE(form->HandToolB->Down());
+  EXPECT_EQ(form->Preview()->Tool(), frxHandTool);
+  // The outline button shows and hides the outline.
+  Click(form->OutlineB);
+  EXPECT_TRUE(form->OutlineB->Down());
+  EXPECT_TRUE(form->Preview()->OutlineVisible());
+  EXPECT_TRUE(form->Preview()->Splitter()->Visible());
+  clock.Advance(1000);
+  Click(form->OutlineB);
+  EXPECT_FALSE(form->Preview()->OutlineVisible());
+  // The designer's button stays hidden: there is no designer.
+  EXPECT_FALSE(form->DesignerB->Visible());
+}
+
+TEST(frxPreviewFormTest, TheStatusBarTellsTheFirstPassAndTheProgress) {
+  PreviewHooksScope hooks;
+  TPagedTestReport r;
+  r.Report().EngineOptions()->DoublePass = true;
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  std::vector<std::string> texts;
+  TLambdaHandler<void(TfrxReport*, TfrxProgressType, Integer)> progress(
+      [&](TfrxReport*, TfrxProgressType, Integer Page) {
+        if (Page == 3) texts.push_back(PageText(form));
+      });
+  r.Report().OnProgress = progress.Delegate();
+  ASSERT_TRUE(r.Prepare());
+  // Before the first pass's third page, then before the final pass's.
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "第一次处理过程: 页 2");
+  EXPECT_EQ(texts[1], "页 1 / 2");
+  EXPECT_EQ(PageText(form), "页 1 / 3");
+  // Progress texts go to the second panel, which preparing's end clears.
+  r.Report().ShowProgressText("Preparing page 2");
+  EXPECT_EQ(form->StatusBar->Panels()->Items(1)->Text(), "");
+  form->SetStatusText("Preparing page 2");
+  EXPECT_EQ(form->StatusBar->Panels()->Items(1)->Text(), "Preparing page 2");
+}
+
+TEST(frxPreviewFormTest, AWindowThatDoesNotWaitFreesItselfWhenClosed) {
+  TFakeClockScope clock;
+  PreviewHooksScope hooks;
+  TPagedTestReport r;
+  r.Report().PreviewOptions()->Modal = false;
+  r.Report().ShowReport();
+  auto* form = dynamic_cast<TfrxPreviewForm*>(r.Report().PreviewForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->Visible());
+  clock.Advance(50);
+  Application->ProcessMessages();
+  EXPECT_EQ(form->Preview()->PageCount(), 3);
+  r.Report().ShowProgressText("Channel 5");
+  EXPECT_EQ(form->StatusBar->Panels()->Items(1)->Text(), "Channel 5");
+  form->Close();
+  Application->ProcessMessages();
+  EXPECT_EQ(r.Report().PreviewForm(), nullptr);
+  EXPECT_EQ(r.Report().Preview(), nullptr);
+}
+
+TEST(frxPreviewFormTest, MinimisingTheWindowMinimisesTheProgram) {
+  PreviewHooksScope hooks;
+  TPagedTestReport r;
+  PreviewWindowScope window(r.Report());
+  Integer minimised = 0;
+  TLambdaHandler<void(TObject*)> onMinimize([&](TObject*) { ++minimised; });
+  const TNotifyEvent saved = Application->OnMinimize;
+  Application->OnMinimize = onMinimize.Delegate();
+  ScopeExit restore([saved] { Application->OnMinimize = saved; });
+  win::SendMessage(window.Form()->Handle(), win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+  EXPECT_EQ(minimised, 1);
+  EXPECT_FALSE(win::IsIconic(window.Form()->Handle()));
 }
 
 }  // namespace

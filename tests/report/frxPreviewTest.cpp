@@ -12,6 +12,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/rtl/Clock.h"
 #include "platform/win/Input.h"
+#include "platform/win/ScrollBars.h"
+#include "report/ReportStartup.h"
 #include "report/frxPreviewForm.h"
 #include "report/frxPreviewPages.h"
 #include "tests/report/PreviewFixture.h"
@@ -144,6 +146,113 @@ TEST_F(frxPreviewTest, KeysScrollAndMoveBetweenPages) {
   Workspace()->SetVertPosition(1133 - 250);
   EXPECT_EQ(Preview()->PageNo(), 1);
   EXPECT_EQ(Window()->PageE->GetText(), "1");
+}
+
+TEST_F(frxPreviewTest, TheScrollBarsScrollTheDesk) {
+  Open(700, 500);
+  TfrxPreviewWorkspace* ws = Workspace();
+  const win::HWND h = ws->Handle();
+  EXPECT_EQ(ws->VertRange(), 3399 + 10);
+  EXPECT_EQ(ws->VertPage(), ws->ClientHeight());
+  struct TCase {
+    win::WORD Code;
+    Integer Vert;
+  } steps[] = {{win::SB_LINEDOWN, 8}, {win::SB_PAGEDOWN, 308}, {win::SB_LINEUP, 300}, {win::SB_PAGEUP, 0},
+               {win::SB_BOTTOM, 3409 - ws->ClientHeight()}, {win::SB_TOP, 0}};
+  for (const TCase& s : steps) {
+    win::SendMessage(h, win::WM_VSCROLL, win::MAKEWPARAM(s.Code, 0), 0);
+    EXPECT_EQ(ws->VertPosition(), s.Vert) << "code " << s.Code;
+    win::SCROLLINFO si;
+    si.fMask = win::SIF_POS;
+    win::FlatSB_GetScrollInfo(h, win::SB_VERT, &si);
+    EXPECT_EQ(si.nPos, s.Vert) << "the bar shows the position, code " << s.Code;
+  }
+  // Dragging the thumb a third of the way down shows the second page.
+  win::SCROLLBARINFO bar;
+  ASSERT_TRUE(win::GetScrollBarInfo(h, win::OBJID_VSCROLL, &bar));
+  const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
+  const int thumb = bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2;
+  win::InjectDrag({x, thumb}, {x, thumb + (bar.rcScrollBar.bottom - bar.rcScrollBar.top) / 3});
+  Application->ProcessMessages();
+  EXPECT_GT(ws->VertPosition(), 900);
+  EXPECT_EQ(Preview()->PageNo(), 2);
+  // The horizontal bar likewise, within what the sheet leaves.
+  win::SendMessage(h, win::WM_HSCROLL, win::MAKEWPARAM(win::SB_BOTTOM, 0), 0);
+  EXPECT_EQ(ws->HorzPosition(), 804 + 10 - ws->ClientWidth());
+}
+
+TEST_F(frxPreviewTest, TheHandDragsTheZoomToolZoomsAndClicksReachTheObjects) {
+  // An object linking to the third page.
+  auto* link = report_.Memo(report_.Page()->Objects()[0], "LinkMemo", "to page 3", 0, 120, 200, 20);
+  link->URL = "@3";
+  Open(700, 500);
+  Integer clicks = 0;
+  TLambdaHandler<void(TObject*)> clicked([&](TObject*) { ++clicks; });
+  Preview()->OnClick = clicked.Delegate();
+  TfrxPreviewWorkspace* ws = Workspace();
+  auto screen = [&](Integer X, Integer Y) {
+    const TPoint p = ws->ClientToScreen({X, Y});
+    return win::POINT{p.X, p.Y};
+  };
+  // The hand: dragging left and up moves the view right and down.
+  EXPECT_EQ(ws->Cursor(), crHand);
+  win::InjectDrag(screen(300, 300), screen(250, 220));
+  Application->ProcessMessages();
+  EXPECT_EQ(ws->HorzPosition(), 50);
+  EXPECT_EQ(ws->VertPosition(), 80);
+  EXPECT_EQ(clicks, 1);
+
+  // The object under the pointer shows its pointer, and a click follows
+  // its link.
+  const TRect sheet = Sheet(0);
+  const Integer lx = sheet.Left - ws->OffsetX() + 38 + 20, ly = sheet.Top - ws->OffsetY() + 38 + 130;
+  win::InjectMouseMove(screen(lx, ly));
+  Application->ProcessMessages();
+  EXPECT_EQ(ws->Cursor(), crHandPoint);
+  win::InjectMouseMove(screen(lx, ly + 200));
+  Application->ProcessMessages();
+  EXPECT_EQ(ws->Cursor(), crHand) << "off the object, the tool's pointer";
+  win::InjectClick(screen(lx, ly));
+  Application->ProcessMessages();
+  EXPECT_EQ(Preview()->PageNo(), 3);
+  EXPECT_EQ(clicks, 2);
+
+  // The zoom tool: the left button zooms in a quarter, the right out.
+  Window()->ZoomToolB->Click();
+  EXPECT_EQ(Preview()->Tool(), frxZoomTool);
+  EXPECT_EQ(ws->Cursor(), crZoom);
+  win::InjectClick(screen(200, 200));
+  Application->ProcessMessages();
+  EXPECT_DOUBLE_EQ(Preview()->Zoom(), 1.25);
+  // The right button also opens the window's context menu; Escape closes it.
+  win::InjectClick(screen(200, 200), win::VK_RBUTTON);
+  win::InjectKeyPress(win::VK_ESCAPE);
+  Application->ProcessMessages();
+  EXPECT_DOUBLE_EQ(Preview()->Zoom(), 1.0);
+  EXPECT_TRUE(Window()->Visible()) << "the Escape went to the menu";
+  Window()->HandToolB->Click();
+  EXPECT_EQ(Preview()->Tool(), frxHandTool);
+  EXPECT_TRUE(Window()->HandToolB->Down());
+  EXPECT_FALSE(Window()->ZoomToolB->Down());
+}
+
+TEST_F(frxPreviewTest, PrintingKeepsThePageInView) {
+  Open(700, 500);
+  Integer dialogs = 0;
+  hooks_.Dialog = [&](TForm*) {
+    ++dialogs;
+    return mrCancel;
+  };
+  Preview()->SetPageNo(2);
+  const Integer position = Workspace()->VertPosition();
+  Preview()->Print();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(Preview()->Locked());
+  // Mended: the page number is still the page shown, so the next page is 3.
+  EXPECT_EQ(Preview()->PageNo(), 2);
+  EXPECT_EQ(Workspace()->VertPosition(), position);
+  Preview()->NextPage();
+  EXPECT_EQ(Preview()->PageNo(), 3);
 }
 
 class frxPreviewOutlineTest : public frxPreviewTest {
