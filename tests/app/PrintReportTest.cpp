@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -324,6 +325,16 @@ TEST_F(PrintReportTest, WindowsMadeForThePrintGoAndOpenOnesStayInPlace) {
   EXPECT_EQ(fKeyFun, key);
   EXPECT_EQ(frame.MDIChildCount(), 1);
   EXPECT_EQ(DetailRows().size(), 4u + 18u);
+
+  // A print dialog cancelled prints nothing and says nothing.
+  AnswerNextDialog([](TForm& Form) {
+    EXPECT_NE(dynamic_cast<TfrxPrintDialog*>(&Form), nullptr) << Form.ClassName();
+    return mrCancel;
+  });
+  Entry("nPrint")->Click();
+  Pump();
+  EXPECT_TRUE(std::filesystem::exists(Printed / "Document (2).pdf"));
+  EXPECT_FALSE(std::filesystem::exists(Printed / "Document (3).pdf"));
   EXPECT_TRUE(Boxes.empty()) << Boxes.front().Text;
 }
 
