@@ -5,7 +5,9 @@
 // panel turning with its bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/CustomForms.h"
@@ -13,10 +15,12 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/win/Input.h"
 #include "platform/win/GdiSurface.h"
+#include "platform/win/Painting.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/Windows.h"
 #include "report/frxComboBox.h"
 #include "report/frxTBPanel.h"
+#include "tests/report/EngineTestReport.h"
 #include "tests/support/GalleryProgram.h"
 #include "tests/support/VisualStylesScope.h"
 
@@ -91,6 +95,21 @@ TEST_F(frxComboBoxTest, TheListIsAsHighAsItsItemsAndOpensAboveNearTheScreensBott
   EXPECT_EQ(list.bottom, box->ClientToScreen({0, 0}).Y - 2);
   EXPECT_EQ(list.bottom - list.top, box->ItemHeight() * 3 + 4);
   box->SetDroppedDown(false);
+}
+
+TEST_F(frxComboBoxTest, TheListsItemsAreOwnerDrawn) {
+  TfrxComboBox* box = Make(100);
+  std::vector<Integer> drawn;
+  TLambdaHandler<void(TWinControl*, Integer, TRect, TOwnerDrawState)> draw([&](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
+    drawn.push_back(Index);
+    EXPECT_EQ(Rect.Height(), box->ItemHeight());
+  });
+  box->OnDrawItem = draw.Delegate();
+  box->SetDroppedDown(true);
+  win::UpdateWindow(box->ListHandle());
+  Application->ProcessMessages();
+  box->SetDroppedDown(false);
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), 2), drawn.end()) << "the third item was drawn by the handler";
 }
 
 TEST_F(frxComboBoxTest, AReadOnlyBoxRefusesTypingButDropsDown) {

@@ -629,6 +629,19 @@ TEST(frxPreviewFormTest, AWindowThatDoesNotWaitFreesItselfWhenClosed) {
   EXPECT_EQ(r.Report().Preview(), nullptr);
 }
 
+TEST(frxPreviewFormTest, FreeOnCloseFreesTheWindow) {
+  PreviewHooksScope hooks;
+  TPagedTestReport r;
+  auto* form = new TfrxPreviewForm(Application);
+  r.Report().SetPreview(form->Preview());
+  form->Init();
+  form->Show();
+  form->FreeOnClose = true;
+  form->Close();
+  Application->ProcessMessages();
+  EXPECT_EQ(r.Report().Preview(), nullptr) << "the window and its preview are gone";
+}
+
 TEST(frxPreviewFormTest, MinimisingTheWindowMinimisesTheProgram) {
   PreviewHooksScope hooks;
   TPagedTestReport r;
@@ -641,6 +654,19 @@ TEST(frxPreviewFormTest, MinimisingTheWindowMinimisesTheProgram) {
   win::SendMessage(window.Form()->Handle(), win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
   EXPECT_EQ(minimised, 1);
   EXPECT_FALSE(win::IsIconic(window.Form()->Handle()));
+
+  // The program activated while its main window is minimised: the main
+  // window comes back and the preview is the active window.
+  TForm main(nullptr);
+  main.Show();
+  TWinControl* savedMain = Application->MainForm();
+  Application->SetMainForm(&main);
+  ScopeExit restoreMain([savedMain] { Application->SetMainForm(savedMain); });
+  win::ShowWindow(main.Handle(), win::SW_MINIMIZE);
+  ASSERT_TRUE(win::IsIconic(main.Handle()));
+  win::SendMessage(window.Form()->Handle(), win::WM_ACTIVATEAPP, 1, 0);
+  EXPECT_FALSE(win::IsIconic(main.Handle()));
+  EXPECT_EQ(win::GetActiveWindow(), window.Form()->Handle());
 }
 
 }  // namespace
