@@ -464,6 +464,10 @@ void TcxCustomDataController::RefreshFromSource(bool AStructure) {
     Refresh();
     return;
   }
+  // Mended: only a field destroyed during this refresh holds the fields'
+  // update back; one removed earlier (a key or summary field given up) must
+  // not keep the fields from ever being bound again.
+  FFields->SetFieldDestroyed(false);
   ControllerUpdate update(this);
   ScopeExit refreshed([this] {
     FInfo->Refresh();

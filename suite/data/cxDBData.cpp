@@ -1257,6 +1257,10 @@ void TcxDBDataController::AssignFieldNames(TcxDBDataField* AField, const std::st
   }
   if (AForLookupKeys || HasSeveralFieldNames(ANames)) {
     data::ControllerUpdate update(this);
+    // Mended: a field that becomes a list of names lets go of the data-set
+    // field it had first; dropping it at the next binding would drop the new
+    // sub-fields with it.
+    if (!AForLookupKeys) AField->BindTField(nullptr);
     Integer pos = 1;
     while (pos <= static_cast<Integer>(ANames.size())) {
       auto* child = static_cast<TcxDBDataField*>(CreateInternalField());

@@ -56,6 +56,21 @@ TEST_F(DBBindingTest, FieldsBindByNameAndFollowTheirDataSetFields) {
   EXPECT_EQ(list->Field(), nullptr);
   EXPECT_EQ(dc->ItemField(missing), nullptr);
   EXPECT_TRUE(VarIsNull(dc->GetValue(0, missing)));
+  // A bound field renamed to a list lets go of its data-set field and keeps
+  // its new sub-fields: keys of two names work at once.
+  auto keyed = CreateDataController<TDBTestController>(nullptr);
+  keyed->AddColumn("Amount");
+  keyed->SetDataSource(dc->DataSource());
+  keyed->SetKeyFieldNames("ID");
+  ASSERT_EQ(keyed->KeyField()->Field(), orders->FieldByName("ID"));
+  keyed->SetKeyFieldNames("ID;Name");
+  ASSERT_EQ(keyed->KeyField()->SubFieldCount(), 2);
+  EXPECT_EQ(keyed->KeyField()->Field(), nullptr);
+  EXPECT_EQ(keyed->KeyField()->SubFields(1)->Field(), orders->FieldByName("Name"));
+  EXPECT_EQ(keyed->FindRecordByKey(VarArrayOf({2, "n2"})), 2);
+  // Given up, the key fields leave the other fields to be bound again.
+  dc->SetKeyFieldNames("ID");
+  dc->SetKeyFieldNames("");
   // A sub-field belongs to one parent.
   try {
     dc->DBField(missing)->AddSubField(list->SubFields(0));
