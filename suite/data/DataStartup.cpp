@@ -6,10 +6,14 @@
 #include "suite/data/cxDBData.h"
 #include "suite/data/cxDBDataUtils.h"
 #include "suite/data/cxDataConsts.h"
+#include "suite/data/cxDBLookupComboBox.h"
+#include "suite/data/cxDBLookupEdit.h"
 #include "suite/data/cxDataEditRepositoryItems.h"
 #include "suite/data/cxDataFilterCriteria.h"
 #include "suite/data/cxFilter.h"
 #include "suite/data/cxFilterConsts.h"
+#include "suite/data/cxLookupDBGrid.h"
+#include "suite/data/cxLookupEdit.h"
 #include "suite/data/cxLookupGrid.h"
 #include "suite/data/cxValueTypes.h"
 #include "suite/foundation/cxClasses.h"
@@ -34,4 +38,10 @@ void InitializeData() {
   RegisterLookupGridClasses();
   RegisterDBFilterOperatorAdapters();
   RegisterDBDataClasses();
+  RegisterLookupDBGridClasses();
+  RegisterLookupEditClasses();
+  RegisterDBLookupEditClasses();
+  RegisterDBLookupComboBoxClasses();
+  // After the data folder's items: the lookup item of the field types.
+  RegisterLookupComboBoxRepositoryItem();
 }

@@ -10,7 +10,7 @@
 VXN_IMPLEMENT_CLASS(TcxCustomLookupGrid, TcxControl)
 
 TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* AOwner) : TcxControl(AOwner) {
-  FColumns = std::make_unique<TcxLookupGridColumns>(this, ColumnClass());
+  FColumns = CreateColumns();
   FOptions = std::make_unique<TcxLookupGridOptions>(this);
   CreateViewInfoAndPainter();
   CreateDataController();
@@ -91,6 +91,18 @@ void TcxCustomLookupGrid::CreateDataController() {
 
 void TcxCustomLookupGrid::DestroyDataController() { FDataController.reset(); }
 
+std::unique_ptr<TcxLookupGridColumns> TcxCustomLookupGrid::CreateColumns() {
+  return std::make_unique<TcxLookupGridColumns>(this, ColumnClass());
+}
+
+void TcxCustomLookupGrid::RecreateColumnsAndDataController() {
+  FDataController->OnUpdateControl = nullptr;
+  FColumns.reset();
+  DestroyDataController();
+  FColumns = CreateColumns();
+  CreateDataController();
+}
+
 TClass TcxCustomLookupGrid::ColumnClass() { return TcxLookupGridColumn::StaticClass(); }
 TClass TcxCustomLookupGrid::ColumnsClass() { return TcxLookupGridColumns::StaticClass(); }
 TClass TcxCustomLookupGrid::DataControllerClass() { return TcxLookupGridDataController::StaticClass(); }
@@ -116,6 +128,9 @@ void TcxCustomLookupGrid::ItemRemoved(TcxLookupGridColumn* AColumn) {
 void TcxCustomLookupGrid::SetPopupMode(bool Value) {
   if (Value == FPopupMode) return;
   FPopupMode = Value;
+  // A drop-down's list leaves the focus with its editor: a click that took
+  // it would close the drop-down before the click chose its row.
+  FocusOnClick = !Value;
   MarkChanged(cxLookupGridLayoutChanged);
 }
 
@@ -374,6 +389,17 @@ void TcxCustomLookupGrid::SuppressMouseMoves(bool ASuppress) {
 
 // --- keys -------------------------------------------------------------------------------------------------
 
+void TcxCustomLookupGrid::PageFocus(bool ADown) {
+  MakeFocusedRowVisible();
+  if (ADown) {
+    if (FocusedRowIndex() == LastFullyVisibleRowIndex()) PageDownTop();
+    FocusRow(LastFullyVisibleRowIndex());
+  } else {
+    if (FocusedRowIndex() == FTopRowIndex) PageUpTop();
+    FocusRow(FTopRowIndex);
+  }
+}
+
 void TcxCustomLookupGrid::MoveFocus(bool ADown) {
   const Integer focused = FocusedRowIndex();
   Integer target = focused + (ADown ? 1 : -1);
@@ -395,15 +421,7 @@ void TcxCustomLookupGrid::KeyDown(Word& Key, TShiftState Shift) {
   switch (Key) {
     case win::VK_RETURN: FireItemChosen(FocusedRowIndex() != -1); break;
     case win::VK_PRIOR:
-      MakeFocusedRowVisible();
-      if (FocusedRowIndex() == FTopRowIndex) PageUpTop();
-      FocusRow(FTopRowIndex);
-      break;
-    case win::VK_NEXT:
-      MakeFocusedRowVisible();
-      if (FocusedRowIndex() == LastFullyVisibleRowIndex()) PageDownTop();
-      FocusRow(LastFullyVisibleRowIndex());
-      break;
+    case win::VK_NEXT: PageFocus(Key == win::VK_NEXT); break;
     case win::VK_HOME:
     case win::VK_END:
       if (Shift.Contains(ssCtrl) || FOptions->RowSelect()) {

@@ -83,6 +83,8 @@ class TcxCustomLookupGrid : public TcxControl {
   virtual void HeaderClick(Integer AColumnIndex, TShiftState AShift);
   virtual TClass ColumnClass();
   virtual TClass ColumnsClass();
+  // The columns object, of ColumnsClass, holding columns of ColumnClass.
+  virtual std::unique_ptr<TcxLookupGridColumns> CreateColumns();
   virtual TClass DataControllerClass();
   virtual TcxCustomLookAndFeelPainterClass LookAndFeelPainterClass();
   virtual TClass PainterClass();
@@ -110,6 +112,14 @@ class TcxCustomLookupGrid : public TcxControl {
   Integer FrameWidth() override;
 
  protected:
+  // A descendant's constructor calls this to make its columns and its data
+  // controller of its own classes (the base constructor cannot ask for
+  // them); the grid has no columns yet.
+  void RecreateColumnsAndDataController();
+  // What the arrow and page keys do to the focused row.
+  void MoveFocus(bool ADown);
+  void PageFocus(bool ADown);
+
   void Paint() override;
   void ReparentScrollBars() override;
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues AChangedValues) override;
@@ -131,7 +141,6 @@ class TcxCustomLookupGrid : public TcxControl {
   void NormalizeTopRow(Integer& AIndex);
   void PageUpTop();
   void PageDownTop();
-  void MoveFocus(bool ADown);
   void AutoScrollTick(TObject* Sender);
   Integer LastFullyVisibleRowIndex() const;
   // A row's height with its horizontal grid line.

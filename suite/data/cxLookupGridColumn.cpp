@@ -55,13 +55,7 @@ TcxLookupGridColumn::TcxLookupGridColumn(TCollection* Collection) : TCollectionI
   ScopeExit unlock([grid] {
     if (grid) grid->UnlockChanges();
   });
-  // Made through the class reference, as a descendant's column may name a
-  // provider of its own.
-  TClass providerClass = DefaultValuesProviderClass();
-  if (!providerClass || !providerClass->InheritsFrom(TcxCustomEditDefaultValuesProvider::StaticClass()) ||
-      !providerClass->OwnerFactory)
-    throw EInvalidCast("Invalid class typecast");
-  FDefaultValuesProvider.reset(static_cast<TcxCustomEditDefaultValuesProvider*>(providerClass->OwnerFactory(this)));
+  RecreateDefaultValuesProvider();
   FMinWidth = 20;
   FSorting = true;
   ColumnChanged();
@@ -81,6 +75,16 @@ TcxLookupGridColumn::~TcxLookupGridColumn() {
   FDefaultValuesProvider.reset();
   // Leaves the collection while the lock is held, so the grid lays out once.
   SetCollection(nullptr);
+}
+
+void TcxLookupGridColumn::RecreateDefaultValuesProvider() {
+  // Made through the class reference, as a descendant's column may name a
+  // provider of its own.
+  TClass providerClass = DefaultValuesProviderClass();
+  if (!providerClass || !providerClass->InheritsFrom(TcxCustomEditDefaultValuesProvider::StaticClass()) ||
+      !providerClass->OwnerFactory)
+    throw EInvalidCast("Invalid class typecast");
+  FDefaultValuesProvider.reset(static_cast<TcxCustomEditDefaultValuesProvider*>(providerClass->OwnerFactory(this)));
 }
 
 TcxCustomLookupGrid* TcxLookupGridColumn::Grid() const {

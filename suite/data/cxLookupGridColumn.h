@@ -90,6 +90,9 @@ class TcxLookupGridColumn : public TCollectionItem, public IcxRepositoryItemList
  protected:
   // The column's own change notice (not a change of the whole list).
   void ColumnChanged() { Changed(false); }
+  // A descendant's constructor calls this to make the provider of its own
+  // DefaultValuesProviderClass (the base constructor cannot ask for it).
+  void RecreateDefaultValuesProvider();
 
  private:
   std::string FCaption;

@@ -84,6 +84,19 @@ inline TColor SnapshotPixel(TBitmap& Picture, win::HWND Window, const TPoint& Sc
   return static_cast<TColor>(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
 }
 
+// The first pixel of a colour inside a client rectangle of Control, in
+// screen coordinates, on a snapshot of Window, the window that holds it;
+// (-1, -1) when there is none.
+inline TPoint FindSnapshotColour(TBitmap& Picture, win::HWND Window, TWinControl* Control, const TRect& R,
+                                 TColor Colour) {
+  for (Integer y = R.Top; y < R.Bottom; ++y)
+    for (Integer x = R.Left; x < R.Right; ++x) {
+      const TPoint screen = Control->ClientToScreen({x, y});
+      if (SnapshotPixel(Picture, Window, screen) == Colour) return screen;
+    }
+  return TPoint{-1, -1};
+}
+
 // A colour as the driving scripts read the screen: "r,g,b".
 inline std::string RgbText(TColor c) {
   return std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF);
