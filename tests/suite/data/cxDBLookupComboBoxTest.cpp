@@ -60,6 +60,12 @@ TEST_F(LookupComboTest, ListFieldsAndTheListFieldIndex) {
   Props()->SetListFieldNames("Name");
   EXPECT_EQ(Props()->StoredListFieldIndex(), 0);
   EXPECT_EQ(Text(), "Bob");
+  // The list field decides what may be typed.
+  Props()->SetListFieldNames("ID");
+  EXPECT_TRUE(combo->IsAcceptableChar(U'4'));
+  EXPECT_FALSE(combo->IsAcceptableChar(U'x'));
+  Props()->SetListFieldNames("Name");
+  EXPECT_TRUE(combo->IsAcceptableChar(U'x'));
   // The key is the list field itself: the edit value is the text.
   Props()->SetKeyFieldNames("Name");
   EXPECT_TRUE(Props()->KeyIsListField());
