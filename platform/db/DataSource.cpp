@@ -4,6 +4,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DbConsts.h"
+#include "platform/forms/ActnList.h"
 
 // ---------------------------------------------------------------------------
 // TDataSource
@@ -297,4 +298,16 @@ void TDataLink::DataEvent(TDataEvent Event, NativeInt Info) {
     default:
       break;
   }
+}
+
+bool TDataLink::ExecuteAction(TBasicAction* Action) {
+  if (!Action || !DataSource_ || !Action->HandlesTarget(DataSource_)) return false;
+  Action->ExecuteTarget(DataSource_);
+  return true;
+}
+
+bool TDataLink::UpdateAction(TBasicAction* Action) {
+  if (!Action || !DataSource_ || !Action->HandlesTarget(DataSource_)) return false;
+  Action->UpdateTarget(DataSource_);
+  return true;
 }

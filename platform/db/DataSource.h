@@ -9,6 +9,8 @@
 #include "platform/db/DataSetTypes.h"
 #include "platform/rtl/Components.h"
 
+class TBasicAction;
+
 class TDataSet;
 class TDataLink;
 class TField;
@@ -109,6 +111,12 @@ class TDataLink : public TPersistent {
 
   // Receives every notice of the data source.
   virtual void DataEvent(TDataEvent Event, NativeInt Info);
+
+  // An action that takes the link's data source as its target runs (or is
+  // updated) on it; true when it did. Controls bound through the link hand
+  // the actions they are asked to handle on here.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
 
  protected:
   friend class TDataSource;

@@ -7,6 +7,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
+#include "platform/forms/ActnList.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
 #include "suite/data/DataControllerUpdate.h"
@@ -1471,6 +1472,18 @@ bool TcxDBDataController::FindInGridMode(const std::string& AText, bool AForward
   Search()->Lock();
   ScopeExit unlock([this] { Search()->Unlock(); });
   return DBProvider()->LocateByDisplayText(AText, AForward, AIsNext);
+}
+
+bool TcxDBDataController::ExecuteAction(TObject* AAction) {
+  if (TcxCustomDataController::ExecuteAction(AAction)) return true;
+  auto* action = dynamic_cast<TBasicAction*>(AAction);
+  return action && DBProvider()->DataLink()->ExecuteAction(action);
+}
+
+bool TcxDBDataController::UpdateAction(TObject* AAction) {
+  if (TcxCustomDataController::UpdateAction(AAction)) return true;
+  auto* action = dynamic_cast<TBasicAction*>(AAction);
+  return action && DBProvider()->DataLink()->UpdateAction(action);
 }
 
 void TcxDBDataController::FillKeyFieldList(std::vector<TcxCustomDataField*>& AFields) {

@@ -612,6 +612,8 @@ class TcxDBDataController : public TcxCustomDataController {
   void BeginReadLocateRecord() override { FDataSetRead = true; }
   void EndReadLocateRecord() override { FDataSetRead = false; }
   bool FindInGridMode(const std::string& AText, bool AForward, bool AIsNext) override;
+  bool ExecuteAction(TObject* AAction) override;
+  bool UpdateAction(TObject* AAction) override;
   void FillKeyFieldList(std::vector<TcxCustomDataField*>& AFields) override;
   bool SupportsKeys() override;
   void LoadDataHook() override;

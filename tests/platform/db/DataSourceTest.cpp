@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/forms/ActnList.h"
 #include "tests/platform/db/DbFixture.h"
 
 namespace {
@@ -48,6 +49,19 @@ class TRecordingLink : public TDataLink {
     Log.push_back("RecordChanged(" + (Field ? Field->FieldName() : std::string("nil")) + ")");
   }
   void UpdateData() override { Log.push_back("UpdateData"); }
+};
+
+// An action that steps the data set of the one data source it is aimed at.
+class TStepSourceAction : public TBasicAction {
+ public:
+  TStepSourceAction(TDataSource* Target) : TBasicAction(nullptr), Target_(Target) {}
+  Integer Updates = 0;
+  bool HandlesTarget(TObject* Target) override { return Target == Target_; }
+  void ExecuteTarget(TObject* Target) override { static_cast<TDataSource*>(Target)->DataSet()->Next(); }
+  void UpdateTarget(TObject*) override { ++Updates; }
+
+ private:
+  TDataSource* Target_;
 };
 
 class DataSourceTest : public DbTest {
@@ -241,6 +255,26 @@ TEST_F(DataSourceTest, LinksEditAndRefuseCircularSources) {
   other->Close();
   EXPECT_EQ(ErrorOf([&] { third->SetDataSet(ds); }), "");
   EXPECT_TRUE(third->IsLinkedTo(ds) == false);
+}
+
+TEST_F(DataSourceTest, ALinkRunsTheActionsAimedAtItsSource) {
+  TADODataSet* ds = Ten();
+  TDataSource* source = SourceOf(ds);
+  TDataSource* otherSource = SourceOf(Ten("Other"));
+  ds->Open();
+  TRecordingLink link;
+  TStepSourceAction mine(source), others(otherSource);
+  // Without a source nothing is aimed at the link.
+  EXPECT_FALSE(link.ExecuteAction(&mine));
+  link.SetDataSource(source);
+  EXPECT_FALSE(link.ExecuteAction(&others));
+  EXPECT_FALSE(link.UpdateAction(&others));
+  EXPECT_EQ(ds->FieldByName("Qty")->AsInteger(), 1);
+  EXPECT_TRUE(link.ExecuteAction(&mine));
+  EXPECT_EQ(ds->FieldByName("Qty")->AsInteger(), 2);
+  EXPECT_TRUE(link.UpdateAction(&mine));
+  EXPECT_EQ(mine.Updates, 1);
+  EXPECT_FALSE(link.ExecuteAction(nullptr));
 }
 
 }  // namespace

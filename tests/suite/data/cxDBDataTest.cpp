@@ -9,6 +9,7 @@
 #include "platform/db/AggregateField.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/StdFields.h"
+#include "platform/forms/ActnList.h"
 #include "suite/data/cxDataSearch.h"
 #include "suite/data/cxDataSummary.h"
 #include "tests/suite/data/DBDataFixture.h"
@@ -207,6 +208,31 @@ TEST_F(DBLinkTest, TheControllerFollowsWhatIsDoneToTheDataSet) {
   EXPECT_EQ(dc->GetFocusedRowIndex(), -1);
   orders->Open();
   EXPECT_EQ(dc->GetRecordCount(), 9);
+}
+
+// An action that moves the data set behind the data source it is aimed at
+// to its last record.
+class TLastRecordAction : public TBasicAction {
+ public:
+  explicit TLastRecordAction(TDataSource* ATarget) : TBasicAction(nullptr), FTarget(ATarget) {}
+  Integer Updates = 0;
+  bool HandlesTarget(TObject* ATarget) override { return ATarget == FTarget; }
+  void ExecuteTarget(TObject* ATarget) override { static_cast<TDataSource*>(ATarget)->DataSet()->Last(); }
+  void UpdateTarget(TObject*) override { ++Updates; }
+
+ private:
+  TDataSource* FTarget;
+};
+
+TEST_F(DBLinkTest, ActionsAimedAtTheDataSourceRunThroughTheController) {
+  TLastRecordAction last(dc->DataSource()), elsewhere(tables.Source(orders));
+  EXPECT_FALSE(dc->ExecuteAction(&elsewhere));
+  EXPECT_FALSE(dc->ExecuteAction(orders));  // not an action at all
+  EXPECT_TRUE(dc->ExecuteAction(&last));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(9));
+  EXPECT_TRUE(dc->UpdateAction(&last));
+  EXPECT_FALSE(dc->UpdateAction(&elsewhere));
+  EXPECT_EQ(last.Updates, 1);
 }
 
 TEST_F(DBLinkTest, ChangesWhileTheControlsAreDisabledArriveWhenTheyAreEnabled) {
