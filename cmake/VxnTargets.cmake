@@ -124,6 +124,11 @@ function(vxn_folder_tests entry)
   # therefore be unique within a test folder. The libraries are compiled one
   # source at a time, so each still compiles with what it includes itself.
   set_target_properties(test_${label} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A test whose fixture lives in the file's anonymous namespace gets a class
+  # of external linkage with that fixture as its base. g++ warns of this for
+  # an included file, and in a unit every test source is an included file;
+  # the whole unit is one translation unit, so nothing can clash.
+  target_compile_options(test_${label} PRIVATE -Wno-subobject-linkage)
   # Resources that only the tests use (vxn_add_resources on test_${label}).
   set(test_resources ${CMAKE_CURRENT_SOURCE_DIR}/tests/${folder}/resources.cmake)
   if(EXISTS ${test_resources})

@@ -364,7 +364,10 @@ void TMonthListBox::Paint() {
     FillRectWithColor(c, r, highlighted ? clWindowText : clWindow);
     if (year >= 100 && year <= MaxEditYear) {
       std::string text = fs.LongMonthNames[static_cast<size_t>(month - 1)];
-      if (ShowsYears()) text += " " + IntToStr(year);
+      if (ShowsYears()) {
+        text += ' ';
+        text += IntToStr(year);
+      }
       DrawTextIn(c, text, r, TextHCenter | TextVCenter, highlighted ? clWindow : clWindowText, clNone, true);
     }
     StepMonthForward(year, month);

@@ -248,7 +248,9 @@ TEST_F(ChInfoTest, EditorsOpenedAndLeftWithoutAChangeLeaveTheImageClean) {
       if (col >= 4) {
         ASSERT_NE(ShownCombo(), nullptr);
       }
-      if (col == 13) EXPECT_EQ(ShownCombo(), row == 3 ? Table().cxCts : Table().cxDcs) << "by the TX tone";
+      if (col == 13) {
+        EXPECT_EQ(ShownCombo(), row == 3 ? Table().cxCts : Table().cxDcs) << "by the TX tone";
+      }
       win::InjectKeyPress(win::VK_RETURN);
       Pump();
       EXPECT_EQ(ALL->MemoryImage, before);

@@ -126,7 +126,9 @@ TEST_F(SettingsWindowsTest, OpenFromMenuAndTreeFocusTheOpenOneAndFreeWhenClosed)
     EXPECT_EQ(window->Caption(), w.Caption);
     EXPECT_EQ(window->FormStyle(), fsMDIChild);
     EXPECT_EQ(window->BorderStyle(), w.Border);
-    if (w.Border == bsSingle) EXPECT_EQ(window->BorderIcons(), (TBorderIcons{biSystemMenu, biMinimize}));
+    if (w.Border == bsSingle) {
+      EXPECT_EQ(window->BorderIcons(), (TBorderIcons{biSystemMenu, biMinimize}));
+    }
     EXPECT_EQ(window->ClientWidth(), w.ClientWidth);
     EXPECT_EQ(window->ClientHeight(), w.ClientHeight);
     EXPECT_EQ(window->Left(), 20);

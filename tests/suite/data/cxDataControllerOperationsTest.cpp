@@ -89,9 +89,12 @@ TEST(ControllerOperationsTest, RandomOperationsKeepRowsFocusAndSelectionConsiste
       for (Integer i = 0; i < selection->Count(); ++i) {
         const TcxDataSelectionEntry& entry = selection->Entries(i);
         ASSERT_TRUE(entry.RowIndex >= -1 && entry.RowIndex < rowCount) << where;
-        if (i > 0) ASSERT_LE(selection->Entries(i - 1).RowIndex, entry.RowIndex) << where;
-        if (entry.Level != -1 && entry.RowIndex >= 0)
+        if (i > 0) {
+          ASSERT_LE(selection->Entries(i - 1).RowIndex, entry.RowIndex) << where;
+        }
+        if (entry.Level != -1 && entry.RowIndex >= 0) {
           ASSERT_EQ(dc->GetRowInfo(entry.RowIndex).RecordIndex, entry.RecordIndex) << where;
+        }
       }
     }
   }
