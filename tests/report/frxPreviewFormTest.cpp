@@ -30,24 +30,52 @@
 #include "platform/rtl/FileUtils.h"
 #include "tests/support/VisualStylesScope.h"
 
-// Stands for a PDF export filter: the window knows such a filter by its
-// class name and gives it a quick button. It counts the pages it is handed.
-class TfrxPDFExport : public TfrxCustomExportFilter {
-  VXN_DECLARE_CLASS(TfrxPDFExport)
-
+// Export filters that count the pages they are handed; the window and the
+// preview know the PDF, text and character-printer filters by class name,
+// which these stand in for.
+class TCountingExport : public TfrxCustomExportFilter {
  public:
-  TfrxPDFExport() : TfrxCustomExportFilter(nullptr) { ShowDialog = false; }
-  std::string GetDescription() override { return "PDF file"; }
+  explicit TCountingExport(const std::string& ADescription)
+      : TfrxCustomExportFilter(nullptr), Description(ADescription) {
+    ShowDialog = false;
+  }
+  std::string GetDescription() override { return Description; }
   TModalResult ShowModal() override { return mrOk; }
   bool Start() override { return true; }
   void ExportObject(TfrxComponent*) override {}
   void Finish() override {}
   void FinishPage(TfrxReportPage*, Integer) override {}
   void StartPage(TfrxReportPage*, Integer) override { ++Pages; }
+  std::string Description;
   Integer Pages = 0;
+};
+
+class TfrxPDFExport : public TCountingExport {
+  VXN_DECLARE_CLASS(TfrxPDFExport)
+
+ public:
+  TfrxPDFExport() : TCountingExport("PDF file") {}
 };
 VXN_IMPLEMENT_CLASS(TfrxPDFExport, TfrxCustomExportFilter)
 VXN_PUBLISH(TfrxPDFExport) {}
+
+class TfrxTextExport : public TCountingExport {
+  VXN_DECLARE_CLASS(TfrxTextExport)
+
+ public:
+  TfrxTextExport() : TCountingExport("Text file") {}
+};
+VXN_IMPLEMENT_CLASS(TfrxTextExport, TfrxCustomExportFilter)
+VXN_PUBLISH(TfrxTextExport) {}
+
+class TfrxDotMatrixExport : public TCountingExport {
+  VXN_DECLARE_CLASS(TfrxDotMatrixExport)
+
+ public:
+  TfrxDotMatrixExport() : TCountingExport("Character printer") {}
+};
+VXN_IMPLEMENT_CLASS(TfrxDotMatrixExport, TfrxCustomExportFilter)
+VXN_PUBLISH(TfrxDotMatrixExport) {}
 
 namespace {
 
@@ -522,6 +550,30 @@ TEST(frxPreviewFormTest, RegisteredExportFiltersGetMenuItemsAndTheQuickButton) {
   PreviewWindowScope other(plain.Report());
   EXPECT_FALSE(other.Form()->PdfB->Visible());
   EXPECT_TRUE(other.Form()->ExportB->Visible());
+}
+
+TEST(frxPreviewFormTest, ACharacterPrinterReportExportsTextThroughItsOwnFilter) {
+  PreviewHooksScope hooks;
+  TfrxDotMatrixExport dotMatrix;
+  TfrxTextExport text;
+  auto* dotMatrixItem = static_cast<TfrxExportFilterItem*>(frxExportFilters()->Add());
+  dotMatrixItem->Filter = &dotMatrix;
+  ScopeExit unregister([&] { delete dotMatrixItem; });
+  TPagedTestReport r;
+  // The character printer's filter alone gives no export button.
+  {
+    PreviewWindowScope window(r.Report());
+    EXPECT_FALSE(window.Form()->ExportB->Visible());
+    EXPECT_EQ(window.Form()->ExportPopup->Items()->Count(), 0);
+  }
+  PreviewWindowScope window(r.Report());
+  ASSERT_TRUE(r.Prepare());
+  window.Preview()->Export(&text);
+  EXPECT_EQ(text.Pages, 3) << "a report for the page printer";
+  r.Report().DotMatrixReport = true;
+  window.Preview()->Export(&text);
+  EXPECT_EQ(text.Pages, 3);
+  EXPECT_EQ(dotMatrix.Pages, 3);
 }
 
 TEST(frxPreviewFormTest, FullScreenHidesTheBarsUntilAskedBack) {
