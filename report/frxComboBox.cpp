@@ -88,8 +88,6 @@ Integer TfrxCustomComboBox::FontTextHeight() {
   return std::max<Integer>(height, 1);
 }
 
-void TfrxCustomComboBox::CreateParams(TCreateParams& Params) { TCustomComboBox::CreateParams(Params); }
-
 void TfrxCustomComboBox::CreateWnd() {
   // The list's own measure would replace the font's text height.
   const Integer itemHeight = ItemHeight();

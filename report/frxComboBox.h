@@ -31,7 +31,6 @@ class TfrxCustomComboBox : public TCustomComboBox {
   Integer ListHeight() const;
 
  protected:
-  void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
   void WndProc(TMessage& Message) override;

@@ -130,8 +130,6 @@ class TfrxPreview : public TfrxCustomPreview {
   // The workspace's keys, then the report's short cuts; the workspace hands
   // its keys here.
   void KeyDown(Word& Key, TShiftState Shift) override;
-  // Sets the page number without scrolling back to the page.
-  void SetPageNoFromScroll(Integer Value);
   // OnPageChanged with the present page.
   void PageChanged();
 
@@ -144,7 +142,7 @@ class TfrxPreview : public TfrxCustomPreview {
  private:
   void CancelButtonClick(TObject* Sender);
   bool HasButton(TfrxPreviewButton Button) const;
-  // The common end of the commands that lock the control.
+  // The report's preview options; nil without a report.
   TfrxPreviewOptions* Options() const;
 
   TTreeView* OutlineTree_ = nullptr;
