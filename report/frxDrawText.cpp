@@ -148,7 +148,7 @@ void TfrxDrawText::AssignText(TWideStrings* Lines) {
   Extended w = across ? Bounds_.Height() : Bounds_.Width();
   for (Integer n = 0; n < Lines->Count(); ++n) {
     std::u16string line = Lines->Strings(n);
-    if (line.empty()) line = u" ";
+    if (line.empty()) line.assign(1, u' ');
     SourceText_ += line + u"\r\n";
     Integer before = WrappedLines_->Count();
     WrapLine(line, Rnd(w * f), Rnd(CharSpacing_ * f), Rnd((w - ParagraphGap_) * f));

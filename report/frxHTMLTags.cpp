@@ -179,7 +179,7 @@ void TfrxHTMLTagsList::ParseTags(std::u16string& Text) {
   if (Text.empty()) {
     // Only tags: one blank keeps the line.
     AddCurrentTag();
-    Text = u" ";
+    Text.assign(1, u' ');
   }
 }
 
