@@ -513,6 +513,37 @@ TEST(frxEngineTest, StartNewPageBreaksBeforeEveryRecordButTheFirst) {
   for (int p = 0; p < 3; ++p) EXPECT_EQ(r.Names(p, true), (std::vector<std::string>{"PH@0", "MD@20"})) << p;
 }
 
+// A data band or a group header that breaks the page before its record is
+// evaluated on the new page: the band, the group header and the page footer
+// show that page's number, and "[TotalPages#]" stays for drawing to fill in.
+TEST(frxEngineTest, ABandThatBreaksThePageShowsTheNewPagesNumber) {
+  for (bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "the group header breaks the page" : "the data band breaks the page");
+    TEngineTestReport r;
+    r.Report().EngineOptions()->DoublePass = true;
+    auto* master = r.Band<TfrxMasterData>("MD", 60, 20);
+    master->SetDataSet(r.Table("T", {{"N", ftInteger}}, EngineRows(3)));
+    master->StartNewPage = !grouped;
+    r.Memo(master, "No", "[T.\"N\"]: [Page] [Page#] of [TotalPages] [TotalPages#]");
+    if (grouped) {
+      auto* group = r.Band<TfrxGroupHeader>("GH", 30, 20);
+      group->Condition = "T.\"N\"";
+      group->StartNewPage = true;
+      r.Memo(group, "GroupNo", "[Page#]");
+    }
+    r.Memo(r.Band<TfrxPageFooter>("PF", 700, 20), "PageNo", "[Page#]");
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    ASSERT_EQ(r.PageCount(), 3);
+    EXPECT_EQ(r.Texts("MD"), (std::vector<std::string>{"1: 1 1 of 3 [TotalPages#]", "2: 2 2 of 3 [TotalPages#]",
+                                                       "3: 3 3 of 3 [TotalPages#]"}));
+    if (grouped) {
+      EXPECT_EQ(r.Texts("GH"), (std::vector<std::string>{"1", "2", "3"}));
+    }
+    EXPECT_EQ(r.Texts("PF"), (std::vector<std::string>{"1", "2", "3"}));
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(r.Names(p, true).at(0), grouped ? "GH@0" : "MD@0") << p;
+  }
+}
+
 TEST(frxEngineTest, StopReportFromAHostHandlerEndsTheRun) {
   TEngineTestReport r;
   auto* master = r.Band<TfrxMasterData>("MD", 10, 20);
