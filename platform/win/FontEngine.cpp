@@ -74,6 +74,7 @@ struct Engine {
   PangoFontMap* map = nullptr;
   PangoContext* aliased = nullptr;
   PangoContext* smooth = nullptr;
+  PangoContext* outline = nullptr;
   PangoAttrList* attrs = nullptr;
   std::map<std::string, std::shared_ptr<FontFace>> faces;
   std::map<std::string, FontUnits> units;
@@ -141,14 +142,28 @@ FcConfig* BuildFontSet() {
   return ours;
 }
 
-PangoContext* MakeContext(PangoFontMap* map, bool smooth) {
+// How a context's faces are rendered: aliased or smoothed on the pixel grid
+// of a screen or bitmap, or as plain outlines for vector surfaces (PDF pages),
+// whose device grid says nothing about where the paper's pixels fall.
+enum class Rendering { Aliased, Smooth, Outline };
+
+PangoContext* MakeContext(PangoFontMap* map, Rendering rendering) {
   PangoContext* ctx = pango_font_map_create_context(map);
   cairo_font_options_t* o = cairo_font_options_create();
-  cairo_font_options_set_antialias(o, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-  cairo_font_options_set_hint_style(o, smooth ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_FULL);
-  // Whole-pixel advances: a text is as wide on the screen as it measures.
-  cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
-  cairo_font_options_set_subpixel_order(o, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+  if (rendering == Rendering::Outline) {
+    // Hinted outlines would be fitted to the grid of the surface's units
+    // (points on a PDF page); the page shows the unhinted outlines, and
+    // clipping worked out from hinted ones cuts their edges off.
+    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+  } else {
+    bool smooth = rendering == Rendering::Smooth;
+    cairo_font_options_set_antialias(o, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(o, smooth ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_FULL);
+    // Whole-pixel advances: a text is as wide on the screen as it measures.
+    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_subpixel_order(o, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+  }
   pango_cairo_context_set_font_options(ctx, o);
   cairo_font_options_destroy(o);
   pango_cairo_context_set_resolution(ctx, 96);
@@ -163,8 +178,9 @@ Engine& TheEngine() {
     en->config = BuildFontSet();
     en->map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(en->map), en->config);
-    en->aliased = MakeContext(en->map, false);
-    en->smooth = MakeContext(en->map, true);
+    en->aliased = MakeContext(en->map, Rendering::Aliased);
+    en->smooth = MakeContext(en->map, Rendering::Smooth);
+    en->outline = MakeContext(en->map, Rendering::Outline);
     en->attrs = pango_attr_list_new();
     pango_attr_list_insert(en->attrs, pango_attr_font_features_new("-kern,-liga,-clig,-dlig,-calt"));
     return en;
@@ -251,7 +267,7 @@ BYTE FamilyBits(const std::string& family) {
   return FF_SWISS;
 }
 
-std::shared_ptr<FontFace> Resolve(const LOGFONT& lf) {
+std::shared_ptr<FontFace> Resolve(const LOGFONT& lf, bool outline) {
   FontLibraryCall quiet;
   Engine& e = TheEngine();
   std::string family = MapFaceName(lf);
@@ -267,14 +283,14 @@ std::shared_ptr<FontFace> Resolve(const LOGFONT& lf) {
   double em = cell > 0 ? cell * u.upem / cellUnits : -static_cast<double>(lf.lfHeight);
   em = std::min(em, 2000.0);
   char key[256];
-  std::snprintf(key, sizeof key, "%s|%.4f|%d|%d|%d|%d|%d|%d|%d", family.c_str(), em, weight, italic,
-                lf.lfUnderline != 0, lf.lfStrikeOut != 0, static_cast<int>(lf.lfEscapement), smooth, cell);
+  std::snprintf(key, sizeof key, "%s|%.4f|%d|%d|%d|%d|%d|%d|%d|%d", family.c_str(), em, weight, italic,
+                lf.lfUnderline != 0, lf.lfStrikeOut != 0, static_cast<int>(lf.lfEscapement), smooth, cell, outline);
   if (auto it = e.faces.find(key); it != e.faces.end()) return it->second;
 
   auto f = std::make_shared<FontFace>();
   f->family = family;
   f->em = em;
-  f->context = smooth ? e.smooth : e.aliased;
+  f->context = outline ? e.outline : smooth ? e.smooth : e.aliased;
   f->desc = pango_font_description_new();
   pango_font_description_set_family(f->desc, family.c_str());
   pango_font_description_set_weight(f->desc, static_cast<PangoWeight>(weight));
@@ -467,15 +483,18 @@ int FontObject::Describe(int size, void* out) const {
   return n;
 }
 
-FontFace& FaceOf(FontObject& font) {
-  if (!font.face) font.face = Resolve(font.lf);
-  return *font.face;
+FontFace& FaceOf(FontObject& font, bool outline) {
+  std::shared_ptr<FontFace>& face = outline ? font.outlineFace : font.face;
+  if (!face) face = Resolve(font.lf, outline);
+  return *face;
 }
 
 FontFace& DCFace(DCObject& dc) {
   auto* f = static_cast<FontObject*>(LookupAny(dc.s.font));
   if (!f || f->kind != ObjKind::Font) f = static_cast<FontObject*>(LookupAny(StockObject(SYSTEM_FONT)));
-  return FaceOf(*f);
+  // Measuring and drawing on a DC both take its face, so a text's layout on
+  // a page is the one it was measured with.
+  return FaceOf(*f, dc.dcKind == DCKind::Vector);
 }
 
 void MakeStockFonts() {

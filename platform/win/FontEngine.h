@@ -110,16 +110,20 @@ struct FontObject : GdiObject {
   int Describe(int size, void* out) const override;
 
   LOGFONT lf{};
-  std::shared_ptr<FontFace> face;  // resolved on first use
+  // Resolved on first use: for pixel surfaces, and for vector surfaces.
+  std::shared_ptr<FontFace> face;
+  std::shared_ptr<FontFace> outlineFace;
 };
 
 // The installed family a face name stands for.
 std::string MapFaceName(const LOGFONT& lf);
 // The families of the font set, sorted.
 std::vector<std::string> FontFamilies();
-// The resolved face of a font object (resolving and caching it on first use).
-FontFace& FaceOf(FontObject& font);
-// The face of the DC's selected font (the system font when none is).
+// The resolved face of a font object (resolving and caching it on first use),
+// with unhinted outlines and advances when outline is set.
+FontFace& FaceOf(FontObject& font, bool outline);
+// The face of the DC's selected font (the system font when none is), in
+// outlines on vector DCs (PDF pages, printers).
 FontFace& DCFace(DCObject& dc);
 
 }  // namespace win::gdi

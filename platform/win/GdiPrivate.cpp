@@ -346,7 +346,17 @@ void ClipCairo(DCObject& dc, cairo_t* cr) {
   cairo_new_path(cr);
   for (int i = 0; i < n; ++i) cairo_rectangle(cr, b[i].x1, b[i].y1, b[i].x2 - b[i].x1, b[i].y2 - b[i].y1);
   if (n == 0) cairo_rectangle(cr, 0, 0, 0, 0);
+  ClipExactly(cr);
+}
+
+void ClipExactly(cairo_t* cr) {
+  // Drawing on vector surfaces is unsmoothed, and an unsmoothed clip is
+  // rounded to whole units of the surface: points on a PDF page, where that
+  // would cut up to half a point off whatever reaches the clip's edge.
+  cairo_antialias_t antialias = cairo_get_antialias(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   cairo_clip(cr);
+  cairo_set_antialias(cr, antialias);
 }
 
 // Painting ----------------------------------------------------------------------------

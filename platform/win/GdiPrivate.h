@@ -359,5 +359,7 @@ void ForEachClipped(DCObject& dc, int left, int top, int right, int bottom, F&& 
 cairo_t* DeviceCairo(DCObject& dc);
 // Sets the effective clip as cairo's clip on cr (surface coordinates).
 void ClipCairo(DCObject& dc, cairo_t* cr);
+// Clips cr to its current path, keeping the path's edges where they are.
+void ClipExactly(cairo_t* cr);
 
 }  // namespace win::gdi

@@ -333,7 +333,7 @@ void PaintText(DCObject& dc, FontFace& f, const TextJob& job) {
     ClipCairo(dc, cr);
     if (job.hasClip) {
       cairo_rectangle(cr, job.clip.left, job.clip.top, job.clip.right - job.clip.left, job.clip.bottom - job.clip.top);
-      cairo_clip(cr);
+      ClipExactly(cr);
     }
     cairo_translate(cr, job.ox, job.oy);
     cairo_rotate(cr, -f.escapement);

@@ -118,3 +118,27 @@ std::vector<PdfFont> PdfFonts(const std::string& Path) {
   }
   return fonts;
 }
+
+PdfGrayPicture RenderPdfPageGray(const std::string& Path, int Page, int Dpi, int X, int Y, int Width, int Height) {
+  const std::string page = std::to_string(Page);
+  const std::string pgm =
+      CommandOutput("pdftoppm -gray -singlefile -r " + std::to_string(Dpi) + " -f " + page + " -l " + page + " -x " +
+                    std::to_string(X) + " -y " + std::to_string(Y) + " -W " + std::to_string(Width) + " -H " +
+                    std::to_string(Height) + " '" + Path + "'");
+  // A binary grey map: "P5", width, height, the largest value (255), one
+  // white-space byte, then the pixels.
+  std::istringstream in(pgm);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  PdfGrayPicture picture;
+  const std::streamoff at = in.tellg();
+  const auto size = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (magic != "P5" || max != 255 || w <= 0 || h <= 0 || at < 0 || pgm.size() - static_cast<size_t>(at) < size)
+    return picture;
+  picture.width = w;
+  picture.height = h;
+  picture.pixels.assign(pgm.begin() + at, pgm.begin() + at + static_cast<std::streamoff>(size));
+  return picture;
+}

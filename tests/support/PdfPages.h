@@ -27,3 +27,14 @@ struct PdfFont {
 };
 // The fonts of the PDF file at Path; empty when it is no PDF.
 std::vector<PdfFont> PdfFonts(const std::string& Path);
+
+// A part of one page of the PDF file at Path as pdftoppm draws it in grey at
+// Dpi dots per inch: Width x Height pixels from (X, Y) of the page, 0 black
+// to 255 white. Empty (no pixels) when it cannot be drawn.
+struct PdfGrayPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> pixels;  // row by row
+  unsigned char At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+PdfGrayPicture RenderPdfPageGray(const std::string& Path, int Page, int Dpi, int X, int Y, int Width, int Height);

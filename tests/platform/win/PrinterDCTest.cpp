@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/FakePrintSystem.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/GdiFonts.h"
 #include "platform/win/GdiShapes.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/Windows.h"
@@ -299,4 +303,122 @@ TEST_F(PrinterDCs, VirtualPrinterWritesEachJobToAFileOfItsOwn) {
   ASSERT_EQ(first.size(), 1u);
   ExpectPage(first[0], 595.3, 841.9, 0);
   EXPECT_EQ(ReadPdfPages(ReadWholeFile((folder / "Channels (2).pdf").string())).size(), 1u);
+}
+
+// Printed text --------------------------------------------------------------------------------
+
+namespace {
+
+// One text printed in a row of its own on the virtual printer's page (600
+// dpi, so one device unit is one pixel of a 600-dpi rendering), 10-point
+// Arial at (x, y); clipped to clip when it is not empty. Printing measures
+// its width on the page (extent).
+struct PrintedRow {
+  const char* text;
+  int weight;
+  int x, y;
+  RECT clip;
+  int extent = 0;
+};
+
+constexpr int kRowHeight = 120;
+
+// The PDF of the rows, one page.
+std::string PrintRows(const std::string& path, std::vector<PrintedRow>& rows) {
+  HDC dc = CreateDC(nullptr, VirtualPrinterName(), nullptr, nullptr);
+  EXPECT_NE(dc, nullptr);
+  DOCINFO info;
+  info.lpszOutput = path.c_str();
+  EXPECT_GT(StartDoc(dc, &info), 0);
+  StartPage(dc);
+  SetBkMode(dc, TRANSPARENT);
+  for (PrintedRow& row : rows) {
+    HFONT font = CreateFont(-83, 0, 0, 0, row.weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    HGDIOBJ old = SelectObject(dc, font);
+    const int length = static_cast<int>(std::strlen(row.text));
+    SIZE size{};
+    GetTextExtentPoint32(dc, row.text, length, &size);
+    row.extent = size.cx;
+    UINT options = row.clip.right > row.clip.left ? ETO_CLIPPED : 0;
+    ExtTextOut(dc, row.x, row.y, options, &row.clip, row.text, static_cast<UINT>(length), nullptr);
+    // Something else between the texts places each of them on its own:
+    // texts in a row are written as steps from one to the next, and a
+    // step's rounding could move a text by a pixel.
+    PatBlt(dc, 0, 0, 1, 1, WHITENESS);
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  EndPage(dc);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  return path;
+}
+
+// The ink of a row on the page: its box in device units and how many of its
+// pixels are dark.
+struct Ink {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int dark = 0;
+  friend bool operator==(const Ink&, const Ink&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Ink& i) {
+    return os << "(" << i.left << ", " << i.top << ")-(" << i.right << ", " << i.bottom << "), " << i.dark
+              << " dark pixels";
+  }
+};
+
+std::vector<Ink> InkOfRows(const std::string& pdf, const std::vector<PrintedRow>& rows) {
+  // The printable area's corner on the paper (5 mm).
+  const int corner = 118;
+  const int width = 1500;
+  const int height = static_cast<int>(rows.size()) * kRowHeight + kRowHeight;
+  PdfGrayPicture page = RenderPdfPageGray(pdf, 1, 600, corner, corner, width, height);
+  EXPECT_EQ(page.width, width) << "pdftoppm drew no page";
+  std::vector<Ink> inks;
+  for (const PrintedRow& row : rows) {
+    Ink ink{width, row.y + kRowHeight, 0, row.y};
+    for (int y = row.y; y < row.y + kRowHeight && y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x) {
+        if (page.At(x, y) >= 128) continue;
+        ++ink.dark;
+        ink.left = std::min(ink.left, x);
+        ink.top = std::min(ink.top, y);
+        ink.right = std::max(ink.right, x + 1);
+        ink.bottom = std::max(ink.bottom, y + 1);
+      }
+    inks.push_back(ink);
+  }
+  return inks;
+}
+
+}  // namespace
+
+// A memo's box starts at its text and may end where the text's ink ends: on
+// paper the text keeps all of its ink inside such a box, wherever within a
+// point of the page the box's edges fall.
+TEST_F(PrinterDCs, TextClippedToTheBoxOfItsInkKeepsAllOfIt) {
+  struct Case {
+    const char* text;
+    int weight;
+  };
+  const Case cases[] = {{"88.5", FW_NORMAL}, {"High", FW_NORMAL}, {"Key Function", FW_BOLD}, {"W", FW_NORMAL}};
+  // A point is 8 1/3 device units: nine positions 1 unit apart try every
+  // place within one.
+  std::vector<PrintedRow> rows;
+  for (const Case& c : cases)
+    for (int shift = 0; shift < 9; ++shift)
+      rows.push_back({c.text, c.weight, 131 + shift, 50 + static_cast<int>(rows.size()) * kRowHeight, RECT{}});
+  std::vector<Ink> free = InkOfRows(PrintRows((folder / "free.pdf").string(), rows), rows);
+
+  // Each text is drawn inside the width measured for it; then the same rows
+  // again, each clipped to the box from its reference point to one unit
+  // past its ink's right edge.
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_GT(free[i].dark, 0) << rows[i].text;
+    EXPECT_GE(free[i].left, rows[i].x) << rows[i].text;
+    EXPECT_LE(free[i].right, rows[i].x + rows[i].extent) << rows[i].text;
+    rows[i].clip = {rows[i].x, rows[i].y, free[i].right + 1, rows[i].y + kRowHeight};
+  }
+  std::vector<Ink> clipped = InkOfRows(PrintRows((folder / "clipped.pdf").string(), rows), rows);
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(clipped[i], free[i]) << rows[i].text << " at x " << rows[i].x;
 }
