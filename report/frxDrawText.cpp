@@ -424,6 +424,9 @@ void TfrxDrawText::PaintText(TCanvas* Canvas, TfrxHAlign HAlign, TfrxVAlign VAli
     SpreadUnits(advances, 1, n - 1, unit, std::min(units, n - 1));
   }
 
+  // The canvas puts its brush's background mode on the DC when the brush
+  // comes to it; that happens first, so that the runs stay transparent.
+  Canvas->RequiredState();
   SetBkMode(Canvas->Handle(), TRANSPARENT);
   const Extended angle = Rotation_ * M_PI / 180;
   const Extended cosA = std::cos(angle), sinA = std::sin(angle);

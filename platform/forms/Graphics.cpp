@@ -595,7 +595,9 @@ TCanvas::~TCanvas() {
   DeselectHandles();
 }
 
-void TCanvas::ObjectChanged(TObject*) {}
+void TCanvas::ObjectChanged(TObject* Sender) {
+  if (Sender == Brush_.get()) BackgroundModeSet_ = false;
+}
 
 void TCanvas::DeselectHandles() {
   if (!Handle_) return;
@@ -614,6 +616,7 @@ void TCanvas::SetHandle(HDC Value) {
   if (Value == Handle_) return;
   DeselectHandles();
   Handle_ = Value;
+  BackgroundModeSet_ = false;
 }
 
 void TCanvas::RequiredState() {
@@ -624,7 +627,13 @@ void TCanvas::RequiredState() {
   SelectObject(dc, Font_->Handle());
   SetTextColor(dc, ColorToRGB(Font_->GetColor()));
   SetBkColor(dc, ColorToRGB(Brush_->GetColor()));
-  SetBkMode(dc, Brush_->GetStyle() == bsSolid && !Brush_->GetBitmap() ? OPAQUE : TRANSPARENT);
+  // The background mode follows the brush when the brush comes to the DC (a
+  // new handle, a changed brush); in between, a mode set on Handle by the
+  // caller (transparent text over a picture) stays in force.
+  if (!BackgroundModeSet_) {
+    SetBkMode(dc, Brush_->GetStyle() == bsSolid && !Brush_->GetBitmap() ? OPAQUE : TRANSPARENT);
+    BackgroundModeSet_ = true;
+  }
 }
 
 void TCanvas::Changing() { OnChanging(this); }

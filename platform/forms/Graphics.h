@@ -270,6 +270,7 @@ class TCanvas : public TPersistent {
   void DeselectHandles();
 
   win::HDC Handle_ = nullptr;
+  bool BackgroundModeSet_ = false;  // the brush's background mode is on Handle_
   std::unique_ptr<TFont> Font_;
   std::unique_ptr<TPen> Pen_;
   std::unique_ptr<TBrush> Brush_;

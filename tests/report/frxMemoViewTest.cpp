@@ -16,6 +16,7 @@
 #include "report/frxDrawText.h"
 #include "report/frxPages.h"
 #include "report/frxReportOptions.h"
+#include "report/frxView.h"
 #include "tests/report/ReportDoubles.h"
 
 namespace {
@@ -283,6 +284,37 @@ TEST_F(frxMemoViewTest, DrawingWidensHighlightsAndRules) {
   memo_->Render(c, 1, 1, 0, 0);
   EXPECT_EQ(report_.DrawText()->KeptText(), u"[frxDataset.\"Name\"]\r\n");
   EXPECT_EQ(memo_->Text(), u"Hi");
+}
+
+// A transparent memo over a hatched shape: its text draws its glyphs and
+// leaves the shape between them, whatever brush the shape left behind.
+TEST_F(frxMemoViewTest, ATransparentMemoDrawsOnlyItsGlyphs) {
+  auto* shape = new TfrxShapeView(band_);
+  shape->SetBounds(0, 0, 400, 100);
+  shape->Color = clYellow;
+  shape->BrushStyle = bsCross;
+  shape->Frame()->Color = clRed;
+  memo_->Font()->SetColor(clBlue);
+  memo_->SetText(u"High Key Function");
+  memo_->FetchData();
+  ASSERT_EQ(memo_->Color, clTransparent);
+  TBitmap under, over;
+  for (TBitmap* b : {&under, &over}) {
+    b->SetSize(400, 120);
+    b->Canvas()->Brush()->SetColor(clWhite);
+    b->Canvas()->FillRect(TRect{0, 0, 400, 120});
+    shape->Render(b->Canvas(), 1, 1, 0, 0);
+  }
+  memo_->Render(over.Canvas(), 1, 1, 0, 0);
+  Integer glyphs = 0, other = 0;
+  for (Integer y = 0; y < 120; ++y)
+    for (Integer x = 0; x < 400; ++x) {
+      const TColor p = over.Canvas()->Pixels(x, y);
+      if (p == under.Canvas()->Pixels(x, y)) continue;
+      ++(p == clBlue ? glyphs : other);
+    }
+  EXPECT_GT(glyphs, 100);
+  EXPECT_EQ(other, 0) << "pixels of neither the glyphs nor the shape";
 }
 
 TEST_F(frxMemoViewTest, AttributeTexts) {

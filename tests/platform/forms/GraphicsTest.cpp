@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,83 @@ TEST(GraphicsTest, TextMeasuresAndAdvancesThePen) {
   c->TextRect(Rect(0, 0, 4, 40), 0, 0, "WWWWW");
   EXPECT_EQ(c->Pixels(1, 1), clYellow);
   EXPECT_EQ(c->Pixels(10, 1), clWhite);
+}
+
+// Text drawn through the canvas is transparent after the caller sets that
+// mode on its handle (the report does, before its runs of text), until the
+// brush changes or the canvas gets another handle: then the brush's style
+// decides again.
+TEST(GraphicsTest, TextKeepsTheCallersBackgroundModeUntilTheBrushChanges) {
+  TBitmap b;
+  b.SetSize(200, 30);
+  TCanvas* c = b.Canvas();
+  c->Font()->SetColor(clBlack);
+  const TSize cell = c->TextExtent("HWH");
+  // What a text drawn over yellow at (10, 5) leaves of the yellow in its cell.
+  auto yellowLeft = [&](const std::function<void()>& Draw) {
+    c->Brush()->SetColor(clYellow);
+    c->FillRect(Rect(0, 0, 200, 30));
+    Draw();
+    int yellow = 0;
+    for (int y = 5; y < 5 + cell.cy; ++y)
+      for (int x = 10; x < 10 + cell.cx; ++x) yellow += c->Pixels(x, y) == clYellow;
+    return yellow;
+  };
+  const int whole = cell.cx * cell.cy;
+  auto transparentThenText = [&](TColor Brush) {
+    c->Brush()->SetColor(Brush);
+    c->RequiredState();
+    win::SetBkMode(c->Handle(), win::TRANSPARENT);
+  };
+  const int bare = yellowLeft([&] {
+    transparentThenText(clRed);
+    c->TextOut(10, 5, "HWH");
+  });
+  EXPECT_GT(bare, whole / 2) << "the yellow shows between the glyphs";
+  EXPECT_LT(bare, whole);
+  EXPECT_EQ(yellowLeft([&] {
+              transparentThenText(clRed);
+              c->TextOut(10, 5, "HWH");
+              const Integer h = c->TextWidth("H"), w = c->TextWidth("W");
+              c->TextRun(10, 5, "HWH", {h, w, h}, 0, nullptr, 0);
+            }),
+            bare)
+      << "a second text call keeps the mode";
+
+  // A brush that changes brings its own mode: a solid one paints the cell,
+  // a clear one does not.
+  EXPECT_EQ(yellowLeft([&] {
+              transparentThenText(clRed);
+              c->Brush()->SetColor(clBlue);
+              c->TextOut(10, 5, "HWH");
+            }),
+            0);
+  EXPECT_EQ(yellowLeft([&] {
+              c->Brush()->SetColor(clBlue);
+              c->TextOut(10, 5, "HWH");
+              c->Brush()->SetStyle(bsClear);
+              c->TextOut(10, 5, "HWH");
+            }),
+            0)
+      << "the first text painted its cell blue";
+  c->Brush()->SetStyle(bsSolid);
+  EXPECT_EQ(yellowLeft([&] {
+              c->Brush()->SetStyle(bsClear);
+              c->TextOut(10, 5, "HWH");
+            }),
+            bare);
+
+  // A canvas given a handle puts its brush's mode there.
+  TCanvas other;
+  other.Font()->SetColor(clBlack);
+  other.Brush()->SetColor(clBlue);
+  EXPECT_EQ(yellowLeft([&] {
+              win::SetBkMode(b.DC(), win::TRANSPARENT);
+              other.SetHandle(b.DC());
+              other.TextOut(10, 5, "HWH");
+              other.SetHandle(nullptr);
+            }),
+            0);
 }
 
 TEST(GraphicsTest, CopyRectDrawAndBrushCopy) {
