@@ -16,6 +16,7 @@
 #include "suite/editors/EditorsStartup.h"
 #include "suite/editors/cxCalcEdit.h"
 #include "suite/editors/cxTimeEdit.h"
+#include "tests/support/ControlMiddle.h"
 #include "tests/support/GalleryProgram.h"
 
 extern "C" const char* __lsan_default_options() {
@@ -31,20 +32,8 @@ int Fail(const char* what, const std::string& seen = {}) {
 
 void Pump() { Application->ProcessMessages(); }
 
-// The first pixel of a colour inside a client rectangle of a control, in
-// screen coordinates, on the picture of the window that holds it; (-1, -1)
-// when there is none.
 TPoint FindColour(TBitmap& picture, TWinControl* window, TWinControl* control, const TRect& r, TColor colour) {
-  for (Integer y = r.Top; y < r.Bottom; ++y)
-    for (Integer x = r.Left; x < r.Right; ++x) {
-      const TPoint screen = control->ClientToScreen({x, y});
-      if (SnapshotPixel(picture, window->Handle(), screen) == colour) return screen;
-    }
-  return TPoint{-1, -1};
-}
-
-TPoint Centre(TControl* control, const TRect& r) {
-  return control->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  return FindSnapshotColour(picture, window->Handle(), control, r, colour);
 }
 
 }  // namespace
@@ -82,7 +71,7 @@ int main(int argc, char** argv) {
 
   // Open once to learn where the calculator's buttons are (without input,
   // which the virtual-X run gives by itself).
-  const TPoint dropDown = Centre(calc, calc->EditViewInfo()->Button(0)->Bounds);
+  const TPoint dropDown = ScreenMiddle(calc, calc->EditViewInfo()->Button(0)->Bounds);
   calc->SetDroppedDown(true);
   Pump();
   TcxPopupCalculator* calculator = calc->Calculator();
@@ -95,11 +84,11 @@ int main(int argc, char** argv) {
   const TColor red = static_cast<TColor>(ColorToRGB(clRed));
   const TPoint equalsAt = FindColour(popup, calc->PopupWindow(), calculator, calculator->Button(cbEqual).Bounds, red);
   if (equalsAt.X < 0) return Fail("the calculator's \"=\" caption is not drawn");
-  const TPoint one = Centre(calculator, calculator->Button(cbNum0 + 1).Bounds);
-  const TPoint two = Centre(calculator, calculator->Button(cbNum0 + 2).Bounds);
-  const TPoint plus = Centre(calculator, calculator->Button(cbAdd).Bounds);
-  const TPoint three = Centre(calculator, calculator->Button(cbNum0 + 3).Bounds);
-  const TPoint equals = Centre(calculator, calculator->Button(cbEqual).Bounds);
+  const TPoint one = ScreenMiddle(calculator, calculator->Button(cbNum0 + 1).Bounds);
+  const TPoint two = ScreenMiddle(calculator, calculator->Button(cbNum0 + 2).Bounds);
+  const TPoint plus = ScreenMiddle(calculator, calculator->Button(cbAdd).Bounds);
+  const TPoint three = ScreenMiddle(calculator, calculator->Button(cbNum0 + 3).Bounds);
+  const TPoint equals = ScreenMiddle(calculator, calculator->Button(cbEqual).Bounds);
   calc->ClosePopup(PopupCloseReasonCancel);
   Pump();
   if (calc->IsPopupShown()) return Fail("the calculator did not close");

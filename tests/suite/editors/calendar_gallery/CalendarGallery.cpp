@@ -20,6 +20,7 @@
 #include "suite/editors/EditorsStartup.h"
 #include "suite/editors/cxCalendar.h"
 #include "suite/foundation/cxLookAndFeels.h"
+#include "tests/support/ControlMiddle.h"
 #include "tests/support/GalleryProgram.h"
 
 extern "C" const char* __lsan_default_options() {
@@ -44,10 +45,6 @@ TPoint DayPoint(TcxCustomCalendar* calendar, TDateTime date) {
   const Integer index = static_cast<Integer>(date - calendar->DateAtCell(0, 0));
   return calendar->ClientToScreen(
       {rows.Left + (index % 7) * calendar->ColumnWidth() + 3, rows.Top + (index / 7) * calendar->RowHeight() + 3});
-}
-
-TPoint Centre(TControl* control, const TRect& r) {
-  return control->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
 }
 
 bool HasColour(TBitmap& picture, TWinControl* window, TControl* control, TColor colour) {
@@ -125,7 +122,7 @@ int main(int argc, char** argv) {
   if (!popupCalendar->OKButton()->Visible() || !popupCalendar->TimeEdit()->Visible())
     return Fail("the date-time kind lacks its OK button or time edit");
 
-  const TPoint nextArrow = Centre(calendar, calendar->PartRect(1));
+  const TPoint nextArrow = ScreenMiddle(calendar, calendar->PartRect(1));
   Integer nextYear = year, nextMonth = month;
   StepMonthForward(nextYear, nextMonth);
   const TDateTime target = EncodeDate(static_cast<Word>(nextYear), static_cast<Word>(nextMonth), 15);

@@ -25,6 +25,7 @@
 #include "suite/editors/EditorsStartup.h"
 #include "suite/editors/cxDateEdit.h"
 #include "suite/editors/cxFormatController.h"
+#include "tests/support/ControlMiddle.h"
 #include "tests/support/GalleryProgram.h"
 
 extern "C" const char* __lsan_default_options() {
@@ -42,17 +43,13 @@ void Pump() { Application->ProcessMessages(); }
 
 TColor Rgb(TColor c) { return static_cast<TColor>(ColorToRGB(c)); }
 
-TPoint Centre(TControl* control, const TRect& r) {
-  return control->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-}
-
 // The middle of a day's cell in the month the calendar shows, on the screen.
 TPoint DayPoint(TcxCustomCalendar* calendar, TDateTime date) {
   const TRect rows = calendar->WeekRowsRect();
   const Integer index = static_cast<Integer>(date - calendar->DateAtCell(0, 0));
   const Integer left = rows.Left + (index % 7) * calendar->ColumnWidth();
   const Integer top = rows.Top + (index / 7) * calendar->RowHeight();
-  return Centre(calendar, {left, top, left + calendar->ColumnWidth(), top + calendar->RowHeight()});
+  return ScreenMiddle(calendar, {left, top, left + calendar->ColumnWidth(), top + calendar->RowHeight()});
 }
 
 // A pixel of the day's cell left of its number, on the screen.
@@ -151,7 +148,7 @@ int main(int argc, char** argv) {
   Pump();
 
   // Each popup open: the calendar selects the editor's day.
-  const TPoint dropDown = Centre(date, date->EditViewInfo()->Button(0)->Bounds);
+  const TPoint dropDown = ScreenMiddle(date, date->EditViewInfo()->Button(0)->Bounds);
   if (!OpenPopup(date)) return Fail("the date edit's calendar did not open");
   TcxPopupCalendar* calendar = date->Calendar();
   TBitmap popup;
@@ -168,7 +165,7 @@ int main(int argc, char** argv) {
   date->ClosePopup(PopupCloseReasonCancel);
   Pump();
 
-  const TPoint dateTimeDropDown = Centre(dateTime, dateTime->EditViewInfo()->Button(0)->Bounds);
+  const TPoint dateTimeDropDown = ScreenMiddle(dateTime, dateTime->EditViewInfo()->Button(0)->Bounds);
   if (!OpenPopup(dateTime)) return Fail("the date-time edit's calendar did not open");
   TcxPopupCalendar* dateTimeCalendar = dateTime->Calendar();
   SnapshotWindow(form->Handle(), popup);
@@ -181,7 +178,7 @@ int main(int argc, char** argv) {
       dateTimeCalendar->TimeEdit()->CurrentDisplayText() != "02:30:00 PM")
     return Fail("the date-time kind's calendar lacks OK, Now or the time", dateTimeCalendar->TimeEdit()->CurrentDisplayText());
   const TPoint dateTimeDayAt = DayPoint(dateTimeCalendar, target);
-  const TPoint okAt = Centre(dateTimeCalendar->OKButton(), dateTimeCalendar->OKButton()->ClientRect());
+  const TPoint okAt = ScreenMiddle(dateTimeCalendar->OKButton(), dateTimeCalendar->OKButton()->ClientRect());
   dateTime->ClosePopup(PopupCloseReasonCancel);
   Pump();
   other->SetFocus();
@@ -189,7 +186,7 @@ int main(int argc, char** argv) {
 
   if (show) {
     auto point = [](const TPoint& p) { return std::to_string(p.X) + " " + std::to_string(p.Y); };
-    const TPoint otherAt = Centre(other, other->ClientRect());
+    const TPoint otherAt = ScreenMiddle(other, other->ClientRect());
     RunShownGallery(form, dir,
                     "dropdown " + point(dropDown) + "\n" + "selected " + point(selectedAt) + " " +
                         RgbText(highlight) + "\n" + "day " + point(dayAt) + "\n" + "other " + point(otherAt) +

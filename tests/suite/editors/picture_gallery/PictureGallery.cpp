@@ -24,6 +24,7 @@
 #include "suite/editors/cxBlobEdit.h"
 #include "suite/editors/cxButtonEdit.h"
 #include "suite/editors/cxImage.h"
+#include "tests/support/ControlMiddle.h"
 #include "tests/support/GalleryProgram.h"
 
 extern "C" const char* __lsan_default_options() {
@@ -49,7 +50,7 @@ T* Add(TForm* form, const TRect& r) {
 
 std::string Point(const TPoint& p) { return std::to_string(p.X) + " " + std::to_string(p.Y); }
 
-TPoint Centre(TControl* c) { return c->ClientToScreen({c->Width() / 2, c->Height() / 2}); }
+TPoint Centre(TControl* c) { return ScreenMiddle(c, c->ClientRect()); }
 
 // Takes the next step each time the popup's own loop has nothing to do.
 class PopupSteps : public TObject {

@@ -24,6 +24,7 @@
 #include "suite/editors/cxImageComboBox.h"
 #include "suite/editors/cxMRUEdit.h"
 #include "suite/editors/cxMemo.h"
+#include "tests/support/ControlMiddle.h"
 #include "tests/support/GalleryProgram.h"
 
 extern "C" const char* __lsan_default_options() {
@@ -48,8 +49,6 @@ T* Add(TForm* form, const TRect& r) {
   e->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
   return e;
 }
-
-TPoint Centre(TControl* c, const TRect& r) { return c->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}); }
 
 }  // namespace
 
@@ -121,7 +120,7 @@ int main(int argc, char** argv) {
   if (findColour(memoInner, {0, lineTop(2), memoInner->ClientWidth(), lineTop(2) + rowHeight}, textColour).X < 0)
     return Fail("the memo's third line is not drawn");
   const TRect imageRect = static_cast<TcxImageComboBoxViewInfo*>(combo->EditViewInfo())->ImageRect;
-  const TPoint imageAt = Centre(combo, imageRect);
+  const TPoint imageAt = ScreenMiddle(combo, imageRect);
   if (pixel(imageAt) != kRed) return Fail("the image combo box does not show its item's image", pixel(imageAt), kRed);
   TWinControl* linkInner = link->InnerEdit()->Control();
   const TColor linkColour = static_cast<TColor>(ColorToRGB(clBlue));
@@ -151,7 +150,7 @@ int main(int argc, char** argv) {
   Application->ProcessMessages();
   const TPoint memoClick = memo->ClientToScreen({memo->Width() / 2, memo->Height() / 2});
   const auto& buttons = combo->EditViewInfo()->Buttons;
-  const TPoint buttonAt = buttons.empty() ? TPoint{-1, -1} : Centre(combo, buttons[0]->Bounds);
+  const TPoint buttonAt = buttons.empty() ? TPoint{-1, -1} : ScreenMiddle(combo, buttons[0]->Bounds);
 
   if (show) {
     auto point = [](const TPoint& p) { return std::to_string(p.X) + " " + std::to_string(p.Y); };
