@@ -64,6 +64,7 @@
 #include <vector>
 
 #include "platform/rtl/Delegates.h"
+#include "platform/rtl/PropAccessor.h"
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/System.h"
@@ -222,28 +223,28 @@ struct TPropInfo {
   TClass Declarer = nullptr;  // the class whose table declared (or redeclared) it
   int64_t Default = NoDefault;
   bool StoredConst = true;
-  std::function<bool(TObject*)> StoredProc;  // when set, overrides StoredConst
+  TPropAccessor<bool(TObject*)> StoredProc;  // when set, overrides StoredConst
 
   // Accessors of the property's kind; the setter is empty for read-only
   // properties. Instances are passed as TObject and cast by the publisher.
-  std::function<int64_t(TObject*)> GetOrd;
-  std::function<void(TObject*, int64_t)> SetOrd;
-  std::function<double(TObject*)> GetFloat;
-  std::function<void(TObject*, double)> SetFloat;
+  TPropAccessor<int64_t(TObject*)> GetOrd;
+  TPropAccessor<void(TObject*, int64_t)> SetOrd;
+  TPropAccessor<double(TObject*)> GetFloat;
+  TPropAccessor<void(TObject*, double)> SetFloat;
   // Currency properties also have exact accessors (a double cannot hold
   // every Currency value).
-  std::function<Currency(TObject*)> GetCurr;
-  std::function<void(TObject*, Currency)> SetCurr;
-  std::function<std::string(TObject*)> GetStr;
-  std::function<void(TObject*, const std::string&)> SetStr;
-  std::function<std::u16string(TObject*)> GetWStr;
-  std::function<void(TObject*, const std::u16string&)> SetWStr;
-  std::function<TObject*(TObject*)> GetObj;
-  std::function<void(TObject*, TObject*)> SetObj;
-  std::function<TMethod(TObject*)> GetMethod;
-  std::function<void(TObject*, const TMethod&)> SetMethod;
-  std::function<Variant(TObject*)> GetVar;
-  std::function<void(TObject*, const Variant&)> SetVar;
+  TPropAccessor<Currency(TObject*)> GetCurr;
+  TPropAccessor<void(TObject*, Currency)> SetCurr;
+  TPropAccessor<std::string(TObject*)> GetStr;
+  TPropAccessor<void(TObject*, const std::string&)> SetStr;
+  TPropAccessor<std::u16string(TObject*)> GetWStr;
+  TPropAccessor<void(TObject*, const std::u16string&)> SetWStr;
+  TPropAccessor<TObject*(TObject*)> GetObj;
+  TPropAccessor<void(TObject*, TObject*)> SetObj;
+  TPropAccessor<TMethod(TObject*)> GetMethod;
+  TPropAccessor<void(TObject*, const TMethod&)> SetMethod;
+  TPropAccessor<Variant(TObject*)> GetVar;
+  TPropAccessor<void(TObject*, const Variant&)> SetVar;
 
   TTypeKind Kind() const { return PropType->Kind; }
   bool Writable() const;
@@ -252,7 +253,7 @@ struct TPropInfo {
 struct THandlerInfo {
   std::string Name;
   const std::type_info* Signature = nullptr;
-  std::function<TMethod(TObject*)> Bind;  // the handler bound to an instance
+  TPropAccessor<TMethod(TObject*)> Bind;  // the handler bound to an instance
 };
 
 class TClassTypeData;
