@@ -41,8 +41,10 @@ t0=$(seconds)
 "${pin[@]}" cmake --build "$build" -j "$cores" > "$scratch/build.log" 2>&1 || { tail -40 "$scratch/build.log"; exit 1; }
 t1=$(seconds)
 build_time=$(elapsed "$t0" "$t1")
-# The ninja log lists each step as: start end mtime output hash (ms).
-steps=$(awk 'NR > 1 { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$build/.ninja_log" | sort -rn | head -10)
+# The ninja log lists each step as: start end mtime output hash (ms). The
+# lists are cut with sed, which reads all its input: head would close the pipe
+# early, and with pipefail sort's broken pipe would end this script silently.
+steps=$(awk 'NR > 1 { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$build/.ninja_log" | sort -rn | sed -n 1,10p)
 
 t0=$(seconds)
 tests_rc=0
@@ -51,7 +53,7 @@ t1=$(seconds)
 test_time=$(elapsed "$t0" "$t1")
 # CTestCostData.txt: one line per test, "name runs average-seconds".
 slow_tests=$(awk 'NF == 3 { printf "%8.1f s  %s\n", $3, $1 }' "$build/Testing/Temporary/CTestCostData.txt" |
-  sort -rn | head -10)
+  sort -rn | sed -n 1,10p)
 
 leaf=suite/editors/cxProgressBar.cpp
 echo "// one-line change" >> "$src/$leaf"
