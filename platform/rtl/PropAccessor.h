@@ -79,10 +79,12 @@ class TPropAccessor<R(A...)> {
   static constexpr std::size_t kInlineSize = 4 * sizeof(void*);
   union Storage {
     alignas(std::max_align_t) unsigned char bytes[kInlineSize];
+    // Owned: a callable kept on the heap is freed through manage_, the only
+    // way to delete it without its type.
     void* heap;
   };
   using Invoker = R (*)(const Storage&, A...);
-  // Copies (source given) or deletes (source null) a heap-held callable.
+  // Answers a new copy of the heap-held callable (copy true), or deletes it.
   using Manager = void* (*)(const Storage& held, bool copy);
 
   template <typename F>
