@@ -506,12 +506,25 @@ void TfrxDrawText::PaintLine(TCanvas* Canvas, const std::u16string& Text, Intege
   const Extended f = static_cast<Extended>(RefPPI) / ScreenPPI;
   Integer refSpacing = Rnd(CharSpacing_ * f);
   Integer reference = MeasureLine(tags, CharWidths_, Text, false, refSpacing, RefCanvas()) - refSpacing;
-  Integer devSpacing = Rnd(CharSpacing_ * ScaleX_);
-  Integer device = MeasureLine(tags, CharWidths_, Text, false, devSpacing, Canvas) - devSpacing;
   font->SetStyle(style);
+  const Extended toDevice =
+      printer ? GetDeviceCaps(Canvas->Handle(), LOGPIXELSX) / static_cast<Extended>(RefPPI) : ScaleX_ / f;
+  // Mended: every character advances as far as on the reference layout,
+  // scaled to the device and rounded from the running total, so the screen
+  // spaces the letters as evenly as the page does; the device font's own
+  // widths, with their rounding gathered at a few places, spaced some
+  // letters apart and ran words together at small zooms.
+  Extended total = 0;
+  Integer placed = 0;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    total += CharWidths_[i];
+    const Integer position = Rnd(total * toDevice);
+    CharWidths_[i] = position - placed;
+    placed = position;
+  }
+  Integer device = placed - Rnd(refSpacing * toDevice);
 
-  Integer m = printer ? Rnd(reference / (static_cast<Extended>(RefPPI) / GetDeviceCaps(Canvas->Handle(), LOGPIXELSX)))
-                      : Rnd(reference / f * ScaleX_);
+  Integer m = Rnd(reference * toDevice);
   Integer correction = m - device;
   const Extended angle = Rotation_ * M_PI / 180;
   const Extended cosA = std::cos(angle), sinA = std::sin(angle);

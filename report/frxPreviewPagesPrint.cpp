@@ -212,7 +212,9 @@ bool TfrxPreviewPages::PrintPages() {
     if (run.JobStarted && run.Printer->Printing) ok = run.Printer->EndJob() && ok;
   }
   // Mended: a printer step that failed is a failed print, with its reason.
-  if (!ok && !report->Terminated())
+  // A job the user withdrew (Cancel in the PDF printer's file dialog) is
+  // no failure to report.
+  if (!ok && !report->Terminated() && win::GetLastError() != win::ERROR_PRINT_CANCELLED)
     ShowErrorText(report->EngineOptions()->NewSilentMode, win::GetLastPrintErrorText());
   return ok;
 }

@@ -6,9 +6,11 @@
 #include "platform/forms/CustomForms.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/PaperSizes.h"
+#include "platform/win/Windows.h"
 #include "report/frxRes.h"
 
 using namespace win;
@@ -266,6 +268,8 @@ void TfrxPrinter::SetPrintPaper(Integer APaper, bool ALandscape, Extended AWidth
 bool TfrxPrinter::FailJob() {
   if (Printing) {
     // Drop what was started; the failed call's reason stays the last one.
+    const DWORD reason = GetLastError();
+    ScopeExit keepReason([reason] { SetLastError(reason); });
     if (DocOpen_ && RawJob_) AbortPrinter(Handle);
     else if (DocOpen_) AbortDoc(DC_);
     DocOpen_ = false;
@@ -406,14 +410,19 @@ void TfrxPrinters::FillPrinters() {
   Clear();
   DWORD needed = 0, count = 0;
   const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
-  EnumPrinters(flags, nullptr, 4, nullptr, 0, &needed, &count);
+  // Level 5 carries each printer's port (the print system's device, the
+  // virtual printer's folder), which the print dialog shows as where the
+  // printout goes. A queue prints to one device, and a device address may
+  // hold commas, so the port is taken whole.
+  EnumPrinters(flags, nullptr, 5, nullptr, 0, &needed, &count);
   if (needed > 0) {
     std::vector<uint64_t> buffer((needed + 7) / 8);
     auto* bytes = reinterpret_cast<BYTE*>(buffer.data());
-    if (EnumPrinters(flags, nullptr, 4, bytes, needed, &needed, &count)) {
-      auto* infos = reinterpret_cast<PRINTER_INFO_4*>(bytes);
+    if (EnumPrinters(flags, nullptr, 5, bytes, needed, &needed, &count)) {
+      auto* infos = reinterpret_cast<PRINTER_INFO_5*>(bytes);
       for (DWORD i = 0; i < count; ++i) {
-        PrinterList_.push_back(std::make_unique<TfrxPrinter>(infos[i].pPrinterName, ""));
+        const char* port = infos[i].pPortName ? infos[i].pPortName : "";
+        PrinterList_.push_back(std::make_unique<TfrxPrinter>(infos[i].pPrinterName, port));
         PrinterNames_->Add(infos[i].pPrinterName);
       }
     }

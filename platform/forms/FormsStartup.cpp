@@ -22,6 +22,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtDlgs.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/PrinterPrompts.h"
 
 void InitializeForms() {
   static bool done = false;
@@ -49,5 +50,6 @@ void InitializeForms() {
   RegisterDialogsClasses();
   RegisterExtDlgsClasses();
   InstallMenuKeyHook();
+  InstallPrinterPrompts();
   CreateApplicationObjects();
 }

@@ -196,7 +196,9 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
     doc->file = JobOutput::ToFile(info->lpszOutput);
     if (!doc->file) return SP_ERROR;
   } else if (doc->printer.isVirtual) {
-    doc->file = JobOutput::ToFile(VirtualJobPath(doc->title, ".pdf"));
+    std::string path;
+    if (!ChooseVirtualJobFile(doc->title, ".pdf", path)) return SP_ERROR;
+    doc->file = JobOutput::ToFile(path);
     if (!doc->file) return SP_ERROR;
   }
   doc->inDocument = true;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Windows.h"
 
 namespace win {
@@ -22,6 +25,50 @@ thread_local std::string lastErrorText;
 std::string& VirtualFolderSetting() {
   static std::string folder;
   return folder;
+}
+
+PrintFilePrompt& FilePrompt() {
+  static PrintFilePrompt prompt = nullptr;
+  return prompt;
+}
+
+// The documents folder that the desktop names in user-dirs.dirs
+// (XDG_DOCUMENTS_DIR="$HOME/Documents"), else ~/Documents; empty when
+// neither exists.
+std::string DocumentsFolder(const std::string& home) {
+  std::string config = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  if (config.empty()) config = home + "/.config";
+  std::string dirs = config + "/user-dirs.dirs";
+  if (FileExists(dirs)) {
+    try {
+      TStringList lines;
+      lines.LoadFromFile(dirs);
+      const std::string key = "XDG_DOCUMENTS_DIR=";
+      for (Integer i = 0; i < lines.Count(); ++i) {
+        std::string line = lines.Strings(i);
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        // A documents folder set to the home folder itself means "none".
+        if (!value.empty() && value[0] == '/' && DirectoryExists(value) &&
+            ExcludeTrailingPathDelimiter(value) != ExcludeTrailingPathDelimiter(home))
+          return ExcludeTrailingPathDelimiter(value);
+      }
+    } catch (const Exception&) {
+      // An unreadable list of folders leaves the usual place.
+    }
+  }
+  std::string documents = home + "/Documents";
+  return DirectoryExists(documents) ? documents : std::string();
+}
+
+// The title made safe as a file name ("Document" when nothing is left).
+std::string JobFileBase(const std::string& title) {
+  std::string base;
+  for (char c : title) base += (c == '/' || static_cast<unsigned char>(c) < 0x20) ? '_' : c;
+  if (base.empty() || base == "." || base == "..") base = "Document";
+  return base;
 }
 
 PrinterModel VirtualPrinter() {
@@ -125,11 +172,16 @@ const char* VirtualPrinterName() { return kVirtualName; }
 std::string VirtualPrinterFolder() {
   if (!VirtualFolderSetting().empty()) return VirtualFolderSetting();
   const char* home = std::getenv("HOME");
-  if (home && *home && DirectoryExists(home)) return home;
+  if (home && *home && DirectoryExists(home)) {
+    std::string documents = DocumentsFolder(ExcludeTrailingPathDelimiter(home));
+    return documents.empty() ? ExcludeTrailingPathDelimiter(home) : documents;
+  }
   return ExcludeTrailingPathDelimiter(GetTempPath());
 }
 
 void SetVirtualPrinterFolder(const std::string& folder) { VirtualFolderSetting() = folder; }
+
+PrintFilePrompt SetPrintFilePrompt(PrintFilePrompt prompt) { return std::exchange(FilePrompt(), prompt); }
 
 std::vector<PrintDestination> ListPrinters() {
   std::vector<PrintDestination> list;
@@ -339,13 +391,22 @@ PrintJobTicket TicketFor(const PrinterModel& printer, const DEVMODE* mode, const
 }
 
 std::string VirtualJobPath(const std::string& title, const char* extension) {
-  std::string base;
-  for (char c : title) base += (c == '/' || static_cast<unsigned char>(c) < 0x20) ? '_' : c;
-  if (base.empty() || base == "." || base == "..") base = "Document";
+  std::string base = JobFileBase(title);
   std::string folder = IncludeTrailingPathDelimiter(VirtualPrinterFolder());
   std::string path = folder + base + extension;
   for (int n = 2; FileExists(path); ++n) path = folder + base + " (" + std::to_string(n) + ")" + extension;
   return path;
+}
+
+bool ChooseVirtualJobFile(const std::string& title, const char* extension, std::string& path) {
+  if (!FilePrompt()) {
+    path = VirtualJobPath(title, extension);
+    return true;
+  }
+  // The person chooses the name; the dialog asks before replacing a file.
+  path = IncludeTrailingPathDelimiter(VirtualPrinterFolder()) + JobFileBase(title) + extension;
+  if (FilePrompt()(title, path) && !path.empty()) return true;
+  return PrintFail(ERROR_PRINT_CANCELLED, "The printout was cancelled");
 }
 
 }  // namespace win

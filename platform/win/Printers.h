@@ -77,6 +77,9 @@ PrintJobTicket TicketFor(const PrinterModel& printer, const DEVMODE* mode, const
 // Where a virtual printer's job goes: title made safe as a file name, with
 // " (2)", " (3)" ... when the name is taken.
 std::string VirtualJobPath(const std::string& title, const char* extension);
+// The file of a virtual printer's job, asked through the print file prompt
+// when one is installed; false with ERROR_PRINT_CANCELLED when the user cancelled.
+bool ChooseVirtualJobFile(const std::string& title, const char* extension, std::string& path);
 
 // Records a failure of a printing call (the last error and its text); the
 // return value is 0, for "return Fail(...)".

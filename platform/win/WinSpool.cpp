@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/win/JobOutput.h"
 #include "platform/win/Printers.h"
@@ -153,7 +154,9 @@ BOOL ClosePrinter(HANDLE printer) {
   return TRUE;
 }
 
-void SetPrinterPropertiesPrompt(PrinterPropertiesPrompt prompt) { Prompt() = prompt; }
+PrinterPropertiesPrompt SetPrinterPropertiesPrompt(PrinterPropertiesPrompt prompt) {
+  return std::exchange(Prompt(), prompt);
+}
 
 LONG DocumentProperties(HWND owner, HANDLE printer, const char* deviceName, DEVMODE* output, const DEVMODE* input,
                         DWORD mode) {
@@ -253,7 +256,9 @@ DWORD StartDocPrinter(HANDLE printer, DWORD level, const BYTE* docInfo) {
   if (info->pOutputFile && *info->pOutputFile) {
     p->rawJob = JobOutput::ToFile(info->pOutputFile);
   } else if (p->name == VirtualPrinterName()) {
-    p->rawJob = JobOutput::ToFile(VirtualJobPath(title, ".prn"));
+    std::string path;
+    if (!ChooseVirtualJobFile(title, ".prn", path)) return 0;
+    p->rawJob = JobOutput::ToFile(path);
   } else {
     PrintJobTicket ticket;
     ticket.title = title;

@@ -140,10 +140,19 @@ DWORD GetProfileString(const char* section, const char* key, const char* default
                        DWORD size);
 
 // The name of the virtual printer and the folder its jobs are written to
-// (the home folder, else the temporary folder, until set).
+// (the user's documents folder, else the home folder, else the temporary
+// folder, until set). The folder is the virtual printer's port.
 const char* VirtualPrinterName();
 std::string VirtualPrinterFolder();
 void SetVirtualPrinterFolder(const std::string& folder);
+
+// Asks for the file a job of the virtual printer becomes: path holds the
+// proposal (the document's name in the printer's folder) and receives the
+// chosen name; false means the user cancelled, and the job does not start
+// (ERROR_PRINT_CANCELLED). Until a prompt is installed, jobs take the proposed
+// name, numbered when it is taken. Returns the prompt it replaces.
+using PrintFilePrompt = bool (*)(const std::string& title, std::string& path);
+PrintFilePrompt SetPrintFilePrompt(PrintFilePrompt prompt);
 
 // Printer handles ----------------------------------------------------------------
 
@@ -178,8 +187,9 @@ LONG DocumentProperties(HWND owner, HANDLE printer, const char* deviceName, DEVM
 // A properties dialog: edits mode for the printer and answers whether the
 // user confirmed. No printer of this system brings one of its own; until a
 // dialog is installed, DM_IN_PROMPT answers IDCANCEL and changes nothing.
+// Returns the prompt it replaces.
 using PrinterPropertiesPrompt = bool (*)(HWND owner, const char* printerName, DEVMODE& mode);
-void SetPrinterPropertiesPrompt(PrinterPropertiesPrompt prompt);
+PrinterPropertiesPrompt SetPrinterPropertiesPrompt(PrinterPropertiesPrompt prompt);
 
 constexpr WORD DC_FIELDS = 1;
 constexpr WORD DC_PAPERS = 2;

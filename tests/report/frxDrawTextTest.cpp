@@ -360,6 +360,57 @@ TEST(frxDrawTextTest, AlignmentsPlaceTheInk) {
   EXPECT_EQ(PixelsOf(block), PixelsOf(plain));
 }
 
+// On the screen (plain GDI drawing, no visual-style parts) each letter stands
+// where the page puts it: the painted line's ink columns are those of the
+// same letters written one by one at the reference layout's positions, at
+// 100 % and at a whole-page zoom, so letters are not spaced apart and words
+// do not run together.
+TEST(frxDrawTextTest, ScreenLettersStandWhereThePagePutsThem) {
+  const std::string text = "N41(UHF) TX Power 462.1250";
+  for (Extended scale : {1.0, 0.42}) {
+    Layout l;
+    l.font = "Arial";
+    l.size = 9;
+    l.scale = scale;
+    l.offset = {4, 4};
+    l.wordWrap = false;
+    l.bounds = Rect(0, 0, Integer(WidthOf(text, l)) + 20, 20);
+    const std::string name = "screen-advances-" + std::to_string(Rnd(scale * 100));
+    TBitmap painted;
+    Paint(painted, l, {text}, haLeft, vaTop, name);
+
+    TBitmap expected;
+    expected.SetSize(painted.Width(), painted.Height());
+    TCanvas* c = expected.Canvas();
+    c->Brush()->SetColor(clWhite);
+    c->FillRect(Rect(0, 0, expected.Width(), expected.Height()));
+    c->Font()->SetName(l.font);
+    c->Font()->SetHeight(-Rnd(l.size * scale * 96 / 72));
+    c->Font()->SetColor(clBlack);
+    c->Brush()->SetStyle(bsClear);
+    for (size_t i = 0; i < text.size(); ++i) {
+      const Integer x = l.offset.X + (i == 0 ? 0 : Rnd(WidthOf(text.substr(0, i), l) * scale));
+      c->TextOut(x, l.offset.Y, text.substr(i, 1));
+    }
+    expected.SaveToFile(PicturePath("frxDrawText-" + name + "-expected.bmp"));
+
+    auto columns = [](TBitmap& b) {
+      std::vector<bool> ink(static_cast<size_t>(b.Width()), false);
+      for (int x = 0; x < b.Width(); ++x)
+        for (int y = 0; y < b.Height() && !ink[static_cast<size_t>(x)]; ++y)
+          ink[static_cast<size_t>(x)] = b.Canvas()->Pixels(x, y) != clWhite;
+      return ink;
+    };
+    const std::vector<bool> got = columns(painted), want = columns(expected);
+    Integer differing = 0;
+    std::string at;
+    for (size_t x = 0; x < got.size(); ++x)
+      if (got[x] != want[x]) ++differing, at += " " + std::to_string(x);
+    // A column may differ where a position falls on half a pixel.
+    EXPECT_LE(differing, 2) << "scale " << scale << ": ink columns differ at" << at;
+  }
+}
+
 TEST(frxDrawTextTest, RotatedTextRunsAlongItsDirection) {
   Layout l;
   l.offset = {10, 10};

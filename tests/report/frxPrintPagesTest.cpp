@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Shell.h"
 #include "platform/forms/MessageDialogs.h"
+#include "platform/forms/PrinterPrompts.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinSpool.h"
@@ -354,6 +357,102 @@ TEST_F(frxPrintPagesTest, CancelAfterChangingThePrinterKeepsTheOldOne) {
   EXPECT_EQ(frxPrinterList()->CurrentPrinter()->PrinterName(), "Office");
 }
 
+// The PDF printer's location line names its folder; printing to it asks for
+// the file in the save dialog, proposing the report's name there; Cancel
+// prints nothing and says nothing.
+TEST_F(frxPrintPagesTest, ThePdfPrinterAsksWhereItsPrintoutGoes) {
+  PrintedReport r;
+  r.Prepare(2);
+  r.report.ReportOptions()->Name = "Channels";
+  r.report.PrintOptions()->ShowDialog = true;
+  std::string where, proposedFolder, proposedName;
+  dialog = [&](TForm* Form) {
+    if (auto* file = dynamic_cast<TFileDialogForm*>(Form)) {
+      proposedFolder = file->Folder();
+      proposedName = file->FileNameEdit()->GetText();
+      file->FileNameEdit()->SetText("mine");
+      file->Accept();
+      return file->ModalResult();
+    }
+    auto* d = dynamic_cast<TfrxPrintDialog*>(Form);
+    where = d->WhereL1->Caption();
+    return mrOk;
+  };
+  ASSERT_TRUE(r.report.PrintPrepared()) << win::GetLastPrintErrorText();
+  EXPECT_EQ(where, folder.Path());
+  EXPECT_EQ(proposedFolder, folder.Path());
+  EXPECT_EQ(proposedName, "Channels.pdf");
+  EXPECT_EQ(PdfPageTexts(folder / "mine.pdf"), (Texts{"Page 1", "Page 2"}));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+  dialog = [&](TForm* Form) { return dynamic_cast<TFileDialogForm*>(Form) ? mrCancel : mrOk; };
+  EXPECT_FALSE(r.report.PrintPrepared());
+  EXPECT_TRUE(boxes.empty()) << "a cancelled file name is no failure: " << boxes.front();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "only mine.pdf";
+  EXPECT_FALSE(frxPrinterList()->CurrentPrinter()->Printing);
+}
+
+// The print dialog's Properties button opens the printer's properties over
+// what the queue offers; OK makes the choices the job's, Cancel changes
+// nothing.
+TEST_F(frxPrintPagesTest, PropertiesChooseTheJobsTrayAndSidesAndCancelKeepsThem) {
+  auto* fake = new FakePrintSystem;
+  win::SetPrintSystem(std::unique_ptr<FakePrintSystem>(fake));
+  fake->destinations.push_back({"Office", "usb://Maker/Model", true});
+  fake->devices["Office"] = FakePrintSystem::Office();
+  frxPrinterList()->FillPrinters();
+  PrintedReport r;
+  r.Prepare(1);
+  r.report.PrintOptions()->ShowDialog = true;
+  struct Shown {
+    std::vector<std::string> papers, sources, sides;
+    std::string paper, source, side;
+    bool portrait = false;
+  } shown;
+  TModalResult answer = mrCancel;
+  dialog = [&](TForm* Form) {
+    if (auto* p = dynamic_cast<TPrinterPropertiesForm*>(Form)) {
+      auto items = [](TComboBox* B) {
+        std::vector<std::string> out;
+        for (Integer i = 0; i < B->Items()->Count(); ++i) out.push_back(B->Items()->Strings(i));
+        return out;
+      };
+      auto chosen = [](TComboBox* B) { return B->Items()->Strings(B->ItemIndex()); };
+      shown = {items(p->PaperBox()), items(p->SourceBox()), p->SidesBox() ? items(p->SidesBox()) : Texts{},
+               chosen(p->PaperBox()), chosen(p->SourceBox()), p->SidesBox() ? chosen(p->SidesBox()) : "",
+               p->PortraitButton()->Checked()};
+      p->SourceBox()->SetItemIndex(p->SourceBox()->Items()->IndexOf("Lower Tray"));
+      p->SidesBox()->SetItemIndex(1);
+      p->LandscapeButton()->SetChecked(true);
+      (answer == mrOk ? p->OkButton() : p->CancelButton())->Click();
+      return p->ModalResult();
+    }
+    auto* d = dynamic_cast<TfrxPrintDialog*>(Form);
+    d->PropButton->Click();
+    return mrOk;
+  };
+  ASSERT_TRUE(r.report.PrintPrepared()) << win::GetLastPrintErrorText();
+  EXPECT_EQ(shown.papers, (Texts{"A4", "Letter", "Card 100x150mm"}));
+  EXPECT_EQ(shown.sources, (Texts{"Automatically Select", "Upper Tray", "Lower Tray", "Manual Feed"}));
+  EXPECT_EQ(shown.sides, (Texts{"Off", "Flip on long edge", "Flip on short edge"}));
+  EXPECT_EQ(shown.paper, "A4");
+  EXPECT_EQ(shown.source, "Automatically Select");
+  EXPECT_EQ(shown.side, "Off");
+  EXPECT_TRUE(shown.portrait);
+  ASSERT_EQ(fake->jobs.size(), 1u);
+  EXPECT_EQ(fake->jobs[0]->ticket.source, "") << "Cancel left the automatic tray";
+  EXPECT_EQ(fake->jobs[0]->ticket.sides, "one-sided");
+
+  answer = mrOk;
+  ASSERT_TRUE(r.report.PrintPrepared()) << win::GetLastPrintErrorText();
+  ASSERT_EQ(fake->jobs.size(), 2u);
+  EXPECT_EQ(fake->jobs[1]->ticket.source, "bottom");
+  EXPECT_EQ(fake->jobs[1]->ticket.sides, "two-sided-long-edge");
+  auto* printer = dynamic_cast<TfrxPrinter*>(frxPrinterList()->CurrentPrinter());
+  ASSERT_NE(printer, nullptr);
+  EXPECT_EQ(printer->DevMode()->dmDuplex, win::DMDUP_VERTICAL);
+}
+
 // The same printing through a CUPS queue of the test's own.
 class frxCupsPrintPagesTest : public PrivateCupsTest {
  protected:
@@ -368,6 +467,24 @@ class frxCupsPrintPagesTest : public PrivateCupsTest {
     return 1;
   });
 };
+
+// The location line shows where the queue prints: its device.
+TEST_F(frxCupsPrintPagesTest, TheLocationLineShowsTheQueuesDevice) {
+  const std::string device = server->AddQueue("ReportWhere");
+  ASSERT_FALSE(device.empty()) << server->Problem();
+  frxPrinterList()->FillPrinters();
+  TfrxPrintDialog d(nullptr);
+  std::string where;
+  TDialogHook previous = SetDialogHook([&](TForm*) {
+    d.PrintersCB->SetItemIndex(d.PrintersCB->Items()->IndexOf("ReportWhere"));
+    d.PrintersCBClick(d.PrintersCB);
+    where = d.WhereL1->Caption();
+    return mrCancel;
+  });
+  ScopeExit restore([&] { SetDialogHook(previous); });
+  d.Execute();
+  EXPECT_EQ(where, "file://" + device);
+}
 
 TEST_F(frxCupsPrintPagesTest, PagesArriveInTheQueueAndAStoppedQueueFails) {
   const std::string arrives = server->AddQueue("ReportPages");

@@ -28,12 +28,14 @@ class frxPrinters : public testing::Test {
     fake = system.get();
     SetPrintSystem(std::move(system));
     SetVirtualPrinterFolder(spool.Path());
+    // The tests choose the printer's properties prompt themselves.
+    previousPrompt_ = SetPrinterPropertiesPrompt(nullptr);
   }
   void TearDown() override {
     FinalizePrinters();
     SetPrintSystem(nullptr);
     SetVirtualPrinterFolder("");
-    SetPrinterPropertiesPrompt(nullptr);
+    SetPrinterPropertiesPrompt(previousPrompt_);
   }
 
   void AddOffice(const std::string& name, bool isDefault) {
@@ -48,6 +50,7 @@ class frxPrinters : public testing::Test {
 
   FakePrintSystem* fake = nullptr;
   TempFolder spool{"frxspool"};
+  PrinterPropertiesPrompt previousPrompt_ = nullptr;
 };
 
 // The list's codes in order.

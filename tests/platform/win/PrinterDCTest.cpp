@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,44 @@ TEST_F(PrinterDCs, VirtualPrinterWritesEachJobToAFileOfItsOwn) {
   ASSERT_EQ(first.size(), 1u);
   ExpectPage(first[0], 595.3, 841.9, 0);
   EXPECT_EQ(ReadPdfPages(ReadWholeFile((folder / "Channels (2).pdf").string())).size(), 1u);
+}
+
+// With a file prompt installed, the prompt is offered the document's name in
+// the printer's folder and its answer is the file; a cancelled prompt starts
+// no document and leaves no file.
+TEST_F(PrinterDCs, VirtualPrinterWritesWhereThePromptSaysAndNothingWhenCancelled) {
+  fake->destinations.clear();
+  static std::string offered;
+  static std::string answer;
+  PrintFilePrompt previous = SetPrintFilePrompt([](const std::string& title, std::string& path) {
+    offered = title + "|" + path;
+    if (answer.empty()) return false;
+    path = answer;
+    return true;
+  });
+  struct Restore {
+    PrintFilePrompt prompt;
+    ~Restore() { SetPrintFilePrompt(prompt); }
+  } restore{previous};
+  HDC dc = CreateDC(nullptr, VirtualPrinterName(), nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFO info;
+  info.lpszDocName = "Channels";
+  answer = (folder / "chosen.pdf").string();
+  ASSERT_GT(StartDoc(dc, &info), 0);
+  EXPECT_EQ(offered, "Channels|" + (folder / "Channels.pdf").string());
+  StartPage(dc);
+  DrawPage(dc);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_EQ(ReadPdfPages(ReadWholeFile(answer)).size(), 1u);
+
+  answer.clear();
+  EXPECT_EQ(StartDoc(dc, &info), SP_ERROR);
+  EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
+  EXPECT_EQ(StartPage(dc), SP_ERROR) << "no document was started";
+  DeleteDC(dc);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "only the chosen file";
 }
 
 // Printed text --------------------------------------------------------------------------------
