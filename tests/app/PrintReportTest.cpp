@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/forms/Graphics.h"
 #include "platform/win/Input.h"
 #include "platform/win/PrintSystem.h"
+#include "platform/win/Printers.h"
 #include "platform/win/WinSpool.h"
 #include "report/frxPreview.h"
 #include "report/frxPreviewForm.h"
@@ -91,14 +93,23 @@ class PrintReportTest : public MainFrmTest {
   }
 
   // The print dialog, when it comes, set up by Choose and closed with OK.
-  void AnswerPrintDialog(std::function<void(TfrxPrintDialog&)> Choose = nullptr) {
-    AnswerNextDialog([Choose](TForm& Form) {
+  // Printed to the PDF printer, the save dialog that follows gets the next
+  // free "Document.pdf", "Document (2).pdf" ... of Printed typed as a path,
+  // or Cancel with CancelFile.
+  void AnswerPrintDialog(std::function<void(TfrxPrintDialog&)> Choose = nullptr, bool CancelFile = false) {
+    AnswerNextDialog([this, Choose, CancelFile](TForm& Form) {
       auto* dialog = dynamic_cast<TfrxPrintDialog*>(&Form);
       if (!dialog) {
         ADD_FAILURE() << "not the print dialog: " << Form.ClassName();
         return mrCancel;
       }
       if (Choose) Choose(*dialog);
+      if (frxPrinterList()->CurrentPrinter()->PrinterName() == win::VirtualPrinterName()) {
+        if (CancelFile)
+          CancelNextFileDialog();
+        else
+          AnswerNextFileDialog(win::VirtualJobPath("Document", ".pdf"));
+      }
       dialog->OkB->Click();
       return dialog->ModalResult();
     });
@@ -335,6 +346,13 @@ TEST_F(PrintReportTest, WindowsMadeForThePrintGoAndOpenOnesStayInPlace) {
   Pump();
   EXPECT_TRUE(std::filesystem::exists(Printed / "Document (2).pdf"));
   EXPECT_FALSE(std::filesystem::exists(Printed / "Document (3).pdf"));
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front().Text;
+
+  // So does Cancel in the PDF printer's save dialog.
+  AnswerPrintDialog(nullptr, true);
+  Entry("nPrint")->Click();
+  Pump();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Printed.Path()), {}), 2);
   EXPECT_TRUE(Boxes.empty()) << Boxes.front().Text;
 }
 
