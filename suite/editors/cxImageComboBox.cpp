@@ -326,6 +326,22 @@ void TcxImageComboBoxViewInfo::InternalPaint(TcxCanvas* ACanvas) {
         DrawImageListImage(ACanvas, Images, ImageIndex, nullptr, Enabled, FillColor, ImageRect);
     }
     if (!Transparent) ExcludeClipRect(dc, ImageRect.Left, ImageRect.Top, ImageRect.Right, ImageRect.Bottom);
+    // Mended: the band of the image beside the text area (the 2-pixel gaps
+    // either side of the image, and above and below it) gets the box's
+    // colour; a focused box fills only its highlighted text area, which left
+    // that band as whatever the surface held, black on a fresh one.
+    TRect band = InnerControlRect;
+    if (ImageAlign == iaRight) {
+      band.Left = InnerControlRect.Right;
+      band.Right = ImageRect.Right + 2;
+    } else {
+      band.Left = ImageRect.Left - 2;
+      band.Right = InnerControlRect.Left;
+    }
+    if (!Transparent && ShowDescriptions && band.Left < band.Right) {
+      ACanvas->Brush()->SetColor(FillColor);
+      ACanvas->Canvas->FillRect(band);
+    }
   }
   TcxCustomTextEditViewInfo::InternalPaint(ACanvas);
 }

@@ -18,6 +18,8 @@
 #include "platform/win/Painting.h"
 #include "suite/editors/cxFilterEditHelpers.h"
 #include "tests/suite/editors/EditorOnFormFixture.h"
+#include "tests/support/GalleryProgram.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/VisualStylesScope.h"
 
 namespace {
@@ -211,6 +213,47 @@ TEST_F(ImageComboBox, TheOpenListDrawsImagesAndTextInBothModes) {
     }
     Press(win::VK_ESCAPE);
   }
+}
+
+// A focused box highlights its text; the 2-pixel gaps either side of the
+// image keep the box's colour, in both looks and with the image on either
+// side, where a fresh surface showed black.
+TEST_F(ImageComboBox, AFocusedBoxPaintsTheGapsBesideItsImage) {
+  edit->SetEditValue(Variant(10));
+  for (bool themes : {true, false})
+    for (TcxImageAlign align : {iaLeft, iaRight}) {
+      const std::string name = std::string("imagecombo-focused-") + (themes ? "native" : "no-styles") +
+                               (align == iaLeft ? "-left" : "-right");
+      SCOPED_TRACE(name);
+      VisualStylesScope mode(themes);
+      Props(edit)->SetImageAlign(align);
+      Focus(edit);
+      // Black first, as a fresh surface is: a repaint must cover it all.
+      {
+        win::HDC dc = win::GetDC(edit->Handle());
+        TCanvas black;
+        black.SetHandle(dc);
+        black.Brush()->SetColor(clBlack);
+        black.FillRect(TRect{0, 0, edit->Width(), edit->Height()});
+        black.SetHandle(nullptr);
+        win::ReleaseDC(edit->Handle(), dc);
+      }
+      edit->Repaint();
+      Pump();
+      TBitmap picture;
+      SnapshotWindow(form->Handle(), picture);
+      picture.SaveToFile(PicturePath(name + ".bmp"));
+      const TRect image = ViewInfo()->ImageRect;
+      const TRect text = ViewInfo()->InnerControlRect;
+      const Integer middle = (image.Top + image.Bottom) / 2;
+      ASSERT_EQ(Pixel(edit, (text.Left + text.Right) / 2, text.Top + 2), static_cast<TColor>(ColorToRGB(clHighlight)))
+          << "the focused box highlights its text";
+      const Integer gaps[] = {image.Left - 2, image.Left - 1, image.Right, image.Right + 1};
+      for (Integer x : gaps) EXPECT_EQ(Pixel(edit, x, middle), static_cast<TColor>(ColorToRGB(clWindow))) << "x " << x;
+      EXPECT_EQ(Pixel(edit, (image.Left + image.Right) / 2, middle), kGreen);
+      other->SetFocus();
+      Pump();
+    }
 }
 
 TEST(ImageComboBoxFilter, HelperPicksFromTheItemsWithDescriptions) {
