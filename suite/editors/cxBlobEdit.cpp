@@ -316,6 +316,11 @@ void TcxBlobEditViewData::ComputeLayout(TcxCanvas* ACanvas, const TRect& ABounds
   auto* vi = static_cast<TcxBlobEditViewInfo*>(AViewInfo);
   if (auto* edit = dynamic_cast<TcxCustomEdit*>(EditControl())) ShowValue(edit->EditValue(), vi);
   TCustomImageList* images = BlobImageList();
+  // Mended: text shown in place of the icon starts right of the focus
+  // frame, which runs one pixel inside the text area; on the same column the
+  // frame went through the first letter.
+  if (!IsInplace && vi->ImageIndex < 0)
+    vi->TextRect.Left = std::max(vi->TextRect.Left, vi->InnerControlRect.Left + 3);
   const TRect& client = vi->ClientRect;
   const Integer left = client.Left + (client.Width() - images->Width()) / 2;
   const Integer top = client.Top + (client.Height() - images->Height()) / 2;

@@ -1184,7 +1184,12 @@ bool TcxCustomEdit::RefreshState(const TPoint& P, Integer AButton, TShiftState S
     CalculateViewInfo(P, AIsMouseEvent);
   }
   TRect exclude;
-  if (FInnerEdit && FInnerEdit->Control()->Visible()) exclude = FInnerEdit->Control()->BoundsRect();
+  // Mended: the inner edit's place is left out of the repaint only while the
+  // inner edit shows the text; where the editor draws its text itself (a
+  // fixed list, a BLOB) that place is its own drawing, and leaving it out
+  // kept an enabled look on a disabled box and drew a focus frame by halves.
+  if (FInnerEdit && FInnerEdit->Control()->Visible() && EditViewInfo()->InnerEditVisible)
+    exclude = FInnerEdit->Control()->BoundsRect();
   const bool changed = EditViewInfo()->RepaintChanges(this, exclude, old);
   if (copy && !changed) return true;
   AlignInnerControl();

@@ -10,10 +10,16 @@
 
 #include <string>
 
+#include "platform/win/Gdi.h"
+#include "platform/win/GdiShapes.h"
+#include "platform/win/Painting.h"
 #include "suite/editors/cxEditDefaultValuesProvider.h"
 #include "tests/suite/editors/EditorOnFormFixture.h"
 #include "tests/suite/editors/PopupLoopDriver.h"
+#include "tests/support/GalleryProgram.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/VisualStylesScope.h"
 
 namespace {
 
@@ -39,6 +45,12 @@ class BlobEdit : public EditorOnForm<TcxBlobEdit> {
   void Refresh() {
     edit->RecalculateAtCursor();
     Pump();
+  }
+  TColor Pixel(Integer x, Integer y) {
+    win::HDC dc = win::GetDC(edit->Handle());
+    const win::COLORREF at = win::GetPixel(dc, x, y);
+    win::ReleaseDC(edit->Handle(), dc);
+    return static_cast<TColor>(at);
   }
 };
 
@@ -269,6 +281,52 @@ TEST_F(BlobEdit, TextPaintingShowsTheFirstLine) {
   edit->SetEditValue(Null());
   Refresh();
   EXPECT_EQ(ViewInfo()->Text, "(memo)");
+}
+
+// A BLOB shown as text, focused again when its popup closes by Escape, draws
+// its whole focus frame; on a full repaint a clear column stands between the
+// frame and the first letter. Both looks (our renderer and no styles).
+TEST_F(BlobEdit, TheFocusFrameIsWholeAfterThePopupAndClearOfTheText) {
+  BlobProps(edit)->SetBlobEditKind(bekMemo);
+  BlobProps(edit)->SetBlobPaintStyle(bpsDefault);
+  edit->SetEditValue(Variant(std::string("first line")));
+  for (bool themes : {true, false}) {
+    const std::string look = themes ? "native" : "no-styles";
+    SCOPED_TRACE(look);
+    VisualStylesScope mode(themes);
+    OpenAnd({[&] { Press(win::VK_ESCAPE); }});
+    ASSERT_TRUE(edit->Focused());
+    ASSERT_FALSE(edit->IsPopupShown());
+    TBitmap picture;
+    SnapshotWindow(form->Handle(), picture);
+    picture.SaveToFile(PicturePath("blob-focus-after-popup-" + look + ".bmp"));
+    const TRect inner = ViewInfo()->InnerControlRect;
+    const TRect frame{inner.Left + 1, inner.Top + 1, inner.Right - 1, inner.Bottom - 1};
+    const TColor fill = static_cast<TColor>(ColorToRGB(ViewInfo()->FillColor));
+    auto marks = [&](Integer x0, Integer y0, Integer x1, Integer y1) {
+      Integer n = 0;
+      for (Integer x = x0; x <= x1; ++x)
+        for (Integer y = y0; y <= y1; ++y) n += Pixel(x, y) != fill;
+      return n;
+    };
+    // Every edge carries the dotted frame, every other pixel at least.
+    EXPECT_GE(marks(frame.Left + 1, frame.Top, frame.Right - 2, frame.Top), (frame.Width() - 2) / 2 - 1) << "top";
+    EXPECT_GE(marks(frame.Left, frame.Top + 1, frame.Left, frame.Bottom - 2), (frame.Height() - 2) / 2 - 1) << "left";
+    EXPECT_GE(marks(frame.Right - 1, frame.Top + 1, frame.Right - 1, frame.Bottom - 2), (frame.Height() - 2) / 2 - 1)
+        << "right";
+    EXPECT_GE(marks(frame.Left + 1, frame.Bottom - 1, frame.Right - 2, frame.Bottom - 1), (frame.Width() - 2) / 2 - 1)
+        << "bottom";
+
+    edit->Invalidate();
+    edit->Repaint();
+    Pump();
+    SnapshotWindow(form->Handle(), picture);
+    picture.SaveToFile(PicturePath("blob-focus-repaint-" + look + ".bmp"));
+    EXPECT_EQ(marks(frame.Left + 1, frame.Top + 1, frame.Left + 1, frame.Bottom - 2), 0)
+        << "the column right of the frame is clear of the text";
+    EXPECT_GT(marks(frame.Left + 2, frame.Top + 1, frame.Left + 12, frame.Bottom - 2), 0) << "the text is there";
+    Focus(other);
+  }
 }
 
 TEST_F(BlobEdit, OkOverAnUnreadablePictureKeepsItsBytes) {
