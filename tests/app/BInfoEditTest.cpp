@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/Gdi.h"
+#include "platform/win/GdiShapes.h"
+#include "platform/win/Painting.h"
 #include "suite/editors/cxButtons.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxComboBox.h"
@@ -21,6 +24,9 @@
 #include "tests/app/ProgramTexts.h"
 #include "tests/app/PickerSteps.h"
 #include "tests/support/ControlMiddle.h"
+#include "tests/support/GalleryProgram.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/VisualStylesScope.h"
 
 namespace {
 
@@ -326,6 +332,45 @@ TEST_F(BInfoEditTest, TheChannelNumberStaysWithinTheChannels) {
   EXPECT_EQ(fMainFrm->cxTree->SelectedNode()->Index(), 0);
   EXPECT_FALSE(ALL->Dirty);
   EXPECT_TRUE(Boxes.empty());
+}
+
+// Moving from a programmed channel to an empty one by typing its number, the
+// fixed lists (Wide/Narrow, PTT ID) are disabled and look it: the disabled
+// fill under grey text, no black text on white. In both looks.
+TEST_F(BInfoEditTest, AnEmptyChannelsListsLookDisabled) {
+  Start();
+  PutChannel(1, "", "", 0xF6, 0xFD);
+  for (bool themes : {true, false}) {
+    const std::string look = themes ? "native" : "no-styles";
+    SCOPED_TRACE(look);
+    VisualStylesScope mode(themes);
+    TfBInfoEdit& editor = EditorOn(1);
+    Pump();
+    ExpectFieldsEnabled(editor, true);
+    TypeIn(editor.sexd, "2");
+    ASSERT_EQ(ALL->CurrentChannel, 2);
+    ExpectFieldsEnabled(editor, false);
+    TBitmap picture;
+    SnapshotWindow(fMainFrm->Handle(), picture);
+    SavePng(picture, PicturePath("app-channel-edit-empty-" + look + ".png"));
+    for (TcxComboBox* list : {editor.cxWn, editor.cxPttID}) {
+      SCOPED_TRACE(list->Name());
+      const TRect text = list->EditViewInfo()->InnerControlRect;
+      const TColor fill = static_cast<TColor>(ColorToRGB(list->EditViewInfo()->FillColor));
+      EXPECT_NE(fill, static_cast<TColor>(ColorToRGB(clWindow))) << "a disabled list has its own fill";
+      win::HDC dc = win::GetDC(list->Handle());
+      Integer black = 0, filled = 0;
+      for (Integer y = text.Top + 1; y < text.Bottom - 1; ++y)
+        for (Integer x = text.Left + 1; x < text.Right - 1; ++x) {
+          const TColor c = static_cast<TColor>(win::GetPixel(dc, x, y));
+          black += c == clBlack;
+          filled += c == fill;
+        }
+      win::ReleaseDC(list->Handle(), dc);
+      EXPECT_EQ(black, 0) << "no black text";
+      EXPECT_GT(filled, (text.Width() - 2) * (text.Height() - 2) / 2) << "the text area shows the disabled fill";
+    }
+  }
 }
 
 // The editor with the channel table and the tree.
