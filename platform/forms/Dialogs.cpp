@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/forms/FormsPrivate.h"
 #include "platform/forms/MessageDialogs.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -81,14 +82,7 @@ VXN_IMPLEMENT_CLASS(TFileDialogForm, TForm)
 
 namespace {
 
-template <typename T>
-T* Place(TForm* Form, const char* Name, Integer L, Integer T_, Integer W, Integer H) {
-  auto* c = new T(Form);
-  c->SetName(Name);
-  c->SetParent(Form);
-  c->SetBounds(L, T_, W, H);
-  return c;
-}
+using forms::Place;
 
 bool HasWildcard(const std::string& S) { return S.find_first_of("*?") != std::string::npos; }
 

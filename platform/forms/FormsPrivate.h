@@ -25,6 +25,17 @@ inline bool PtInRect(const TRect& r, const TPoint& p) {
   return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
 
+// A control made in code for a dialog built without a form file: owned by
+// and placed on Form, named, at the given bounds.
+template <typename T>
+T* Place(TWinControl* Form, const char* Name, Integer L, Integer T_, Integer W, Integer H) {
+  auto* c = new T(Form);
+  c->SetName(Name);
+  c->SetParent(Form);
+  c->SetBounds(L, T_, W, H);
+  return c;
+}
+
 // A control going away takes no part in a drag any more.
 void ForgetDragControl(TControl* Control);
 // A docked control going away leaves its host dock site (which hears of it

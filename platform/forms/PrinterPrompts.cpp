@@ -5,6 +5,7 @@
 
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/FormsPrivate.h"
 #include "platform/forms/MessageDialogs.h"
 #include "platform/forms/StaticCtrls.h"
 #include "platform/rtl/FileUtils.h"
@@ -16,14 +17,7 @@ VXN_IMPLEMENT_CLASS(TPrinterPropertiesForm, TForm)
 
 namespace {
 
-template <typename T>
-T* Place(TForm* Form, const char* Name, Integer L, Integer T_, Integer W, Integer H) {
-  auto* c = new T(Form);
-  c->SetName(Name);
-  c->SetParent(Form);
-  c->SetBounds(L, T_, W, H);
-  return c;
-}
+using forms::Place;
 
 TComboBox* LabelledList(TForm* Form, const char* Name, const char* Caption, Integer Top) {
   auto* label = Place<TLabel>(Form, (std::string(Name) + "Label").c_str(), 8, Top + 3, 96, 15);

@@ -149,8 +149,9 @@ void SetVirtualPrinterFolder(const std::string& folder);
 // Asks for the file a job of the virtual printer becomes: path holds the
 // proposal (the document's name in the printer's folder) and receives the
 // chosen name; false means the user cancelled, and the job does not start
-// (ERROR_PRINT_CANCELLED). Until a prompt is installed, jobs take the proposed
-// name, numbered when it is taken. Returns the prompt it replaces.
+// (ERROR_PRINT_CANCELLED). The forms library's start-up installs its save
+// dialog; until a prompt is installed, jobs take the proposed name, numbered
+// when it is taken. Returns the prompt it replaces.
 using PrintFilePrompt = bool (*)(const std::string& title, std::string& path);
 PrintFilePrompt SetPrintFilePrompt(PrintFilePrompt prompt);
 
@@ -185,9 +186,9 @@ LONG DocumentProperties(HWND owner, HANDLE printer, const char* deviceName, DEVM
                         DWORD mode);
 
 // A properties dialog: edits mode for the printer and answers whether the
-// user confirmed. No printer of this system brings one of its own; until a
-// dialog is installed, DM_IN_PROMPT answers IDCANCEL and changes nothing.
-// Returns the prompt it replaces.
+// user confirmed. No printer of this system brings one of its own: the forms
+// library's start-up installs one; until then DM_IN_PROMPT answers IDCANCEL
+// and changes nothing. Returns the prompt it replaces.
 using PrinterPropertiesPrompt = bool (*)(HWND owner, const char* printerName, DEVMODE& mode);
 PrinterPropertiesPrompt SetPrinterPropertiesPrompt(PrinterPropertiesPrompt prompt);
 
