@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -224,6 +225,59 @@ TEST_F(Spooler, DocumentPropertiesGivesDefaultsAndTakesWhatThePrinterCanDo) {
   EXPECT_FALSE(ClosePrinter(printer));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_LT(DocumentProperties(nullptr, printer, nullptr, &merged, nullptr, DM_OUT_BUFFER), 0);
+}
+
+// Without a folder set, the virtual printer's jobs go to the documents folder
+// the desktop names, else ~/Documents, else the home folder; that folder is
+// its port.
+TEST_F(Spooler, TheVirtualPrintersFolderIsTheUsersDocumentsFolder) {
+  SetVirtualPrinterFolder("");
+  const char* home = std::getenv("HOME");
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string oldHome = home ? home : "", oldConfig = config ? config : "";
+  struct Restore {
+    std::string home, config;
+    bool hadConfig;
+    ~Restore() {
+      setenv("HOME", home.c_str(), 1);
+      if (hadConfig)
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      else
+        unsetenv("XDG_CONFIG_HOME");
+    }
+  } restore{oldHome, oldConfig, config != nullptr};
+  TempFolder user("spoolhome");
+  setenv("HOME", user.Path().c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    const char* userDirs;  // the desktop's list of folders; null: none
+    const char* made;      // a folder made under home
+    const char* folder;    // the expected folder, under home
+  } cases[] = {
+      {"no documents folder: home", nullptr, nullptr, ""},
+      {"~/Documents", nullptr, "Documents", "/Documents"},
+      {"the desktop's name wins", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", "Papers",
+       "/Papers"},
+      {"a named folder that is missing", "XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n", nullptr, "/Documents"},
+      {"documents named as home itself", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n", nullptr, "/Documents"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.made) fs::create_directories(user.Path() + "/" + c.made);
+    fs::remove(user.Path() + "/.config/user-dirs.dirs");
+    if (c.userDirs) {
+      fs::create_directories(user.Path() + "/.config");
+      user.Write(".config/user-dirs.dirs", c.userDirs);
+    }
+    EXPECT_EQ(VirtualPrinterFolder(), user.Path() + c.folder);
+  }
+  fake->destinations.clear();
+  DWORD count = 0;
+  std::vector<BYTE> buffer = Enum(PRINTER_ENUM_LOCAL, 5, count);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(std::string(reinterpret_cast<PRINTER_INFO_5*>(buffer.data())->pPortName), user.Path() + "/Documents");
 }
 
 TEST_F(Spooler, RawJobsSendTheirBytesAsTheyAre) {
