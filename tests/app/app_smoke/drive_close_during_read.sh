@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# A desktop's close request while the radio is read, as a person meets it
+# (run.sh ... drive_close_during_read.sh; VXN_RADIO_SIMULATOR names the
+# simulator program, CLOSE_REQUEST the program that asks a window to close;
+# under the window manager VXN_SMOKE_WM names, else none). The keys go where
+# the program puts the focus: nothing here gives it to a window.
+#
+# The fresh image is saved as work.dat by typing its path straight into the
+# save dialog; the caption then names the file without a change of
+# activation. Ctrl+R, Alt+O, and while the radio (paced at 2400 baud) is
+# read the main window is asked to close (WM_DELETE_WINDOW without a window
+# manager, _NET_CLOSE_WINDOW with one): nothing is asked, the read goes on,
+# Return answers its completion box, and work.dat is as it was. A save after
+# the read asks for a name; closing asks to save, the save asks for a name;
+# the program ends, and work.dat is still as it was.
+set -euo pipefail
+program=$1
+out=$2
+simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
+close_request=${CLOSE_REQUEST:?the close request program}
+
+source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
+smoke_out=$out
+rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat
+gone() { ! find_window "$1"; }
+# caption_band <file>: the main window's own caption, without its buttons.
+caption_band() {
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  import -window root "$out/screen.png"
+  convert "$out/screen.png" -crop "$((WIDTH - 100))x14+$((X + 24))+$((Y + 6))" +repage "$out/$1"
+}
+same_pictures() {
+  [ "$(compare -metric AE "$out/$1" "$out/$2" null: 2>&1 || true)" = 0 ]
+}
+ask_to_close() {
+  if [ -n "${VXN_SMOKE_WM:-}" ]; then "$close_request" "$main" net; else "$close_request" "$main"; fi
+}
+
+# The simulator makes up the radio's memory (no file yet) and keeps it there.
+coproc simulator_proc { exec "$simulator" N41A 0xF4 "$out/radio.mem" 2400 none "$out/radio.log" 2>"$out/radio.err"; }
+simulator_pid=$simulator_proc_PID
+stop_simulator() { kill -TERM "$simulator_pid" 2>/dev/null || true; wait "$simulator_pid" 2>/dev/null || true; }
+trap stop_simulator EXIT
+slave=""
+read -r -t 10 slave <&"${simulator_proc[0]}" || true
+[ -n "$slave" ] || { cat "$out/radio.err"; fail "the simulator printed no slave path"; }
+export VXN_COM1=$slave
+
+smoke_start "$program" "$out"
+trap 'smoke_finish; stop_simulator' EXIT
+wait_for 20 find_window "N41/N42" || fail "no main window titled N41/N42"
+main=$window
+# The program gives its main window the focus itself.
+wait_for 10 bash -c "[ \"\$(xdotool getwindowfocus 2>/dev/null)\" = $main ]" || fail "the main window has no focus"
+sleep 1
+caption_band caption-unnamed.png
+
+# Save the fresh image: the path typed at once goes into the name field.
+xdotool key ctrl+s
+wait_for 10 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
+sleep 0.5
+xdotool type --delay 20 "$out/work.dat"
+xdotool key Return
+wait_for 10 test -s "$out/work.dat" || fail "the path typed into the save dialog saved no file"
+wait_for 10 gone "Save As" || fail "the save dialog stayed open"
+wait_for 10 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
+sleep 1
+caption_band caption-named.png
+same_pictures caption-unnamed.png caption-named.png && fail "the caption still shows the title without the file's name"
+saved=$(md5sum <"$out/work.dat")
+
+# Read, and while it runs the desktop asks the main window to close.
+xdotool key ctrl+r
+wait_for 10 find_window "Read data From radio" || fail "Ctrl+R after the save dialog opened no read dialog"
+reader=$window
+sleep 0.5
+xdotool key alt+o
+sleep 0.5
+ask_to_close
+sleep 1
+smoke_shot close-during-read.png
+find_window "Confirmation" && fail "the close request asked a question over the running read"
+kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended on a close request during the read"
+wait_for 10 bash -c "[ \"\$(xdotool getwindowfocus 2>/dev/null)\" = $reader ]" ||
+  fail "the read dialog does not have the focus after the close request"
+# The completion box, answered with Return where the focus is.
+wait_for 30 find_window "Confirmation" || fail "the read never ended"
+find_window "Read data From radio" || fail "the read dialog went before its completion box"
+sleep 0.5
+smoke_shot read-done.png
+xdotool key Return
+wait_for 10 gone "Confirmation" || fail "Return did not answer the completion box"
+wait_for 10 gone "Read data From radio" || fail "the read dialog stayed open after the box"
+[ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed during the read"
+wait_for 10 find_window "N41/N42" || fail "after the read the window's name still names a file"
+
+# A save after the read asks for a name.
+sleep 0.5
+xdotool key ctrl+s
+wait_for 10 find_window "Save As" || fail "Ctrl+S after the read showed no save dialog (the keys went nowhere, or it saved)"
+sleep 0.3
+xdotool key Escape
+wait_for 10 gone "Save As" || fail "Escape did not close the save dialog"
+[ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "Ctrl+S after the read wrote work.dat"
+
+# Closing now: the exit question, Yes; the save question, Yes; the save
+# dialog asks for a name, and its Escape keeps the program open. Closing
+# again and No to the save question ends it, work.dat as it was.
+close_and_answer_save() {  # <key answering the save question>
+  ask_to_close
+  wait_for 10 find_window "Confirmation" || fail "the close request asked nothing"
+  local exit_question=$window
+  sleep 0.3
+  xdotool key Return
+  save_question() { find_window "Confirmation" && [ "$window" != "$exit_question" ]; }
+  wait_for 10 save_question || fail "no question whether to save the read image"
+  sleep 0.3
+  xdotool key "$1"
+}
+sleep 0.5
+close_and_answer_save Return
+wait_for 10 find_window "Save As" || fail "saving the read image on the way out asked for no name"
+sleep 0.3
+xdotool key Escape
+wait_for 10 gone "Save As" || fail "Escape did not close the save dialog"
+kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended without the save"
+sleep 0.5
+close_and_answer_save n
+trap stop_simulator EXIT
+wait_for 10 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end"; }
+status=0
+wait "$smoke_pid" || status=$?
+[ "$status" = 0 ] || fail "the program ended with status $status"
+[ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed on the way out"
+echo "close during read passed${VXN_SMOKE_WM:+ under $VXN_SMOKE_WM}"
