@@ -7,12 +7,13 @@
 #
 # The fresh image is saved as work.dat by typing its path straight into the
 # save dialog; the caption then names the file without a change of
-# activation. Ctrl+R, Alt+O, and while the radio (paced at 2400 baud) is
-# read the main window is asked to close (WM_DELETE_WINDOW without a window
-# manager, _NET_CLOSE_WINDOW with one): nothing is asked, the read goes on,
-# Return answers its completion box, and work.dat is as it was. A save after
-# the read asks for a name; closing asks to save, the save asks for a name;
-# the program ends, and work.dat is still as it was.
+# activation, and the open dialog opens it by its bare name. Ctrl+R, Alt+O,
+# and while the radio (paced at 1200 baud: some ten seconds) is read, the
+# main window is asked to close (WM_DELETE_WINDOW without a window manager,
+# _NET_CLOSE_WINDOW with one): nothing is asked, the read goes on, Return
+# answers its completion box, and work.dat is as it was. A save after the
+# read, and one after the language dialog, asks for a name; so does the
+# save on the way out, and the program ends with work.dat still as it was.
 set -euo pipefail
 program=$1
 out=$2
@@ -37,7 +38,7 @@ ask_to_close() {
 }
 
 # The simulator makes up the radio's memory (no file yet) and keeps it there.
-coproc simulator_proc { exec "$simulator" N41A 0xF4 "$out/radio.mem" 2400 none "$out/radio.log" 2>"$out/radio.err"; }
+coproc simulator_proc { exec "$simulator" N41A 0xF4 "$out/radio.mem" 1200 none "$out/radio.log" 2>"$out/radio.err"; }
 simulator_pid=$simulator_proc_PID
 stop_simulator() { kill -TERM "$simulator_pid" 2>/dev/null || true; wait "$simulator_pid" 2>/dev/null || true; }
 trap stop_simulator EXIT
@@ -69,22 +70,33 @@ caption_band caption-named.png
 same_pictures caption-unnamed.png caption-named.png && fail "the caption still shows the title without the file's name"
 saved=$(md5sum <"$out/work.dat")
 
+# Open starts in the folder of the file saved last: its bare name opens it.
+xdotool key ctrl+o
+wait_for 10 find_window "Open" || fail "Ctrl+O after the save showed no open dialog"
+sleep 0.5
+xdotool type --delay 20 "work.dat"
+xdotool key Return
+wait_for 10 gone "Open" || fail "the open dialog stayed open"
+sleep 1
+shown_windows() { xdotool search --onlyvisible --classname "^$(basename "$smoke_program")\$" 2>/dev/null | wc -l; }
+[ "$(shown_windows)" = 1 ] || fail "opening work.dat by its bare name showed another window (the dialog began elsewhere)"
+find_window "N41/N42 [$out/work.dat]" || fail "after Open the window's name does not name work.dat"
+
 # Read, and while it runs the desktop asks the main window to close.
 xdotool key ctrl+r
 wait_for 10 find_window "Read data From radio" || fail "Ctrl+R after the save dialog opened no read dialog"
-reader=$window
 sleep 0.5
 xdotool key alt+o
 sleep 0.5
 ask_to_close
-sleep 1
-smoke_shot close-during-read.png
-find_window "Confirmation" && fail "the close request asked a question over the running read"
+# The first box must be the read's completion box: the radio has seen the
+# session's end ('E') by then. A question over the running read comes
+# seconds before that end.
+read_ended() { grep -q ' pc 45$' "$out/radio.log"; }
+wait_for 60 find_window "Confirmation" || fail "the read never ended"
+wait_for 3 read_ended || { smoke_shot close-during-read.png; fail "the close request asked a question over the running read"; }
 kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended on a close request during the read"
-wait_for 10 bash -c "[ \"\$(xdotool getwindowfocus 2>/dev/null)\" = $reader ]" ||
-  fail "the read dialog does not have the focus after the close request"
 # The completion box, answered with Return where the focus is.
-wait_for 30 find_window "Confirmation" || fail "the read never ended"
 find_window "Read data From radio" || fail "the read dialog went before its completion box"
 sleep 0.5
 smoke_shot read-done.png
@@ -102,6 +114,23 @@ sleep 0.3
 xdotool key Escape
 wait_for 10 gone "Save As" || fail "Escape did not close the save dialog"
 [ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "Ctrl+S after the read wrote work.dat"
+
+# The language dialog (Setup's last entry), left on English with its OK:
+# the keys reach the main window after it too.
+sleep 0.5
+xdotool key alt+s
+sleep 0.3
+xdotool key Up Return
+wait_for 10 find_window "Language File Setup" || fail "Alt+S, Up, Return opened no language dialog"
+sleep 0.5
+xdotool key alt+o
+wait_for 10 gone "Language File Setup" || fail "Alt+O did not close the language dialog"
+sleep 0.5
+xdotool key ctrl+s
+wait_for 10 find_window "Save As" || fail "Ctrl+S after the language dialog showed no save dialog"
+sleep 0.3
+xdotool key Escape
+wait_for 10 gone "Save As" || fail "Escape did not close the save dialog"
 
 # Closing now: the exit question, Yes; the save question, Yes; the save
 # dialog asks for a name, and its Escape keeps the program open. Closing

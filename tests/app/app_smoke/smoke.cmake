@@ -38,12 +38,13 @@ foreach(wm none openbox)
   if(NOT wm STREQUAL "none")
     set(name ${name}_${wm})
   endif()
+  # A long walk: a loaded machine gets five minutes for it.
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
-            CLOSE_REQUEST=$<TARGET_FILE:close_request>
+            CLOSE_REQUEST=$<TARGET_FILE:close_request> VXN_SMOKE_SECONDS=300
             bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
             ${CMAKE_BINARY_DIR}/${name}_out drive_close_during_read.sh)
-  set_tests_properties(${name} PROPERTIES LABELS app TIMEOUT 150 SKIP_RETURN_CODE 77)
+  set_tests_properties(${name} PROPERTIES LABELS app TIMEOUT 330 SKIP_RETURN_CODE 77)
   if(NOT wm STREQUAL "none")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT VXN_SMOKE_WM=${wm})
   endif()
