@@ -33,6 +33,15 @@ caption_band() {
 same_pictures() {
   [ "$(compare -metric AE "$out/$1" "$out/$2" null: 2>&1 || true)" = 0 ]
 }
+# focused <window>: the X focus is on that window, so typed keys reach it.
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# take_keys <what>: waits until $window (find_window) has the focus.
+take_keys() { wait_for 60 focused "$window" || fail "$1 did not take the focus"; }
+# caption_drawn <file>: the caption band holds text (more than a few colours).
+caption_drawn() {
+  caption_band "$1"
+  [ "$(convert "$out/$1" -unique-colors -format "%w" info:)" -gt 4 ]
+}
 ask_to_close() {
   if [ -n "${VXN_SMOKE_WM:-}" ]; then "$close_request" "$main" net; else "$close_request" "$main"; fi
 }
@@ -52,111 +61,114 @@ trap 'smoke_finish; stop_simulator' EXIT
 wait_for 20 find_window "N41/N42" || fail "no main window titled N41/N42"
 main=$window
 # The program gives its main window the focus itself.
-wait_for 10 bash -c "[ \"\$(xdotool getwindowfocus 2>/dev/null)\" = $main ]" || fail "the main window has no focus"
-sleep 1
-caption_band caption-unnamed.png
+wait_for 60 bash -c "[ \"\$(xdotool getwindowfocus 2>/dev/null)\" = $main ]" || fail "the main window has no focus"
+wait_for 60 caption_drawn caption-unnamed.png || fail "the caption shows no title"
 
 # Save the fresh image: the path typed at once goes into the name field.
 xdotool key ctrl+s
-wait_for 10 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
-sleep 0.5
+wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
+take_keys "the save dialog"
 xdotool type --delay 20 "$out/work.dat"
 xdotool key Return
-wait_for 10 test -s "$out/work.dat" || fail "the path typed into the save dialog saved no file"
-wait_for 10 gone "Save As" || fail "the save dialog stayed open"
-wait_for 10 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
-sleep 1
-caption_band caption-named.png
-same_pictures caption-unnamed.png caption-named.png && fail "the caption still shows the title without the file's name"
+wait_for 60 test -s "$out/work.dat" || fail "the path typed into the save dialog saved no file"
+wait_for 60 gone "Save As" || fail "the save dialog stayed open"
+wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
+caption_renamed() { caption_band caption-named.png && ! same_pictures caption-unnamed.png caption-named.png; }
+wait_for 60 caption_renamed || fail "the caption still shows the title without the file's name"
 saved=$(md5sum <"$out/work.dat")
 
 # Open starts in the folder of the file saved last: its bare name opens it.
 xdotool key ctrl+o
-wait_for 10 find_window "Open" || fail "Ctrl+O after the save showed no open dialog"
-sleep 0.5
+wait_for 60 find_window "Open" || fail "Ctrl+O after the save showed no open dialog"
+take_keys "the open dialog"
 xdotool type --delay 20 "work.dat"
 xdotool key Return
-wait_for 10 gone "Open" || fail "the open dialog stayed open"
-sleep 1
+wait_for 60 gone "Open" || fail "the open dialog stayed open"
+wait_for 60 focused "$main" || fail "the main window did not get the focus back after the open dialog"
 shown_windows() { xdotool search --onlyvisible --classname "^$(basename "$smoke_program")\$" 2>/dev/null | wc -l; }
 [ "$(shown_windows)" = 1 ] || fail "opening work.dat by its bare name showed another window (the dialog began elsewhere)"
 find_window "N41/N42 [$out/work.dat]" || fail "after Open the window's name does not name work.dat"
 
 # Read, and while it runs the desktop asks the main window to close.
 xdotool key ctrl+r
-wait_for 10 find_window "Read data From radio" || fail "Ctrl+R after the save dialog opened no read dialog"
-sleep 0.5
+wait_for 60 find_window "Read data From radio" || fail "Ctrl+R after the save dialog opened no read dialog"
+take_keys "the read dialog"
 xdotool key alt+o
-sleep 0.5
+# The read runs once the radio has heard from the PC.
+wait_for 60 grep -q ' pc ' "$out/radio.log" || fail "Alt+O started no read"
 ask_to_close
 # The first box must be the read's completion box: the radio has seen the
 # session's end ('E') by then. A question over the running read comes
 # seconds before that end.
 read_ended() { grep -q ' pc 45$' "$out/radio.log"; }
 wait_for 60 find_window "Confirmation" || fail "the read never ended"
+box=$window
 wait_for 3 read_ended || { smoke_shot close-during-read.png; fail "the close request asked a question over the running read"; }
 kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended on a close request during the read"
 # The completion box, answered with Return where the focus is.
 find_window "Read data From radio" || fail "the read dialog went before its completion box"
-sleep 0.5
+window=$box
+take_keys "the completion box"
 smoke_shot read-done.png
 xdotool key Return
-wait_for 10 gone "Confirmation" || fail "Return did not answer the completion box"
-wait_for 10 gone "Read data From radio" || fail "the read dialog stayed open after the box"
+wait_for 60 gone "Confirmation" || fail "Return did not answer the completion box"
+wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box"
 [ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed during the read"
-wait_for 10 find_window "N41/N42" || fail "after the read the window's name still names a file"
+wait_for 60 find_window "N41/N42" || fail "after the read the window's name still names a file"
 
 # A save after the read asks for a name.
-sleep 0.5
+wait_for 60 focused "$main" || fail "the main window did not get the focus back after the read"
 xdotool key ctrl+s
-wait_for 10 find_window "Save As" || fail "Ctrl+S after the read showed no save dialog (the keys went nowhere, or it saved)"
-sleep 0.3
+wait_for 60 find_window "Save As" || fail "Ctrl+S after the read showed no save dialog (the keys went nowhere, or it saved)"
+take_keys "the save dialog"
 xdotool key Escape
-wait_for 10 gone "Save As" || fail "Escape did not close the save dialog"
+wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"
 [ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "Ctrl+S after the read wrote work.dat"
 
 # The language dialog (Setup's last entry), left on English with its OK:
 # the keys reach the main window after it too.
-sleep 0.5
+wait_for 60 focused "$main" || fail "the main window did not get the focus back after the save dialog"
 xdotool key alt+s
-sleep 0.3
+# The Setup menu is a window of its own; its last entry is one Up away.
+menu_open() { [ "$(shown_windows)" -gt 1 ]; }
+wait_for 60 menu_open || fail "Alt+S opened no Setup menu"
 xdotool key Up Return
-wait_for 10 find_window "Language File Setup" || fail "Alt+S, Up, Return opened no language dialog"
-sleep 0.5
+wait_for 60 find_window "Language File Setup" || fail "Alt+S, Up, Return opened no language dialog"
+take_keys "the language dialog"
 xdotool key alt+o
-wait_for 10 gone "Language File Setup" || fail "Alt+O did not close the language dialog"
-sleep 0.5
+wait_for 60 gone "Language File Setup" || fail "Alt+O did not close the language dialog"
+wait_for 60 focused "$main" || fail "the main window did not get the focus back after the language dialog"
 xdotool key ctrl+s
-wait_for 10 find_window "Save As" || fail "Ctrl+S after the language dialog showed no save dialog"
-sleep 0.3
+wait_for 60 find_window "Save As" || fail "Ctrl+S after the language dialog showed no save dialog"
+take_keys "the save dialog"
 xdotool key Escape
-wait_for 10 gone "Save As" || fail "Escape did not close the save dialog"
+wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"
 
 # Closing now: the exit question, Yes; the save question, Yes; the save
 # dialog asks for a name, and its Escape keeps the program open. Closing
 # again and No to the save question ends it, work.dat as it was.
 close_and_answer_save() {  # <key answering the save question>
   ask_to_close
-  wait_for 10 find_window "Confirmation" || fail "the close request asked nothing"
+  wait_for 60 find_window "Confirmation" || fail "the close request asked nothing"
   local exit_question=$window
-  sleep 0.3
+  take_keys "the exit question"
   xdotool key Return
   save_question() { find_window "Confirmation" && [ "$window" != "$exit_question" ]; }
-  wait_for 10 save_question || fail "no question whether to save the read image"
-  sleep 0.3
+  wait_for 60 save_question || fail "no question whether to save the read image"
+  take_keys "the save question"
   xdotool key "$1"
 }
-sleep 0.5
+wait_for 60 focused "$main" || fail "the main window did not get the focus back after the save dialog"
 close_and_answer_save Return
-wait_for 10 find_window "Save As" || fail "saving the read image on the way out asked for no name"
-sleep 0.3
+wait_for 60 find_window "Save As" || fail "saving the read image on the way out asked for no name"
+take_keys "the save dialog"
 xdotool key Escape
-wait_for 10 gone "Save As" || fail "Escape did not close the save dialog"
+wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"
 kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended without the save"
-sleep 0.5
+wait_for 60 focused "$main" || fail "the main window did not get the focus back after the save dialog"
 close_and_answer_save n
 trap stop_simulator EXIT
-wait_for 10 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end"; }
+wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end"; }
 status=0
 wait "$smoke_pid" || status=$?
 [ "$status" = 0 ] || fail "the program ended with status $status"
