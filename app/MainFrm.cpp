@@ -368,14 +368,19 @@ void TfMainFrm::ShowPasswordWindow() { ShowEditorWindow(16); }
 void TfMainFrm::ReadFromRadio() {
   OwnedObject<TfReadRadio> dialog(static_cast<TfReadRadio*>(CreateForm(TfReadRadio::StaticClass(), Application)));
   fReadRadio = dialog.get();
+  // Mended: the file name goes in the same step as the radio's image comes
+  // in, not once the dialog is closed: a save reached while the dialog still
+  // runs (an exit question, say) asks for a name instead of writing the
+  // radio's memory over the old file. The dirty flag stays as the read set it.
+  dialog->OnImageCommitted = [this] {
+    FileName.clear();
+    UpdateStatusBar();
+  };
   {
     ScopeExit shown([] { fReadRadio = nullptr; });
     dialog->ShowModal();
   }
   if (!dialog->ReadComplete) return;
-  // The image no longer matches a file; the dirty flag stays as the read set it.
-  FileName.clear();
-  UpdateStatusBar();
   RefreshViews(1);
 }
 

@@ -157,6 +157,7 @@ void TfReadRadio::CommitReadImage() {
   ValidateSettings();
   ALL->Dirty = true;
   ReadComplete = true;
+  if (OnImageCommitted) OnImageCommitted();
 }
 
 void TfReadRadio::WaitReadOutputDrained() { WaitOutputDrained(LinkDrainStepMs, kDrainSteps); }

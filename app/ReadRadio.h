@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "app/RadioLink.h"
@@ -30,6 +31,10 @@ class TfReadRadio : public TRadioLinkForm {
   std::string ModelCode;  // of an accepted identity
   bool AutoRestartAllowed = false;
   bool ReadComplete = false;
+  // Called the moment the image is committed, before the completion box:
+  // whoever owns the image's file name lets go of it there, so the read
+  // image never stands under the old file's name.
+  std::function<void()> OnImageCommitted;
 
   // Event handlers of the form file.
   void FormShow(TObject* Sender);
@@ -51,7 +56,8 @@ class TfReadRadio : public TRadioLinkForm {
   bool CheckIdentity() override;
   void StepBlock() override;
   // The blocks into the image, the radio's model and band current, the
-  // settings clamped, the image dirty, the read complete.
+  // settings clamped, the image dirty, the read complete; then
+  // OnImageCommitted.
   void CommitReadImage();
   void WaitReadOutputDrained();
 

@@ -726,6 +726,17 @@ void TForm::WndProc(TMessage& Message) {
     Realign();
     return;
   }
+  if (Message.Msg == WM_WINDOWPOSCHANGED && ClientHandle_) {
+    TCustomForm::WndProc(Message);
+    // Mended: the children stand in the client window, outside the frame's
+    // controls, and are told as well when the frame shows or hides. A child
+    // made while the frame was hidden (in its OnShow) lays out as one made
+    // later does: a grid drops the scroll bars it does not need.
+    auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+    if (pos && (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
+      for (TForm* child : ChildrenOf(ClientHandle_)) child->NotifyShowing();
+    return;
+  }
   if (Message.Msg == WM_ACTIVATE) {
     bool active = LOWORD(static_cast<uintptr_t>(Message.WParam)) != WA_INACTIVE;
     if (active && Screen) Screen->SetActiveForm(this);

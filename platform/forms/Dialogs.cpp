@@ -86,6 +86,13 @@ using forms::Place;
 
 bool HasWildcard(const std::string& S) { return S.find_first_of("*?") != std::string::npos; }
 
+// The folder of the file chosen last in this run, where a dialog without a
+// folder of its own starts.
+std::string& LastFolderUsed() {
+  static std::string folder;
+  return folder;
+}
+
 }  // namespace
 
 TFileDialogForm::TFileDialogForm(TComponent* AOwner, TOpenDialog* Dialog) : TForm(AOwner), Dialog_(Dialog) {
@@ -124,17 +131,22 @@ TFileDialogForm::TFileDialogForm(TComponent* AOwner, TOpenDialog* Dialog) : TFor
   if (Filters_.empty()) Filters_.push_back({"All files (*.*)", {"*.*"}});
   for (const TFileFilter& f : Filters_) Types_->Items()->Add(f.Description);
 
-  // The start folder: the one of the given file name, else InitialDir, else
-  // the current one.
+  // The start folder: the one of the given file name (which shows without
+  // it), else InitialDir, else the folder of the file chosen last in this
+  // run, else the current one.
   std::error_code ec;
   fs::path given(Dialog->FileName());
   std::string start = Dialog->InitialDir();
   if (given.has_parent_path() && fs::is_directory(given.parent_path(), ec)) start = given.parent_path().string();
+  if (start.empty() || !fs::is_directory(start, ec)) start = LastFolderUsed();
   if (start.empty() || !fs::is_directory(start, ec)) start = fs::current_path(ec).string();
   FileName_->SetText(given.filename().string());
   FilterIndex_ = std::clamp<Integer>(Dialog->FilterIndex(), 1, static_cast<Integer>(Filters_.size()));
   Types_->SetItemIndex(FilterIndex_ - 1);
   ChangeFolder(start);
+  // Mended: the keys go to the name field from the start, its text selected,
+  // so that a name typed at once replaces it (the folder list took them).
+  SetActiveControl(FileName_);
 }
 
 void TFileDialogForm::ChangeFolder(const std::string& Path) {
@@ -226,6 +238,7 @@ void TFileDialogForm::Accept() {
       return;
   }
   Result_ = p.string();
+  LastFolderUsed() = p.parent_path().string();
   SetModalResult(mrOk);
 }
 

@@ -476,6 +476,11 @@ bool DefNonClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRES
       if (IsWindowVisible(hwnd) && HasCaption(w->style)) PaintFrame(hwnd, nullptr, nullptr);
       return true;
     }
+    case WM_SETTEXT:
+      // Mended: the caption is drawn again with the new text now, not
+      // only at the next change of activation. The text itself is the core's.
+      if (IsWindowVisible(hwnd) && HasCaption(w->style)) PaintFrame(hwnd, nullptr, nullptr);
+      return false;
     case WM_NCACTIVATE:
       ActiveFrames()[hwnd] = wParam != 0;
       if (IsWindowVisible(hwnd) && HasCaption(w->style)) PaintFrame(hwnd, nullptr, nullptr);

@@ -505,11 +505,27 @@ class SdlDisplay : public DisplayBackend {
         }
         SyncModifiers();
         break;
-      case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Mended: a window that is no longer the active one (a closed modal
+        // dialog, whose owner the program has activated since) losing the
+        // desktop's focus leaves the activation alone; the focus follows
+        // the active window below. Deactivating there left the program
+        // without an active window and without keys.
+        if (h == GetActiveWindow()) focusLost_ = true;
+        break;
       case SDL_WINDOWEVENT_LEAVE:
         if (!GetCapture()) InjectMouseMove(GlobalPoint());
         break;
-      case SDL_WINDOWEVENT_CLOSE: PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+      case SDL_WINDOWEVENT_CLOSE:
+        // Mended: a window that waits for its modal dialog takes no close
+        // request (it would ask its questions over the running dialog and
+        // act underneath it); the dialog comes forward instead.
+        if (!s.popup && !IsWindowEnabled(h)) {
+          FocusModalWindowOf(h);
+          break;
+        }
+        PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
       default: break;
     }
   }

@@ -1416,9 +1416,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_SETTEXT:
+    case WM_SETTEXT: {
       w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      // The layer's part follows: a caption shows the new text at once.
+      LRESULT ignored = 0;
+      if (LayerExtensions().defWindowProc) LayerExtensions().defWindowProc(hwnd, msg, wParam, lParam, &ignored);
       return TRUE;
+    }
     case WM_GETTEXT: {
       if (wParam == 0 || !lParam) return 0;
       auto* buffer = reinterpret_cast<char*>(lParam);

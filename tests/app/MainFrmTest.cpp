@@ -340,6 +340,23 @@ TEST_F(MainFrmTest, TheClockPanelFollowsTheClockEachSecondAndTheCaptionTheFile) 
   EXPECT_EQ(frame.Caption(), "N41/N42");
 }
 
+// The channel table's grid shows no scroll bar where everything fits: the
+// table made at start-up, while the main window was still hidden, as the
+// table File > New makes again once it shows.
+TEST_F(MainFrmTest, TheChannelTableFitsWithoutScrollBarsFromTheStart) {
+  TfMainFrm& frame = Shown();
+  auto bars = [] {
+    auto* grid = fChInfo ? dynamic_cast<TWinControl*>(fChInfo->FindComponent("gvData")) : nullptr;
+    if (!grid || !grid->HandleAllocated()) return std::string("no table");
+    const auto style = win::GetWindowLong(grid->Handle(), win::GWL_STYLE);
+    return std::string(style & win::WS_HSCROLL ? "horizontal " : "") + (style & win::WS_VSCROLL ? "vertical" : "");
+  };
+  EXPECT_EQ(bars(), "") << "at start-up";
+  frame.RunTaggedCommand(1);
+  Pump();
+  EXPECT_EQ(bars(), "") << "after New";
+}
+
 TEST_F(MainFrmTest, SaveWritesToTheFileOrAsksForOne) {
   TfMainFrm& frame = Shown();
   // Without a name: cancelled, nothing written and nothing changed.

@@ -88,11 +88,14 @@ TEST_F(ReadFromRadioTest, AReadBringsTheRadiosMemoryModelAndBand) {
   radio.SetMemory(N42VhfMemory());
   radio.Start();
   ASSERT_EQ(ALL->ModelName, "N41(UHF)");
-  // What the program holds while the box is up.
+  // What the program holds while the box is up: the radio's image, and no
+  // longer the old file's name, so a save reached from here asks for one.
   bool committedAtTheBox = false;
   TMessageBoxHook fixtureHook;
   fixtureHook = SetMessageBoxHook([&](const std::string& Text, const std::string& Caption, win::UINT Flags) {
-    if (Text == kReadOk) committedAtTheBox = ALL->Dirty && ALL->ModelName == "N42(VHF)";
+    if (Text == kReadOk)
+      committedAtTheBox = ALL->Dirty && ALL->ModelName == "N42(VHF)" && fMainFrm->FileName.empty() &&
+                          fMainFrm->Caption() == ALL->WindowTitle;
     return fixtureHook(Text, Caption, Flags);
   });
   PressOkWhenShown();

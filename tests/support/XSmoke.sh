@@ -5,7 +5,8 @@
 # smoke_run <program> <out> <drive script> [tool...]: checks the X tools
 # (exit 77 when one is missing; CI installs them), empties what an earlier
 # run left in <out>, then runs the drive script on a virtual X server of its
-# own with the program and the output directory as its arguments.
+# own with the program and the output directory as its arguments, for at
+# most VXN_SMOKE_SECONDS (120) seconds.
 smoke_run() {
   local program=$1 out=$2 drive=$3 tool
   shift 3
@@ -18,7 +19,7 @@ smoke_run() {
   rm -f "$out"/ready "$out"/state "$out"/quit "$out"/classic "$out"/*.png "$out"/program.log
   # xvfb-run tears its server down when the drive script ends; timeout ends
   # the whole run if anything in it hangs.
-  exec timeout --kill-after=10 120 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+  exec timeout --kill-after=10 "${VXN_SMOKE_SECONDS:-120}" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
     bash "$drive" "$program" "$out"
 }
 

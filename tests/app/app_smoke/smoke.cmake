@@ -26,3 +26,26 @@ add_test(NAME app_radio_smoke
           bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
           ${CMAKE_BINARY_DIR}/app_radio_smoke_out drive_radio.sh)
 set_tests_properties(app_radio_smoke PROPERTIES LABELS app TIMEOUT 150 SKIP_RETURN_CODE 77)
+
+# A desktop's close request sent to the main window while the radio is read
+# (drive_close_during_read.sh), without a window manager and under openbox:
+# it reaches nobody, and the user's file stays as it was.
+add_executable(close_request ${CMAKE_CURRENT_LIST_DIR}/CloseRequest.cpp)
+target_link_libraries(close_request PRIVATE PkgConfig::VXN_X11)
+add_dependencies(test_app close_request)
+foreach(wm none openbox)
+  set(name app_close_during_read)
+  if(NOT wm STREQUAL "none")
+    set(name ${name}_${wm})
+  endif()
+  # A long walk: a loaded machine gets five minutes for it.
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
+            CLOSE_REQUEST=$<TARGET_FILE:close_request> VXN_SMOKE_SECONDS=300
+            bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
+            ${CMAKE_BINARY_DIR}/${name}_out drive_close_during_read.sh)
+  set_tests_properties(${name} PROPERTIES LABELS app TIMEOUT 330 SKIP_RETURN_CODE 77)
+  if(NOT wm STREQUAL "none")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT VXN_SMOKE_WM=${wm})
+  endif()
+endforeach()

@@ -157,6 +157,53 @@ TEST_F(DialogsTest, SaveDialogAsksBeforeReplacingAFile) {
   EXPECT_EQ(fs::path(dialog.FileName()), Dir / "new.dat");
 }
 
+// A person at the keyboard, with no hook: the dialog runs its own modal
+// loop and takes the keys waiting in the input queue. They go to the name
+// field, whose text is selected, so a typed name replaces it (in the list
+// of folders it went nowhere, after the text it made "old.datnew"); a full
+// path given as the file name opens its folder; a dialog without a folder of its own opens where the last file was chosen.
+TEST_F(DialogsTest, KeysTypedAtOnceNameTheFileInTheRightFolder) {
+  const TDialogHook hook = SetDialogHook(nullptr);
+  struct SafetyNet {
+    int Idles = 0;
+    void Idle(TObject*, bool& Done) {
+      Done = false;
+      if (++Idles > 400) Application->Terminate();  // never hang the run
+    }
+  } net;
+  Application->OnIdle = TIdleEvent(&net, &SafetyNet::Idle);
+  // Shows the dialog with a name typed and Return pressed; the chosen path,
+  // empty when none was.
+  auto typeInto = [](TOpenDialog& dialog, const std::string& typed) -> std::string {
+    win::InjectText(typed);
+    win::InjectKeyPress(win::VK_RETURN);
+    return dialog.Execute() ? dialog.FileName() : "";
+  };
+  const fs::path sub = Dir / "sub";
+  std::ofstream(sub / "old.dat") << "x";
+  TSaveDialog save(nullptr);
+  save.SetFilter("Data File(*.dat)|*.dat");
+  save.SetDefaultExt("dat");
+  save.SetFileName((sub / "old.dat").string());
+  EXPECT_EQ(fs::path(typeInto(save, "new")), sub / "new.dat");
+  // Once more: the chosen full path is the name now; typing replaces its name.
+  EXPECT_EQ(fs::path(typeInto(save, "third")), sub / "third.dat");
+
+  // Without a name or folder of its own: the folder of the last choice,
+  // not the program's current folder.
+  TOpenDialog open(nullptr);
+  open.SetFilter("Data File(*.dat)|*.dat");
+  open.SetOptions(TOpenOptions{ofFileMustExist});
+  EXPECT_EQ(fs::path(typeInto(open, "old.dat")), sub / "old.dat");
+  // A folder of its own wins.
+  open.SetFileName("");
+  open.SetInitialDir(Dir.string());
+  EXPECT_EQ(fs::path(typeInto(open, "a.dat")), Dir / "a.dat");
+  Application->OnIdle = TIdleEvent();
+  SetDialogHook(hook);
+  EXPECT_LT(net.Idles, 400);
+}
+
 TEST_F(DialogsTest, SmallDialogsTakeTheirAnswers) {
   TColorDialog color(nullptr);
   color.SetColor(clBlue);

@@ -292,6 +292,43 @@ TEST_F(NonClientTest, NestedCaptionedWindowsAreDrawnByTheFrameCode) {
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }
 
+// A new text shows in the caption at once, with no change of activation
+// and no message taken from the queue: the caption's text pixels move.
+TEST_F(NonClientTest, ANewTextIsDrawnIntoTheCaptionAtOnce) {
+  HWND w = Make("W", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 200);
+  HWND child = Make("C", WS_CHILD | WS_CAPTION | WS_VISIBLE, 20, 20, 300, 120, w);
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), w);
+  // The caption's text pixels of a window: where the caption text colour is.
+  auto textPixels = [](HWND h, COLORREF colour) {
+    RECT r;
+    GetWindowRect(h, &r);
+    int sw = 0, sh = 0;
+    std::vector<uint32_t> screen = ComposeScreen(&sw, &sh);
+    uint32_t want = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    std::vector<int> found;
+    for (int y = r.top + 4; y < r.top + 4 + GetSystemMetrics(SM_CYCAPTION) - 1; ++y)
+      for (int x = r.left + 24; x < r.right - 60; ++x)
+        if ((screen[static_cast<size_t>(y) * sw + x] & 0xFFFFFF) == want) found.push_back(y * sw + x);
+    return found;
+  };
+  struct Case {
+    HWND window;
+    COLORREF colour;
+  } cases[] = {{w, GetSysColor(COLOR_CAPTIONTEXT)}, {child, GetSysColor(COLOR_INACTIVECAPTIONTEXT)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window == w ? "active top-level window" : "inactive child");
+    SetWindowText(c.window, "N41");
+    std::vector<int> shortTitle = textPixels(c.window, c.colour);
+    EXPECT_FALSE(shortTitle.empty());
+    SetWindowText(c.window, "N41/N42 [/home/user/work.dat]");
+    std::vector<int> longTitle = textPixels(c.window, c.colour);
+    EXPECT_GT(longTitle.size(), shortTitle.size() * 3);
+    SetWindowText(c.window, "N41");
+    EXPECT_EQ(textPixels(c.window, c.colour), shortTitle);
+  }
+}
+
 // A client edge is the style's field frame with the style on, the sunken
 // 3-D edge without it.
 TEST_F(NonClientTest, ClientEdgesFollowTheVisualStyle) {

@@ -217,6 +217,55 @@ TEST_F(SdlDisplayTest, DesktopEventsBecomeLayerMessages) {
   EXPECT_EQ(Taken(), std::vector<std::string>{"main WM_CLOSE"});
 }
 
+// The desktop's close request (a task bar's close, WM_DELETE_WINDOW) for a
+// window that its modal dialog disabled reaches nobody; the dialog takes
+// its own.
+TEST_F(SdlDisplayTest, ACloseRequestForAWindowUnderItsModalDialogIsNotDelivered) {
+  HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150);
+  HWND dialog = Make("dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 90, 70, main);
+  EnableWindow(main, FALSE);
+  SetActiveWindow(dialog);
+  Pump();
+  SDL_Window* mainWindow = SdlWindowAt(40, 30);
+  SDL_Window* dialogWindow = SdlWindowAt(300, 200);
+  ASSERT_TRUE(mainWindow && dialogWindow);
+  Reg().only = {WM_CLOSE};
+  Taken();
+  Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_CLOSE));
+  Pump();
+  EXPECT_EQ(Taken(), Lines{});
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  Push(WindowEvent(dialogWindow, SDL_WINDOWEVENT_CLOSE));
+  Pump();
+  EXPECT_EQ(Taken(), Lines{"dialog WM_CLOSE"});
+  // Enabled again, the window takes the request.
+  EnableWindow(main, TRUE);
+  Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_CLOSE));
+  Pump();
+  EXPECT_EQ(Taken(), Lines{"main WM_CLOSE"});
+}
+
+// A modal dialog closed, its owner active again: the desktop's late word
+// that the dialog lost the focus leaves the owner active (the focus is
+// handed to it), while the active window losing it still deactivates.
+TEST_F(SdlDisplayTest, AClosedDialogLosingTheFocusLeavesItsOwnerActive) {
+  HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150);
+  HWND dialog = Make("dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 90, 70, main);
+  SetActiveWindow(dialog);
+  Pump();
+  SDL_Window* mainWindow = SdlWindowAt(40, 30);
+  SDL_Window* dialogWindow = SdlWindowAt(300, 200);
+  ASSERT_TRUE(mainWindow && dialogWindow);
+  ShowWindow(dialog, SW_HIDE);
+  EXPECT_EQ(GetActiveWindow(), main);
+  Push(WindowEvent(dialogWindow, SDL_WINDOWEVENT_FOCUS_LOST));
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), main);
+  Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_FOCUS_LOST));
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
 // X reports an unmapped window as minimised; the windows that we hid
 // ourselves are not, so they show again when asked.
 TEST_F(SdlDisplayTest, AWindowWeHidIsNotTakenForMinimised) {

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# A desktop's close request while the radio is read, as a person meets it
+# (run.sh ... drive_close_during_read.sh; VXN_RADIO_SIMULATOR names the
+# simulator program, CLOSE_REQUEST the program that asks a window to close;
+# under the window manager VXN_SMOKE_WM names, else none). The keys go where
+# the program puts the focus: nothing here gives it to a window.
+#
+# The fresh image is saved as work.dat by typing its path straight into the
+# save dialog; the caption then names the file without a change of
+# activation, and the open dialog opens it by its bare name. Ctrl+R, Alt+O,
+# and while the radio (paced at 1200 baud: some ten seconds) is read, the
+# main window is asked to close (WM_DELETE_WINDOW without a window manager,
+# _NET_CLOSE_WINDOW with one): nothing is asked, the read goes on, Return
+# answers its completion box, and work.dat is as it was. A save after the
+# read, and one after the language dialog, asks for a name; so does the
+# save on the way out, and the program ends with work.dat still as it was.
+set -euo pipefail
+program=$1
+out=$2
+simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
+close_request=${CLOSE_REQUEST:?the close request program}
+
+source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
+smoke_out=$out
+rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat
+gone() { ! find_window "$1"; }
+# caption_band <file>: the main window's own caption, without its buttons.
+caption_band() {
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  import -window root "$out/screen.png"
+  convert "$out/screen.png" -crop "$((WIDTH - 100))x14+$((X + 24))+$((Y + 6))" +repage "$out/$1"
+}
+same_pictures() {
+  [ "$(compare -metric AE "$out/$1" "$out/$2" null: 2>&1 || true)" = 0 ]
+}
+# focused <window>: the X focus is on that window, so typed keys reach it.
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# take_keys <what>: waits until $window (find_window) has the focus.
+take_keys() { wait_for 60 focused "$window" || fail "$1 did not take the focus"; }
+# caption_drawn <file>: the caption band holds text (more than a few colours).
+caption_drawn() {
+  caption_band "$1"
+  [ "$(convert "$out/$1" -unique-colors -format "%w" info:)" -gt 4 ]
+}
+ask_to_close() {
+  if [ -n "${VXN_SMOKE_WM:-}" ]; then "$close_request" "$main" net; else "$close_request" "$main"; fi
+}
+
+# The simulator makes up the radio's memory (no file yet) and keeps it there.
+coproc simulator_proc { exec "$simulator" N41A 0xF4 "$out/radio.mem" 1200 none "$out/radio.log" 2>"$out/radio.err"; }
+simulator_pid=$simulator_proc_PID
+stop_simulator() { kill -TERM "$simulator_pid" 2>/dev/null || true; wait "$simulator_pid" 2>/dev/null || true; }
+trap stop_simulator EXIT
+slave=""
+read -r -t 10 slave <&"${simulator_proc[0]}" || true
+[ -n "$slave" ] || { cat "$out/radio.err"; fail "the simulator printed no slave path"; }
+export VXN_COM1=$slave
+
+smoke_start "$program" "$out"
+trap 'smoke_finish; stop_simulator' EXIT
+wait_for 20 find_window "N41/N42" || fail "no main window titled N41/N42"
+main=$window
+# The program gives its main window the focus itself.
+wait_for 60 bash -c "[ \"\$(xdotool getwindowfocus 2>/dev/null)\" = $main ]" || fail "the main window has no focus"
+wait_for 60 caption_drawn caption-unnamed.png || fail "the caption shows no title"
+
+# Save the fresh image: the path typed at once goes into the name field.
+xdotool key ctrl+s
+wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
+take_keys "the save dialog"
+xdotool type --delay 20 "$out/work.dat"
+xdotool key Return
+wait_for 60 test -s "$out/work.dat" || fail "the path typed into the save dialog saved no file"
+wait_for 60 gone "Save As" || fail "the save dialog stayed open"
+wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
+caption_renamed() { caption_band caption-named.png && ! same_pictures caption-unnamed.png caption-named.png; }
+wait_for 60 caption_renamed || fail "the caption still shows the title without the file's name"
+saved=$(md5sum <"$out/work.dat")
+
+# Open starts in the folder of the file saved last: its bare name opens it.
+xdotool key ctrl+o
+wait_for 60 find_window "Open" || fail "Ctrl+O after the save showed no open dialog"
+take_keys "the open dialog"
+xdotool type --delay 20 "work.dat"
+xdotool key Return
+wait_for 60 gone "Open" || fail "the open dialog stayed open"
+wait_for 60 focused "$main" || fail "the main window did not get the focus back after the open dialog"
+shown_windows() { xdotool search --onlyvisible --classname "^$(basename "$smoke_program")\$" 2>/dev/null | wc -l; }
+[ "$(shown_windows)" = 1 ] || fail "opening work.dat by its bare name showed another window (the dialog began elsewhere)"
+find_window "N41/N42 [$out/work.dat]" || fail "after Open the window's name does not name work.dat"
+
+# Read, and while it runs the desktop asks the main window to close.
+xdotool key ctrl+r
+wait_for 60 find_window "Read data From radio" || fail "Ctrl+R after the save dialog opened no read dialog"
+take_keys "the read dialog"
+xdotool key alt+o
+# The read runs once the radio has heard from the PC.
+wait_for 60 grep -q ' pc ' "$out/radio.log" || fail "Alt+O started no read"
+ask_to_close
+# The first box must be the read's completion box: the radio has seen the
+# session's end ('E') by then. A question over the running read comes
+# seconds before that end.
+read_ended() { grep -q ' pc 45$' "$out/radio.log"; }
+wait_for 60 find_window "Confirmation" || fail "the read never ended"
+box=$window
+wait_for 3 read_ended || { smoke_shot close-during-read.png; fail "the close request asked a question over the running read"; }
+kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended on a close request during the read"
+# The completion box, answered with Return where the focus is.
+find_window "Read data From radio" || fail "the read dialog went before its completion box"
+window=$box
+take_keys "the completion box"
+smoke_shot read-done.png
+xdotool key Return
+wait_for 60 gone "Confirmation" || fail "Return did not answer the completion box"
+wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box"
+[ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed during the read"
+wait_for 60 find_window "N41/N42" || fail "after the read the window's name still names a file"
+
+# A save after the read asks for a name.
+wait_for 60 focused "$main" || fail "the main window did not get the focus back after the read"
+xdotool key ctrl+s
+wait_for 60 find_window "Save As" || fail "Ctrl+S after the read showed no save dialog (the keys went nowhere, or it saved)"
+take_keys "the save dialog"
+xdotool key Escape
+wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"
+[ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "Ctrl+S after the read wrote work.dat"
+
+# The language dialog (Setup's last entry), left on English with its OK:
+# the keys reach the main window after it too.
+wait_for 60 focused "$main" || fail "the main window did not get the focus back after the save dialog"
+xdotool key alt+s
+# The Setup menu is a window of its own; its last entry is one Up away.
+menu_open() { [ "$(shown_windows)" -gt 1 ]; }
+wait_for 60 menu_open || fail "Alt+S opened no Setup menu"
+xdotool key Up Return
+wait_for 60 find_window "Language File Setup" || fail "Alt+S, Up, Return opened no language dialog"
+take_keys "the language dialog"
+xdotool key alt+o
+wait_for 60 gone "Language File Setup" || fail "Alt+O did not close the language dialog"
+wait_for 60 focused "$main" || fail "the main window did not get the focus back after the language dialog"
+xdotool key ctrl+s
+wait_for 60 find_window "Save As" || fail "Ctrl+S after the language dialog showed no save dialog"
+take_keys "the save dialog"
+xdotool key Escape
+wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"
+
+# Closing now: the exit question, Yes; the save question, Yes; the save
+# dialog asks for a name, and its Escape keeps the program open. Closing
+# again and No to the save question ends it, work.dat as it was.
+close_and_answer_save() {  # <key answering the save question>
+  ask_to_close
+  wait_for 60 find_window "Confirmation" || fail "the close request asked nothing"
+  local exit_question=$window
+  take_keys "the exit question"
+  xdotool key Return
+  save_question() { find_window "Confirmation" && [ "$window" != "$exit_question" ]; }
+  wait_for 60 save_question || fail "no question whether to save the read image"
+  take_keys "the save question"
+  xdotool key "$1"
+}
+wait_for 60 focused "$main" || fail "the main window did not get the focus back after the save dialog"
+close_and_answer_save Return
+wait_for 60 find_window "Save As" || fail "saving the read image on the way out asked for no name"
+take_keys "the save dialog"
+xdotool key Escape
+wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"
+kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended without the save"
+wait_for 60 focused "$main" || fail "the main window did not get the focus back after the save dialog"
+close_and_answer_save n
+trap stop_simulator EXIT
+wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end"; }
+status=0
+wait "$smoke_pid" || status=$?
+[ "$status" = 0 ] || fail "the program ended with status $status"
+[ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed on the way out"
+echo "close during read passed${VXN_SMOKE_WM:+ under $VXN_SMOKE_WM}"
