@@ -580,6 +580,12 @@ UINT Track(Tracker& t, TrackerScope& running, bool popup, bool returnCmd) {
     RepaintBar(t);
   }
   if (GetCapture() && (!IsWindow(owner) || GetCapture() == owner)) ReleaseCapture();
+  if (t.bar && IsWindow(owner)) {
+    // The mouse may rest on the bar now: its leaving is watched from here on.
+    POINT cursor;
+    GetCursorPos(&cursor);
+    FollowBarHover(owner, &cursor);
+  }
   if (IsWindow(owner)) {
     if (Notify(t)) SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     SendMessage(owner, WM_EXITMENULOOP, popup ? TRUE : FALSE, 0);

@@ -45,6 +45,11 @@ SIZE LayoutPopup(Menu* m, HWND owner);
 void DrawItem(HDC dc, HMENU h, const Item& it, const RECT& r, bool selected, bool bar, HWND owner);
 // Paints the bar of a window into its window DC.
 void PaintBar(HWND hwnd, HDC dc);
+// The mouse over a window's frame at a screen point, or gone from the frame
+// (null): when the bar item under it changes the bar is drawn again, so a
+// bar drawn by its owner with the item under the mouse stands out follows
+// the mouse, and leaving the frame is watched while the mouse is on an item.
+void FollowBarHover(HWND hwnd, const POINT* screen);
 
 // An open menu window: the menu it shows and, for a menu taller than the
 // work area, how far its items are scrolled between the two arrows.

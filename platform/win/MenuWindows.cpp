@@ -327,6 +327,36 @@ void RepaintBarOf(HWND hwnd) {
   ReleaseDC(hwnd, dc);
 }
 
+// The bar item under the mouse, per window, while the mouse is on one.
+std::unordered_map<HWND, int>& HoveredBarItems() {
+  static std::unordered_map<HWND, int> items;
+  return items;
+}
+
+}  // namespace
+
+void menu::FollowBarHover(HWND hwnd, const POINT* screen) {
+  HMENU h = GetMenu(hwnd);
+  if (Tracking() || !Find(h)) return;  // the menu loop draws the bar itself
+  int index = screen ? MenuItemFromPoint(hwnd, h, *screen) : -1;
+  if (index >= 0) {
+    TRACKMOUSEEVENT leave{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_NONCLIENT, hwnd, 0};
+    TrackMouseEvent(&leave);
+  }
+  auto& hovered = HoveredBarItems();
+  auto found = hovered.find(hwnd);
+  if ((found == hovered.end() ? -1 : found->second) == index) return;
+  if (index < 0)
+    hovered.erase(found);
+  else
+    hovered[hwnd] = index;
+  RepaintBarOf(hwnd);
+}
+
+namespace {
+
+void BarHoverHook(HWND hwnd, const POINT* screen) { FollowBarHover(hwnd, screen); }
+
 int BarHeightHook(HWND hwnd, int width) {
   auto found = WindowMenus().find(hwnd);
   if (found == WindowMenus().end()) return 0;
@@ -434,6 +464,7 @@ std::unordered_map<HWND, HMENU>& SystemMenus() {
 
 void WindowGoing(HWND hwnd) {
   WindowMenus().erase(hwnd);
+  HoveredBarItems().erase(hwnd);
   BarDocuments().erase(hwnd);
   // A maximised document going leaves its frame's bar.
   for (auto it = BarDocuments().begin(); it != BarDocuments().end();) {
@@ -731,6 +762,7 @@ void InstallMenuWindows() {
   e.paintMenuBar = PaintBarHook;
   e.menuBarPress = BarPressHook;
   e.menuBarKey = BarKeyHook;
+  e.menuBarHover = BarHoverHook;
   e.menuWindowGoing = WindowGoing;
   e.menuAltReleasedAlone = AltReleasedAlone;
   e.systemMenu = SystemMenuHook;

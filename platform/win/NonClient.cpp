@@ -522,6 +522,15 @@ bool DefNonClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRES
       if (enabled) SendMessage(hwnd, WM_SYSCOMMAND, command, lParam);
       return true;
     }
+    case WM_NCMOUSEMOVE:
+    case WM_NCMOUSELEAVE:
+      // Mended: a bar that shows the item under the mouse is drawn again as the
+      // mouse moves along it and leaves it, so no item stays lit behind it.
+      if (LayerExtensions().menuBarHover && !w->IsChild()) {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        LayerExtensions().menuBarHover(hwnd, msg == WM_NCMOUSEMOVE ? &at : nullptr);
+      }
+      return false;
     case WM_SYSKEYUP: {
       // F10, or Alt pressed and released on its own (not in a chord such as
       // Alt+F, Alt+Tab or Alt+click), selects the menu bar for the keyboard.

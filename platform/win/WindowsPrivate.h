@@ -145,6 +145,8 @@ struct Extensions {
   void (*paintMenuBar)(HWND hwnd, HDC windowDc) = nullptr;
   void (*menuBarPress)(HWND hwnd, POINT screen) = nullptr;
   void (*menuBarKey)(HWND hwnd, WPARAM ch) = nullptr;
+  // The mouse moved over the window's frame (screen point), or left it (null).
+  void (*menuBarHover)(HWND hwnd, const POINT* screen) = nullptr;
   void (*menuWindowGoing)(HWND hwnd) = nullptr;
   // Turns what arrived outside the queue (a termination signal) into posted
   // messages; called on the user-interface thread before it decides to sleep.

@@ -5,9 +5,12 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "tests/controls/SkinFixture.h"
 #include "platform/win/GdiSurface.h"
+#include "platform/win/MenuWindows.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/Pictures.h"
 
 using namespace skintest;
@@ -352,3 +355,45 @@ TEST_F(MenuSkinPaintTest, AHighlightedItemsShortcutStandsWhereTheOthersDo) {
 }
 
 }  // namespace
+
+// The skinned bar shows the item under the mouse. Opened by a click and
+// closed by Escape twice, the menu leaves the mouse on File, which then
+// shows hot; once the mouse moves away and clicks the edit, File looks as it
+// did before, whichever way the mouse left the bar.
+TEST_F(MenuSkinPaintTest, ABarItemLosesItsHotLookWhenTheMouseLeavesAfterEscape) {
+  form->Show();
+  Pump();
+  win::RECT item;
+  ASSERT_TRUE(win::GetMenuItemRect(form->Handle(), menu->Handle(), 0, &item));
+  const TPoint away = edit->ClientToScreen({5, 5});
+  auto itemPixels = [&] {
+    std::vector<TColor> pixels;
+    for (int y = item.top; y < item.bottom; ++y)
+      for (int x = item.left; x < item.right; ++x) pixels.push_back(ScreenPixel(form->Handle(), {x, y}));
+    return pixels;
+  };
+  win::InjectMouseMove({away.X, away.Y});
+  Pump();
+  form->Repaint();
+  win::RedrawWindow(form->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+  const std::vector<TColor> plain = itemPixels();
+  const win::POINT onFile{item.left + 3, item.top + 3};
+  struct Case {
+    const char* Name;
+    std::function<void()> Leave;
+  } cases[] = {
+      {"straight to the edit", [] {}},
+      {"along the bar first", [&] { win::InjectMouseMove({item.right + 20, item.top + 3}); }},
+  };
+  for (const Case& c : cases) {
+    win::InjectClick(onFile);
+    win::InjectKeyPress(win::VK_ESCAPE);
+    win::InjectKeyPress(win::VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(win::GetOpenMenuWindow(), nullptr) << c.Name;
+    EXPECT_NE(itemPixels(), plain) << c.Name << ": File shows hot under the mouse";
+    c.Leave();
+    win::InjectClick({away.X, away.Y});
+    EXPECT_TRUE(PumpUntil([&] { return itemPixels() == plain; }, 5000)) << c.Name;
+  }
+}

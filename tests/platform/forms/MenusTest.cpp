@@ -10,7 +10,10 @@
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/ImgList.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/Display.h"
+#include "platform/win/MenuWindows.h"
 #include "platform/win/NonClient.h"
 #include "platform/win/Painting.h"
 #include "platform/win/SysParams.h"
@@ -244,6 +247,66 @@ TEST_F(MenuFormTest, AltAloneSelectsTheBarButNotInAChord) {
     Pump();
     Pump();
     EXPECT_EQ(Clicks.Log, c.Clicked) << c.Name;
+    EXPECT_EQ(GetOpenMenuWindow(), nullptr) << c.Name;
+  }
+}
+
+// Escape closes a drop-down and leaves its bar item selected for the
+// keyboard; a click elsewhere then ends the menu mode, and the item's
+// highlight leaves the screen, whether the drop-down came from Alt+F or a
+// click on the bar. The click comes once the loop waits, Escape handled.
+TEST_F(MenuFormTest, AClickElsewhereAfterEscapeTakesTheHighlightOffTheBar) {
+  HWND h = Form->Handle();
+  RECT item;
+  ASSERT_TRUE(GetMenuItemRect(h, GetMenu(h), 0, &item));
+  // The item's pixels on the composed screen.
+  auto barItem = [&] {
+    int width = 0, height = 0;
+    std::vector<uint32_t> screen = ComposeScreen(&width, &height);
+    std::vector<uint32_t> pixels;
+    for (LONG y = item.top; y < item.bottom; ++y)
+      for (LONG x = item.left; x < item.right; ++x) pixels.push_back(screen[static_cast<size_t>(y) * width + x]);
+    return pixels;
+  };
+  std::vector<uint32_t> plain = barItem();
+  struct Idle {
+    std::function<void()> Step;
+    TWndMethod Saved;
+    void Proc(TMessage& M) {
+      if (M.Msg == WM_ENTERIDLE && Step) {
+        auto step = std::move(Step);
+        Step = nullptr;
+        step();
+      }
+      Saved(M);
+    }
+  } idle;
+  idle.Saved = Form->WindowProc;
+  Form->WindowProc = TWndMethod(&idle, &Idle::Proc);
+  ScopeExit restore([&] { Form->WindowProc = idle.Saved; });
+  TPoint button = Center(Button);
+  struct Case {
+    const char* Name;
+    std::function<void()> Open;
+  } cases[] = {
+      {"Alt+F", [] { InjectKeyPress('F', false, false, true); }},
+      {"click on File", [&] { InjectClick(POINT{item.left + 3, item.top + 3}); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> during = plain;
+    bool dropDownShown = true;
+    idle.Step = [&] {
+      dropDownShown = GetOpenMenuWindow() != nullptr;
+      during = barItem();
+      InjectClick(POINT{button.X, button.Y});
+    };
+    c.Open();
+    InjectKeyPress(VK_ESCAPE);
+    Pump();
+    Pump();
+    EXPECT_FALSE(dropDownShown) << c.Name;
+    EXPECT_NE(during, plain) << c.Name << ": the bar item is selected while the menu mode lasts";
+    EXPECT_TRUE(barItem() == plain) << c.Name;
     EXPECT_EQ(GetOpenMenuWindow(), nullptr) << c.Name;
   }
 }
