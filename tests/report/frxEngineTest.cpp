@@ -4,7 +4,11 @@
 // run as a whole. Each case checks what the prepared pages hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -790,6 +794,100 @@ TEST(frxEngineTest, TheNotificationListHearsOfEveryPrintedRecord) {
   r.Report().OnBeforePrint = first.Delegate();
   ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
   EXPECT_EQ(listener.Heard, (std::vector<std::string>{"MD 1", "DD 2", "MD 3", "DD 4"}));
+}
+
+// Seeded random reports, each prepared twice (the second time after the
+// reload that frees the first run's pages): a title, a page header and a
+// page footer of random heights, a master band with random height, record
+// count and flags (StartNewPage, KeepTogether, AllowSplit),
+// sometimes grouped (kept together or not) with a group footer, sometimes
+// with a data header and footer. After each run every record prints
+// exactly once and in order, every band lies within the page body, the
+// page footer closes every page, and both runs give the same pages. A
+// failure names its seed and the report; VXN_ENGINE_RUNS=n runs n seeds.
+TEST(frxEngineTest, RandomReportsPrintEveryRecordOnceInEveryRun) {
+  const char* runs = std::getenv("VXN_ENGINE_RUNS");
+  const unsigned seeds = runs ? static_cast<unsigned>(std::max(1, std::atoi(runs))) : 25;
+  constexpr double kBody = 1046.92981;
+  for (unsigned seed = 0; seed < seeds; ++seed) {
+    std::mt19937 rng(seed);
+    auto random = [&](int Low, int High) { return Low + static_cast<int>(rng() % static_cast<unsigned>(High - Low + 1)); };
+    TEngineTestReport r;
+    r.Report().EngineOptions()->ReloadAfterPreparing = true;
+    // The band's own record counter serves as the data: it survives the
+    // reload, as the report's own settings do.
+    const int records = random(0, 60), groupSize = random(0, 3) == 0 ? 0 : random(1, 12);
+    std::string layout;
+    auto note = [&](const std::string& Text) { layout += Text + "; "; };
+    const double titleHeight = random(0, 1) ? random(10, 400) : 0;
+    if (titleHeight > 0) {
+      r.Band<TfrxReportTitle>("Title", 0, titleHeight);
+      note("title " + std::to_string(titleHeight));
+    }
+    const double headerHeight = random(0, 1) ? random(10, 100) : 0;
+    if (headerHeight > 0) {
+      r.Band<TfrxPageHeader>("PH", 500, headerHeight);
+      note("page header " + std::to_string(headerHeight));
+    }
+    const double footerHeight = random(0, 1) ? random(10, 60) : 0;
+    if (footerHeight > 0) {
+      r.Band<TfrxPageFooter>("PF", 990, footerHeight);
+      note("page footer " + std::to_string(footerHeight));
+    }
+    if (groupSize > 0) {
+      auto* group = r.Band<TfrxGroupHeader>("GH", 600, random(10, 40));
+      group->Condition = "<Line#> div " + std::to_string(groupSize);
+      group->KeepTogether = random(0, 1) == 1;
+      r.Band<TfrxGroupFooter>("GF", 900, random(10, 40));
+      note("groups of " + std::to_string(groupSize) + (group->KeepTogether ? " kept" : ""));
+    }
+    if (random(0, 1)) {
+      r.Band<TfrxHeader>("H", 650, random(10, 40));
+      r.Band<TfrxFooter>("F", 950, random(10, 40));
+      note("data header and footer");
+    }
+    auto* master = r.Band<TfrxMasterData>("MD", 700, random(20, 300));
+    master->SetRowCount(records);
+    master->StartNewPage = random(0, 5) == 0;
+    master->KeepTogether = random(0, 2) == 0;
+    master->AllowSplit = random(0, 2) == 0;
+    r.Memo(master, "No", "[Line#]", 0, 0, 100, 20);
+    note(std::to_string(records) + " records of " + std::to_string(master->Height()) +
+         (master->StartNewPage ? " new page" : "") + (master->KeepTogether ? " kept" : "") +
+         (master->AllowSplit ? " split" : ""));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ": " + layout);
+
+    std::vector<std::vector<std::string>> first;
+    for (int run = 1; run <= 2; ++run) {
+      ASSERT_TRUE(r.Prepare()) << "run " << run << ": " << r.Report().Errors()->Text();
+      EXPECT_FALSE(r.Engine()->Running);
+      std::vector<std::string> expected;
+      for (int i = 1; i <= records; ++i) expected.push_back(std::to_string(i));
+      std::vector<std::string> printed;
+      for (const std::string& text : r.Texts("MD"))
+        if (!text.empty()) printed.push_back(text);
+      EXPECT_EQ(printed, expected) << "run " << run;
+      std::vector<std::vector<std::string>> pages;
+      for (Integer p = 0; p < r.PageCount(); ++p) {
+        for (const TPreparedBand& band : r.Bands(p)) {
+          EXPECT_GE(band.Top, -0.001) << "run " << run << " page " << p << " " << band.Name;
+          EXPECT_LE(band.Top + band.Height, kBody + 0.001) << "run " << run << " page " << p << " " << band.Name;
+        }
+        if (footerHeight > 0) {
+          const std::vector<TPreparedBand> bands = r.Bands(p);
+          const bool footed = std::any_of(bands.begin(), bands.end(), [&](const TPreparedBand& b) {
+            return b.Name == "PF" && std::abs(b.Top - (kBody - footerHeight)) < 0.001;
+          });
+          EXPECT_TRUE(footed) << "run " << run << " page " << p;
+        }
+        pages.push_back(r.Names(p, true));
+      }
+      if (run == 1)
+        first = pages;
+      else
+        EXPECT_EQ(pages, first) << "the second run differs";
+    }
+  }
 }
 
 }  // namespace
