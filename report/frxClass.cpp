@@ -500,7 +500,6 @@ TForm*& hostForm() {
   return form;
 }
 
-
 }  // namespace
 
 TWinControl* frxDialogHostForm() {

@@ -26,8 +26,8 @@
 #include "report/frxPreviewPages.h"
 #include "report/frxReportOptions.h"
 #include "report/frxUnicodeUtils.h"
-#include "report/frxView.h"
 #include "report/frxUtils.h"
+#include "report/frxView.h"
 #include "script/fs_idialogsrtti.h"
 
 namespace frxClassRTTI {

@@ -56,7 +56,6 @@ double WholeCells(double Value) { return std::trunc(Value); }
 double SnapX(double X, double (*Cells)(double)) { return Cells(X / frxCharWidth) * frxCharWidth; }
 double SnapY(double Y, double (*Cells)(double)) { return Cells(Y / frxCharHeight) * frxCharHeight; }
 
-
 // The page an object stands on, when it is a character printer's page.
 TfrxDMPPage* DMPPageOf(TfrxComponent* Object) { return dynamic_cast<TfrxDMPPage*>(Object->Page()); }
 

@@ -18,8 +18,8 @@
 #include "report/frxReportOptions.h"
 #include "report/frxRes.h"
 #include "report/frxUtils.h"
-#include "report/frxXML.h"
 #include "report/frxView.h"
+#include "report/frxXML.h"
 
 VXN_IMPLEMENT_CLASS(TfrxHeaderListItem, TObject)
 VXN_IMPLEMENT_CLASS(TfrxHeaderList, TObject)

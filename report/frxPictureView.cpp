@@ -34,7 +34,6 @@ void RegisterPictureViewClasses() { RegisterClasses({TfrxPictureView::StaticClas
 
 namespace {
 
-
 // Reads N bytes at the stream's position and goes back there; false when
 // fewer are left.
 bool Peek(TStream& Stream, void* Buffer, Int64 N) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "report/frxEngine.h"
-#include "report/frxXML.h"
 #include "report/frxReportOptions.h"
+#include "report/frxXML.h"
 #include "tests/report/EngineTestReport.h"
 
 namespace {

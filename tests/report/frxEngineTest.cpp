@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/ADODataSet.h"
 #include "platform/forms/MessageDialogs.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
-#include "platform/db/ADODataSet.h"
 #include "report/frxEngine.h"
 #include "report/frxReportOptions.h"
 #include "report/frxRes.h"
