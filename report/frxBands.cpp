@@ -6,6 +6,7 @@
 #include "report/frxDataSet.h"
 #include "report/frxPages.h"
 #include "report/frxRes.h"
+#include "report/frxUtils.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxBand, TfrxReportComponent)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxReportTitle, TfrxBand)
@@ -72,7 +73,7 @@ const TClass* KindTable(Integer& Count) {
 constexpr double kCharWidth = 9.6;
 constexpr double kCharHeight = 17;
 
-double Snap(double Value, double Step) { return std::round(Value / Step) * Step; }
+double Snap(double Value, double Step) { return RoundToDevice(Value / Step) * Step; }
 
 }  // namespace
 

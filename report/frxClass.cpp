@@ -301,7 +301,9 @@ void TfrxComponent::Assign(TPersistent* Source) {
 
 void TfrxComponent::CloneFrom(TfrxComponent* Source) {
   TMemoryStream stream;
-  Source->SaveToStream(stream, true, false);
+  // Mended: written with its default values, as Assign writes it, so that
+  // a property at its default replaces the receiver's other value.
+  Source->SaveToStream(stream, true, true);
   stream.SetPosition(0);
   LoadFromStream(stream);
 }
@@ -498,8 +500,6 @@ TForm*& hostForm() {
   return form;
 }
 
-Integer RoundToInt(double Value) { return static_cast<Integer>(std::nearbyint(Value)); }
-
 }  // namespace
 
 TWinControl* frxDialogHostForm() {
@@ -525,7 +525,7 @@ TfrxDialogControl::~TfrxDialogControl() {
 void TfrxDialogControl::SetControl(TControl* AControl) {
   Control_.reset(AControl);
   if (!Control_) return;
-  Control_->SetBounds(RoundToInt(Left()), RoundToInt(Top()), RoundToInt(Width()), RoundToInt(Height()));
+  Control_->SetBounds(RoundToDevice(Left()), RoundToDevice(Top()), RoundToDevice(Width()), RoundToDevice(Height()));
   Control_->Font()->Assign(Font());
   Control_->SetParentFont(ParentFont());
   PlaceControl();
@@ -550,22 +550,22 @@ void TfrxDialogControl::SetEnabled(bool Value) {
 
 void TfrxDialogControl::SetLeft(double Value) {
   TfrxReportComponent::SetLeft(Value);
-  if (Control_) Control_->SetLeft(RoundToInt(Left()));
+  if (Control_) Control_->SetLeft(RoundToDevice(Left()));
 }
 
 void TfrxDialogControl::SetTop(double Value) {
   TfrxReportComponent::SetTop(Value);
-  if (Control_) Control_->SetTop(RoundToInt(Top()));
+  if (Control_) Control_->SetTop(RoundToDevice(Top()));
 }
 
 void TfrxDialogControl::SetWidth(double Value) {
   TfrxReportComponent::SetWidth(Value);
-  if (Control_) Control_->SetWidth(RoundToInt(Width()));
+  if (Control_) Control_->SetWidth(RoundToDevice(Width()));
 }
 
 void TfrxDialogControl::SetHeight(double Value) {
   TfrxReportComponent::SetHeight(Value);
-  if (Control_) Control_->SetHeight(RoundToInt(Height()));
+  if (Control_) Control_->SetHeight(RoundToDevice(Height()));
 }
 
 void TfrxDialogControl::SetVisible(bool Value) {
@@ -598,10 +598,10 @@ void TfrxDialogControl::SetName(const std::string& NewName) {
 void TfrxDialogControl::Render(TCanvas* Canvas, double, double, double, double) {
   if (!Control_) return;
   TBitmap bitmap;
-  bitmap.SetSize(RoundToInt(Width()), RoundToInt(Height()));
+  bitmap.SetSize(RoundToDevice(Width()), RoundToDevice(Height()));
   TCanvas* bc = bitmap.Canvas();
   bc->Brush()->SetColor(clBtnFace);
-  bc->FillRect(TRect{0, 0, RoundToInt(Width()) + 1, RoundToInt(Height()) + 1});
+  bc->FillRect(TRect{0, 0, RoundToDevice(Width()) + 1, RoundToDevice(Height()) + 1});
   Canvas->Lock();
   ScopeExit unlock([Canvas] { Canvas->Unlock(); });
   win::HDC dc = bc->Handle();
@@ -611,7 +611,7 @@ void TfrxDialogControl::Render(TCanvas* Canvas, double, double, double, double) 
     Control_->Perform(win::WM_ERASEBKGND, reinterpret_cast<win::WPARAM>(dc), 0);
     Control_->Perform(win::WM_PAINT, reinterpret_cast<win::WPARAM>(dc), 0);
   }
-  Canvas->Draw(RoundToInt(AbsLeft()), RoundToInt(AbsTop()), &bitmap);
+  Canvas->Draw(RoundToDevice(AbsLeft()), RoundToDevice(AbsTop()), &bitmap);
 }
 
 // ---------------------------------------------------------------------------
@@ -1072,11 +1072,6 @@ bool TfrxReport::PrepareReportPages(bool ClearLastReport) {
   SetTerminated(false);
   bool result = false;
   bool prepared = false;
-  // Mended: a preview window the report opened and that shows nothing
-  // prepared is closed in every failed case, once the errors were shown.
-  ScopeExit closeEmptyPreview([this, &prepared] {
-    if (!prepared && PreviewForm_) PreviewForm_->Close();
-  });
 
   for (Integer i = 0; i < DataSets_->Count(); ++i) {
     TfrxDataSetItem* item = DataSets_->Items(i);
@@ -1118,10 +1113,15 @@ bool TfrxReport::PrepareReportPages(bool ClearLastReport) {
     }
   }
 
-  if (Errors_->Count() > 0) {
-    result = false;
-    ShowErrors();
-  }
+  if (Errors_->Count() > 0) result = false;
+  const bool reThrow = EngineOptions_->NewSilentMode == simReThrow;
+  if (Errors_->Count() > 0 && !reThrow) ShowErrors();
+  // Mended: a preview window the report opened and that shows nothing
+  // prepared is closed in every failed case, once the errors were shown
+  // (before they are raised); its close handlers run here, in the normal
+  // path, not in a clean-up step.
+  if (!prepared && PreviewForm_) PreviewForm_->Close();
+  if (Errors_->Count() > 0 && reThrow) ShowErrors();
   return result;
 }
 
@@ -1269,7 +1269,9 @@ void TfrxReport::NotifyProgress(TfrxProgressType ProgressType, Integer Progress)
 
 void TfrxReport::NotifyProgressStop(TfrxProgressType ProgressType) {
   if (EngineOptions_->PreparingThread) return;
-  OnProgressStop(this, ProgressType, 0);
+  // Mended: the progress window goes and the preview learns the end even
+  // when the host's handler raises; what it raised is listed in the errors.
+  RunListingError([&] { OnProgressStop(this, ProgressType, 0); }, Errors_.get());
   if (ProgressWindowWanted(ProgressType)) Progress_.reset();
   if (Preview_ && ProgressType == ptRunning) Preview_->EndPreparing();
   Application->ProcessMessages();

@@ -26,6 +26,7 @@
 #include "report/frxPreviewPages.h"
 #include "report/frxReportOptions.h"
 #include "report/frxUnicodeUtils.h"
+#include "report/frxUtils.h"
 #include "report/frxView.h"
 #include "script/fs_idialogsrtti.h"
 
@@ -160,7 +161,7 @@ Variant Methods(TObject* instance, TClass, const std::string& name, TfsMethodHel
     auto* outline = As<TfrxCustomOutline>(instance);
     if (name == "ADDITEM") {
       TfrxCustomEngine* engine = outline->Engine();
-      outline->AddItem(Str(c, 0), engine ? static_cast<Integer>(std::lround(engine->CurY)) : 0);
+      outline->AddItem(Str(c, 0), engine ? RoundToDevice(engine->CurY) : 0);
     }
     if (name == "LEVELROOT") outline->LevelRoot();
     if (name == "LEVELUP") outline->LevelUp();

@@ -170,8 +170,12 @@ void TfrxDBDataset::Next() {
 
 void TfrxDBDataset::Prior() {
   OpenIfNeeded();
-  DS_->Prior();
-  TfrxCustomDBDataSet::Prior();
+  if (DS_->MoveBy(-1) != 0) TfrxCustomDBDataSet::Prior();
+}
+
+bool TfrxDBDataset::IsUniDirectional() {
+  OpenIfNeeded();
+  return DS_->IsUniDirectional();
 }
 
 bool TfrxDBDataset::Eof() {

@@ -38,7 +38,10 @@ class TfrxDBDataset : public TfrxCustomDBDataSet {
   void Close() override;
   void First() override;
   void Next() override;
+  // Only a move that happens counts: at the first record the record
+  // number stays.
   void Prior() override;
+  bool IsUniDirectional() override;
   bool Eof() override;
   Integer RecordCount() override;
   void GetFieldList(TStrings* List) override;

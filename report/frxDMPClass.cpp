@@ -7,6 +7,7 @@
 #include "report/frxAttributeText.h"
 #include "report/frxRegistries.h"
 #include "report/frxRes.h"
+#include "report/frxUtils.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxDMPPage, TfrxReportPage)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxDMPMemoView, TfrxCustomMemoView)
@@ -49,13 +50,11 @@ using report::Attr;
 namespace {
 
 // Whole cells: to the nearest (halves to the even cell) or cut down.
-double NearestCells(double Value) { return static_cast<double>(Round(Value)); }
+double NearestCells(double Value) { return RoundToDevice(Value); }
 double WholeCells(double Value) { return std::trunc(Value); }
 
 double SnapX(double X, double (*Cells)(double)) { return Cells(X / frxCharWidth) * frxCharWidth; }
 double SnapY(double Y, double (*Cells)(double)) { return Cells(Y / frxCharHeight) * frxCharHeight; }
-
-Integer RoundInt(double Value) { return static_cast<Integer>(std::lround(Value)); }
 
 // The page an object stands on, when it is a character printer's page.
 TfrxDMPPage* DMPPageOf(TfrxComponent* Object) { return dynamic_cast<TfrxDMPPage*>(Object->Page()); }
@@ -155,9 +154,9 @@ void TfrxDMPMemoView::ComputeDrawRect(TCanvas* ACanvas, double AScaleX, double A
                                       double AOffsetY) {
   TfrxCustomMemoView::ComputeDrawRect(ACanvas, AScaleX, AScaleY, AOffsetX, AOffsetY);
   const double halfX = frxCharWidth / 2, halfY = frxCharHeight / 2;
-  SetDrawRect(RoundInt((AbsLeft() - halfX) * AScaleX + AOffsetX), RoundInt((AbsTop() - halfY) * AScaleY + AOffsetY),
-              RoundInt((AbsLeft() + Width() + halfX) * AScaleX + AOffsetX),
-              RoundInt((AbsTop() + Height() + halfY) * AScaleY + AOffsetY));
+  SetDrawRect(RoundToDevice((AbsLeft() - halfX) * AScaleX + AOffsetX), RoundToDevice((AbsTop() - halfY) * AScaleY + AOffsetY),
+              RoundToDevice((AbsLeft() + Width() + halfX) * AScaleX + AOffsetX),
+              RoundToDevice((AbsTop() + Height() + halfY) * AScaleY + AOffsetY));
 }
 
 double TfrxDMPMemoView::CalcHeight() { return SnapY(TfrxCustomMemoView::CalcHeight(), NearestCells); }

@@ -57,6 +57,8 @@ class TfrxDataSet : public TfrxDialogComponent {
   virtual void First();
   virtual void Next();
   virtual void Prior();
+  // True for a data set that only moves forward (Prior is not allowed).
+  virtual bool IsUniDirectional() { return false; }
   virtual bool Eof();
   virtual Integer FieldsCount();
   virtual bool IsBlobField(const std::string& Field);

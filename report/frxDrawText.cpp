@@ -4,11 +4,13 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/forms/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 #include "report/frxPrinter.h"
+#include "report/frxUtils.h"
 
 using namespace win;
 
@@ -17,7 +19,7 @@ VXN_IMPLEMENT_CLASS(TfrxDrawText, TObject)
 namespace {
 
 // Rounding with halves to the even neighbour.
-Integer Rnd(Extended X) { return static_cast<Integer>(Round(X)); }
+Integer Rnd(Extended X) { return RoundToDevice(X); }
 
 constexpr Integer kFirstOfParagraph = 1;
 constexpr Integer kLastOfParagraph = 2;
@@ -93,7 +95,14 @@ TfrxDrawText::~TfrxDrawText() = default;
 TCanvas* TfrxDrawText::RefCanvas() const { return RefBitmap_->Canvas(); }
 
 void TfrxDrawText::BeginUse() {
-  if (Busy_) throw EInvalidOperation("The text drawer is already in use");
+  // Another user (reached through message processing, a repaint while a
+  // report is prepared) has it: wait, processing messages, until it is
+  // given back. A program that is ending waits no longer.
+  while (Busy_) {
+    if (!Application || Application->Terminated())
+      throw EInvalidOperation("The text drawer is in use and the program is ending");
+    Application->HandleMessage();
+  }
   Busy_ = true;
 }
 

@@ -28,9 +28,9 @@ class TfrxDrawText : public TObject {
   ~TfrxDrawText() override;
 
   // One object at a time uses the drawer, between BeginUse and EndUse.
-  // Asking for it again while it is in use (from code reached while it was
-  // in use: everything runs on one thread) raises an error, since waiting
-  // could never end.
+  // Asking for it while it is in use waits, processing messages, until the
+  // user before gives it back (EInvalidOperation when the program ends
+  // meanwhile).
   void BeginUse();
   void EndUse();
   bool Busy() const { return Busy_; }

@@ -19,6 +19,7 @@
 #include "report/frxRes.h"
 #include "report/frxUtils.h"
 #include "report/frxView.h"
+#include "report/frxXML.h"
 
 VXN_IMPLEMENT_CLASS(TfrxHeaderListItem, TObject)
 VXN_IMPLEMENT_CLASS(TfrxHeaderList, TObject)
@@ -128,42 +129,90 @@ double TfrxEngine::ColumnLeft(TfrxReportPage* Page, Integer Column) {
 
 bool TfrxEngine::RunEngine() {
   TfrxReport* report = Report();
-  bool result = false;
-  ScopeExit finish([this, report] {
-    report->DataSets()->FinalizeForReportAll();
-    for (TfrxComponent* c : report->Objects())
-      if (auto* page = dynamic_cast<TfrxReportPage*>(c))
-        for (TfrxComponent* b : page->AllObjects())
-          if (auto* data = dynamic_cast<TfrxDataBand*>(b); data && !data->DataSet() && data->RowCount() > 0)
-            data->VirtualDataSet()->FinalizeForReport();
-    if (PreviewPages) PreviewPages->FinishPreparing();
+  TStrings* errors = report->Errors();
+  // However the run ends, it is over and keeps no pointer into the report's
+  // pages and bands (a reload after preparing frees them).
+  ScopeExit over([this] {
     Running = false;
+    ResetRunState();
   });
-  if (!Start()) return false;
-
-  ScopeExit stopReport([report] { report->RunScriptHandler(report, report->OnStopReport); });
-  report->DataSets()->InitializeForReportAll();
-  report->RunScriptHandler(report, report->OnStartReport);
-  if (!RunDialogs()) return false;
-
+  bool started = false;
+  bool result = false;
+  bool ok = RunListingError(
+      [&] {
+        started = Start();
+        if (!started) return;
+        report->DataSets()->InitializeForReportAll();
+        report->RunScriptHandler(report, report->OnStartReport);
+        if (!RunDialogs()) return;
+        for (TfrxComponent* c : report->Objects())
+          if (auto* page = dynamic_cast<TfrxReportPage*>(c)) {
+            PreviewPages->AddSourcePage(page);
+            Aggregates_->AddPage(page);
+          }
+        FinalPass = !DoublePass();
+        TotalPages = 0;
+        PreviewPages->MarkPassStart();
+        RunReportPages();
+        if (DoublePass()) {
+          TotalPages = PreviewPages->PageCount();
+          PreviewPages->DropPassOutput();
+          Aggregates_->ClearAll();
+          FinalPass = true;
+          RunReportPages();
+        }
+        result = true;
+      },
+      errors);
+  // Mended: the stop handler and the clean-up run here, in the normal path,
+  // also after an error, each step on its own: what one raises is listed
+  // and makes the run fail, and the steps after it still run.
+  if (started) ok = RunListingError([&] { report->RunScriptHandler(report, report->OnStopReport); }, errors) && ok;
+  for (Integer i = 0; i < report->DataSets()->Count(); ++i)
+    if (TfrxDataSet* set = report->DataSets()->Items(i)->DataSet())
+      ok = RunListingError([set] { set->FinalizeForReport(); }, errors) && ok;
   for (TfrxComponent* c : report->Objects())
-    if (auto* page = dynamic_cast<TfrxReportPage*>(c)) {
-      PreviewPages->AddSourcePage(page);
-      Aggregates_->AddPage(page);
-    }
-  FinalPass = !DoublePass();
-  TotalPages = 0;
-  PreviewPages->MarkPassStart();
-  RunReportPages();
-  if (DoublePass()) {
-    TotalPages = PreviewPages->PageCount();
-    PreviewPages->DropPassOutput();
-    Aggregates_->ClearAll();
-    FinalPass = true;
-    RunReportPages();
-  }
-  result = true;
-  return result;
+    if (auto* page = dynamic_cast<TfrxReportPage*>(c))
+      for (TfrxComponent* b : page->AllObjects())
+        if (auto* data = dynamic_cast<TfrxDataBand*>(b); data && !data->DataSet() && data->RowCount() > 0)
+          ok = RunListingError([data] { data->VirtualDataSet()->FinalizeForReport(); }, errors) && ok;
+  if (PreviewPages) ok = RunListingError([this] { PreviewPages->FinishPreparing(); }, errors) && ok;
+  return result && ok;
+}
+
+void TfrxEngine::ResetRunState() {
+  Page_ = nullptr;
+  CurBand_ = nullptr;
+  Keeping_ = false;
+  DontKeep_ = false;
+  KeepBand_ = nullptr;
+  KeepPosition_ = 0;
+  KeepOutlineParent_ = nullptr;
+  KeepOutlineCount_ = 0;
+  KeepAnchorCount_ = 0;
+  PrintingHeaders_ = false;
+  IsFirstPage_ = false;
+  IsLastPage_ = false;
+  PageObjectsBand_ = nullptr;
+  PageBreakBand_ = nullptr;
+  FooterUnderKeep_ = false;
+  InSummary_ = false;
+  CrossBand_ = nullptr;
+  CrossContinuation_ = false;
+  InVerticalOutput_ = false;
+  ParentNullBand_ = nullptr;
+  HeaderList_->Clear();
+  VHeaderList_.clear();
+  VColumnBreaks_.clear();
+  Aggregates_->Clear();
+}
+
+TfrxReportPage* TfrxEngine::RunningPage(const char* Operation) const {
+  // Mended: before a page's body runs (the report's start and dialog
+  // handlers, a page's before-print handler) or after the run there is no
+  // page to work on; this says so instead of using a page of another run.
+  if (!Page_) throw Exception(std::string("Engine.") + Operation + " needs a report page that is being run");
+  return Page_;
 }
 
 bool TfrxEngine::Start() {
@@ -173,16 +222,10 @@ bool TfrxEngine::Start() {
   StartDate = Date();
   StartTime = Time();
   Running = true;
-  Keeping_ = false;
-  DontKeep_ = false;
-  KeepBand_ = nullptr;
-  KeepPosition_ = 0;
-  KeepOutline_ = nullptr;
+  // Mended: nothing of a previous run is used again: its pages and bands
+  // may be gone (a reload after preparing frees them).
+  ResetRunState();
   CurVColumn = 0;
-  PageObjectsBand_ = nullptr;
-  ParentNullBand_ = nullptr;
-  CrossBand_ = nullptr;
-  Aggregates_->Clear();
 
   for (TfrxComponent* c : report->Objects())
     if (auto* page = dynamic_cast<TfrxReportPage*>(c)) {
@@ -549,6 +592,11 @@ void TfrxEngine::RunDataBands(const std::vector<TfrxBand*>& Bands, bool Vertical
         CurLine = band->LineNumber;
         CurLineThrough = band->LineThrough;
         ShowBand(band);
+        // Mended: the objects that asked to be told hear of every record
+        // a data band prints.
+        for (Integer i = 0; i < NotifyList()->Count(); ++i)
+          if (auto* listener = dynamic_cast<IfrxBandListener*>(static_cast<TObject*>(NotifyList()->Items(i))))
+            listener->BandPrinted(band);
         if (!printed && keeps && band->KeepHeader && band->HeaderBand) EndKeep(band);
         printed = true;
 
@@ -640,9 +688,14 @@ void TfrxEngine::CheckGroups(TfrxDataBand* Band, double RowTop, Integer RowPosit
     // The footers see the last record of the old group; a dataset that
     // cannot go back shows them on the current record.
     TfrxDataSet* set = DataSetOf(Band);
-    const Integer recNo = set->RecNo;
-    set->Prior();
-    const bool movedBack = set->RecNo != recNo;
+    // Mended: a data set that cannot move back is not asked to, and only a
+    // move that happened is undone, so no record is skipped.
+    bool movedBack = false;
+    if (!set->IsUniDirectional()) {
+      const Integer recNo = set->RecNo;
+      set->Prior();
+      movedBack = set->RecNo != recNo;
+    }
     ShowGroupFooters(Band->GroupBand, i);
     if (movedBack) set->Next();
     ShowGroupHeaders(Band->GroupBand, i, false);
@@ -676,8 +729,15 @@ void TfrxEngine::StartKeep(TfrxBand* Band, Integer Position) {
   Keeping_ = true;
   KeepBand_ = Band;
   KeepPosition_ = Position != 0 ? Position : PreviewPages->ObjectCountOnPage();
+  // Mended: the kept block's outline items are those added from here on
+  // under the current item (with an empty outline that is the outline
+  // itself, never the section after it), and its anchors those added from
+  // here on.
   auto* outline = dynamic_cast<TfrxOutline*>(PreviewPages->Outline());
-  KeepOutline_ = outline ? outline->LastItem() : nullptr;
+  KeepOutlineParent_ = outline ? outline->CurItem() : nullptr;
+  KeepOutlineCount_ = KeepOutlineParent_ ? KeepOutlineParent_->Count() : 0;
+  auto* pages = dynamic_cast<TfrxPreviewPages*>(PreviewPages);
+  KeepAnchorCount_ = pages ? pages->AnchorCount() : 0;
   Aggregates_->StartKeep();
 }
 
@@ -793,7 +853,7 @@ void TfrxEngine::StartNewPage() {
 }
 
 void TfrxEngine::EndPage() {
-  if (!Page_) return;
+  RunningPage("EndPage");
   TfrxBand* columnFooter = Page_->FindBand(TfrxColumnFooter::StaticClass());
   if (Page_->Columns() > 1) {
     ShowColumnFooterOfColumn();
@@ -848,17 +908,20 @@ void TfrxEngine::ShowColumnFooterOfColumn() {
 }
 
 double TfrxEngine::FooterHeight() {
-  if (!Page_) return 0;
+  RunningPage("FooterHeight");
   double height = 0;
   if (TfrxBand* band = Page_->FindBand(TfrxColumnFooter::StaticClass())) height += band->Height();
   if (TfrxBand* band = Page_->FindBand(TfrxPageFooter::StaticClass())) height += band->Height();
   return height;
 }
 
-double TfrxEngine::FreeSpace() { return PageHeight - FooterHeight() - CurY; }
+double TfrxEngine::FreeSpace() {
+  RunningPage("FreeSpace");
+  return PageHeight - FooterHeight() - CurY;
+}
 
 void TfrxEngine::NewColumn() {
-  if (!Page_ || CurColumn >= Page_->Columns()) {
+  if (CurColumn >= RunningPage("NewColumn")->Columns()) {
     NewPage();
     return;
   }
@@ -887,9 +950,12 @@ void TfrxEngine::NewColumn() {
 }
 
 void TfrxEngine::NewPage() {
-  if (!Page_) return;
+  RunningPage("NewPage");
+  auto* pages = dynamic_cast<TfrxPreviewPages*>(PreviewPages);
+  double keptTop = CurY;
   if (Keeping_) {
     if (FooterUnderKeep_) Aggregates_->TakeBack(KeepBand_);
+    if (pages) keptTop = pages->ObjectTopOnPage(KeepPosition_, CurY);
     PreviewPages->MoveObjectsOut(KeepPosition_);
   }
   EndPage();
@@ -897,7 +963,9 @@ void TfrxEngine::NewPage() {
   if (Keeping_) {
     Aggregates_->EndKeep();
     PreviewPages->MoveObjectsIn(CurY, 0);
-    if (KeepOutline_) PreviewPages->Outline()->ShiftItems(KeepOutline_, static_cast<Integer>(Round(CurY)));
+    if (auto* outline = dynamic_cast<TfrxOutline*>(PreviewPages->Outline()); outline && KeepOutlineParent_)
+      outline->ShiftChildren(KeepOutlineParent_, KeepOutlineCount_, RoundToDevice(CurY));
+    if (pages) pages->ShiftAnchors(KeepAnchorCount_, CurY - keptTop);
     CurY = PreviewPages->BottomOfBands();
     if (FooterUnderKeep_) Aggregates_->AddValue(KeepBand_);
   }
@@ -909,7 +977,7 @@ void TfrxEngine::NewPage() {
 void TfrxEngine::AddBandOutline(TfrxBand* Band) {
   if (Band->OutlineText.empty()) return;
   const Variant text = Report()->Calc(Band->OutlineText);
-  PreviewPages->Outline()->AddItem(VarToStr(text), static_cast<Integer>(Round(CurY - Band->Height())));
+  PreviewPages->Outline()->AddItem(VarToStr(text), RoundToDevice(CurY - Band->Height()));
 }
 
 void TfrxEngine::AddPageOutline() {
@@ -921,12 +989,11 @@ void TfrxEngine::AddPageOutline() {
 // ---------------------------------------------------------------------------
 // Band output
 
-void TfrxEngine::ShowBandOfClass(TClass BandClass) {
-  if (Page_) ShowBand(Page_->FindBand(BandClass));
-}
+void TfrxEngine::ShowBandOfClass(TClass BandClass) { ShowBand(RunningPage("ShowBandOfClass")->FindBand(BandClass)); }
 
 void TfrxEngine::ShowBand(TfrxBand* Band) {
   if (!Band) return;
+  RunningPage("ShowBand");
   if (Band->KeepChild) StartKeep(Band);
   OutputBand(Band);
   if (Band->Child() && (Band->Visible() || Band->PrintChildIfInvisible)) ShowBand(Band->Child());
@@ -1211,6 +1278,9 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
       for (size_t i = 0; i < pending.size(); ++i) {
         pending[i].View->SetBounds(pending[i].View->Left(), standing[i].first, pending[i].View->Width(),
                                    standing[i].second);
+        // Mended: such an object keeps all its text still to print; a text
+        // whose first line does not fit even a fresh page loses nothing.
+        if (pending[i].Stretch) pending[i].Stretch->TakeWholeRest();
         output.push_back(pending[i].View);
       }
       pending.clear();

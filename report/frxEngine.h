@@ -24,6 +24,7 @@ class TfrxNullBand;
 class TfrxReportPage;
 class TfrxSubreport;
 class TfrxView;
+class TfrxXMLItem;
 
 // A band printed again at the top of every new page or column.
 class TfrxHeaderListItem : public TObject {
@@ -82,6 +83,11 @@ class TfrxEngine : public TfrxCustomEngine {
  private:
   // The run.
   bool Start();
+  // Forgets everything a run points at (pages, bands, keep state, header
+  // lists, totals).
+  void ResetRunState();
+  // The report page being run; an error naming Operation when none is.
+  TfrxReportPage* RunningPage(const char* Operation) const;
   void BuildBandTree(TfrxReportPage* Page, bool Vertical);
   void CheckDataSets();
   bool RunDialogs();
@@ -138,7 +144,11 @@ class TfrxEngine : public TfrxCustomEngine {
   bool DontKeep_ = false;
   TfrxBand* KeepBand_ = nullptr;
   Integer KeepPosition_ = 0;
-  TObject* KeepOutline_ = nullptr;
+  // Where the kept output's outline items and anchors begin: the outline
+  // item they are added under with its child count, and the anchor count.
+  TfrxXMLItem* KeepOutlineParent_ = nullptr;
+  Integer KeepOutlineCount_ = 0;
+  Integer KeepAnchorCount_ = 0;
 
   TfrxBand* CurBand_ = nullptr;
   bool PrintingHeaders_ = false;

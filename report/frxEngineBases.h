@@ -24,6 +24,16 @@ class TfrxReportPage;
 // modal window; the page's modal result says how it ended.
 using TfrxRunDialogsEvent = TDelegate<void(TfrxDialogPage* Page)>;
 
+// What an object of the engine's notification list hears: Band (a data
+// band) has just printed a record.
+class IfrxBandListener {
+ public:
+  virtual void BandPrinted(TfrxBand* Band) = 0;
+
+ protected:
+  ~IfrxBandListener() = default;
+};
+
 class TfrxCustomEngine : public TPersistent {
   VXN_DECLARE_CLASS(TfrxCustomEngine)
 
@@ -46,7 +56,8 @@ class TfrxCustomEngine : public TPersistent {
   TDateTime StartTime = 0;
   Integer TotalPages = 0;
 
-  // Objects told when preparing ends; emptied at each script set-up.
+  // Objects (TObject) told of every record a data band prints, those that
+  // are IfrxBandListener; emptied at each script set-up.
   TList* NotifyList() const { return NotifyList_.get(); }
   // The system variables Line and Line#: within the band and over the
   // report.

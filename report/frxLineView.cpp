@@ -4,6 +4,7 @@
 
 #include "platform/rtl/ScopeExit.h"
 #include "report/frxRes.h"
+#include "report/frxUtils.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxCustomLineView, TfrxStretcheable)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxLineView, TfrxCustomLineView)
@@ -58,7 +59,7 @@ void TfrxCustomLineView::Render(TCanvas* ACanvas, double AScaleX, double AScaleY
     c->Pen()->SetStyle(psSolid);
     c->Brush()->SetStyle(bsSolid);
   });
-  DrawThickLine(c, X(), Y(), X1(), Y1(), static_cast<Integer>(std::lround(FrameWidth())));
+  DrawThickLine(c, X(), Y(), X1(), Y1(), RoundToDevice(FrameWidth()));
 }
 
 std::string TfrxLineView::DisplayTitle() { return frxResources()->Lookup("obLine"); }

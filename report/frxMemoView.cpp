@@ -53,9 +53,6 @@ void RegisterMemoViewClasses() {
 
 namespace {
 
-Integer RoundInt(double Value) { return static_cast<Integer>(std::lround(Value)); }
-
-
 char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 
 // The position of Needle (upper case) in Text, ignoring the letter case of
@@ -346,8 +343,8 @@ TfrxDrawText* TfrxCustomMemoView::Drawer() {
 
 TRect TfrxCustomMemoView::TextRect() const {
   const TfrxFrame* f = Frame();
-  const Integer w = RoundInt(FrameWidth());
-  const Integer gx = RoundInt(GapX * ScaleX()), gy = RoundInt(GapY * ScaleY());
+  const Integer w = RoundToDevice(FrameWidth());
+  const Integer gx = RoundToDevice(GapX * ScaleX()), gy = RoundToDevice(GapY * ScaleY());
   TRect r{X() + gx, Y() + gy, X1() - gx + 1, Y1() - gy + 1};
   if (f->Typ.Contains(ftLeft)) r.Left += (w - 1) / 2;
   if (f->Typ.Contains(ftTop)) r.Top += (w - 1) / 2;
@@ -413,14 +410,14 @@ double TfrxCustomMemoView::CalcHeight() {
     SetUpWideArea(d);
   else
     SetUpDrawer(d, nullptr, 1, 1, 0, 0);
-  return RoundInt(d->TextHeight() + VerticalGaps());
+  return RoundToDevice(d->TextHeight() + VerticalGaps());
 }
 
 double TfrxCustomMemoView::CalcWidth() {
   TfrxDrawText* d = Drawer();
   TDrawerUse use(d, Color);
   SetUpWideArea(d);
-  return RoundInt(d->TextWidth() + HorizontalGaps());
+  return RoundToDevice(d->TextWidth() + HorizontalGaps());
 }
 
 void TfrxCustomMemoView::BeginParts() { PartText_ = Memo_->Text(); }
@@ -434,6 +431,11 @@ double TfrxCustomMemoView::FitPart() {
   Memo_->SetText(d->KeptText());
   const double free = d->FreeSpaceBelow();
   return free == 0 ? Height() : free;
+}
+
+void TfrxCustomMemoView::TakeWholeRest() {
+  Memo_->SetText(PartText_);
+  PartText_.clear();
 }
 
 void TfrxCustomMemoView::Render(TCanvas* ACanvas, double AScaleX, double AScaleY, double AOffsetX,
@@ -474,15 +476,16 @@ void TfrxCustomMemoView::Render(TCanvas* ACanvas, double AScaleX, double AScaleY
   PaintFrame();
 
   if (Underlines && Rotation_ == 0) {
-    const TRect r = TextRect();
     const double step = d->LineStep() * AScaleY;
     if (step > 0) {
       ACanvas->Pen()->SetStyle(psSolid);
       ACanvas->Pen()->SetColor(Frame()->Color);
-      ACanvas->Pen()->SetWidth(std::max<Integer>(1, RoundInt(FrameWidth())));
-      for (double y = r.Top + step; y < r.Bottom; y += step) {
-        ACanvas->MoveTo(X(), RoundInt(y));
-        ACanvas->LineTo(X1(), RoundInt(y));
+      ACanvas->Pen()->SetWidth(std::max<Integer>(1, RoundToDevice(FrameWidth())));
+      // Mended: the ruled lines are measured from the object's device
+      // rectangle, not from its text rectangle inside the gaps.
+      for (double y = Y() + step; y < Y1(); y += step) {
+        ACanvas->MoveTo(X(), RoundToDevice(y));
+        ACanvas->LineTo(X1(), RoundToDevice(y));
       }
       ACanvas->Pen()->SetWidth(1);
     }

@@ -101,6 +101,7 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   virtual double CalcWidth();
   void BeginParts() override;
   double FitPart() override;
+  void TakeWholeRest() override;
   void RememberState() override;
   void RestoreState() override;
   std::string ContentText() override;

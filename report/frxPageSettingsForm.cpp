@@ -193,6 +193,23 @@ void TfrxPageSettingsForm::ApplyToPage() {
   EditedPage->BottomMargin = bottom;
 }
 
+bool TfrxPageSettingsForm::CloseQuery() {
+  if (ModalResult() == mrOk)
+    for (TEdit* box : {WidthE, HeightE, MarginLeftE, MarginTopE, MarginRightE, MarginBottomE}) {
+      // Mended: a box that holds no number keeps the dialog open with the
+      // conversion error shown and the box focused, instead of closing and
+      // raising the error afterwards.
+      try {
+        ParseReportFloat(box->GetText());
+      } catch (const EConvertError& e) {
+        ErrorBox(e.Message);
+        if (box->CanFocus()) box->SetFocus();
+        return false;
+      }
+    }
+  return TForm::CloseQuery();
+}
+
 void TfrxPageSettingsForm::FormKeyDown(TObject*, Word& Key, TShiftState) {
   if (Key == win::VK_F1) frxResources()->ShowHelp(this);
 }

@@ -65,8 +65,12 @@ class TfrxPageSettingsForm : public TForm {
 
   // Fills the dialog from the page, shows it (modal, or through the dialog
   // hook) and with OK writes the choice to the page. A box that is no
-  // number raises EConvertError.
+  // number keeps the dialog open; one that reaches OK all the same (a
+  // dialog hook's answer) raises EConvertError.
   TModalResult Execute();
+  // Closing with OK reads every box first: a box that holds no number shows
+  // the conversion error, takes the focus, and the dialog stays open.
+  bool CloseQuery() override;
 
   // Event handlers of the form file.
   void SizeCBClick(TObject* Sender);

@@ -15,6 +15,7 @@
 #include "report/frxPrinter.h"
 #include "report/frxReportOptions.h"
 #include "report/frxRes.h"
+#include "report/frxUtils.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxPage, TfrxComponent)
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxReportPage, TfrxPage)
@@ -92,8 +93,6 @@ void RegisterPageClasses() {
 
 namespace {
 
-Integer RoundInt(double Value) { return static_cast<Integer>(std::lround(Value)); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -115,8 +114,8 @@ TfrxReportPage::TfrxReportPage(TComponent* AOwner)
 TfrxReportPage::~TfrxReportPage() = default;
 
 void TfrxReportPage::UpdateDimensions() {
-  SetWidth(std::round(PaperWidth_ * frxMmToUnits));
-  SetHeight(std::round(PaperHeight_ * frxMmToUnits));
+  SetWidth(RoundToDevice(PaperWidth_ * frxMmToUnits));
+  SetHeight(RoundToDevice(PaperHeight_ * frxMmToUnits));
 }
 
 void TfrxReportPage::SetPaperDimensions(double AWidth, double AHeight) {
@@ -272,7 +271,7 @@ void TfrxDialogPage::SetColor(TColor Value) {
 }
 
 void TfrxDialogPage::UpdateBounds() {
-  if (Form_) Form_->SetBounds(RoundInt(Left()), RoundInt(Top()), RoundInt(Width()), RoundInt(Height()));
+  if (Form_) Form_->SetBounds(RoundToDevice(Left()), RoundToDevice(Top()), RoundToDevice(Width()), RoundToDevice(Height()));
 }
 
 void TfrxDialogPage::SetLeft(double Value) {

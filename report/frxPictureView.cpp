@@ -34,8 +34,6 @@ void RegisterPictureViewClasses() { RegisterClasses({TfrxPictureView::StaticClas
 
 namespace {
 
-Integer RoundInt(double Value) { return static_cast<Integer>(std::lround(Value)); }
-
 // Reads N bytes at the stream's position and goes back there; false when
 // fewer are left.
 bool Peek(TStream& Stream, void* Buffer, Int64 N) {
@@ -138,9 +136,9 @@ TRect TfrxPictureView::PictureRect() const {
       const double kx = static_cast<double>(DX()) / gw;
       const double ky = static_cast<double>(DY()) / gh;
       if (ky > kx)
-        r.Bottom = r.Top + RoundInt(gh * kx);
+        r.Bottom = r.Top + RoundToDevice(gh * kx);
       else
-        r.Right = r.Left + RoundInt(gw * ky);
+        r.Right = r.Left + RoundToDevice(gw * ky);
       if (Center) {
         const Integer dx = (DX() - (r.Right - r.Left)) / 2, dy = (DY() - (r.Bottom - r.Top)) / 2;
         r = TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
@@ -148,7 +146,7 @@ TRect TfrxPictureView::PictureRect() const {
     }
     return r;
   }
-  const Integer w = RoundInt(gw * ScaleX()), h = RoundInt(gh * ScaleY());
+  const Integer w = RoundToDevice(gw * ScaleX()), h = RoundToDevice(gh * ScaleY());
   r.Right = r.Left + w;
   r.Bottom = r.Top + h;
   if (Center) {

@@ -26,8 +26,6 @@ bool IsSkipped(TfrxComponent* Object) {
          dynamic_cast<TfrxDialogControl*>(Object);
 }
 
-Integer RoundInt(double Value) { return static_cast<Integer>(Round(Value)); }
-
 // An attribute's number; 0 when it is missing or no number.
 double NumberProp(const TfrxXMLItem* Item, const char* Name) {
   const std::string text = Item->Prop(Name);
@@ -119,6 +117,17 @@ void TfrxOutline::GetItem(Integer Index, std::string& Text, Integer& Page, Integ
   if (!item->Prop("top").empty()) Top = IntProp(item, "top");
 }
 
+namespace {
+
+// Item and its descendants move to the next page, Shift lower.
+void MoveToNextPage(TfrxXMLItem* Item, Integer Shift) {
+  Item->SetProp("page", IntToStr(IntProp(Item, "page") + 1));
+  Item->SetProp("top", IntToStr(IntProp(Item, "top") + Shift));
+  for (Integer k = 0; k < Item->Count(); ++k) MoveToNextPage(Item->Items(k), Shift);
+}
+
+}  // namespace
+
 void TfrxOutline::ShiftItems(TObject* From, Integer NewTop) {
   auto* item = dynamic_cast<TfrxXMLItem*>(From);
   if (!item || !item->Parent()) return;
@@ -126,13 +135,13 @@ void TfrxOutline::ShiftItems(TObject* From, Integer NewTop) {
   const Integer next = parent->IndexOf(item) + 1;
   if (next >= parent->Count()) return;
   TfrxXMLItem* sibling = parent->Items(next);
-  const Integer shift = NewTop - IntProp(sibling, "top");
-  auto move = [shift](auto& self, TfrxXMLItem* i) -> void {
-    i->SetProp("page", IntToStr(IntProp(i, "page") + 1));
-    i->SetProp("top", IntToStr(IntProp(i, "top") + shift));
-    for (Integer k = 0; k < i->Count(); ++k) self(self, i->Items(k));
-  };
-  move(move, sibling);
+  MoveToNextPage(sibling, NewTop - IntProp(sibling, "top"));
+}
+
+void TfrxOutline::ShiftChildren(TfrxXMLItem* Parent, Integer From, Integer NewTop) {
+  if (!Parent || From < 0 || From >= Parent->Count()) return;
+  const Integer shift = NewTop - IntProp(Parent->Items(From), "top");
+  for (Integer i = From; i < Parent->Count(); ++i) MoveToNextPage(Parent->Items(i), shift);
 }
 
 TfrxXMLItem* TfrxOutline::LastItem() {
@@ -521,7 +530,7 @@ TPoint TfrxPreviewPages::GetPageSize(Integer Index) {
   if (Index < 0 || Index >= PageCount()) return TPoint{0, 0};
   TfrxReportPage* page = GetPage(Index);
   if (!page) return TPoint{0, 0};
-  return TPoint{RoundInt(page->Width()), RoundInt(page->Height())};
+  return TPoint{RoundToDevice(page->Width()), RoundToDevice(page->Height())};
 }
 
 // ---------------------------------------------------------------------------
@@ -572,7 +581,7 @@ void TfrxPreviewPages::AddAnchor(const std::string& Text) {
   item->Name = "item";
   item->SetProp("text", Text);
   item->SetProp("page", IntToStr(CurPage));
-  item->SetProp("top", IntToStr(Engine ? RoundInt(Engine->CurY) : 0));
+  item->SetProp("top", IntToStr(Engine ? RoundToDevice(Engine->CurY) : 0));
 }
 
 TfrxXMLItem* TfrxPreviewPages::FindAnchor(const std::string& Text) {
@@ -580,6 +589,23 @@ TfrxXMLItem* TfrxPreviewPages::FindAnchor(const std::string& Text) {
   for (Integer i = anchors->Count() - 1; i >= 0; --i)
     if (AnsiSameText(anchors->Items(i)->Prop("text"), Text)) return anchors->Items(i);
   return nullptr;
+}
+
+Integer TfrxPreviewPages::AnchorCount() { return Document_->Root()->FindItem("anchors")->Count(); }
+
+void TfrxPreviewPages::ShiftAnchors(Integer From, double Shift) {
+  TfrxXMLItem* anchors = Document_->Root()->FindItem("anchors");
+  for (Integer i = std::max<Integer>(From, 0); i < anchors->Count(); ++i) {
+    TfrxXMLItem* anchor = anchors->Items(i);
+    anchor->SetProp("page", IntToStr(IntProp(anchor, "page") + 1));
+    anchor->SetProp("top", IntToStr(RoundToDevice(IntProp(anchor, "top") + Shift)));
+  }
+}
+
+double TfrxPreviewPages::ObjectTopOnPage(Integer Index, double Default) {
+  TfrxXMLItem* page = CurPageItem();
+  if (!page || Index < 0 || Index >= page->Count() || page->Items(Index)->Prop("t").empty()) return Default;
+  return NumberProp(page->Items(Index), "t");
 }
 
 Integer TfrxPreviewPages::GetAnchorPage(const std::string& Text) {

@@ -59,6 +59,10 @@ class TfrxOutline : public TfrxCustomOutline {
   // The next sibling of From (a TfrxXMLItem) and its descendants move to
   // the next page, their tops shifted so that the sibling's becomes NewTop.
   void ShiftItems(TObject* From, Integer NewTop) override;
+  // The children of Parent from index From on, with their descendants,
+  // move to the next page, their tops shifted so that the first one's
+  // becomes NewTop.
+  void ShiftChildren(TfrxXMLItem* Parent, Integer From, Integer NewTop);
   // The last child of the current item, or the current item.
   TfrxXMLItem* LastItem();
   TfrxXMLItem* CurItem() const { return CurItem_; }
@@ -135,6 +139,12 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   // when there is none.
   Integer GetAnchorPage(const std::string& Text);
   TfrxXMLItem* FindAnchor(const std::string& Text);
+  Integer AnchorCount();
+  // The anchors from index From on move to the next page, Shift lower.
+  void ShiftAnchors(Integer From, double Shift);
+  // The top of the element Index of the current page; Default when there is
+  // none or it has no top.
+  double ObjectTopOnPage(Integer Index, double Default);
 
  private:
   TfrxXMLItem* CurPageItem() const;

@@ -26,8 +26,6 @@
 
 namespace {
 
-Integer RoundToInt(double Value) { return static_cast<Integer>(std::lround(Value)); }
-
 // Swaps a page's left and right margins while it lives, for the even page
 // numbers of a page with mirrored margins.
 class TMirroredMargins {
@@ -74,9 +72,9 @@ void TfrxPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, double ScaleX, d
   if (!printer) {
     saved = win::CreateRectRgn(0, 0, 0, 0);
     hadClip = win::GetClipRgn(dc, saved) == 1;
-    win::IntersectClipRect(dc, RoundToInt(OffsetX), RoundToInt(OffsetY),
-                           RoundToInt(OffsetX + page->PaperWidth() * frxMmToUnits * ScaleX - 1),
-                           RoundToInt(OffsetY + page->PaperHeight() * frxMmToUnits * ScaleY - 1));
+    win::IntersectClipRect(dc, RoundToDevice(OffsetX), RoundToDevice(OffsetY),
+                           RoundToDevice(OffsetX + page->PaperWidth() * frxMmToUnits * ScaleX - 1),
+                           RoundToDevice(OffsetY + page->PaperHeight() * frxMmToUnits * ScaleY - 1));
   }
   ScopeExit restoreClip([&] {
     if (!saved) return;
@@ -93,10 +91,10 @@ void TfrxPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, double ScaleX, d
     auto* view = dynamic_cast<TfrxView*>(object);
     if (!view) continue;
     // Objects reach 20 pixels past their bounds (frames, shadows).
-    const win::RECT area{RoundToInt((view->AbsLeft() - 20) * ScaleX + OffsetX),
-                         RoundToInt((view->AbsTop() - 20) * ScaleY + OffsetY),
-                         RoundToInt((view->AbsLeft() + view->Width() + 20) * ScaleX + OffsetX),
-                         RoundToInt((view->AbsTop() + view->Height() + 20) * ScaleY + OffsetY)};
+    const win::RECT area{RoundToDevice((view->AbsLeft() - 20) * ScaleX + OffsetX),
+                         RoundToDevice((view->AbsTop() - 20) * ScaleY + OffsetY),
+                         RoundToDevice((view->AbsLeft() + view->Width() + 20) * ScaleX + OffsetX),
+                         RoundToDevice((view->AbsTop() + view->Height() + 20) * ScaleY + OffsetY)};
     if (!metafile && !win::RectVisible(dc, &area)) continue;
     if (printer && !view->Printable) continue;
     view->IsPrinting = printer;
@@ -174,7 +172,6 @@ bool TfrxPreviewPages::PrintPages() {
   // The preview shows no page changes while its pages print; it unlocks
   // itself afterwards.
   if (report->Preview()) report->Preview()->Lock();
-  ScopeExit after([report] { report->OnAfterPrintReport(report); });
   const Integer count = PageCount();
   ParsePageNumbers(pageNumbers, run.PageNumbers, count);
   // Mended: a selection naming no page of the report prints nothing and
@@ -184,32 +181,61 @@ bool TfrxPreviewPages::PrintPages() {
   for (Integer i = 1; i <= count; ++i) any = any || run.Wanted(i);
   if (!any) {
     ShowErrorText(report->EngineOptions()->NewSilentMode, frxResources()->Lookup("clNoPagesInRange"));
+    report->OnAfterPrintReport(report);
     return false;
   }
 
-  run.Printer = frxPrinterList()->CurrentPrinter();
-  report->NotifyProgressStart(ptPrinting);
-  run.Printer->Title = report->ReportOptions()->Name.empty() ? report->FileName() : report->ReportOptions()->Name;
-  if (run.Copies < 1) run.Copies = 1;
-
+  // Mended: what the host's handlers or a page raise while printing is
+  // listed, and the end of the job, the progress stop and the after-print
+  // handler still run here, in the normal path, each on its own; the print
+  // then fails and shows the errors.
+  TStrings* errors = report->Errors();
+  const Integer errorsBefore = errors->Count();
   bool ok = true;
-  auto printSequence = [&] {
-    for (Integer k = 0; k < count && ok; ++k) ok = PrintPage(run, run.Reverse ? count - 1 - k : k);
-  };
-  {
-    ScopeExit stop([report] { report->NotifyProgressStop(ptPrinting); });
-    if (run.Collate) {
-      for (Integer copy = 0; copy < run.Copies && ok && !report->Terminated(); ++copy) {
-        run.Printed = 0;
-        printSequence();
-        // Two-sided printing: each copy starts on a sheet of its own.
-        if (ok && (run.Duplex == dmVertical || run.Duplex == dmHorizontal) && run.Printed % 2 == 1)
-          ok = run.Printer->StartSheet() && run.Printer->EndSheet();
-      }
-    } else {
-      printSequence();
-    }
-    if (run.JobStarted && run.Printer->Printing) ok = run.Printer->EndJob() && ok;
+  bool started = false;
+  bool raised = !RunListingError(
+      [&] {
+        run.Printer = frxPrinterList()->CurrentPrinter();
+        started = true;
+        report->NotifyProgressStart(ptPrinting);
+        run.Printer->Title =
+            report->ReportOptions()->Name.empty() ? report->FileName() : report->ReportOptions()->Name;
+        if (run.Copies < 1) run.Copies = 1;
+        auto printSequence = [&] {
+          for (Integer k = 0; k < count && ok; ++k) ok = PrintPage(run, run.Reverse ? count - 1 - k : k);
+        };
+        if (run.Collate) {
+          for (Integer copy = 0; copy < run.Copies && ok && !report->Terminated(); ++copy) {
+            run.Printed = 0;
+            printSequence();
+            // Two-sided printing: each copy starts on a sheet of its own.
+            if (ok && (run.Duplex == dmVertical || run.Duplex == dmHorizontal) && run.Printed % 2 == 1)
+              ok = run.Printer->StartSheet() && run.Printer->EndSheet();
+          }
+        } else {
+          printSequence();
+        }
+      },
+      errors);
+  if (run.JobStarted && run.Printer && run.Printer->Printing) {
+    TfrxCustomPrinter* printer = run.Printer;
+    const bool abort = raised;
+    raised = !RunListingError(
+                 [&] {
+                   if (abort)
+                     printer->AbortJob();
+                   else
+                     ok = printer->EndJob() && ok;
+                 },
+                 errors) ||
+             raised;
+  }
+  if (started) report->NotifyProgressStop(ptPrinting);
+  raised = !RunListingError([report] { report->OnAfterPrintReport(report); }, errors) || raised;
+  if (raised || errors->Count() > errorsBefore) {
+    ShowErrorText(report->EngineOptions()->NewSilentMode,
+                  frxResources()->Lookup("clErrors") + "\r\n" + errors->Text());
+    return false;
   }
   // Mended: a printer step that failed is a failed print, with its reason.
   // A job the user withdrew (Cancel in the PDF printer's file dialog) is
@@ -230,7 +256,7 @@ bool TfrxPreviewPages::PrintPage(TPrintRun& Run, Integer Index) {
   }
   TfrxReportPage* page = GetPage(Index);
   const Integer bin = Index == 0 ? page->Bin : page->BinOtherPages;
-  const Integer width = RoundToInt(page->PaperWidth()), height = RoundToInt(page->PaperHeight());
+  const Integer width = RoundToDevice(page->PaperWidth()), height = RoundToDevice(page->PaperHeight());
   if (!Run.JobStarted || page->PaperSize() != Run.Paper || width != Run.Width || height != Run.Height ||
       bin != Run.Bin || page->Duplex != Run.Duplex || page->Orientation() != Run.Orientation) {
     printer->SetPrintPaper(page->PaperSize(), page->Orientation() == poLandscape, page->PaperWidth(),
@@ -276,6 +302,7 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
   if (!Filter->Start()) return false;
   if (report->Preview()) report->Preview()->Lock();
   if (Filter->ShowProgress) report->NotifyProgressStart(ptExporting);
+  const Integer errorsBefore = report->Errors()->Count();
   bool ok = true;
   try {
     for (Integer i = 0; i < count; ++i) {
@@ -316,6 +343,8 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
   Filter->Finish();
   if (report->Preview()) report->Preview()->Invalidate();
   report->NotifyProgressStop(ptExporting);
+  // The progress stop lists what the host's handler raised.
+  ok = ok && report->Errors()->Count() == errorsBefore;
   if (!ok)
     ShowErrorText(report->EngineOptions()->NewSilentMode,
                   frxResources()->Lookup("clErrors") + "\r\n" + report->Errors()->Text());

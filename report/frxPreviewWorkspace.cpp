@@ -13,6 +13,7 @@
 #include "platform/win/ScrollBars.h"
 #include "report/frxPreview.h"
 #include "report/frxPreviewForm.h"
+#include "report/frxUtils.h"
 
 using namespace win;
 
@@ -29,16 +30,7 @@ void RegisterPreviewWorkspaceClasses() {
 
 namespace {
 
-// Rounding of the layout: to the nearest, halves to the even neighbour.
-// Mended: a result beyond the 32-bit range (a huge zoom of a long report)
-// stops at its end instead of wrapping.
-Integer RoundLayout(double Value) {
-  if (Value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (Value <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<Integer>(Round(Value));
-}
-
-// A + B, stopping at the ends of the range as RoundLayout does.
+// A + B, stopping at the ends of the range as RoundToDevice does.
 Integer AddLayout(Integer A, Integer B) {
   const int64_t sum = static_cast<int64_t>(A) + B;
   return static_cast<Integer>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
@@ -236,7 +228,7 @@ Integer TfrxPageList::FindPage(Integer Offset, bool Exact, double Zoom) const {
   while (low <= high) {
     const Integer middle = (low + high) / 2;
     const TfrxPageItem* item = Items_[static_cast<size_t>(middle)].get();
-    const double d = Exact ? 0 : RoundLayout(Zoom * item->Height / 5);
+    const double d = Exact ? 0 : RoundToDevice(Zoom * item->Height / 5);
     if (Offset + d >= Zoom * item->Top) {
       found = middle;
       low = middle + 1;
@@ -251,10 +243,10 @@ TRect TfrxPageList::GetPageBounds(Integer Index, Integer ClientWidth, double Zoo
   TRect r;
   if (Index < 0 || Index >= Count()) {
     const double width = Zoom * kA4Width;
-    r.Left = ClientWidth >= width ? RoundLayout((ClientWidth - width) / 2) : kGap;
-    r.Top = RoundLayout(Zoom * kGap);
-    r.Right = AddLayout(r.Left, RoundLayout(Zoom * kA4Width));
-    r.Bottom = AddLayout(r.Top, RoundLayout(Zoom * kA4Height));
+    r.Left = ClientWidth >= width ? RoundToDevice((ClientWidth - width) / 2) : kGap;
+    r.Top = RoundToDevice(Zoom * kGap);
+    r.Right = AddLayout(r.Left, RoundToDevice(Zoom * kA4Width));
+    r.Bottom = AddLayout(r.Top, RoundToDevice(Zoom * kA4Height));
     return r;
   }
   const TfrxPageItem* item = Items(Index);
@@ -269,17 +261,17 @@ TRect TfrxPageList::GetPageBounds(Integer Index, Integer ClientWidth, double Zoo
     for (Integer i = first; i < Index; ++i) before += Items(i)->Width + kGap;
   }
   const double width = Zoom * rowWidth;
-  r.Left = AddLayout(ClientWidth >= width ? RoundLayout((ClientWidth - width) / 2) : kGap,
-                     RoundLayout(Zoom * before));
-  r.Top = RoundLayout(Zoom * item->Top);
-  r.Right = AddLayout(r.Left, RoundLayout(Zoom * item->Width));
-  r.Bottom = AddLayout(r.Top, RoundLayout(Zoom * item->Height));
+  r.Left = AddLayout(ClientWidth >= width ? RoundToDevice((ClientWidth - width) / 2) : kGap,
+                     RoundToDevice(Zoom * before));
+  r.Top = RoundToDevice(Zoom * item->Top);
+  r.Right = AddLayout(r.Left, RoundToDevice(Zoom * item->Width));
+  r.Bottom = AddLayout(r.Top, RoundToDevice(Zoom * item->Height));
   return r;
 }
 
 TPoint TfrxPageList::GetMaxBounds(Integer ClientWidth, double Zoom) const {
   if (Items_.empty()) return TPoint{0, 0};
-  return TPoint{RoundLayout(Zoom * MaxWidth_), GetPageBounds(Count() - 1, ClientWidth, Zoom).Bottom};
+  return TPoint{RoundToDevice(Zoom * MaxWidth_), GetPageBounds(Count() - 1, ClientWidth, Zoom).Bottom};
 }
 
 // ---------------------------------------------------------------------------
@@ -352,9 +344,9 @@ void TfrxPreviewWorkspace::Paint() {
     pages->DrawPage(i, canvas, zoom, zoom, r.Left, r.Top);
     if (Find_.Found && i == SearchPage) {
       // The match, inverted row by row and a pixel wider on both sides.
-      const TRect f{r.Left + RoundLayout(Find_.Bounds.Left * zoom), r.Top + RoundLayout(Find_.Bounds.Top * zoom),
-                    r.Left + RoundLayout(Find_.Bounds.Right * zoom),
-                    r.Top + RoundLayout(Find_.Bounds.Bottom * zoom)};
+      const TRect f{r.Left + RoundToDevice(Find_.Bounds.Left * zoom), r.Top + RoundToDevice(Find_.Bounds.Top * zoom),
+                    r.Left + RoundToDevice(Find_.Bounds.Right * zoom),
+                    r.Top + RoundToDevice(Find_.Bounds.Bottom * zoom)};
       canvas->Pen()->SetColor(clWhite);
       canvas->Pen()->SetMode(pmXor);
       for (Integer y = f.Top; y < f.Bottom; ++y) {
@@ -544,8 +536,8 @@ void TfrxPreviewWorkspace::FindText() {
     // Brings the match into view.
     const double zoom = Preview_->Zoom();
     const TRect sheet = PageList_->GetPageBounds(SearchPage, ClientWidth(), zoom);
-    const TRect f{RoundLayout(Find_.Bounds.Left * zoom), RoundLayout(Find_.Bounds.Top * zoom),
-                  RoundLayout(Find_.Bounds.Right * zoom), RoundLayout(Find_.Bounds.Bottom * zoom)};
+    const TRect f{RoundToDevice(Find_.Bounds.Left * zoom), RoundToDevice(Find_.Bounds.Top * zoom),
+                  RoundToDevice(Find_.Bounds.Right * zoom), RoundToDevice(Find_.Bounds.Bottom * zoom)};
     if (sheet.Top + f.Top < VertPosition() || sheet.Top + f.Bottom > VertPosition() + ClientHeight())
       SetVertPosition(sheet.Top + f.Bottom - ClientHeight() + 20);
     if (sheet.Left + f.Left < HorzPosition() || sheet.Left + f.Right > HorzPosition() + ClientWidth())

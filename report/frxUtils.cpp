@@ -1,6 +1,8 @@
 #include "report/frxUtils.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "platform/forms/CustomForms.h"
@@ -180,6 +182,27 @@ void ShowErrorText(TfrxSilentMode Mode, const std::string& Text) {
     case simReThrow:
       throw Exception(Text);
   }
+}
+
+bool RunListingError(const std::function<void()>& Step, TStrings* Errors) {
+  try {
+    Step();
+    return true;
+  } catch (const Exception& e) {
+    Errors->Add(e.Message);
+    return false;
+  }
+}
+
+Integer RoundToDevice(double Value) {
+  // Mended: a result beyond the 32-bit range (a huge zoom of a long report)
+  // stops at its end instead of wrapping.
+  if (std::isnan(Value)) return 0;
+  // nearbyint in the default rounding mode takes halves to the even neighbour.
+  const double rounded = std::nearbyint(Value);
+  if (rounded <= static_cast<double>(std::numeric_limits<Integer>::min())) return std::numeric_limits<Integer>::min();
+  if (rounded >= static_cast<double>(std::numeric_limits<Integer>::max())) return std::numeric_limits<Integer>::max();
+  return static_cast<Integer>(rounded);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // scanner of report expressions, temporary files and the program's folder.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,15 @@ void ParsePageNumbers(std::string_view Text, std::vector<Integer>& List, Integer
 
 // Shows, drops or raises a report's error text, by the silent mode.
 void ShowErrorText(TfrxSilentMode Mode, const std::string& Text);
+// Runs Step, a step that runs report or host code (a script or event
+// handler, a data set) and must not stop the steps after it: the message of
+// an Exception it raises is added to Errors. True when it raised none.
+bool RunListingError(const std::function<void()>& Step, TStrings* Errors);
+
+// Report units to device units (pixels of a screen, printer or picture): to
+// the nearest integer, an exact half to the even neighbour; beyond the
+// integer range the nearest end of it, and 0 for no number.
+Integer RoundToDevice(double Value);
 // The application's message box with the error icon, captioned "mbError".
 void ErrorBox(const std::string& Text);
 

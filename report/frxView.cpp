@@ -93,7 +93,6 @@ using report::Differs;
 
 namespace {
 
-Integer RoundInt(double Value) { return static_cast<Integer>(std::lround(Value)); }
 
 
 void InitHighlightFont(TFont* Font) {
@@ -202,13 +201,13 @@ void TfrxView::ComputeDrawRect(TCanvas* ACanvas, double AScaleX, double AScaleY,
   ScaleY_ = AScaleY;
   OffsetX_ = AOffsetX;
   OffsetY_ = AOffsetY;
-  X_ = RoundInt(AOffsetX + AScaleX * AbsLeft());
-  Y_ = RoundInt(AOffsetY + AScaleY * AbsTop());
-  X1_ = RoundInt(AOffsetX + AScaleX * (AbsLeft() + Width()));
-  Y1_ = RoundInt(AOffsetY + AScaleY * (AbsTop() + Height()));
+  X_ = RoundToDevice(AOffsetX + AScaleX * AbsLeft());
+  Y_ = RoundToDevice(AOffsetY + AScaleY * AbsTop());
+  X1_ = RoundToDevice(AOffsetX + AScaleX * (AbsLeft() + Width()));
+  Y1_ = RoundToDevice(AOffsetY + AScaleY * (AbsTop() + Height()));
   if (Frame_->DropShadow) {
-    X1_ -= RoundInt(AScaleX * Frame_->ShadowWidth);
-    Y1_ -= RoundInt(AScaleY * Frame_->ShadowWidth);
+    X1_ -= RoundToDevice(AScaleX * Frame_->ShadowWidth);
+    Y1_ -= RoundToDevice(AScaleY * Frame_->ShadowWidth);
   }
   DX_ = X1_ - X_;
   DY_ = Y1_ - Y_;
@@ -250,14 +249,14 @@ void TfrxView::PaintFrame() {
     c->Pen()->SetStyle(psSolid);
     c->Pen()->SetWidth(1);
     c->Pen()->SetColor(f->ShadowColor);
-    const Integer s = RoundInt(ScaleX_ * f->ShadowWidth);
+    const Integer s = RoundToDevice(ScaleX_ * f->ShadowWidth);
     DrawThickLine(c, X1_ + s / 2, Y_ + s, X1_ + s / 2, Y1_, s);
-    const Integer t = RoundInt(ScaleY_ * f->ShadowWidth);
+    const Integer t = RoundToDevice(ScaleY_ * f->ShadowWidth);
     DrawThickLine(c, X_ + t, Y1_ + t / 2, X1_ + t, Y1_ + t / 2, t);
   }
   if (f->Typ.Empty() || f->Color == clTransparent || f->Width == 0) return;
 
-  const Integer w = std::max<Integer>(1, RoundInt(FrameWidth_));
+  const Integer w = std::max<Integer>(1, RoundToDevice(FrameWidth_));
   const bool dashed = f->Style != fsSolid && f->Style != fsDouble;
   c->Pen()->SetColor(f->Color);
   c->Pen()->SetStyle(dashed ? static_cast<TPenStyle>(f->Style) : psSolid);
@@ -387,7 +386,7 @@ void TfrxShapeView::Render(TCanvas* ACanvas, double AScaleX, double AScaleY, dou
   ComputeDrawRect(ACanvas, AScaleX, AScaleY, AOffsetX, AOffsetY);
   TCanvas* c = ACanvas;
   TfrxFrame* f = Frame();
-  const Integer w = RoundInt(FrameWidth());
+  const Integer w = RoundToDevice(FrameWidth());
   c->Pen()->SetColor(f->Color);
   c->Pen()->SetWidth(w);
   // The pen style of the same position: the double style draws no outline.
@@ -407,7 +406,7 @@ void TfrxShapeView::Render(TCanvas* ACanvas, double AScaleX, double AScaleY, dou
         c->Rectangle(x, y, x1 + 1, y1 + 1);
         break;
       case skRoundRectangle: {
-        const Integer corner = Curve != 0 ? RoundInt(Curve * AScaleX * 10) : std::min(dx, dy) / 4;
+        const Integer corner = Curve != 0 ? RoundToDevice(Curve * AScaleX * 10) : std::min(dx, dy) / 4;
         c->RoundRect(x, y, x1 + 1, y1 + 1, corner, corner);
         break;
       }

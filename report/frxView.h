@@ -181,6 +181,9 @@ class TfrxStretcheable : public TfrxView {
   virtual double FitPart() { return 0; }
   // Starts splitting the content into parts; here there is nothing to split.
   virtual void BeginParts() {}
+  // Ends splitting with all the content not yet taken as the part (where
+  // not even a first part fits a fresh page): nothing of it is left over.
+  virtual void TakeWholeRest() {}
 };
 
 class TfrxShapeView : public TfrxView {

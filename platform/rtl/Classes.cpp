@@ -5,7 +5,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/UpdateBracket.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TList, TObject)
 VXN_IMPLEMENT_CLASS(TStrings, TPersistent)
@@ -161,10 +161,12 @@ void TStrings::Error(const char* Msg, Integer Data) { throw EStringListError(For
 void TStrings::Put(Integer Index, const std::string& S) {
   // Keeps the object beside the replaced string.
   TObject* object = GetObject(Index);
-  BeginUpdate();
-  ScopeExit updated([this] { EndUpdate(); });
-  Delete(Index);
-  InsertObject(Index, S, object);
+  // Mended: the update ends after the change, not in a clean-up step, so a
+  // change handler that raises reaches the caller.
+  InUpdate(*this, [&] {
+    Delete(Index);
+    InsertObject(Index, S, object);
+  });
 }
 
 TObject* TStrings::GetObject(Integer) const { return nullptr; }
@@ -187,25 +189,18 @@ void TStrings::InsertObject(Integer Index, const std::string& S, TObject* AObjec
   PutObject(Index, AObject);
 }
 
-namespace {
-// Runs EndUpdate however the bracket is left.
-struct UpdateBracket {
-  TStrings& list;
-  explicit UpdateBracket(TStrings& l) : list(l) { list.BeginUpdate(); }
-  ~UpdateBracket() { list.EndUpdate(); }
-};
-}  // namespace
-
 void TStrings::AddStrings(const TStrings& Strings) {
-  UpdateBracket bracket(*this);
-  // A list may add itself: take the count first.
-  const Integer n = Strings.GetCount();
-  for (Integer i = 0; i < n; ++i) AddObject(Strings.Get(i), Strings.GetObject(i));
+  InUpdate(*this, [&] {
+    // A list may add itself: take the count first.
+    const Integer n = Strings.GetCount();
+    for (Integer i = 0; i < n; ++i) AddObject(Strings.Get(i), Strings.GetObject(i));
+  });
 }
 
 void TStrings::AddStrings(const std::vector<std::string>& Strings) {
-  UpdateBracket bracket(*this);
-  for (const std::string& s : Strings) Add(s);
+  InUpdate(*this, [&] {
+    for (const std::string& s : Strings) Add(s);
+  });
 }
 
 void TStrings::Assign(TPersistent* Source) {
@@ -218,12 +213,13 @@ void TStrings::Assign(TPersistent* Source) {
 
 void TStrings::Assign(const TStrings& Source) {
   if (&Source == this) return;
-  UpdateBracket bracket(*this);
-  Clear();
-  nameValueSeparator_ = Source.nameValueSeparator_;
-  delimiter_ = Source.delimiter_;
-  quoteChar_ = Source.quoteChar_;
-  AddStrings(Source);
+  InUpdate(*this, [&] {
+    Clear();
+    nameValueSeparator_ = Source.nameValueSeparator_;
+    delimiter_ = Source.delimiter_;
+    quoteChar_ = Source.quoteChar_;
+    AddStrings(Source);
+  });
 }
 
 void TStrings::BeginUpdate() {
@@ -236,6 +232,10 @@ void TStrings::EndUpdate() {
   if (--updateCount_ == 0) SetUpdateState(false);
 }
 
+void TStrings::CancelUpdate() {
+  if (updateCount_ > 0) --updateCount_;
+}
+
 bool TStrings::Equals(const TStrings& Other) const {
   const Integer n = GetCount();
   if (n != Other.GetCount()) return false;
@@ -245,13 +245,14 @@ bool TStrings::Equals(const TStrings& Other) const {
 }
 
 void TStrings::Exchange(Integer Index1, Integer Index2) {
-  UpdateBracket bracket(*this);
-  std::string s1 = Get(Index1);
-  TObject* o1 = GetObject(Index1);
-  Put(Index1, Get(Index2));
-  PutObject(Index1, GetObject(Index2));
-  Put(Index2, s1);
-  PutObject(Index2, o1);
+  InUpdate(*this, [&] {
+    std::string s1 = Get(Index1);
+    TObject* o1 = GetObject(Index1);
+    Put(Index1, Get(Index2));
+    PutObject(Index1, GetObject(Index2));
+    Put(Index2, s1);
+    PutObject(Index2, o1);
+  });
 }
 
 Integer TStrings::IndexOf(const std::string& S) const {
@@ -280,12 +281,13 @@ Integer TStrings::IndexOfObject(TObject* AObject) const {
 
 void TStrings::Move(Integer CurIndex, Integer NewIndex) {
   if (CurIndex == NewIndex) return;
-  UpdateBracket bracket(*this);
-  std::string s = Get(CurIndex);
-  TObject* object = GetObject(CurIndex);
-  if (NewIndex < 0 || NewIndex >= GetCount()) Error(SListIndexError, NewIndex);
-  Delete(CurIndex);
-  InsertObject(NewIndex, s, object);
+  InUpdate(*this, [&] {
+    std::string s = Get(CurIndex);
+    TObject* object = GetObject(CurIndex);
+    if (NewIndex < 0 || NewIndex >= GetCount()) Error(SListIndexError, NewIndex);
+    Delete(CurIndex);
+    InsertObject(NewIndex, s, object);
+  });
 }
 
 void TStrings::LoadFromStream(TStream& Stream) {
@@ -366,19 +368,20 @@ std::string TStrings::Text() const {
 }
 
 void TStrings::SetText(std::string_view Value) {
-  UpdateBracket bracket(*this);
-  Clear();
-  size_t pos = 0;
-  while (pos < Value.size()) {
-    size_t end = Value.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) {
-      Add(std::string(Value.substr(pos)));
-      break;
+  InUpdate(*this, [&] {
+    Clear();
+    size_t pos = 0;
+    while (pos < Value.size()) {
+      size_t end = Value.find_first_of("\r\n", pos);
+      if (end == std::string_view::npos) {
+        Add(std::string(Value.substr(pos)));
+        break;
+      }
+      Add(std::string(Value.substr(pos, end - pos)));
+      pos = end + 1;
+      if (Value[end] == '\r' && pos < Value.size() && Value[pos] == '\n') ++pos;
     }
-    Add(std::string(Value.substr(pos, end - pos)));
-    pos = end + 1;
-    if (Value[end] == '\r' && pos < Value.size() && Value[pos] == '\n') ++pos;
-  }
+  });
 }
 
 std::string TStrings::delimitedText(char delimiter, char quote) const {
@@ -400,41 +403,42 @@ void TStrings::setDelimitedText(std::string_view value, char delimiter, char quo
   const size_t nul = value.find('\0');
   if (nul != std::string_view::npos) value = value.substr(0, nul);
   auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  UpdateBracket bracket(*this);
-  Clear();
-  size_t p = 0;
-  const size_t n = value.size();
-  while (p < n && blank(value[p])) ++p;
-  while (p < n) {
-    std::string item;
-    if (value[p] == quote) {
-      // Quoted: a doubled quote is one quote; a missing end takes the rest.
-      ++p;
-      while (p < n) {
-        if (value[p] == quote) {
-          if (p + 1 < n && value[p + 1] == quote) {
-            item += quote;
-            p += 2;
-            continue;
-          }
-          ++p;
-          break;
-        }
-        item += value[p++];
-      }
-    } else {
-      const size_t start = p;
-      while (p < n && !blank(value[p]) && value[p] != delimiter) ++p;
-      item.assign(value.substr(start, p - start));
-    }
-    Add(item);
+  InUpdate(*this, [&] {
+    Clear();
+    size_t p = 0;
+    const size_t n = value.size();
     while (p < n && blank(value[p])) ++p;
-    if (p < n && value[p] == delimiter) {
-      if (p + 1 == n) Add(std::string());
-      do ++p;
-      while (p < n && blank(value[p]));
+    while (p < n) {
+      std::string item;
+      if (value[p] == quote) {
+        // Quoted: a doubled quote is one quote; a missing end takes the rest.
+        ++p;
+        while (p < n) {
+          if (value[p] == quote) {
+            if (p + 1 < n && value[p + 1] == quote) {
+              item += quote;
+              p += 2;
+              continue;
+            }
+            ++p;
+            break;
+          }
+          item += value[p++];
+        }
+      } else {
+        const size_t start = p;
+        while (p < n && !blank(value[p]) && value[p] != delimiter) ++p;
+        item.assign(value.substr(start, p - start));
+      }
+      Add(item);
+      while (p < n && blank(value[p])) ++p;
+      if (p < n && value[p] == delimiter) {
+        if (p + 1 == n) Add(std::string());
+        do ++p;
+        while (p < n && blank(value[p]));
+      }
     }
-  }
+  });
 }
 
 std::string TStrings::CommaText() const { return delimitedText(',', '"'); }

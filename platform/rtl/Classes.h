@@ -127,6 +127,8 @@ class TStrings : public TPersistent {
   void Assign(const TStrings& Source);
   void BeginUpdate();
   void EndUpdate();
+  // Drops one BeginUpdate without notifying: the undo when an update fails.
+  void CancelUpdate();
   Integer UpdateCount() const { return updateCount_; }
   bool Equals(const TStrings& Other) const;  // same strings in the same order
   virtual void Exchange(Integer Index1, Integer Index2);

@@ -9,8 +9,9 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ExtendedFloat.h"
-#include "platform/rtl/Utf8.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/UpdateBracket.h"
+#include "platform/rtl/Utf8.h"
 
 VXN_IMPLEMENT_CLASS(TWriter, TFiler)
 VXN_IMPLEMENT_CLASS(TReader, TFiler)
@@ -738,28 +739,30 @@ void TReader::DefineBinaryProperty(const std::string& Name, TStreamProc ReadData
 }
 
 void TReader::ReadCollection(TCollection* Collection) {
-  Collection->BeginUpdate();
-  ScopeExit updated([&] { Collection->EndUpdate(); });
-  Collection->Clear();
-  while (!EndOfList()) {
-    TValueType v = NextValue();
-    if (v == vaInt8 || v == vaInt16 || v == vaInt32) ReadInteger();  // order index: not used
-    TCollectionItem* item = Collection->Add();
-    ReadListBegin();
-    while (!EndOfList()) ReadProperty(item);
+  // Mended: the update ends after the reading, not in a clean-up step, so a
+  // change handler that raises reaches the caller.
+  InUpdate(*Collection, [&] {
+    Collection->Clear();
+    while (!EndOfList()) {
+      TValueType v = NextValue();
+      if (v == vaInt8 || v == vaInt16 || v == vaInt32) ReadInteger();  // order index: not used
+      TCollectionItem* item = Collection->Add();
+      ReadListBegin();
+      while (!EndOfList()) ReadProperty(item);
+      ReadListEnd();
+    }
     ReadListEnd();
-  }
-  ReadListEnd();
+  });
 }
 
 void TReader::ReadStringsValue(TObject* Strings) {
   auto* list = static_cast<TStrings*>(Strings);
   ReadListBegin();
-  list->BeginUpdate();
-  ScopeExit updated([&] { list->EndUpdate(); });
-  list->Clear();
-  while (!EndOfList()) list->Add(ReadString());
-  ReadListEnd();
+  InUpdate(*list, [&] {
+    list->Clear();
+    while (!EndOfList()) list->Add(ReadString());
+    ReadListEnd();
+  });
 }
 
 bool TReader::ReadDefinedProperty(TObject* Instance, std::string_view Name) {

@@ -5,7 +5,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ComponentStreams.h"
 #include "platform/rtl/OwnedObject.h"
-#include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/UpdateBracket.h"
 
 VXN_IMPLEMENT_CLASS(EComponentError, Exception)
 VXN_IMPLEMENT_CLASS(TFiler, TObject)
@@ -330,6 +330,10 @@ void TCollection::EndUpdate() {
   if (UpdateCount_ > 0 && --UpdateCount_ == 0) Changed();
 }
 
+void TCollection::CancelUpdate() {
+  if (UpdateCount_ > 0) --UpdateCount_;
+}
+
 void TCollection::Changed() {
   if (UpdateCount_ == 0) Update(nullptr);
 }
@@ -341,10 +345,12 @@ void TCollection::Assign(TPersistent* Source) {
     return;
   }
   if (other == this) return;
-  BeginUpdate();
-  ScopeExit updated([this] { EndUpdate(); });
-  Clear();
-  for (TCollectionItem* item : other->Items_) Add()->Assign(item);
+  // Mended: the update ends after the copy, not in a clean-up step, so a
+  // change handler that raises reaches the caller.
+  InUpdate(*this, [&] {
+    Clear();
+    for (TCollectionItem* item : other->Items_) Add()->Assign(item);
+  });
 }
 
 std::string TCollection::GetNamePath() {

@@ -272,6 +272,8 @@ class TCollection : public TPersistent {
 
   void BeginUpdate();
   void EndUpdate();
+  // Drops one BeginUpdate without notifying: the undo when an update fails.
+  void CancelUpdate();
   Integer UpdateCount() const { return UpdateCount_; }
 
   // Copies the items of another collection (items assigned one by one).

@@ -203,6 +203,18 @@ TEST_F(frxClassTest, SaveAndLoadKeepTheReceiversName) {
   EXPECT_TRUE(copy->Objects().empty());
   copy->CloneFrom(band);
   EXPECT_EQ(copy->Objects().size(), 1u);
+  // Both write the source's values at their defaults too: the receiver's
+  // other values do not survive.
+  for (bool clone : {false, true}) {
+    copy->Vertical = true;
+    copy->OnBeforePrint = "Before";
+    if (clone)
+      copy->CloneFrom(band);
+    else
+      copy->Assign(band);
+    EXPECT_FALSE(copy->Vertical) << clone;
+    EXPECT_EQ(copy->OnBeforePrint, "") << clone;
+  }
 
   // Errors of the read reach the report; the name comes back after a failure.
   TStringStream bad("<?xml version=\"1.0\"?><TTestMemo Width=\"x\"/>");

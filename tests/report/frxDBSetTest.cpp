@@ -97,6 +97,27 @@ TEST_F(frxDBSetTest, RangesWalkTheirRecordsAndLeaveTheTableWhereItWas) {
   }
 }
 
+// Prior counts only a move that happens: at the first record the record
+// number stays, so the next Next reaches the second record. A forward-only
+// table says so, and refuses to move back.
+TEST_F(frxDBSetTest, PriorCountsOnlyAMoveThatHappens) {
+  ds_->First();
+  ds_->Prior();
+  EXPECT_EQ(ds_->RecNo, 0);
+  EXPECT_EQ(VarToStr(ds_->Value("Name")), "CH1");
+  ds_->Next();
+  ds_->Next();
+  ds_->Prior();
+  EXPECT_EQ(ds_->RecNo, 1);
+  EXPECT_EQ(VarToStr(ds_->Value("Name")), "CH2");
+  EXPECT_FALSE(ds_->IsUniDirectional());
+  table_->Close();
+  table_->SetCursorType(ctOpenForwardOnly);
+  table_->Open();
+  EXPECT_TRUE(ds_->IsUniDirectional());
+  EXPECT_THROW(ds_->Prior(), Exception);
+}
+
 TEST_F(frxDBSetTest, AliasesNameAndHideFields) {
   ds_->FieldAliases()->SetText("Name=Channel\r\n-Freq=Frequency\r\nOn=Active\r\n");
   ds_->InitializeForReport();

@@ -14,11 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/Forms.h"
 #include "platform/forms/Metafile.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Utf8.h"
+#include "platform/win/Messages.h"
 #include "platform/win/PrintSystem.h"
+#include "platform/win/Windows.h"
 #include "platform/win/WinSpool.h"
+#include "platform/win/WinUser.h"
 #include "report/frxPrinter.h"
+#include "tests/report/EngineTestReport.h"
 #include "tests/support/FakePrintSystem.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/Pictures.h"
@@ -480,11 +486,32 @@ TEST(frxDrawTextTest, AMetafileKeepsTheRunsAndReplaysTheSamePixels) {
   EXPECT_EQ(PixelsOf(replayed), PixelsOf(direct));
 }
 
-TEST(frxDrawTextTest, BeginUseRefusesAUserInsideAUser) {
+// A second user waits, processing messages, until the first gives the
+// drawer back (here from a message); a program that ends meanwhile stops
+// the wait with an error.
+TEST(frxDrawTextTest, BeginUseWaitsForTheUserBefore) {
   TfrxDrawText d;
   d.BeginUse();
   EXPECT_TRUE(d.Busy());
+  constexpr win::UINT kGiveBack = win::WM_APP + 41;
+  int given = 0;
+  TLambdaHandler<void(win::MSG&, bool&)> giveBack([&](win::MSG& Msg, bool& Handled) {
+    if (Msg.message != kGiveBack) return;
+    Handled = true;
+    ++given;
+    d.EndUse();
+  });
+  Application->OnMessage = giveBack.Delegate();
+  ScopeExit noHandler([] { Application->OnMessage = TMessageEvent(); });
+  win::PostThreadMessage(win::GetCurrentThreadId(), kGiveBack, 0, 0);
+  d.BeginUse();
+  EXPECT_EQ(given, 1);
+  EXPECT_TRUE(d.Busy());
+
+  win::PostQuitMessage(0);
   EXPECT_THROW(d.BeginUse(), EInvalidOperation);
+  EXPECT_TRUE(Application->Terminated());
+  Application->ResetTerminated();
   d.EndUse();
   d.BeginUse();
   d.EndUse();

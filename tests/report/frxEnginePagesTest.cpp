@@ -9,6 +9,7 @@
 
 #include "report/frxEngine.h"
 #include "report/frxReportOptions.h"
+#include "report/frxXML.h"
 #include "tests/report/EngineTestReport.h"
 
 namespace {
@@ -367,6 +368,58 @@ TEST(frxEnginePagesTest, OutlineEntriesOfPagesAndRecords) {
     outline->LevelUp();
   }
   EXPECT_EQ(entries, (std::vector<std::string>{"Page 1 0/0", "  Row 1 0/0", "Page 2 1/0", "  Row 2 1/0"}));
+}
+
+// A block kept together that moves to the next page takes along the
+// outline items and anchors added inside it, and nothing else. Three
+// groups of 30 records, each kept together: the second and the third move
+// to a page of their own. With an empty outline the title's anchor stays
+// where it is, however many blocks move.
+TEST(frxEnginePagesTest, KeptBlocksMoveTheirOwnOutlineItemsAndAnchors) {
+  for (bool outlined : {false, true}) {
+    SCOPED_TRACE(outlined ? "groups in the outline" : "empty outline");
+    TEngineTestReport r;
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 0; i < 90; ++i) rows.push_back({Variant(i / 30 + 1)});
+    TfrxDBDataset* table = r.Table("T", {{"G", ftInteger}}, rows);
+    auto* title = r.Band<TfrxReportTitle>("Title", 0, 20);
+    auto* group = r.Band<TfrxGroupHeader>("GH", 30, 20);
+    group->Condition = "T.\"G\"";
+    group->KeepTogether = true;
+    if (outlined) group->OutlineText = "'Group ' + IntToStr(<T.\"G\">)";
+    r.Band<TfrxMasterData>("MD", 60, 20)->SetDataSet(table);
+    r.Band<TfrxGroupFooter>("GF", 90, 20);
+    int groups = 0;
+    TLambdaHandler<void(TfrxReportComponent*)> anchoring([&](TfrxReportComponent* Sender) {
+      if (Sender == title) r.Pages()->AddAnchor("title");
+      if (Sender == group) r.Pages()->AddAnchor("group " + std::to_string(++groups));
+    });
+    r.Report().OnBeforePrint = anchoring.Delegate();
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    ASSERT_EQ(r.PageCount(), 3);
+    for (Integer p = 1; p < 3; ++p) EXPECT_EQ(r.Names(p, true).front(), "GH@0") << p;
+
+    auto where = [](TfrxXMLItem* Item) {
+      return Item ? Item->Prop("page") + "/" + Item->Prop("top") : std::string("none");
+    };
+    std::vector<std::string> anchors;
+    for (const char* name : {"title", "group 1", "group 2", "group 3"}) anchors.push_back(where(r.Pages()->FindAnchor(name)));
+    EXPECT_EQ(anchors, (std::vector<std::string>{"0/0", "0/20", "1/0", "2/0"}));
+    EXPECT_EQ(r.Pages()->Document()->Root()->FindItem("anchors")->Prop("page"), "") << "the section itself stays";
+    EXPECT_EQ(r.Pages()->Document()->Root()->FindItem("outline")->Prop("page"), "");
+
+    TfrxCustomOutline* outline = r.Pages()->Outline();
+    outline->LevelRoot();
+    std::vector<std::string> items;
+    for (Integer i = 0; i < outline->Count(); ++i) {
+      std::string text;
+      Integer page = -1, top = -1;
+      outline->GetItem(i, text, page, top);
+      items.push_back(text + " " + std::to_string(page) + "/" + std::to_string(top));
+    }
+    EXPECT_EQ(items, outlined ? (std::vector<std::string>{"Group 1 0/20", "Group 2 1/0", "Group 3 2/0"})
+                              : std::vector<std::string>{});
+  }
 }
 
 }  // namespace

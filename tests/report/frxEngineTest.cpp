@@ -4,10 +4,15 @@
 // run as a whole. Each case checks what the prepared pages hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/db/ADODataSet.h"
 #include "platform/forms/MessageDialogs.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
@@ -635,6 +640,254 @@ TEST(frxEngineTest, AHostBuildsThePageByHand) {
   ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
   EXPECT_EQ(pages, (std::vector<TfrxPage*>{r.Page()}));
   EXPECT_EQ(r.Names(0, true), (std::vector<std::string>{"Note@0", "Note@120"}));
+}
+
+// What the run's clean-up runs (the stop handler, the data sets' finalising
+// with their host handlers, the end of preparing with the progress stop)
+// may raise: each error is listed, the run fails, the steps after it still
+// run, and the engine is no longer running. The program goes on.
+TEST(frxEngineTest, CleanUpStepsListWhatTheyRaiseAndGoOn) {
+  struct TCase {
+    const char* Name;
+    const char* StopHandler;
+    bool CloseFails, ProgressStopFails;
+    const char* Error;
+  };
+  const TCase cases[] = {
+      {"stop handler raises", "procedure Stop(Sender: TfrxComponent);\r\nbegin\r\n  RaiseException('boom');\r\nend;\r\n",
+       false, false, "boom"},
+      {"stop handler without its parameter", "procedure Stop;\r\nbegin\r\nend;\r\n", false, false, "out of bounds"},
+      {"data set's close handler raises", "", true, false, "cannot close"},
+      {"progress stop handler raises", "", false, true, "progress gone"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEngineTestReport r;
+    TfrxDBDataset* table = r.Table("T", {{"N", ftInteger}}, EngineRows(2));
+    table->CloseDataSource = true;
+    auto* master = r.Band<TfrxMasterData>("MD", 10, 20);
+    master->SetDataSet(table);
+    if (*c.StopHandler) {
+      r.Report().OnStopReport = "Stop";
+      r.Report().ScriptText()->SetText(std::string(c.StopHandler) + "begin\r\nend.");
+    }
+    TLambdaHandler<void(TDataSet*)> closing([&](TDataSet*) {
+      if (c.CloseFails) throw Exception("cannot close");
+    });
+    table->DataSet()->BeforeClose = closing.Delegate();
+    int stops = 0;
+    TLambdaHandler<void(TfrxReport*, TfrxProgressType, Integer)> stopped([&](TfrxReport*, TfrxProgressType, Integer) {
+      ++stops;
+      if (c.ProgressStopFails) throw Exception("progress gone");
+    });
+    r.Report().OnProgressStop = stopped.Delegate();
+
+    EXPECT_FALSE(r.Prepare());
+    EXPECT_NE(r.Report().Errors()->Text().find(c.Error), std::string::npos) << r.Report().Errors()->Text();
+    EXPECT_EQ(stops, 1) << "the end of preparing comes after the failed step";
+    EXPECT_FALSE(r.Engine()->Running);
+    EXPECT_EQ(r.PageCount(), 1) << "the pages made stay";
+  }
+}
+
+// A handler of the run that needs a page before a page runs gets a clear
+// error, in every run: nothing of the previous run's pages (freed by the
+// reload after preparing) is used again.
+TEST(frxEngineTest, CallsThatNeedAPageBeforeOneRunsFailClearlyInEveryRun) {
+  for (const char* call : {"Engine.FreeSpace", "Engine.NewPage", "Engine.ShowBand(MD)"}) {
+    SCOPED_TRACE(call);
+    TEngineTestReport r;
+    r.Report().EngineOptions()->ReloadAfterPreparing = true;
+    r.Band<TfrxMasterData>("MD", 10, 20)->SetRowCount(2);
+    r.Page()->OnBeforePrint = "PageBefore";
+    r.Report().ScriptText()->SetText(std::string("procedure PageBefore(Sender: TfrxComponent);\r\nbegin\r\n  ") + call +
+                                     ";\r\nend;\r\nbegin\r\nend.");
+    const std::string method = std::string(call).substr(7, std::string(call).find_first_of("(;", 7) - 7);
+    for (int run = 1; run <= 2; ++run) {
+      EXPECT_FALSE(r.Prepare()) << run;
+      EXPECT_NE(r.Report().Errors()->Text().find("Engine." + method + " needs a report page that is being run"),
+                std::string::npos)
+          << run << ": " << r.Report().Errors()->Text();
+      EXPECT_FALSE(r.Engine()->Running);
+      EXPECT_EQ(r.Engine()->CurrentPage(), nullptr);
+    }
+  }
+}
+
+// A line taller than the page (or than the room under a tall page header)
+// fits no page: the text is placed whole, clipped by the page, and nothing
+// of it is lost.
+TEST(frxEngineTest, ALineThatFitsNoPageKeepsItsWholeText) {
+  struct TCase {
+    const char* Name;
+    double HeaderHeight;
+    Integer FontSize;
+  };
+  for (const TCase& c : {TCase{"a line taller than the page", 0, 900}, TCase{"less than a line of room", 1040, 10}}) {
+    SCOPED_TRACE(c.Name);
+    TEngineTestReport r;
+    if (c.HeaderHeight > 0) r.Band<TfrxPageHeader>("PH", 0, c.HeaderHeight);
+    auto* master = r.Band<TfrxMasterData>("MD", 1050, 20);
+    master->SetRowCount(1);
+    master->AllowSplit = true;
+    master->Stretched = true;
+    TfrxMemoView* memo = r.Memo(master, "Big", "first line\r\nsecond line", 0, 0, 600, 20);
+    memo->StretchMode = smActualHeight;
+    memo->Font()->SetSize(c.FontSize);
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    EXPECT_LE(r.PageCount(), 2);
+    std::string printed;
+    for (const std::string& text : r.Texts("MD")) printed += text + "|";
+    EXPECT_NE(printed.find("first line"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("second line"), std::string::npos) << printed;
+  }
+}
+
+// A data set that only moves forward still gets its group footers: printed
+// on the current record, the first of the new group, with no record
+// skipped or printed twice.
+TEST(frxEngineTest, GroupsOverAForwardOnlyDataSet) {
+  TEngineTestReport r;
+  TfrxDBDataset* set = r.Table("Places", {{"Country", ftString}, {"N", ftInteger}},
+                               {{Variant("A"), Variant(1)},
+                                {Variant("A"), Variant(2)},
+                                {Variant("B"), Variant(3)},
+                                {Variant("C"), Variant(4)}});
+  auto* table = static_cast<TADODataSet*>(set->DataSet());
+  table->Close();
+  table->SetCursorType(ctOpenForwardOnly);
+  table->Open();
+  auto* group = r.Band<TfrxGroupHeader>("GH", 10, 20);
+  group->Condition = "Places.\"Country\"";
+  r.Memo(group, "Name", "[Places.\"Country\"]");
+  auto* master = r.Band<TfrxMasterData>("MD", 40, 20);
+  master->SetDataSet(set);
+  r.Memo(master, "Row", "[Places.\"N\"]");
+  r.Memo(r.Band<TfrxGroupFooter>("GF", 70, 20), "Total", "[Places.\"Country\"] [SUM(<Places.\"N\">,MD)]");
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  std::vector<std::string> texts;
+  for (const TPreparedBand& band : r.Bands(0)) texts.push_back(band.Name + " " + band.Text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"GH A", "MD 1", "MD 2", "GF B 3", "GH B", "MD 3", "GF C 3", "GH C",
+                                             "MD 4", "GF C 4"}));
+}
+
+// Objects in the engine's notification list hear of every record a data
+// band prints, after the band was shown.
+TEST(frxEngineTest, TheNotificationListHearsOfEveryPrintedRecord) {
+  struct TListener : TObject, IfrxBandListener {
+    TEngineTestReport* R = nullptr;
+    std::vector<std::string> Heard;
+    void BandPrinted(TfrxBand* Band) override {
+      Heard.push_back(Band->Name() + " " + std::to_string(R->Pages()->ObjectCountOnPage()));
+    }
+  } listener;
+  TEngineTestReport r;
+  listener.R = &r;
+  auto* master = r.Band<TfrxMasterData>("MD", 10, 20);
+  master->SetRowCount(2);
+  r.Band<TfrxDetailData>("DD", 40, 20)->SetRowCount(1);
+  // The list is emptied when the script is set up; the host joins once the
+  // run prints.
+  TLambdaHandler<void(TfrxReportComponent*)> first([&](TfrxReportComponent*) {
+    if (r.Engine()->NotifyList()->Count() == 0) r.Engine()->NotifyList()->Add(&listener);
+  });
+  r.Report().OnBeforePrint = first.Delegate();
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  EXPECT_EQ(listener.Heard, (std::vector<std::string>{"MD 1", "DD 2", "MD 3", "DD 4"}));
+}
+
+// Seeded random reports, each prepared twice (the second time after the
+// reload that frees the first run's pages): a title, a page header and a
+// page footer of random heights, a master band with random height, record
+// count and flags (StartNewPage, KeepTogether, AllowSplit),
+// sometimes grouped (kept together or not) with a group footer, sometimes
+// with a data header and footer. After each run every record prints
+// exactly once and in order, every band lies within the page body, the
+// page footer closes every page, and both runs give the same pages. A
+// failure names its seed and the report; VXN_ENGINE_RUNS=n runs n seeds.
+TEST(frxEngineTest, RandomReportsPrintEveryRecordOnceInEveryRun) {
+  const char* runs = std::getenv("VXN_ENGINE_RUNS");
+  const unsigned seeds = runs ? static_cast<unsigned>(std::max(1, std::atoi(runs))) : 25;
+  constexpr double kBody = 1046.92981;
+  for (unsigned seed = 0; seed < seeds; ++seed) {
+    std::mt19937 rng(seed);
+    auto random = [&](int Low, int High) { return Low + static_cast<int>(rng() % static_cast<unsigned>(High - Low + 1)); };
+    TEngineTestReport r;
+    r.Report().EngineOptions()->ReloadAfterPreparing = true;
+    // The band's own record counter serves as the data: it survives the
+    // reload, as the report's own settings do.
+    const int records = random(0, 60), groupSize = random(0, 3) == 0 ? 0 : random(1, 12);
+    std::string layout;
+    auto note = [&](const std::string& Text) { layout += Text + "; "; };
+    const double titleHeight = random(0, 1) ? random(10, 400) : 0;
+    if (titleHeight > 0) {
+      r.Band<TfrxReportTitle>("Title", 0, titleHeight);
+      note("title " + std::to_string(titleHeight));
+    }
+    const double headerHeight = random(0, 1) ? random(10, 100) : 0;
+    if (headerHeight > 0) {
+      r.Band<TfrxPageHeader>("PH", 500, headerHeight);
+      note("page header " + std::to_string(headerHeight));
+    }
+    const double footerHeight = random(0, 1) ? random(10, 60) : 0;
+    if (footerHeight > 0) {
+      r.Band<TfrxPageFooter>("PF", 990, footerHeight);
+      note("page footer " + std::to_string(footerHeight));
+    }
+    if (groupSize > 0) {
+      auto* group = r.Band<TfrxGroupHeader>("GH", 600, random(10, 40));
+      group->Condition = "<Line#> div " + std::to_string(groupSize);
+      group->KeepTogether = random(0, 1) == 1;
+      r.Band<TfrxGroupFooter>("GF", 900, random(10, 40));
+      note("groups of " + std::to_string(groupSize) + (group->KeepTogether ? " kept" : ""));
+    }
+    if (random(0, 1)) {
+      r.Band<TfrxHeader>("H", 650, random(10, 40));
+      r.Band<TfrxFooter>("F", 950, random(10, 40));
+      note("data header and footer");
+    }
+    auto* master = r.Band<TfrxMasterData>("MD", 700, random(20, 300));
+    master->SetRowCount(records);
+    master->StartNewPage = random(0, 5) == 0;
+    master->KeepTogether = random(0, 2) == 0;
+    master->AllowSplit = random(0, 2) == 0;
+    r.Memo(master, "No", "[Line#]", 0, 0, 100, 20);
+    note(std::to_string(records) + " records of " + std::to_string(master->Height()) +
+         (master->StartNewPage ? " new page" : "") + (master->KeepTogether ? " kept" : "") +
+         (master->AllowSplit ? " split" : ""));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ": " + layout);
+
+    std::vector<std::vector<std::string>> first;
+    for (int run = 1; run <= 2; ++run) {
+      ASSERT_TRUE(r.Prepare()) << "run " << run << ": " << r.Report().Errors()->Text();
+      EXPECT_FALSE(r.Engine()->Running);
+      std::vector<std::string> expected;
+      for (int i = 1; i <= records; ++i) expected.push_back(std::to_string(i));
+      std::vector<std::string> printed;
+      for (const std::string& text : r.Texts("MD"))
+        if (!text.empty()) printed.push_back(text);
+      EXPECT_EQ(printed, expected) << "run " << run;
+      std::vector<std::vector<std::string>> pages;
+      for (Integer p = 0; p < r.PageCount(); ++p) {
+        for (const TPreparedBand& band : r.Bands(p)) {
+          EXPECT_GE(band.Top, -0.001) << "run " << run << " page " << p << " " << band.Name;
+          EXPECT_LE(band.Top + band.Height, kBody + 0.001) << "run " << run << " page " << p << " " << band.Name;
+        }
+        if (footerHeight > 0) {
+          const std::vector<TPreparedBand> bands = r.Bands(p);
+          const bool footed = std::any_of(bands.begin(), bands.end(), [&](const TPreparedBand& b) {
+            return b.Name == "PF" && std::abs(b.Top - (kBody - footerHeight)) < 0.001;
+          });
+          EXPECT_TRUE(footed) << "run " << run << " page " << p;
+        }
+        pages.push_back(r.Names(p, true));
+      }
+      if (run == 1)
+        first = pages;
+      else
+        EXPECT_EQ(pages, first) << "the second run differs";
+    }
+  }
 }
 
 }  // namespace

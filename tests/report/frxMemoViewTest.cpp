@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
@@ -16,6 +17,7 @@
 #include "report/frxDrawText.h"
 #include "report/frxPages.h"
 #include "report/frxReportOptions.h"
+#include "report/frxUtils.h"
 #include "report/frxView.h"
 #include "tests/report/ReportDoubles.h"
 
@@ -262,11 +264,23 @@ TEST_F(frxMemoViewTest, DrawingWidensHighlightsAndRules) {
   const Integer x = static_cast<Integer>(memo_->AbsLeft()) + 250;
   const Integer top = static_cast<Integer>(memo_->AbsTop());
   EXPECT_EQ(c->Pixels(x, top + 5), clLime);
+  // The rules are measured from the memo's own rectangle, whatever its
+  // gaps: one every line step below its top, while above its bottom.
   const double step = report_.DrawText()->LineStep();
-  Integer ruled = 0;
+  std::vector<Integer> ruled;
   for (Integer y = top; y < top + 60; ++y)
-    if (c->Pixels(x, y) == clRed) ++ruled;
-  EXPECT_EQ(ruled, static_cast<Integer>((60 - 2 * memo_->GapY) / step)) << "one rule under each line that fits";
+    if (c->Pixels(x, y) == clRed) ruled.push_back(y - top);
+  std::vector<Integer> expected;
+  for (double y = step; y < 60; y += step) expected.push_back(RoundToDevice(y));
+  EXPECT_EQ(ruled, expected);
+  memo_->GapY = 7;
+  c->FillRect(TRect{0, 0, 400, 120});
+  memo_->Render(c, 1, 1, 0, 0);
+  ruled.clear();
+  for (Integer y = top; y < top + 60; ++y)
+    if (c->Pixels(x, y) == clRed) ruled.push_back(y - top);
+  EXPECT_EQ(ruled, expected) << "the gaps do not move the rules";
+  memo_->GapY = 1;
 
   // A memo that widens to its text keeps its right edge when right-aligned.
   memo_->AutoWidth = true;

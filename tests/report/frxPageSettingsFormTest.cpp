@@ -7,10 +7,18 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/forms/Forms.h"
 #include "platform/forms/MessageDialogs.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/win/ButtonControl.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
 #include "platform/win/PaperSizes.h"
 #include "platform/win/WinSpool.h"
+#include "platform/win/WinUser.h"
 #include "report/frxClass.h"
 #include "report/frxPages.h"
 #include "report/frxPrinter.h"
@@ -147,6 +155,53 @@ TEST_F(frxPageSettingsFormTest, CancelAndBadNumbersLeaveThePage) {
   EXPECT_EQ(page->Orientation(), poPortrait);
   EXPECT_DOUBLE_EQ(page->PaperWidth(), 210);
   EXPECT_DOUBLE_EQ(page->TopMargin, 10);
+}
+
+// OK with a box that holds no number, clicked as a person clicks it: the
+// dialog stays open with the conversion error shown and that box focused;
+// once the number is right, OK closes it and the page takes it.
+TEST_F(frxPageSettingsFormTest, OkWithABadNumberKeepsTheDialogOpen) {
+  UseUnits(0);
+  std::vector<std::string> boxes;
+  TMessageBoxHook previousBoxes = SetMessageBoxHook([&](const std::string& Text, const std::string&, win::UINT) {
+    boxes.push_back(Text);
+    return 1;
+  });
+  struct TDriver {
+    TfrxPageSettingsForm* D = nullptr;
+    int Idles = 0;
+    bool BadBoxFocused = false;
+    void Idle(TObject*, bool& Done) {
+      Done = false;
+      ++Idles;
+      if (Idles == 1) {
+        D->MarginTopE->SetText("two");
+        win::SendMessage(D->OKB->Handle(), win::BM_CLICK, 0, 0);
+      } else if (Idles == 2) {
+        BadBoxFocused = win::GetFocus() == D->MarginTopE->Handle();
+        D->MarginTopE->SetText("3");
+        win::SendMessage(D->OKB->Handle(), win::BM_CLICK, 0, 0);
+      } else if (Idles > 50) {
+        Application->Terminate();
+      }
+    }
+  } driver;
+  ScopeExit restore([&] {
+    SetMessageBoxHook(previousBoxes);
+    Application->OnIdle = TIdleEvent();
+    Application->ResetTerminated();
+  });
+  answer = [&](TfrxPageSettingsForm* d) {
+    driver.D = d;
+    Application->OnIdle = TIdleEvent(&driver, &TDriver::Idle);
+    return d->ShowModal();
+  };
+  ASSERT_EQ(Run(), mrOk);
+  EXPECT_EQ(driver.Idles, 2);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("two"), std::string::npos) << boxes[0];
+  EXPECT_TRUE(driver.BadBoxFocused);
+  EXPECT_DOUBLE_EQ(page->TopMargin, 30);
 }
 
 TEST(frxPageSettingsUnitsTest, MillimetresToUnitsAndBack) {

@@ -260,6 +260,45 @@ TEST_F(frxPrintPagesTest, ACancelledPrintDoesNotStopTheNextOne) {
   EXPECT_EQ(PrintToFile(r.report), (Texts{"Page 1", "Page 2", "Page 3", "Page 4"}));
 }
 
+// A host handler that raises while a print runs or ends (a page's
+// progress, the progress stop, the after-print handler): the print fails
+// and shows the error, and every end step still runs: the job ends, the
+// progress stops, the after-print handler runs.
+TEST_F(frxPrintPagesTest, HandlersThatRaiseWhilePrintingAreShownAndTheEndStillRuns) {
+  for (int failing = 0; failing < 3; ++failing) {
+    SCOPED_TRACE(failing);
+    boxes.clear();
+    PrintedReport r;
+    r.Prepare(2);
+    struct Host {
+      int Failing = 0, Stops = 0, Afters = 0;
+      void Progress(TfrxReport*, TfrxProgressType, Integer) {
+        if (Failing == 0) throw Exception("progress handler failed");
+      }
+      void Stop(TfrxReport*, TfrxProgressType, Integer) {
+        ++Stops;
+        if (Failing == 1) throw Exception("stop handler failed");
+      }
+      void After(TObject*) {
+        ++Afters;
+        if (Failing == 2) throw Exception("after-print handler failed");
+      }
+    } host;
+    host.Failing = failing;
+    r.report.OnProgress = TfrxProgressEvent(&host, &Host::Progress);
+    r.report.OnProgressStop = TfrxProgressEvent(&host, &Host::Stop);
+    r.report.OnAfterPrintReport = TNotifyEvent(&host, &Host::After);
+    bool ok = true;
+    PrintToFile(r.report, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(host.Stops, 1);
+    EXPECT_EQ(host.Afters, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("handler failed"), std::string::npos) << boxes[0];
+    EXPECT_FALSE(frxPrinterList()->CurrentPrinter()->Printing);
+  }
+}
+
 TEST_F(frxPrintPagesTest, AFailedPrinterStepIsAFailedPrintWithItsReason) {
   PrintedReport r;
   r.Prepare(2);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,21 @@ TColor ImagePixel(TCustomImageList& list, int index, int x, int y) {
   TBitmap image;
   EXPECT_TRUE(list.GetBitmap(index, &image));
   return image.Canvas()->Pixels(x, y);
+}
+
+// Device units: an exact half goes to the even neighbour, whatever the
+// sign; beyond the integer range the nearest end, and no number is 0.
+TEST(frxUtilsTest, DeviceRoundingTakesHalvesToTheEvenNeighbour) {
+  const std::pair<double, Integer> cases[] = {
+      {0.5, 0},  {1.5, 2},   {2.5, 2},          {-0.5, 0},          {-1.5, -2},         {2.4999, 2},
+      {2.5001, 3}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {std::nan(""), 0}, {3.0, 3},
+  };
+  for (const auto& [value, rounded] : cases) EXPECT_EQ(RoundToDevice(value), rounded) << value;
+  TStringList list;
+  EXPECT_TRUE(RunListingError([] {}, &list));
+  EXPECT_FALSE(RunListingError([] { throw Exception("first"); }, &list));
+  EXPECT_FALSE(RunListingError([] { throw EConvertError("second"); }, &list));
+  EXPECT_EQ(list.Text(), "first\r\nsecond\r\n");
 }
 
 TEST(frxUtilsTest, ImageStripsAreCutRowByRow) {

@@ -273,6 +273,23 @@ TEST_F(frxViewTest, ValuesAndAttributeTexts) {
   EXPECT_EQ(v->URL, "http://a");
 }
 
+// Report units become device pixels to the nearest, an exact half to the
+// even neighbour, at every scale.
+TEST_F(frxViewTest, HalfWayPositionsRoundToTheEvenPixel) {
+  struct TCase {
+    double Left, Top, Scale;
+    Integer X, Y, X1, Y1;
+  };
+  auto* v = Make<TfrxShapeView>();
+  for (const TCase& c : {TCase{2.5, 0.5, 1, 2, 0, 4, 4}, TCase{1.5, 3.5, 1, 2, 4, 2, 6},
+                         TCase{1.25, 0.75, 2, 2, 2, 4, 8}}) {
+    v->SetBounds(c.Left, c.Top, 1, 3);
+    Draw(v, c.Scale);
+    EXPECT_EQ((std::vector<Integer>{v->X(), v->Y(), v->X1(), v->Y1()}), (std::vector<Integer>{c.X, c.Y, c.X1, c.Y1}))
+        << c.Left << " " << c.Top << " x" << c.Scale;
+  }
+}
+
 TEST(frxExpandBracketsTest, EachBracketedPartIsReplacedOnce) {
   std::vector<std::string> asked;
   auto calc = [&asked](const std::string& e) -> Variant {

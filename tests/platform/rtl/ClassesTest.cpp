@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include "platform/rtl/Streams.h"
@@ -304,6 +305,59 @@ TEST(TStringList, ChangeEventsBracketChangesOncePerUpdate) {
   EXPECT_EQ(counter.changed, 3);
   list.EndUpdate();  // an unmatched EndUpdate is harmless
   EXPECT_EQ(counter.changed, 3);
+}
+
+class FailingHandler : public TObject {
+ public:
+  void Changed(TObject*) {
+    ++calls;
+    throw Exception("handler failed");
+  }
+  int calls = 0;
+};
+
+// The end of an update notifies; a handler that raises there reaches the
+// caller, and a step that raises inside the update ends it without notifying.
+// Either way the list is left out of its update and works on.
+TEST(TStringList, AChangeHandlerThatRaisesAtTheEndOfAnUpdateReachesTheCaller) {
+  TStringList other;
+  other.SetText("x\ny");
+  struct Case {
+    const char* what;
+    std::function<void(TStringList&)> run;
+    int handlerCalls;  // 0: the step itself raised, inside the update
+  };
+  const Case cases[] = {
+      {"Put", [](TStringList& l) { l.Put(0, "z"); }, 1},
+      {"AddStrings of a list", [&](TStringList& l) { l.AddStrings(other); }, 1},
+      {"AddStrings of a vector",
+       [](TStringList& l) {
+         l.AddStrings(std::vector<std::string>{"p", "q"});
+       },
+       1},
+      {"Assign", [&](TStringList& l) { l.Assign(other); }, 1},
+      {"Exchange", [](TStringList& l) { l.TStrings::Exchange(0, 1); }, 1},
+      {"Move", [](TStringList& l) { l.TStrings::Move(0, 2); }, 1},
+      {"SetText", [](TStringList& l) { l.SetText("1\n2"); }, 1},
+      {"SetCommaText", [](TStringList& l) { l.SetCommaText("1,2"); }, 1},
+      {"Move out of range", [](TStringList& l) { l.TStrings::Move(0, 9); }, 0},
+  };
+  for (const Case& c : cases) {
+    TStringList list;
+    list.SetText("a\nb\nc");
+    FailingHandler handler;
+    list.OnChange = TNotifyEvent(&handler, &FailingHandler::Changed);
+    if (c.handlerCalls)
+      EXPECT_THROW(c.run(list), Exception) << c.what;
+    else
+      EXPECT_THROW(c.run(list), EStringListError) << c.what;
+    EXPECT_EQ(handler.calls, c.handlerCalls) << c.what;
+    EXPECT_EQ(list.UpdateCount(), 0) << c.what;
+    ChangeCounter counter;
+    list.OnChange = TNotifyEvent(&counter, &ChangeCounter::Changed);
+    list.Add("d");
+    EXPECT_EQ(counter.changed, 1) << c.what;
+  }
 }
 
 TEST(TStrings, AssignAddStringsAndStreams) {

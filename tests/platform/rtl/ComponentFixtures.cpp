@@ -100,6 +100,7 @@ void TTestItem::Assign(TPersistent* Source) {
 
 void TTestItems::Update(TCollectionItem* Item) {
   Notices.push_back(Item ? "update:" + IntToStr(Item->Index()) : "update:all");
+  if (FailUpdates) throw Exception("update failed");
 }
 
 void TTestItems::Notify(TCollectionItem*, TCollectionNotification Action) {

@@ -58,6 +58,7 @@ class TTestItems : public TOwnedCollection {
   explicit TTestItems(TPersistent* AOwner) : TOwnedCollection(AOwner, TTestItem::StaticClass()) {}
 
   std::vector<std::string> Notices;  // "update:<index or all>", "added", "extracting", "deleting"
+  bool FailUpdates = false;          // Update raises, as a change handler may
 
  protected:
   void Update(TCollectionItem* Item) override;

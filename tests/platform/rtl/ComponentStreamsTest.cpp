@@ -172,6 +172,39 @@ TEST(ComponentStreamTest, TreeRoundTripsThroughTheBinaryStream) {
   EXPECT_FALSE(ok2->ComponentState().Contains(csReading));
 }
 
+// Reading a list or a collection ends its update after the reading; a change
+// handler that raises there reaches the reader's caller, and the target is
+// left out of its update.
+TEST(ComponentStreamTest, AChangeHandlerThatRaisesWhileReadingReachesTheCaller) {
+  RegisterFixtureClasses();
+  TTestControl source(nullptr);
+  source.GetLines()->SetText("first\nsecond");
+  source.GetColumns()->Add();
+  TMemoryStream s;
+  TWriter(s).WriteRootComponent(&source);
+
+  class FailingHandler : public TObject {
+   public:
+    void Changed(TObject*) { throw Exception("handler failed"); }
+  } handler;
+  for (const bool lines : {true, false}) {
+    SCOPED_TRACE(lines ? "lines" : "columns");
+    TTestControl target(nullptr);
+    if (lines)
+      target.GetLines()->OnChange = TNotifyEvent(&handler, &decltype(handler)::Changed);
+    else
+      target.GetColumns()->FailUpdates = true;
+    s.SetPosition(0);
+    EXPECT_THROW(TReader(s).ReadRootComponent(&target), Exception);
+    EXPECT_EQ(target.GetLines()->UpdateCount(), 0);
+    EXPECT_EQ(target.GetColumns()->UpdateCount(), 0);
+    if (lines)
+      EXPECT_EQ(target.GetLines()->Count(), 2);
+    else
+      EXPECT_EQ(target.GetColumns()->Count(), 1);
+  }
+}
+
 TEST(ComponentStreamTest, CorruptStreamsRaiseInsteadOfReadingAnything) {
   RegisterFixtureClasses();
   TTestForm form(nullptr);

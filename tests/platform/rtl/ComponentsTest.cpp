@@ -197,6 +197,23 @@ TEST(PersistentTest, AssignBetweenUnrelatedClassesRaises) {
   EXPECT_EQ(font.Name, "Arial");
 }
 
+// The end of an update notifies; a notice that raises there reaches the
+// caller, and the collection is left out of its update.
+TEST(CollectionTest, ANoticeThatRaisesAtTheEndOfAnAssignReachesTheCaller) {
+  TTestControl source(nullptr), target(nullptr);
+  static_cast<TTestItem*>(source.GetColumns()->Add())->Caption = "one";
+  TTestItems& items = *target.GetColumns();
+  items.FailUpdates = true;
+  EXPECT_THROW(items.Assign(source.GetColumns()), Exception);
+  EXPECT_EQ(items.UpdateCount(), 0);
+  ASSERT_EQ(items.Count(), 1);
+  EXPECT_EQ(static_cast<TTestItem*>(items.Items(0))->Caption, "one");
+  items.FailUpdates = false;
+  items.Notices.clear();
+  items.Add();
+  EXPECT_EQ(items.Notices, (std::vector<std::string>{"added", "update:all"}));
+}
+
 TEST(CollectionTest, ItemAndListNoticesAreSeparate) {
   TTestControl owner(nullptr);
   owner.SetName("Grid");
