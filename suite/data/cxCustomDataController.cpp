@@ -1060,6 +1060,22 @@ void TcxCustomDataController::DeleteRecordQuietly(Integer ARecordIndex) {
   FDataStorage->RemoveRecord(ARecordIndex);
 }
 
+void TcxCustomDataController::RemoveStoreRecord(Integer ARecordIndex) {
+  if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) RaiseOperationError(cxSDataRecordIndexError);
+  ControllerUpdate update(this);
+  // The edited record keeps its own record; one past the removed moves up.
+  const Integer edited = FProvider->EditingRecordIndex();
+  if (edited == ARecordIndex)
+    FProvider->SetEditingRecordIndex(cxNullEditingRecordIndex);
+  else if (edited != cxNullEditingRecordIndex && edited > ARecordIndex)
+    FProvider->SetEditingRecordIndex(edited - 1);
+  FDataStorage->RemoveRecord(ARecordIndex);
+  ShiftDetailsAfterDelete(ARecordIndex);
+  CheckRemovedRecords(ARecordIndex);
+  FInfo->FocusedRecordChanged(false);
+  FInfo->Refresh();
+}
+
 Variant TcxCustomDataController::GetRecordId(Integer ARecordIndex) {
   if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) RaiseOperationError(cxSDataRecordIndexError);
   if (FDataStorage->KeepRecordIDs()) return Variant(FDataStorage->RecordID(ARecordIndex));

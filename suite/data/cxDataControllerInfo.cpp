@@ -332,8 +332,39 @@ void TcxCustomDataControllerInfo::RunPass() {
       summary->RunCalculation();
     else
       summary->CalculateGroupPhase();
-    if (FController->HasGroupSummarySorting()) FController->SortGroupsBySummary();
+    if (FController->HasGroupSummarySorting()) SortGroupsBySummary();
   }
+}
+
+void TcxCustomDataControllerInfo::SortGroupsBySummary() {
+  // A group is known by the first position of its range, which the order of
+  // the groups does not change.
+  std::vector<Integer> beginOf;
+  for (Integer i = 0; i < FGroups->Count(); ++i) beginOf.push_back(FGroups->Items(i).Begin);
+  FController->SortGroupsBySummary();
+  // Mended: the selected groups and the focused row follow their groups to
+  // their new rows; a focus that moves is announced.
+  if (static_cast<Integer>(beginOf.size()) != FGroups->Count()) return;
+  bool moved = false;
+  std::vector<Integer> newIndexOf(beginOf.size(), -1);
+  for (Integer i = 0; i < FGroups->Count(); ++i) {
+    const auto old = std::find(beginOf.begin(), beginOf.end(), FGroups->Items(i).Begin);
+    if (old == beginOf.end()) continue;
+    newIndexOf[static_cast<size_t>(old - beginOf.begin())] = i;
+    if (old - beginOf.begin() != i) moved = true;
+  }
+  if (!moved) return;
+  for (Integer i = 0; i < FSelection->Count(); ++i) {
+    TcxDataSelectionEntry& entry = FSelection->MutableEntry(i);
+    if (entry.Level == -1 && entry.RecordIndex >= 0 && entry.RecordIndex < static_cast<Integer>(newIndexOf.size()))
+      entry.RecordIndex = newIndexOf[static_cast<size_t>(entry.RecordIndex)];
+  }
+  RepairSelectionRows(false);
+  const Integer row = FFocusingInfo->RowIndex == -1 ? -1 : FindFocusedRow(false);
+  if (row == FFocusingInfo->RowIndex) return;
+  // The previous focus holds what was last announced.
+  FFocusingInfo->RowIndex = row;
+  FChanges.Include(iccFocusedRow);
 }
 
 // --- sorting and grouping -----------------------------------------------------
@@ -456,7 +487,10 @@ void TcxCustomDataControllerInfo::SyncFocusedRow(bool ASortingPending, bool AMak
   if (ASortingPending && FPrevFocusingInfo->RowIndex >= GetRowCount()) FPrevFocusingInfo->RowIndex = -1;
   if (FController->FocusLost() && FFocusingInfo->RowIndex == -1 && !FController->IsNewItemRowFocused()) {
     FController->SetFocusLost(false);
-    if (!FController->IsLocating()) {
+    // Mended: a record being inserted takes the focus itself; moving the
+    // focus elsewhere from inside the pass would post (and so drop) it while
+    // the rows are being worked out.
+    if (!FController->IsLocating() && !FController->Provider()->IsInserting()) {
       FFocusingInfo->Clear();
       ChangeFocusedRow(0, false);
     }

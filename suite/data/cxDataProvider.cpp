@@ -74,7 +74,9 @@ void TcxCustomDataProvider::EditRecord() {
 void TcxCustomDataProvider::StartInsert(bool AAppend) {
   TcxCustomDataController* dc = FController;
   if (!IsActive() && IsInserting() && !IsChanging() && !IsModified()) return;
-  if (IsEditing()) {
+  // Mended: only an unbound edit is posted here; a source that starts an
+  // insert of its own is still filling the new record.
+  if (!IsActive() && IsEditing()) {
     if (IsChanging() || IsModified()) {
       if (IsChanging()) DoUpdateData();
       Post();
@@ -89,6 +91,7 @@ void TcxCustomDataProvider::StartInsert(bool AAppend) {
     FInsertStarting = true;
     ScopeExit started([this] { FInsertStarting = false; });
     ControllerUpdate update(dc);
+    FPrevNeighbour = FNextNeighbour = cxNullEditingRecordIndex;
     std::vector<Variant> groupingValues;
     Integer groupLevel = -1;
     auto takeValuesOf = [&](Integer ARecordIndex) {
@@ -117,10 +120,12 @@ void TcxCustomDataProvider::StartInsert(bool AAppend) {
       } else {
         const Integer focused = dc->GetFocusedRecordIndex();
         const Integer before = focused < 0 ? 0 : focused;
+        const bool neighbourExists = before < dc->GetRecordCount();
         takeValuesOf(before);
         record = dc->InsertRecord(before);
         // The new record stands just before the record it was inserted at.
-        FNextNeighbour = before >= record ? before + 1 : before;
+        // Mended: into an empty store it has no neighbour to stand by.
+        if (neighbourExists) FNextNeighbour = before >= record ? before + 1 : before;
       }
     }
     FEditingRecordIndex = record;
@@ -275,9 +280,11 @@ void TcxCustomDataProvider::BeginDeleting() {
   const Integer row = dc->GetFocusedRowIndex();
   if (row < 0 || row >= dc->GetRowCount()) return;
   Integer target = row;
-  if (dc->IsSingleSelection() || dc->IsRowSelected(row) || dc->GetSelectedCount() == 0)
-    target = dc->GetNearestRowIndex(row);
-  if (target < 0 || target >= dc->GetRowCount() || target == row) return;
+  const bool focusedGoes = dc->IsSingleSelection() || dc->IsRowSelected(row) || dc->GetSelectedCount() == 0;
+  if (focusedGoes) target = dc->GetNearestRowIndex(row);
+  // Mended: a focused row that is not deleted keeps the focus; it is
+  // remembered like any other target.
+  if (target < 0 || target >= dc->GetRowCount() || (focusedGoes && target == row)) return;
   const TcxRowInfo info = dc->GetRowInfo(target);
   FRecordToFocusAfterDelete = info.RecordIndex;
   FLevelToFocusAfterDelete = info.Level;

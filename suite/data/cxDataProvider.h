@@ -166,6 +166,8 @@ class TcxCustomDataProvider : public TObject {
   TcxCustomDataController* DataController() const { return FController; }
   TcxCustomRecordSource* CustomDataSource() const { return FCustomDataSource; }
   Integer EditingRecordIndex() const { return FEditingRecordIndex; }
+  // The edited record is a new one (whatever the source's state says).
+  bool EditsNewRecord() const { return FInserting && FEditingRecordIndex != cxNullEditingRecordIndex; }
   void SetEditingRecordIndex(Integer Value) { FEditingRecordIndex = Value; }
   // While a record is edited: the records of the rows after and before it
   // (the sentinel when not in use), which keep its place in the sort.
