@@ -984,6 +984,7 @@ Integer TcxCustomDataController::InsertRecord(Integer ARecordIndex) {
   if (IsRecordBufferMode()) return AppendBufferRecord();
   if (IsProviderMode()) return FProvider->InsertRecord(ARecordIndex);
   FDataStorage->InsertRecordAt(ARecordIndex);
+  FProvider->StoreRecordInserted(ARecordIndex);
   ShiftDetailsAfterInsert(ARecordIndex);
   DataChanged(dckInsert, -1, ARecordIndex);
   return ARecordIndex;
@@ -995,7 +996,10 @@ void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
     DeleteRecordQuietly(ARecordIndex);
     return;
   }
-  if (FProvider->EditingRecordIndex() == ARecordIndex) FProvider->SetEditingRecordIndex(cxNullEditingRecordIndex);
+  // Mended: an edited record after the deleted one keeps being the one
+  // edited (its index moves up with it), not the record that moves into its
+  // place.
+  FProvider->StoreRecordRemoved(ARecordIndex);
   if (IsProviderMode() && ARecordIndex >= 0) {
     FProvider->DeleteRecord(ARecordIndex);
     return;
@@ -1063,12 +1067,7 @@ void TcxCustomDataController::DeleteRecordQuietly(Integer ARecordIndex) {
 void TcxCustomDataController::RemoveStoreRecord(Integer ARecordIndex) {
   if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) RaiseOperationError(cxSDataRecordIndexError);
   ControllerUpdate update(this);
-  // The edited record keeps its own record; one past the removed moves up.
-  const Integer edited = FProvider->EditingRecordIndex();
-  if (edited == ARecordIndex)
-    FProvider->SetEditingRecordIndex(cxNullEditingRecordIndex);
-  else if (edited != cxNullEditingRecordIndex && edited > ARecordIndex)
-    FProvider->SetEditingRecordIndex(edited - 1);
+  FProvider->StoreRecordRemoved(ARecordIndex);
   FDataStorage->RemoveRecord(ARecordIndex);
   ShiftDetailsAfterDelete(ARecordIndex);
   CheckRemovedRecords(ARecordIndex);

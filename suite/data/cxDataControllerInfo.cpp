@@ -337,8 +337,12 @@ void TcxCustomDataControllerInfo::RunPass() {
 }
 
 void TcxCustomDataControllerInfo::SortGroupsBySummary() {
-  // A group is known by the first position of its range, which the order of
-  // the groups does not change.
+  // Only the groups of one grouping level are ordered; each is known by the
+  // first position of its range, which their order does not change.
+  if (FGroups->LevelCount() != 1) {
+    FController->SortGroupsBySummary();
+    return;
+  }
   std::vector<Integer> beginOf;
   for (Integer i = 0; i < FGroups->Count(); ++i) beginOf.push_back(FGroups->Items(i).Begin);
   FController->SortGroupsBySummary();

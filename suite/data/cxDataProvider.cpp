@@ -246,11 +246,14 @@ void TcxCustomDataProvider::Cancel() {
     } else if (valid && FSavedRecordIndex != 0) {
       dc->CopyRecord(FSavedRecordIndex, edited);
     }
+    // Mended: the edit ends before the rows are worked out again, so that the
+    // restored record goes back to its place in the sort and its group (it
+    // used to keep the place the edit gave it until the next reload).
+    ResetEditing();
   }
   // The focus that stood past the end moves to the record before it.
   if (deleted && !dc->IsCancelling() && focusedRecord >= dc->GetRecordCount() && focusedRecord > 0)
     dc->ChangeFocusedRecordIndex(focusedRecord - 1);
-  ResetEditing();
   dc->DoAfterCancel();
 }
 
@@ -268,6 +271,21 @@ void TcxCustomDataProvider::ResetEditing() {
     dc->DataStorage()->RemoveRecord(FSavedRecordIndex);
     FSavedRecordIndex = 0;
   }
+}
+
+void TcxCustomDataProvider::StoreRecordInserted(Integer ARecordIndex) {
+  for (Integer* record : {&FEditingRecordIndex, &FPrevNeighbour, &FNextNeighbour})
+    if (*record != cxNullEditingRecordIndex && *record >= 0 && *record >= ARecordIndex) ++*record;
+}
+
+void TcxCustomDataProvider::StoreRecordRemoved(Integer ARecordIndex) {
+  // The whole edit state goes with its record: a later edit of another
+  // record must not be taken for an insert.
+  if (FEditingRecordIndex == ARecordIndex) ResetEditing();
+  for (Integer* record : {&FPrevNeighbour, &FNextNeighbour})
+    if (*record == ARecordIndex) *record = cxNullEditingRecordIndex;
+  for (Integer* record : {&FEditingRecordIndex, &FPrevNeighbour, &FNextNeighbour})
+    if (*record != cxNullEditingRecordIndex && *record > ARecordIndex) --*record;
 }
 
 // --- deleting ---------------------------------------------------------------------

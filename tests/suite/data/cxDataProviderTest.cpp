@@ -256,6 +256,26 @@ TEST_F(EditingTest, DeletingASelectionKeepsTheFocusOnAnUnselectedRow) {
   EXPECT_EQ(dc->GetValue(dc->GetFocusedRecordIndex(), name), Variant("d"));
 }
 
+TEST_F(EditingTest, ADeletedRecordMovesTheEditOrEndsIt) {
+  // A record before the edited one goes: the edit stays on its record.
+  dc->ChangeFocusedRowIndex(2);
+  dc->Edit();
+  dc->SetEditValue(amount, 30, evsValue);
+  dc->DeleteRecord(0);
+  EXPECT_EQ(provider->EditingRecordIndex(), 1);
+  dc->Cancel();
+  EXPECT_EQ(Column(name), (std::vector<Variant>{"b", "c"}));
+  EXPECT_EQ(Column(amount), (std::vector<Variant>{2, 3}));
+  // The new record goes: its insert ends with it, the next edit is no insert.
+  dc->Insert();
+  dc->DeleteRecord(provider->EditingRecordIndex());
+  dc->ChangeFocusedRowIndex(0);
+  dc->Edit();
+  EXPECT_EQ(dc->GetEditState(), State{dcesEditing});
+  dc->Cancel();
+  EXPECT_EQ(Column(name), (std::vector<Variant>{"b", "c"}));
+}
+
 TEST_F(EditingTest, DeletingTheSelectionAndADeleteThatRaises) {
   dc->AddRows({{"d", 4}, {"e", 5}});
   dc->SetMultiSelect(true);

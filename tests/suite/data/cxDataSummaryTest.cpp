@@ -373,6 +373,20 @@ TEST_F(SummaryTest, GroupsOrderedByASummaryKeepTheirFocusAndSelection) {
   EXPECT_EQ(log.Lines("row"), (std::vector<std::string>{"row 0>2"}));
 }
 
+TEST_F(SummaryTest, ACancelledEditGoesBackIntoItsGroup) {
+  dc->AddRows({{"a", 1}, {"b", 2}, {"c", 3}, {"a", 5}, {"c", 1}});
+  dc->SetGroupSummarySortingItem(Group(skSum, amount));
+  dc->ChangeGroupIndex(name, 0);
+  // Groups by their sums: b (2), c (4), a (6); the last row of "c" is
+  // followed by the group row of "a".
+  dc->ChangeFocusedRecordIndex(4);
+  dc->Edit();
+  dc->SetEditValue(amount, 2, evsValue);
+  dc->Cancel();
+  EXPECT_EQ(dc->DataControllerInfo()->Groups()->Count(), 3);
+  EXPECT_EQ(dc->GetValue(4, amount), Variant(1));
+}
+
 TEST_F(SummaryTest, AGroupSortingItemThatGoesIsForgotten) {
   TcxDataSummaryItem* item = Group(skSum, amount);
   dc->SetGroupSummarySortingItem(item);
