@@ -1606,6 +1606,9 @@ void TcxCustomDataController::ChangeDetailActiveRelationIndex(Integer ARecordInd
   TcxDetailObject* detail = Relations()->GetDetailObject(ARecordIndex);
   if (!detail || detail->ActiveRelationIndex == ARelationIndex) return;
   EnsureBrowseMode();
+  // Leaving edit mode may have reloaded the records and their details.
+  detail = IsValidRecordIndex(ARecordIndex) ? Relations()->GetDetailObject(ARecordIndex) : nullptr;
+  if (!detail) return;
   detail->ActiveRelationIndex = ARelationIndex;
   Change({dcnDetails});
 }
@@ -1620,7 +1623,12 @@ bool TcxCustomDataController::ChangeDetailExpanding(Integer ARecordIndex, bool A
   TcxDetailObject* detail = Relations()->GetDetailObject(ARecordIndex);
   if (!detail || detail->Expanded == AExpanded) return false;
   EnsureBrowseMode();
-  if (!CanChangeDetailExpanding(ARecordIndex, AExpanded)) return false;
+  if (!IsValidRecordIndex(ARecordIndex) || !CanChangeDetailExpanding(ARecordIndex, AExpanded)) return false;
+  // Mended: the record's detail object is looked up again: leaving edit mode
+  // (a post that reloads every record) or the permission asked may have
+  // freed the one found before.
+  detail = IsValidRecordIndex(ARecordIndex) ? Relations()->GetDetailObject(ARecordIndex) : nullptr;
+  if (!detail || detail->Expanded == AExpanded) return false;
   detail->Expanded = AExpanded;
   TcxCustomDataController* master = GetMasterDataController();
   if (!(master && master->IsUpdateLocked())) Change({dcnDetails});

@@ -189,6 +189,10 @@ void TcxDBDataLink::EditingChanged() {
     if (state == dsEdit) {
       dc->SetDataSetRead(true);
       ScopeExit read([dc] { dc->SetDataSetRead(false); });
+      // Mended: with no row focused the data set's record is focused first,
+      // so that the controller edits (and reads back) the record the data
+      // set edits; with smart refresh it kept its old values.
+      if (dc->GetFocusedRowIndex() < 0) dc->ResetFocus();
       FProvider->EditRecord();
     } else if (state == dsInsert && FProvider->InsertOnActivation() && !dataSet->ControlsDisabled() &&
                FProvider->IsGridMode() && !FProvider->InInsert()) {
@@ -1831,6 +1835,9 @@ void TcxDBDataProvider::DeleteRecords(std::vector<Integer> ARecordIndexes) {
       dataSet->Delete();
       if (stored >= 0) dc->RemoveStoreRecord(stored);
     }
+    // Mended: a deleted selection is cleared, as without a data set; with
+    // smart refresh no reload would drop its entries.
+    if (dc->IsDeleting()) dc->ClearSelection();
     if (smart) dc->ResetFocus();
     return;
   }
@@ -2388,6 +2395,9 @@ void TcxDBDataSelection::SelectRange(const std::string& ABookmark, bool AKeepSel
     }
     provider->UnlockDataChanged();
     Changed();
+    // Mended: the recalculation is asked for, so the selection's change is
+    // announced now and not at some later pass.
+    dc->InfoChanged(false);
   });
   provider->SavePosition();
   const bool down = CompareBookmarks(AnchorBookmark, ABookmark) < 0;

@@ -364,10 +364,20 @@ void TcxCustomDataControllerInfo::SortGroupsBySummary() {
       entry.RecordIndex = newIndexOf[static_cast<size_t>(entry.RecordIndex)];
   }
   RepairSelectionRows(false);
-  const Integer row = FFocusingInfo->RowIndex == -1 ? -1 : FindFocusedRow(false);
+  if (FFocusingInfo->RowIndex == -1) return;
+  // A focused group row stays on its group, a data row on its record.
+  Integer row = -1;
+  const Integer listIndex = GetRecordListIndex(FFocusingInfo->RecordIndex);
+  if (listIndex >= 0 && FFocusingInfo->Level >= 0 && FFocusingInfo->Level < DataLevel()) {
+    const Integer group = FGroups->GroupIndexOfListIndex(listIndex, FFocusingInfo->Level);
+    row = group >= 0 ? FGroups->Items(group).RowIndex : -1;
+  } else if (listIndex >= 0) {
+    row = FindFocusedRow(false);
+  }
   if (row == FFocusingInfo->RowIndex) return;
   // The previous focus holds what was last announced.
   FFocusingInfo->RowIndex = row;
+  if (row != -1) FFocusingInfo->Level = GetRowInfo(row).Level;
   FChanges.Include(iccFocusedRow);
 }
 
@@ -425,9 +435,16 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, bool AForc
         if (focus->RowIndex >= count) focus->RowIndex = -1;
       if (allowed || FPrevFocusingInfo->RowIndex != -1) {
         FFocusingInfo->DeriveFromRow();
+        // Mended: the row is found again before it is clamped to the row
+        // count (finding it may open its group and add rows), and it gives
+        // the focus its level (a data row found for a group row's focus kept
+        // the group's level).
         if (FFocusingInfo->RowIndex != -1 &&
-            GetRowInfo(FFocusingInfo->RowIndex).RecordIndex != FFocusingInfo->RecordIndex)
-          FFocusingInfo->RowIndex = std::clamp(FindFocusedRow(), -1, GetRowCount() - 1);
+            GetRowInfo(FFocusingInfo->RowIndex).RecordIndex != FFocusingInfo->RecordIndex) {
+          const Integer found = FindFocusedRow();
+          FFocusingInfo->RowIndex = std::clamp(found, -1, GetRowCount() - 1);
+          if (FFocusingInfo->RowIndex != -1) FFocusingInfo->Level = GetRowInfo(FFocusingInfo->RowIndex).Level;
+        }
       }
     });
     if (!allowed) {

@@ -55,12 +55,17 @@ void TcxCustomDataProvider::EditRecord() {
   FEditingRecordIndex = target;
   if (FEditingRecordIndex >= 0) {
     FPrevNeighbour = FNextNeighbour = cxNullEditingRecordIndex;
-    const Integer row = dc->GetFocusedRowIndex();
-    if (row >= 0 && row < dc->GetRowCount()) {
-      if (row < dc->GetRowCount() - 1)
-        FNextNeighbour = dc->GetRowInfo(row + 1).RecordIndex;
+    // Mended: the neighbours are the record's own in the record list, not
+    // those of its row: rows of groups ordered by a summary (or a focused
+    // group row) are not in list order, and the record left its place and
+    // its group while it was edited.
+    const Integer position = dc->GetRecordListIndex(FEditingRecordIndex);
+    const Integer count = dc->GetRecordListCount();
+    if (position >= 0) {
+      if (position < count - 1)
+        FNextNeighbour = dc->GetRecordListRecordIndex(position + 1);
       else
-        FPrevNeighbour = dc->GetRowInfo(row > 0 ? row - 1 : row).RecordIndex;
+        FPrevNeighbour = dc->GetRecordListRecordIndex(position > 0 ? position - 1 : position);
     }
   }
   if (FEditingRecordIndex == cxNullEditingRecordIndex) return;

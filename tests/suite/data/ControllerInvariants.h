@@ -49,6 +49,14 @@ inline Variant ExpectedSum(TcxCustomDataController* AController, const std::vect
   return Variant(sum);
 }
 
+// Values equal one by one, Null equal to Null.
+inline bool SameValues(const std::vector<Variant>& A, const std::vector<Variant>& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (VarIsNull(A[i]) != VarIsNull(B[i]) || (!VarIsNull(A[i]) && !VariantsCompareEqual(A[i], B[i]))) return false;
+  return true;
+}
+
 inline bool SameSum(const Variant& AActual, const Variant& AExpected) {
   if (VarIsNull(AExpected)) return VarIsNull(AActual);
   return !VarIsNull(AActual) && VariantsCompareEqual(AActual, AExpected);
@@ -91,8 +99,9 @@ inline std::string ControllerFault(TcxCustomDataController* AController, Integer
     const TcxRowInfo rowInfo = AController->GetRowInfo(focused);
     const TcxDataFocusingInfo* focus = info->FocusingInfo();
     if (rowInfo.RecordIndex != focus->RecordIndex || rowInfo.Level != focus->Level)
-      return "the focus names record " + std::to_string(focus->RecordIndex) + " but its row shows " +
-             std::to_string(rowInfo.RecordIndex);
+      return "the focus names record " + std::to_string(focus->RecordIndex) + " on level " +
+             std::to_string(focus->Level) + " but its row shows " + std::to_string(rowInfo.RecordIndex) +
+             " on level " + std::to_string(rowInfo.Level);
   }
   // The selection: existing records and groups, rows in order.
   TcxDataSelection* selection = info->Selection();
@@ -110,9 +119,10 @@ inline std::string ControllerFault(TcxCustomDataController* AController, Integer
         return "selected row shows another record";
     }
   }
-  // The summaries are the sums of their records.
+  // The summaries are the sums of their records (a grid-mode window sums
+  // nothing).
   TcxDataSummary* summary = AController->Summary();
-  if (ASumItem >= 0 && !summary->SelectedRecordsOnly()) {
+  if (ASumItem >= 0 && !summary->SelectedRecordsOnly() && !AController->IsGridMode()) {
     if (summary->FooterSummaryItems()->Count() > 0 &&
         !SameSum(summary->FooterSummaryValue(0), ExpectedSum(AController, list, ASumItem)))
       return "footer sum " + VarToStr(summary->FooterSummaryValue(0)) + ", records sum to " +

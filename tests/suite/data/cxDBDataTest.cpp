@@ -782,6 +782,48 @@ TEST_F(DBLinkTest, WithSmartRefreshARecordPostedFromTheNewItemRowEntersTheStore)
   EXPECT_EQ(dc->Loads, loads);
 }
 
+TEST_F(DBLinkTest, WithSmartRefreshAnEditOfTheDataSetWithNoRowFocusedIsReadBack) {
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  orders->MoveBy(3);
+  dc->ChangeFocusedRowIndex(-1);
+  orders->Edit();
+  orders->FieldByName("Name")->SetAsString("three");
+  orders->Post();
+  EXPECT_EQ(dc->GetValue(3, name), Variant("three"));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(3));
+}
+
+TEST_F(DBLinkTest, WithSmartRefreshADeletedSelectionIsCleared) {
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  dc->SetMultiSelect(true);
+  dc->ChangeRowSelection(7, true);
+  dc->ChangeRowSelection(9, true);
+  dc->DeleteSelection();
+  EXPECT_EQ(orders->RecordCount(), 8);
+  EXPECT_EQ(dc->Values(id), (std::vector<Variant>{0, 1, 2, 3, 4, 5, 6, 8}));
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+}
+
+TEST_F(DBBindingTest, CollapsingTheGroupOfTheDataSetsRecordKeepsTheRecordFocused) {
+  TADODataSet* items = tables.Table({{"ID", ftInteger}, {"Kind", ftString, 5}},
+                                    {{0, "a"}, {1, "a"}, {2, "a"}, {3, "b"}, {4, "b"}});
+  const Integer id = dc->AddColumn("ID");
+  const Integer kind = dc->AddColumn("Kind");
+  dc->SetDataSource(tables.Source(items));
+  dc->DataControllerInfo()->GroupingFieldList()->ChangeGroupIndex(dc->GetItemField(kind), 0);
+  dc->DataControllerInfo()->CheckChanges();
+  ASSERT_TRUE(dc->ChangeFocusedRecordIndex(2));
+  ASSERT_EQ(dc->GetFocusedRowIndex(), 3);
+  // The data set stays on its record: the focus comes back to its row.
+  dc->DataControllerInfo()->ChangeExpanding(0, false);
+  EXPECT_EQ(items->FieldByName("ID")->AsInteger(), 2);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 3);
+  EXPECT_EQ(dc->FocusedValue(id), Variant(2));
+  EXPECT_EQ(dc->DataControllerInfo()->FocusingInfo()->Level, 1);
+}
+
 TEST_F(DBBindingTest, ANewRecordKeepsItsGeneratedKey) {
   TADODataSet* items = tables.Table({{"ID", ftAutoInc}, {"Name", ftString, 10}}, {{Variant(), "a"}, {Variant(), "b"}});
   const Integer key = dc->AddColumn("ID");
@@ -805,6 +847,15 @@ TEST_F(DBGridModeTest, TheApplicationFillsTheRecordItAppends) {
   EXPECT_EQ(orders->State(), dsBrowse);
   EXPECT_EQ(orders->FieldByName("Name")->AsString(), "new");
   EXPECT_EQ(dc->FocusedValue(id), Variant(1000));
+}
+
+TEST_F(DBGridModeTest, ARangeSelectionIsAnnouncedAtOnce) {
+  dc->SetMultiSelect(true);
+  TRecorder log(dc.get());
+  dc->SetSelectionAnchor(2);
+  dc->SelectFromAnchor(4, false);
+  EXPECT_EQ(log.Lines("selection").size(), 1u);
+  EXPECT_TRUE(dc->DataControllerInfo()->Changes().Empty());
 }
 
 TEST_F(DBGridModeTest, TheSelectionIsKeptAsBookmarks) {
@@ -946,6 +997,17 @@ TEST_F(DBMasterDetailTest, ClonesShowTheirMastersRowsAndShareTheDataSet) {
   pattern->SetMasterLinkFieldNames("");
   EXPECT_FALSE(static_cast<TcxDBDataRelation*>(relation)->HasLinkFields());
   EXPECT_TRUE(VarIsEmpty(static_cast<TcxDBDataRelation*>(relation)->KeyValues(0)));
+}
+
+TEST_F(DBMasterDetailTest, OpeningADetailPostsAndReloadsTheMasterFirst) {
+  pattern->SetDataSource(tables.Source(tables.Table(lineFields, lineRows)));
+  dc->Append();
+  dc->SetEditValue(0, 4, evsValue);
+  // Leaving the insert posts it, and the master's records are read again.
+  EXPECT_TRUE(dc->ChangeDetailExpanding(0, true));
+  EXPECT_EQ(orders->State(), dsBrowse);
+  EXPECT_EQ(dc->Values(0), (std::vector<Variant>{1, 2, 3, 4}));
+  EXPECT_TRUE(dc->GetDetailExpanding(0));
 }
 
 TEST_F(DBMasterDetailTest, AQueryDetailIsOpenedAgainOnlyForAnotherKey) {

@@ -230,7 +230,7 @@ void RunUnboundSeed(unsigned ASeed, int ASteps) {
           for (Integer item : {text, number, amount})
             if (random(2) == 0) dc->SetEditValue(item, valueFor(item), evsValue);
           dc->Cancel();
-          if (values(record) != before) fault = "cancel left other values in record " + std::to_string(record);
+          if (!SameValues(values(record), before)) fault = "cancel left other values in record " + std::to_string(record);
           break;
         }
         case 13: what += " delete focused"; dc->DeleteFocused(); break;

@@ -373,7 +373,7 @@ TEST_F(SummaryTest, GroupsOrderedByASummaryKeepTheirFocusAndSelection) {
   EXPECT_EQ(log.Lines("row"), (std::vector<std::string>{"row 0>2"}));
 }
 
-TEST_F(SummaryTest, ACancelledEditGoesBackIntoItsGroup) {
+TEST_F(SummaryTest, AnEditedRecordStaysInItsGroup) {
   dc->AddRows({{"a", 1}, {"b", 2}, {"c", 3}, {"a", 5}, {"c", 1}});
   dc->SetGroupSummarySortingItem(Group(skSum, amount));
   dc->ChangeGroupIndex(name, 0);
@@ -382,9 +382,11 @@ TEST_F(SummaryTest, ACancelledEditGoesBackIntoItsGroup) {
   dc->ChangeFocusedRecordIndex(4);
   dc->Edit();
   dc->SetEditValue(amount, 2, evsValue);
+  EXPECT_EQ(dc->DataControllerInfo()->Groups()->Count(), 3);  // it stays in its group
   dc->Cancel();
   EXPECT_EQ(dc->DataControllerInfo()->Groups()->Count(), 3);
   EXPECT_EQ(dc->GetValue(4, amount), Variant(1));
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 4);
 }
 
 TEST_F(SummaryTest, AGroupSortingItemThatGoesIsForgotten) {
