@@ -103,9 +103,10 @@ inline std::string ControllerFault(TcxCustomDataController* AController, Integer
              std::to_string(focus->Level) + " but its row shows " + std::to_string(rowInfo.RecordIndex) +
              " on level " + std::to_string(rowInfo.Level);
   }
-  // The selection: existing records and groups, rows in order.
+  // The selection: existing records and groups, rows in order (in grid
+  // mode its entries only count the bookmarks of the data set's records).
   TcxDataSelection* selection = info->Selection();
-  for (Integer i = 0; i < selection->Count(); ++i) {
+  for (Integer i = 0; !AController->IsGridMode() && i < selection->Count(); ++i) {
     const TcxDataSelectionEntry& entry = selection->Entries(i);
     if (entry.RowIndex < -1 || entry.RowIndex >= rowCount) return "selected row out of range";
     if (i > 0 && selection->Entries(i - 1).RowIndex > entry.RowIndex) return "selection out of order";
