@@ -984,6 +984,7 @@ Integer TcxCustomDataController::InsertRecord(Integer ARecordIndex) {
   if (IsRecordBufferMode()) return AppendBufferRecord();
   if (IsProviderMode()) return FProvider->InsertRecord(ARecordIndex);
   FDataStorage->InsertRecordAt(ARecordIndex);
+  FProvider->StoreRecordInserted(ARecordIndex);
   ShiftDetailsAfterInsert(ARecordIndex);
   DataChanged(dckInsert, -1, ARecordIndex);
   return ARecordIndex;
@@ -995,7 +996,10 @@ void TcxCustomDataController::DeleteRecord(Integer ARecordIndex) {
     DeleteRecordQuietly(ARecordIndex);
     return;
   }
-  if (FProvider->EditingRecordIndex() == ARecordIndex) FProvider->SetEditingRecordIndex(cxNullEditingRecordIndex);
+  // Mended: an edited record after the deleted one keeps being the one
+  // edited (its index moves up with it), not the record that moves into its
+  // place.
+  FProvider->StoreRecordRemoved(ARecordIndex);
   if (IsProviderMode() && ARecordIndex >= 0) {
     FProvider->DeleteRecord(ARecordIndex);
     return;
@@ -1058,6 +1062,17 @@ Integer TcxCustomDataController::AppendBufferRecord() {
 void TcxCustomDataController::DeleteRecordQuietly(Integer ARecordIndex) {
   if (IsProviderMode()) FProvider->DeleteRecord(ARecordIndex);
   FDataStorage->RemoveRecord(ARecordIndex);
+}
+
+void TcxCustomDataController::RemoveStoreRecord(Integer ARecordIndex) {
+  if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) RaiseOperationError(cxSDataRecordIndexError);
+  ControllerUpdate update(this);
+  FProvider->StoreRecordRemoved(ARecordIndex);
+  FDataStorage->RemoveRecord(ARecordIndex);
+  ShiftDetailsAfterDelete(ARecordIndex);
+  CheckRemovedRecords(ARecordIndex);
+  FInfo->FocusedRecordChanged(false);
+  FInfo->Refresh();
 }
 
 Variant TcxCustomDataController::GetRecordId(Integer ARecordIndex) {
@@ -1591,6 +1606,9 @@ void TcxCustomDataController::ChangeDetailActiveRelationIndex(Integer ARecordInd
   TcxDetailObject* detail = Relations()->GetDetailObject(ARecordIndex);
   if (!detail || detail->ActiveRelationIndex == ARelationIndex) return;
   EnsureBrowseMode();
+  // Leaving edit mode may have reloaded the records and their details.
+  detail = IsValidRecordIndex(ARecordIndex) ? Relations()->GetDetailObject(ARecordIndex) : nullptr;
+  if (!detail) return;
   detail->ActiveRelationIndex = ARelationIndex;
   Change({dcnDetails});
 }
@@ -1605,7 +1623,12 @@ bool TcxCustomDataController::ChangeDetailExpanding(Integer ARecordIndex, bool A
   TcxDetailObject* detail = Relations()->GetDetailObject(ARecordIndex);
   if (!detail || detail->Expanded == AExpanded) return false;
   EnsureBrowseMode();
-  if (!CanChangeDetailExpanding(ARecordIndex, AExpanded)) return false;
+  if (!IsValidRecordIndex(ARecordIndex) || !CanChangeDetailExpanding(ARecordIndex, AExpanded)) return false;
+  // Mended: the record's detail object is looked up again: leaving edit mode
+  // (a post that reloads every record) or the permission asked may have
+  // freed the one found before.
+  detail = IsValidRecordIndex(ARecordIndex) ? Relations()->GetDetailObject(ARecordIndex) : nullptr;
+  if (!detail || detail->Expanded == AExpanded) return false;
   detail->Expanded = AExpanded;
   TcxCustomDataController* master = GetMasterDataController();
   if (!(master && master->IsUpdateLocked())) Change({dcnDetails});

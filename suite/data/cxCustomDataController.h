@@ -403,6 +403,10 @@ class TcxCustomDataController : public TPersistent {
   virtual void RecordAppended(Integer ARecordIndex) { (void)ARecordIndex; }
   virtual Integer AppendBufferRecord();
   virtual void DeleteRecordQuietly(Integer ARecordIndex);
+  // Takes a record out of the store that the source no longer has (the
+  // source is not asked); the rows, the selection and the details follow in
+  // one pass.
+  void RemoveStoreRecord(Integer ARecordIndex);
   // The clones of later records follow their master records.
   virtual void ShiftDetailsAfterInsert(Integer ARecordIndex);
   virtual void ShiftDetailsAfterDelete(Integer ARecordIndex);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "platform/db/AggregateField.h"
 #include "platform/db/DataSet.h"
@@ -89,7 +90,9 @@ bool IsSameDetailLevel(TcxCustomDataController* A, TcxCustomDataController* B) {
   return A->IsDetailMode() && B->IsDetailMode() && A->GetPatternDataController() == B->GetPatternDataController();
 }
 
-[[noreturn]] void RaiseInvalidOperation(const std::string& AText) { throw EcxInvalidDataControllerOperation(AText); }
+[[noreturn]] void RaiseInvalidOperation(Integer AResourceId) {
+  throw EcxInvalidDataControllerOperation(DataResourceText(AResourceId));
+}
 
 // The published "Params" of a data set, nil when it has none.
 TParams* ParamsOf(TDataSet* ADataSet) {
@@ -186,12 +189,25 @@ void TcxDBDataLink::EditingChanged() {
     if (state == dsEdit) {
       dc->SetDataSetRead(true);
       ScopeExit read([dc] { dc->SetDataSetRead(false); });
+      // Mended: with no row focused the data set's record is focused first,
+      // so that the controller edits (and reads back) the record the data
+      // set edits; with smart refresh it kept its old values.
+      if (dc->GetFocusedRowIndex() < 0) dc->ResetFocus();
       FProvider->EditRecord();
     } else if (state == dsInsert && FProvider->InsertOnActivation() && !dataSet->ControlsDisabled() &&
                FProvider->IsGridMode() && !FProvider->InInsert()) {
       StartSourceInsert();
     }
     return;
+  }
+  // Mended: with smart refresh a record posted from the new-item row enters
+  // the store at once; it is re-read as the updated new record.
+  const Integer edited = FProvider->EditingRecordIndex();
+  if (FProvider->IsSmartRefresh() && dc->IsNewItemRecord(edited) && FProvider->EditsNewRecord()) {
+    data::ControllerUpdate update(dc);
+    const Integer record = dc->AppendRecord();
+    FProvider->SetUpdatingNewRecordIndex(record);
+    dc->CopyRecord(edited, record);
   }
   FProvider->ResetEditing();
 }
@@ -870,7 +886,7 @@ bool TcxDBDataField::IsInternalField() const {
 void TcxDBDataField::AddSubField(TcxDBDataField* AChild) {
   if (std::find(FSubFields.begin(), FSubFields.end(), AChild) != FSubFields.end()) return;
   if (AChild->FParentField && AChild->FParentField != this)
-    RaiseInvalidOperation("ADataField.FParentField <> nil");
+    RaiseInvalidOperation(cxSDBParentFieldAssigned);
   FSubFields.push_back(AChild);
   AChild->FParentField = this;
 }
@@ -1325,8 +1341,14 @@ void TcxDBDataController::BindField(TcxDBDataField* AField, bool ALookupSubField
 }
 
 bool TcxDBDataController::IsDetailQueryReopeningOn(TDataSet* ADataSet) {
-  for (TcxDBDataProvider* provider : ProviderList())
-    if (provider->DataSet() == ADataSet && provider->DBDataController()->FDetailQueryReopening) return true;
+  for (TcxDBDataProvider* provider : ProviderList()) {
+    if (provider->DataSet() != ADataSet) continue;
+    // Mended: a controller whose master (at any depth) is reopening its
+    // query counts too; the reopen reaches the details' bindings as well.
+    for (TcxCustomDataController* c = provider->DataController(); c; c = c->GetMasterDataController())
+      if (auto* controller = dynamic_cast<TcxDBDataController*>(c); controller && controller->FDetailQueryReopening)
+        return true;
+  }
   return false;
 }
 
@@ -1501,7 +1523,10 @@ void TcxDBDataController::RefreshGridModeBuffer() {
 
 void TcxDBDataController::RereadEditedRecord() {
   const Integer record = Provider()->EditingRecordIndex();
-  if (record < 0 || record == cxNullEditingRecordIndex || record >= GetRecordCount()) return;
+  // Mended: the new-item row's internal record is read too, so that a post
+  // from it finds the values it is to keep.
+  if (record == cxNullEditingRecordIndex || record >= GetRecordCount() || (record < 0 && !IsNewItemRecord(record)))
+    return;
   TDataSet* dataSet = DataSet();
   DBProvider()->SetUpdatingRecord(record, dataSet && dataSet->State() == dsInsert);
   RereadRecord(record);
@@ -1511,7 +1536,7 @@ TcxDBProviderDetailFilterAdapter* TcxDBDataController::GetDetailFilterAdapter() 
   Integer index = -1;
   TDataSet* dataSet = DataSet();
   if (!dataSet || !DetailFilterAdapters()->FindAdapter(dataSet->ClassType(), index))
-    RaiseInvalidOperation("DetailFilterController not found");
+    RaiseInvalidOperation(cxSDBDetailFilterControllerNotFound);
   return static_cast<TcxDBProviderDetailFilterAdapter*>(DetailFilterAdapters()->Adapters(index));
 }
 
@@ -1780,8 +1805,11 @@ void TcxDBDataProvider::DeleteFocusedRecord(Integer ARecordIndex) {
     }
   }
   if (smart && FUpdatingPrevFocusedRecordIndex >= 0 && FUpdatingPrevFocusedRecordIndex < dc->GetRecordCount()) {
-    dc->DeleteRecordQuietly(FUpdatingPrevFocusedRecordIndex);
-    FUpdatingPrevFocusedRecordIndex = -1;
+    // Mended: the store record goes with its rows, and through the step that
+    // forgets the remembered records, so nothing names a record twice gone.
+    data::ControllerUpdate update(dc);
+    const Integer record = std::exchange(FUpdatingPrevFocusedRecordIndex, -1);
+    dc->RemoveStoreRecord(record);
     dc->ResetFocus();
   }
   dc->DoAfterDelete();
@@ -1799,12 +1827,17 @@ void TcxDBDataProvider::DeleteRecords(std::vector<Integer> ARecordIndexes) {
   if (IsKeyNavigation()) {
     std::vector<Variant> keys;
     for (Integer record : ARecordIndexes) keys.push_back(dc->GetRecordId(record));
+    // The store's rows follow once, after the last record went.
+    data::ControllerUpdate update(dc);
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
       if (!dataSet->Locate(dc->KeyFieldNames(), *key, {})) continue;
       const Integer stored = smart ? dc->FindRecordOfDataSetKey() : -1;
       dataSet->Delete();
-      if (stored >= 0) dc->DeleteRecordQuietly(stored);
+      if (stored >= 0) dc->RemoveStoreRecord(stored);
     }
+    // Mended: a deleted selection is cleared, as without a data set; with
+    // smart refresh no reload would drop its entries.
+    if (dc->IsDeleting()) dc->ClearSelection();
     if (smart) dc->ResetFocus();
     return;
   }
@@ -1839,7 +1872,10 @@ void TcxDBDataProvider::RefreshUpdatedRecord() {
   if (FUpdatingRecordIndex != cxNullEditingRecordIndex) {
     Integer record = dc->GetFocusedRecordIndex();
     if (record < 0 && FUpdatingNewRecordIndex != -1) record = FUpdatingNewRecordIndex;
-    if (record == FUpdatingRecordIndex && record >= 0) {
+    // A record posted from the new-item row was updated as the new-item
+    // row's internal record and stands in the store as the new record.
+    const bool newItemPosted = FUpdatingRecordIndex < 0 && record >= 0 && record == FUpdatingNewRecordIndex;
+    if ((record == FUpdatingRecordIndex || newItemPosted) && record >= 0) {
       const Variant key = dc->GetRecordId(record);
       const Variant dataSetKey = dc->DataSetKeyValues();
       std::vector<TField*> keyFields;
@@ -1854,7 +1890,8 @@ void TcxDBDataProvider::RefreshUpdatedRecord() {
         const Integer holder = dc->FindRecordByKey(key);
         if (holder == -1 || holder == record) {
           // Its key changed: it leaves the store until the next full load.
-          dc->DeleteRecordQuietly(record);
+          data::ControllerUpdate update(dc);
+          dc->RemoveStoreRecord(record);
           record = -1;
           dc->ResetFocus();
         }
@@ -1893,7 +1930,7 @@ void TcxDBDataController::KeyDataSetFields(std::vector<TField*>& AList) {
   AList.clear();
   for (TcxCustomDataField* key : keys) {
     TField* field = static_cast<TcxDBDataField*>(key)->Field();
-    if (!field) RaiseInvalidOperation("Key Field not found");
+    if (!field) RaiseInvalidOperation(cxSDBKeyFieldNotFound);
     AList.push_back(field);
   }
 }
@@ -2208,7 +2245,16 @@ void TcxDBDataController::ShiftDetailsAfterDelete(Integer ARecordIndex) {
   TcxCustomDataController::ShiftDetailsAfterDelete(ARecordIndex);
   TcxDBDataProvider* provider = DBProvider();
   if (ARecordIndex == provider->UpdatingRecordIndex()) provider->ResetUpdatingRecord();
-  if (ARecordIndex == provider->UpdatingPrevFocusedRecordIndex()) provider->SetUpdatingPrevFocusedRecordIndex(-1);
+  const Integer previous = provider->UpdatingPrevFocusedRecordIndex();
+  if (ARecordIndex == previous) provider->SetUpdatingPrevFocusedRecordIndex(-1);
+  // Mended: a remembered record after the deleted one moves up with it.
+  if (previous > ARecordIndex) provider->SetUpdatingPrevFocusedRecordIndex(previous - 1);
+  const Integer updating = provider->UpdatingRecordIndex();
+  if (updating != cxNullEditingRecordIndex && updating > ARecordIndex)
+    provider->SetUpdatingRecord(updating - 1, provider->UpdatingIsInsert());
+  const Integer posted = provider->UpdatingNewRecordIndex();
+  if (posted == ARecordIndex) provider->SetUpdatingNewRecordIndex(-1);
+  if (posted > ARecordIndex) provider->SetUpdatingNewRecordIndex(posted - 1);
 }
 
 // --- grid-mode selection -------------------------------------------------------------------------
@@ -2349,6 +2395,9 @@ void TcxDBDataSelection::SelectRange(const std::string& ABookmark, bool AKeepSel
     }
     provider->UnlockDataChanged();
     Changed();
+    // Mended: the recalculation is asked for, so the selection's change is
+    // announced now and not at some later pass.
+    dc->InfoChanged(false);
   });
   provider->SavePosition();
   const bool down = CompareBookmarks(AnchorBookmark, ABookmark) < 0;
@@ -2470,12 +2519,12 @@ Integer TcxDBDataController::GetSelectionAnchorRowIndex() {
 }
 
 std::string TcxDBDataController::GetAnchorBookmark() {
-  if (!IsGridMode()) RaiseInvalidOperation("DataController not in GridMode");
+  if (!IsGridMode()) RaiseInvalidOperation(cxSDBNotInGridMode);
   return DBSelection()->AnchorBookmark;
 }
 
 std::string TcxDBDataController::SelectedBookmark(Integer AIndex) {
-  if (!IsGridMode()) RaiseInvalidOperation("DataController not in GridMode");
+  if (!IsGridMode()) RaiseInvalidOperation(cxSDBNotInGridMode);
   TcxDBDataSelection* selection = DBSelection();
   if (IsSingleSelection()) return selection->RowBookmark(GetFocusedRowIndex());
   return selection->Bookmarks.at(static_cast<size_t>(AIndex));

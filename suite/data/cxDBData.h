@@ -271,6 +271,9 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
     FUpdatingRecordIndex = ARecordIndex;
     FUpdatingIsInsert = AIsInsert;
   }
+  bool UpdatingIsInsert() const { return FUpdatingIsInsert; }
+  Integer UpdatingNewRecordIndex() const { return FUpdatingNewRecordIndex; }
+  void SetUpdatingNewRecordIndex(Integer Value) { FUpdatingNewRecordIndex = Value; }
   Integer UpdatingPrevFocusedRecordIndex() const { return FUpdatingPrevFocusedRecordIndex; }
   void SetUpdatingPrevFocusedRecordIndex(Integer Value) { FUpdatingPrevFocusedRecordIndex = Value; }
 
@@ -710,6 +713,9 @@ class TcxDBDataController : public TcxCustomDataController {
   bool GridModeRefreshing() const { return FGridModeRefresh; }
   bool IsUnbinding() const { return FUnbinding; }
   bool IsDetailQueryReopening() const { return FDetailQueryReopening; }
+  // Some controller on the data set, or a master of one, is reopening its
+  // detail query.
+  static bool IsDetailQueryReopeningOn(TDataSet* ADataSet);
   // A non-internal field of the controller bound to the data-set field.
   TcxDBDataField* FindDataFieldOf(TField* AField);
   // Reads the edited record again from the data set's current record.
@@ -745,8 +751,6 @@ class TcxDBDataController : public TcxCustomDataController {
   // Another field with the same name becomes this field's reference.
   void ResolveFieldReference(TcxDBDataField* AField);
   void ValueTypeChanged(TcxDBDataField* AField);
-  // Some controller on the data set is reopening its detail query.
-  static bool IsDetailQueryReopeningOn(TDataSet* ADataSet);
 
   std::string FGridModeBookmark;
   std::unique_ptr<TcxDBDataModeController> FDataModeController;

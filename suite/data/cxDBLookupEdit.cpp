@@ -4,6 +4,7 @@
 #include "platform/db/DataSetField.h"
 #include "platform/rtl/ScopeExit.h"
 #include "suite/data/cxDBDataUtils.h"
+#include "suite/data/cxDataConsts.h"
 #include "suite/data/cxDBEditDefaultValuesProvider.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomDBLookupEditProperties, TcxCustomLookupEditProperties)
@@ -11,9 +12,6 @@ VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomDBLookupEditLookupData, TcxCustomLookupEd
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomDBLookupEdit, TcxCustomLookupEdit)
 
 namespace {
-
-constexpr const char* kPropertyDefinedByLookupField = "Property already defined by lookup field";
-constexpr const char* kCircularDataLink = "Circular datalinks are not allowed";
 
 // Whether the list data set is the data set D, holds D as a nested data
 // set, or is a master of D (through master data sources, any depth).
@@ -195,7 +193,7 @@ void TcxCustomDBLookupEditProperties::UnlockListData() {
 }
 
 void TcxCustomDBLookupEditProperties::CheckNotDefinedByLookupField() {
-  if (DefinedByLookupField() && !FInternalAssignment) DatabaseError(kPropertyDefinedByLookupField);
+  if (DefinedByLookupField() && !FInternalAssignment) DatabaseError(DataResourceText(cxSDBPropertyDefinedByLookupField));
 }
 
 void TcxCustomDBLookupEditProperties::AssignListFieldIndex(Integer Value) {
@@ -257,7 +255,7 @@ void TcxCustomDBLookupEditProperties::CheckCircularLink() {
 void TcxCustomDBLookupEditProperties::CheckCircularLink(TDataSource* AListSource) {
   TField* edited = EditedField();
   if (!edited || !AListSource || !AListSource->DataSet()) return;
-  if (IsLinkedTo(AListSource->DataSet(), edited->DataSet())) DatabaseError(kCircularDataLink);
+  if (IsLinkedTo(AListSource->DataSet(), edited->DataSet())) DatabaseError(DataResourceText(cxSDBCircularDataLink));
 }
 
 Integer TcxCustomDBLookupEditProperties::RecordOfKey(const Variant& AKey) {

@@ -15,6 +15,12 @@ constexpr DataText kDataTexts[] = {
     {cxSDataRowIndexError, "RowIndex out of range"},
     {cxSDataItemIndexError, "ItemIndex out of range"},
     {cxSDataItemExistError, "Item already exists"},
+    {cxSDBKeyFieldNotFound, "Key Field not found"},
+    {cxSDBNotInGridMode, "DataController not in GridMode"},
+    {cxSDBDetailFilterControllerNotFound, "DetailFilterController not found"},
+    {cxSDBParentFieldAssigned, "ADataField.FParentField <> nil"},
+    {cxSDBPropertyDefinedByLookupField, "Property already defined by lookup field"},
+    {cxSDBCircularDataLink, "Circular datalinks are not allowed"},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The texts of the data controller's errors: string-table texts, each passed
-// through the suite's translation routine when it is shown.
+// The texts of the data controller's and the data-set binding's errors:
+// string-table texts, each passed through the suite's translation routine
+// when it is shown.
 #pragma once
 
 #include <string>
@@ -11,6 +12,12 @@ enum : Integer {
   cxSDataRowIndexError,
   cxSDataItemIndexError,
   cxSDataItemExistError,
+  cxSDBKeyFieldNotFound,
+  cxSDBNotInGridMode,
+  cxSDBDetailFilterControllerNotFound,
+  cxSDBParentFieldAssigned,
+  cxSDBPropertyDefinedByLookupField,
+  cxSDBCircularDataLink,
 };
 
 // The text of one of the data controller's string-table entries.

@@ -332,8 +332,53 @@ void TcxCustomDataControllerInfo::RunPass() {
       summary->RunCalculation();
     else
       summary->CalculateGroupPhase();
-    if (FController->HasGroupSummarySorting()) FController->SortGroupsBySummary();
+    if (FController->HasGroupSummarySorting()) SortGroupsBySummary();
   }
+}
+
+void TcxCustomDataControllerInfo::SortGroupsBySummary() {
+  // Only the groups of one grouping level are ordered; each is known by the
+  // first position of its range, which their order does not change.
+  if (FGroups->LevelCount() != 1) {
+    FController->SortGroupsBySummary();
+    return;
+  }
+  std::vector<Integer> beginOf;
+  for (Integer i = 0; i < FGroups->Count(); ++i) beginOf.push_back(FGroups->Items(i).Begin);
+  FController->SortGroupsBySummary();
+  // Mended: the selected groups and the focused row follow their groups to
+  // their new rows; a focus that moves is announced.
+  if (static_cast<Integer>(beginOf.size()) != FGroups->Count()) return;
+  bool moved = false;
+  std::vector<Integer> newIndexOf(beginOf.size(), -1);
+  for (Integer i = 0; i < FGroups->Count(); ++i) {
+    const auto old = std::find(beginOf.begin(), beginOf.end(), FGroups->Items(i).Begin);
+    if (old == beginOf.end()) continue;
+    newIndexOf[static_cast<size_t>(old - beginOf.begin())] = i;
+    if (old - beginOf.begin() != i) moved = true;
+  }
+  if (!moved) return;
+  for (Integer i = 0; i < FSelection->Count(); ++i) {
+    TcxDataSelectionEntry& entry = FSelection->MutableEntry(i);
+    if (entry.Level == -1 && entry.RecordIndex >= 0 && entry.RecordIndex < static_cast<Integer>(newIndexOf.size()))
+      entry.RecordIndex = newIndexOf[static_cast<size_t>(entry.RecordIndex)];
+  }
+  RepairSelectionRows(false);
+  if (FFocusingInfo->RowIndex == -1) return;
+  // A focused group row stays on its group, a data row on its record.
+  Integer row = -1;
+  const Integer listIndex = GetRecordListIndex(FFocusingInfo->RecordIndex);
+  if (listIndex >= 0 && FFocusingInfo->Level >= 0 && FFocusingInfo->Level < DataLevel()) {
+    const Integer group = FGroups->GroupIndexOfListIndex(listIndex, FFocusingInfo->Level);
+    row = group >= 0 ? FGroups->Items(group).RowIndex : -1;
+  } else if (listIndex >= 0) {
+    row = FindFocusedRow(false);
+  }
+  if (row == FFocusingInfo->RowIndex) return;
+  // The previous focus holds what was last announced.
+  FFocusingInfo->RowIndex = row;
+  if (row != -1) FFocusingInfo->Level = GetRowInfo(row).Level;
+  FChanges.Include(iccFocusedRow);
 }
 
 // --- sorting and grouping -----------------------------------------------------
@@ -390,9 +435,16 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(Integer ARowIndex, bool AForc
         if (focus->RowIndex >= count) focus->RowIndex = -1;
       if (allowed || FPrevFocusingInfo->RowIndex != -1) {
         FFocusingInfo->DeriveFromRow();
+        // Mended: the row is found again before it is clamped to the row
+        // count (finding it may open its group and add rows), and it gives
+        // the focus its level (a data row found for a group row's focus kept
+        // the group's level).
         if (FFocusingInfo->RowIndex != -1 &&
-            GetRowInfo(FFocusingInfo->RowIndex).RecordIndex != FFocusingInfo->RecordIndex)
-          FFocusingInfo->RowIndex = std::clamp(FindFocusedRow(), -1, GetRowCount() - 1);
+            GetRowInfo(FFocusingInfo->RowIndex).RecordIndex != FFocusingInfo->RecordIndex) {
+          const Integer found = FindFocusedRow();
+          FFocusingInfo->RowIndex = std::clamp(found, -1, GetRowCount() - 1);
+          if (FFocusingInfo->RowIndex != -1) FFocusingInfo->Level = GetRowInfo(FFocusingInfo->RowIndex).Level;
+        }
       }
     });
     if (!allowed) {
@@ -456,7 +508,10 @@ void TcxCustomDataControllerInfo::SyncFocusedRow(bool ASortingPending, bool AMak
   if (ASortingPending && FPrevFocusingInfo->RowIndex >= GetRowCount()) FPrevFocusingInfo->RowIndex = -1;
   if (FController->FocusLost() && FFocusingInfo->RowIndex == -1 && !FController->IsNewItemRowFocused()) {
     FController->SetFocusLost(false);
-    if (!FController->IsLocating()) {
+    // Mended: a record being inserted takes the focus itself; moving the
+    // focus elsewhere from inside the pass would post (and so drop) it while
+    // the rows are being worked out.
+    if (!FController->IsLocating() && !FController->Provider()->IsInserting()) {
       FFocusingInfo->Clear();
       ChangeFocusedRow(0, false);
     }

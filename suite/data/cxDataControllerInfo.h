@@ -141,6 +141,9 @@ class TcxCustomDataControllerInfo : public TObject {
   // Gives every selected entry its row (-1 for a hidden data row); with the
   // flag hidden data rows are dropped.
   void RepairSelectionRows(bool ADropHidden);
+  // Orders the groups by the sorting summary item; focus and selection
+  // follow their groups.
+  void SortGroupsBySummary();
   // The record-list position of every store record (-1 when not listed).
   std::vector<Integer> ListIndexesOfRecords() const;
   void SyncFocusedRow(bool ASortingPending, bool AMakeVisible);

@@ -55,12 +55,17 @@ void TcxCustomDataProvider::EditRecord() {
   FEditingRecordIndex = target;
   if (FEditingRecordIndex >= 0) {
     FPrevNeighbour = FNextNeighbour = cxNullEditingRecordIndex;
-    const Integer row = dc->GetFocusedRowIndex();
-    if (row >= 0 && row < dc->GetRowCount()) {
-      if (row < dc->GetRowCount() - 1)
-        FNextNeighbour = dc->GetRowInfo(row + 1).RecordIndex;
+    // Mended: the neighbours are the record's own in the record list, not
+    // those of its row: rows of groups ordered by a summary (or a focused
+    // group row) are not in list order, and the record left its place and
+    // its group while it was edited.
+    const Integer position = dc->GetRecordListIndex(FEditingRecordIndex);
+    const Integer count = dc->GetRecordListCount();
+    if (position >= 0) {
+      if (position < count - 1)
+        FNextNeighbour = dc->GetRecordListRecordIndex(position + 1);
       else
-        FPrevNeighbour = dc->GetRowInfo(row > 0 ? row - 1 : row).RecordIndex;
+        FPrevNeighbour = dc->GetRecordListRecordIndex(position > 0 ? position - 1 : position);
     }
   }
   if (FEditingRecordIndex == cxNullEditingRecordIndex) return;
@@ -74,7 +79,9 @@ void TcxCustomDataProvider::EditRecord() {
 void TcxCustomDataProvider::StartInsert(bool AAppend) {
   TcxCustomDataController* dc = FController;
   if (!IsActive() && IsInserting() && !IsChanging() && !IsModified()) return;
-  if (IsEditing()) {
+  // Mended: only an unbound edit is posted here; a source that starts an
+  // insert of its own is still filling the new record.
+  if (!IsActive() && IsEditing()) {
     if (IsChanging() || IsModified()) {
       if (IsChanging()) DoUpdateData();
       Post();
@@ -89,6 +96,7 @@ void TcxCustomDataProvider::StartInsert(bool AAppend) {
     FInsertStarting = true;
     ScopeExit started([this] { FInsertStarting = false; });
     ControllerUpdate update(dc);
+    FPrevNeighbour = FNextNeighbour = cxNullEditingRecordIndex;
     std::vector<Variant> groupingValues;
     Integer groupLevel = -1;
     auto takeValuesOf = [&](Integer ARecordIndex) {
@@ -117,10 +125,12 @@ void TcxCustomDataProvider::StartInsert(bool AAppend) {
       } else {
         const Integer focused = dc->GetFocusedRecordIndex();
         const Integer before = focused < 0 ? 0 : focused;
+        const bool neighbourExists = before < dc->GetRecordCount();
         takeValuesOf(before);
         record = dc->InsertRecord(before);
         // The new record stands just before the record it was inserted at.
-        FNextNeighbour = before >= record ? before + 1 : before;
+        // Mended: into an empty store it has no neighbour to stand by.
+        if (neighbourExists) FNextNeighbour = before >= record ? before + 1 : before;
       }
     }
     FEditingRecordIndex = record;
@@ -241,11 +251,14 @@ void TcxCustomDataProvider::Cancel() {
     } else if (valid && FSavedRecordIndex != 0) {
       dc->CopyRecord(FSavedRecordIndex, edited);
     }
+    // Mended: the edit ends before the rows are worked out again, so that the
+    // restored record goes back to its place in the sort and its group (it
+    // used to keep the place the edit gave it until the next reload).
+    ResetEditing();
   }
   // The focus that stood past the end moves to the record before it.
   if (deleted && !dc->IsCancelling() && focusedRecord >= dc->GetRecordCount() && focusedRecord > 0)
     dc->ChangeFocusedRecordIndex(focusedRecord - 1);
-  ResetEditing();
   dc->DoAfterCancel();
 }
 
@@ -265,6 +278,21 @@ void TcxCustomDataProvider::ResetEditing() {
   }
 }
 
+void TcxCustomDataProvider::StoreRecordInserted(Integer ARecordIndex) {
+  for (Integer* record : {&FEditingRecordIndex, &FPrevNeighbour, &FNextNeighbour})
+    if (*record != cxNullEditingRecordIndex && *record >= 0 && *record >= ARecordIndex) ++*record;
+}
+
+void TcxCustomDataProvider::StoreRecordRemoved(Integer ARecordIndex) {
+  // The whole edit state goes with its record: a later edit of another
+  // record must not be taken for an insert.
+  if (FEditingRecordIndex == ARecordIndex) ResetEditing();
+  for (Integer* record : {&FPrevNeighbour, &FNextNeighbour})
+    if (*record == ARecordIndex) *record = cxNullEditingRecordIndex;
+  for (Integer* record : {&FEditingRecordIndex, &FPrevNeighbour, &FNextNeighbour})
+    if (*record != cxNullEditingRecordIndex && *record > ARecordIndex) --*record;
+}
+
 // --- deleting ---------------------------------------------------------------------
 
 void TcxCustomDataProvider::BeginDeleting() {
@@ -275,9 +303,11 @@ void TcxCustomDataProvider::BeginDeleting() {
   const Integer row = dc->GetFocusedRowIndex();
   if (row < 0 || row >= dc->GetRowCount()) return;
   Integer target = row;
-  if (dc->IsSingleSelection() || dc->IsRowSelected(row) || dc->GetSelectedCount() == 0)
-    target = dc->GetNearestRowIndex(row);
-  if (target < 0 || target >= dc->GetRowCount() || target == row) return;
+  const bool focusedGoes = dc->IsSingleSelection() || dc->IsRowSelected(row) || dc->GetSelectedCount() == 0;
+  if (focusedGoes) target = dc->GetNearestRowIndex(row);
+  // Mended: a focused row that is not deleted keeps the focus; it is
+  // remembered like any other target.
+  if (target < 0 || target >= dc->GetRowCount() || (focusedGoes && target == row)) return;
   const TcxRowInfo info = dc->GetRowInfo(target);
   FRecordToFocusAfterDelete = info.RecordIndex;
   FLevelToFocusAfterDelete = info.Level;

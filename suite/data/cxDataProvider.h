@@ -166,7 +166,13 @@ class TcxCustomDataProvider : public TObject {
   TcxCustomDataController* DataController() const { return FController; }
   TcxCustomRecordSource* CustomDataSource() const { return FCustomDataSource; }
   Integer EditingRecordIndex() const { return FEditingRecordIndex; }
+  // The edited record is a new one (whatever the source's state says).
+  bool EditsNewRecord() const { return FInserting && FEditingRecordIndex != cxNullEditingRecordIndex; }
   void SetEditingRecordIndex(Integer Value) { FEditingRecordIndex = Value; }
+  // The edited record and its neighbours follow a record inserted into or
+  // removed from the store; a removed edited record ends the edit.
+  void StoreRecordInserted(Integer ARecordIndex);
+  void StoreRecordRemoved(Integer ARecordIndex);
   // While a record is edited: the records of the rows after and before it
   // (the sentinel when not in use), which keep its place in the sort.
   Integer NextNeighbourRecordIndex() const { return FNextNeighbour; }

@@ -12,6 +12,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/Resources.h"
 #include "suite/data/DataStartup.h"
 #include "suite/data/cxDBData.h"
 #include "tests/suite/data/DataControllerFixture.h"
@@ -57,6 +58,17 @@ class TDBTables {
 
  private:
   TComponent* FOwner;
+};
+
+// While it lives, every string-table text reads "<text>", so that a test
+// sees which messages pass through the table.
+struct TMarkedResourceTexts {
+  TMarkedResourceTexts() {
+    SetResourceStringHook([](Integer, const std::string& AText) { return "<" + AText + ">"; });
+  }
+  ~TMarkedResourceTexts() { SetResourceStringHook(nullptr); }
+  TMarkedResourceTexts(const TMarkedResourceTexts&) = delete;
+  TMarkedResourceTexts& operator=(const TMarkedResourceTexts&) = delete;
 };
 
 // A data-set controller whose items are columns named after data-set

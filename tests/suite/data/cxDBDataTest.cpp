@@ -146,6 +146,21 @@ TEST_F(DBBindingTest, LookupAndAggregateFieldsAndSummariesOfFieldsNoColumnShows)
   EXPECT_EQ(dc->Summary()->FooterSummaryValue(0), Variant(10));
 }
 
+TEST_F(DBBindingTest, TheBindingsErrorsComeFromTheStringTable) {
+  TADODataSet* orders = tables.Table(kOrderFields, OrderRows(2));
+  const Integer pair = dc->AddColumn("ID;Amount");
+  const Integer missing = dc->AddColumn("Nothing");
+  TMarkedResourceTexts marked;
+  EXPECT_EQ(ErrorOf([&] { dc->GetDetailFilterAdapter(); }), "<DetailFilterController not found>");
+  dc->SetDataSource(tables.Source(orders));
+  dc->SetKeyFieldNames("Nothing");
+  EXPECT_EQ(ErrorOf([&] { dc->DataSetKeyValues(); }), "<Key Field not found>");
+  EXPECT_EQ(ErrorOf([&] { dc->GetAnchorBookmark(); }), "<DataController not in GridMode>");
+  EXPECT_EQ(ErrorOf([&] { dc->SelectedBookmark(0); }), "<DataController not in GridMode>");
+  EXPECT_EQ(ErrorOf([&] { dc->DBField(missing)->AddSubField(dc->DBField(pair)->SubFields(0)); }),
+            "<ADataField.FParentField <> nil>");
+}
+
 struct DBLinkTest : DBBindingTest {
   TADODataSet* orders = tables.Table(kOrderFields, OrderRows());
   Integer id = dc->AddColumn("ID");
@@ -722,6 +737,93 @@ TEST_F(DBLinkTest, SmartRefreshRereadsOnlyTheEditedRecord) {
   EXPECT_EQ(dc->GetValue(dc->FindRecordByKey(30), name), Variant("thirty"));
 }
 
+TEST_F(DBBindingTest, WithSmartRefreshADeletedRecordLeavesTheRows) {
+  // The focused record, and a new record being inserted there (which the
+  // data set only cancels).
+  for (const bool inserting : {false, true}) {
+    TADODataSet* table = tables.Table(kOrderFields, OrderRows(5));
+    auto controller = CreateDataController<TDBTestController>(nullptr);
+    const Integer id = controller->AddColumn("ID");
+    controller->AddColumn("Name");
+    controller->SetKeyFieldNames("ID");
+    controller->DataModeController()->SetSmartRefresh(true);
+    controller->SetDataSource(tables.Source(table));
+    controller->ChangeFocusedRowIndex(2);
+    if (inserting) {
+      controller->Insert();
+      ASSERT_TRUE(controller->SetEditValue(id, 100, evsValue));
+    }
+    controller->DeleteFocused();
+    const std::vector<Variant> left =
+        inserting ? std::vector<Variant>{0, 1, 2, 3, 4} : std::vector<Variant>{0, 1, 3, 4};
+    EXPECT_EQ(table->RecordCount(), static_cast<Integer>(left.size())) << inserting;
+    ASSERT_EQ(controller->GetRecordCount(), table->RecordCount()) << inserting;
+    ASSERT_EQ(controller->GetRowCount(), table->RecordCount()) << inserting;
+    EXPECT_EQ(controller->Values(id), left) << inserting;
+    EXPECT_EQ(controller->FocusedValue(id), table->FieldByName("ID")->Value()) << inserting;
+  }
+}
+
+TEST_F(DBLinkTest, WithSmartRefreshARecordPostedFromTheNewItemRowEntersTheStore) {
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  dc->SetNewItemRowEnabled(true);
+  const int loads = dc->Loads;
+  dc->SetNewItemRowFocused(true);
+  ASSERT_TRUE(dc->SetEditValue(id, 100, evsValue));
+  dc->SetEditValue(name, "hundred", evsValue);
+  dc->Post();
+  EXPECT_EQ(orders->RecordCount(), 11);
+  ASSERT_EQ(dc->GetRecordCount(), 11);
+  EXPECT_EQ(dc->GetRowCount(), 11);
+  const Integer record = dc->FindRecordByKey(100);
+  ASSERT_GE(record, 0);
+  EXPECT_EQ(dc->GetValue(record, name), Variant("hundred"));
+  EXPECT_EQ(dc->Loads, loads);
+}
+
+TEST_F(DBLinkTest, WithSmartRefreshAnEditOfTheDataSetWithNoRowFocusedIsReadBack) {
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  orders->MoveBy(3);
+  dc->ChangeFocusedRowIndex(-1);
+  orders->Edit();
+  orders->FieldByName("Name")->SetAsString("three");
+  orders->Post();
+  EXPECT_EQ(dc->GetValue(3, name), Variant("three"));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(3));
+}
+
+TEST_F(DBLinkTest, WithSmartRefreshADeletedSelectionIsCleared) {
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  dc->SetMultiSelect(true);
+  dc->ChangeRowSelection(7, true);
+  dc->ChangeRowSelection(9, true);
+  dc->DeleteSelection();
+  EXPECT_EQ(orders->RecordCount(), 8);
+  EXPECT_EQ(dc->Values(id), (std::vector<Variant>{0, 1, 2, 3, 4, 5, 6, 8}));
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+}
+
+TEST_F(DBBindingTest, CollapsingTheGroupOfTheDataSetsRecordKeepsTheRecordFocused) {
+  TADODataSet* items = tables.Table({{"ID", ftInteger}, {"Kind", ftString, 5}},
+                                    {{0, "a"}, {1, "a"}, {2, "a"}, {3, "b"}, {4, "b"}});
+  const Integer id = dc->AddColumn("ID");
+  const Integer kind = dc->AddColumn("Kind");
+  dc->SetDataSource(tables.Source(items));
+  dc->DataControllerInfo()->GroupingFieldList()->ChangeGroupIndex(dc->GetItemField(kind), 0);
+  dc->DataControllerInfo()->CheckChanges();
+  ASSERT_TRUE(dc->ChangeFocusedRecordIndex(2));
+  ASSERT_EQ(dc->GetFocusedRowIndex(), 3);
+  // The data set stays on its record: the focus comes back to its row.
+  dc->DataControllerInfo()->ChangeExpanding(0, false);
+  EXPECT_EQ(items->FieldByName("ID")->AsInteger(), 2);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 3);
+  EXPECT_EQ(dc->FocusedValue(id), Variant(2));
+  EXPECT_EQ(dc->DataControllerInfo()->FocusingInfo()->Level, 1);
+}
+
 TEST_F(DBBindingTest, ANewRecordKeepsItsGeneratedKey) {
   TADODataSet* items = tables.Table({{"ID", ftAutoInc}, {"Name", ftString, 10}}, {{Variant(), "a"}, {Variant(), "b"}});
   const Integer key = dc->AddColumn("ID");
@@ -737,6 +839,23 @@ TEST_F(DBBindingTest, ANewRecordKeepsItsGeneratedKey) {
   ASSERT_EQ(dc->GetRecordCount(), 3);
   EXPECT_EQ(dc->GetValue(2, key), items->FieldByName("ID")->Value());
   EXPECT_EQ(dc->FindRecordByKey(items->FieldByName("ID")->Value()), 2);
+}
+
+TEST_F(DBGridModeTest, TheApplicationFillsTheRecordItAppends) {
+  orders->AppendRecord({1000, "new", 1.0});
+  EXPECT_EQ(orders->RecordCount(), 251);
+  EXPECT_EQ(orders->State(), dsBrowse);
+  EXPECT_EQ(orders->FieldByName("Name")->AsString(), "new");
+  EXPECT_EQ(dc->FocusedValue(id), Variant(1000));
+}
+
+TEST_F(DBGridModeTest, ARangeSelectionIsAnnouncedAtOnce) {
+  dc->SetMultiSelect(true);
+  TRecorder log(dc.get());
+  dc->SetSelectionAnchor(2);
+  dc->SelectFromAnchor(4, false);
+  EXPECT_EQ(log.Lines("selection").size(), 1u);
+  EXPECT_TRUE(dc->DataControllerInfo()->Changes().Empty());
 }
 
 TEST_F(DBGridModeTest, TheSelectionIsKeptAsBookmarks) {
@@ -880,6 +999,17 @@ TEST_F(DBMasterDetailTest, ClonesShowTheirMastersRowsAndShareTheDataSet) {
   EXPECT_TRUE(VarIsEmpty(static_cast<TcxDBDataRelation*>(relation)->KeyValues(0)));
 }
 
+TEST_F(DBMasterDetailTest, OpeningADetailPostsAndReloadsTheMasterFirst) {
+  pattern->SetDataSource(tables.Source(tables.Table(lineFields, lineRows)));
+  dc->Append();
+  dc->SetEditValue(0, 4, evsValue);
+  // Leaving the insert posts it, and the master's records are read again.
+  EXPECT_TRUE(dc->ChangeDetailExpanding(0, true));
+  EXPECT_EQ(orders->State(), dsBrowse);
+  EXPECT_EQ(dc->Values(0), (std::vector<Variant>{1, 2, 3, 4}));
+  EXPECT_TRUE(dc->GetDetailExpanding(0));
+}
+
 TEST_F(DBMasterDetailTest, AQueryDetailIsOpenedAgainOnlyForAnotherKey) {
   TQuery* lines = tables.ClosedTable<TQuery>(lineFields);
   lines->Open();
@@ -911,6 +1041,42 @@ TEST_F(DBMasterDetailTest, AQueryDetailIsOpenedAgainOnlyForAnotherKey) {
   EXPECT_EQ(other->Values(0), (std::vector<Variant>{"nut", "washer"}));
   EXPECT_EQ(clone->ItemField(0), lines->FieldByName("Item"));
   EXPECT_EQ(other->ItemField(0), lines->FieldByName("Item"));
+}
+
+// Notes, whenever the query opens, whether a detail reopen is running for
+// the watched data set.
+struct TReopenWatch : TObject {
+  void AfterOpen(TDataSet*) { Seen.push_back(TcxDBDataController::IsDetailQueryReopeningOn(Watched)); }
+  TDataSet* Watched = nullptr;
+  std::vector<bool> Seen;
+};
+
+TEST_F(DBMasterDetailTest, TheDetailsOfAReopeningDetailCountAsReopening) {
+  TQuery* lines = tables.ClosedTable<TQuery>(lineFields);
+  lines->Open();
+  for (const auto& row : lineRows) lines->AppendRecord(row);
+  lines->Close();
+  lines->SQL()->SetText("OrderID = :OrderID");
+  lines->Open();
+  pattern->DataModeController()->DetailInSQLMode = true;
+  TDataSource* source = tables.Source(lines);
+  pattern->SetDataSource(source);
+  TDBTestController* first = Clone(source, 0);
+  // A detail of the first clone, over a data set of its own.
+  TADODataSet* notes = tables.Table({{"Item", ftString, 10}}, {{"nut"}});
+  auto notesDetail = CreateDataController<TDBTestController>(nullptr);
+  notesDetail->AddColumn("Item");
+  notesDetail->SetDataSource(tables.Source(notes));
+  notesDetail->SetMasterRelation(first->Relations()->Add(first->GetItem(0)), -1);
+  Clone(source, 1);  // the query holds the second order's lines now
+  TReopenWatch watch;
+  watch.Watched = notes;
+  lines->AfterOpen = TDataSetNotifyEvent(&watch, &TReopenWatch::AfterOpen);
+  first->ChangeFocusedRowIndex(0);  // the first clone's query opens again
+  lines->AfterOpen = nullptr;
+  EXPECT_EQ(watch.Seen, (std::vector<bool>{true}));
+  EXPECT_FALSE(TcxDBDataController::IsDetailQueryReopeningOn(notes));
+  notesDetail->ResetMasterRelation(false);
 }
 
 // A master whose owner makes a clone of the pattern for each opened

@@ -128,6 +128,15 @@ TEST_F(LookupComboTest, ALookupFieldDefinesTheList) {
   (void)customer;
 }
 
+TEST_F(LookupComboTest, TheDataSetErrorsComeFromTheStringTable) {
+  EditLookupField();
+  TMarkedResourceTexts marked;
+  ExpectDatabaseError([&] { Props()->SetKeyFieldNames("Name"); }, "<Property already defined by lookup field>");
+  provider->WatchField(orders->FieldByName("CustID"));
+  Props()->NotifyChanged();
+  ExpectDatabaseError([&] { Props()->SetListSource(tables.Source(orders)); }, "<Circular datalinks are not allowed>");
+}
+
 TEST_F(LookupComboTest, CircularDataLinksAreRefused) {
   EditLookupField();
   provider->WatchField(orders->FieldByName("CustID"));

@@ -200,6 +200,82 @@ TEST_F(EditingTest, DeletingAGroupRowFocusesTheNearestGroupOfItsLevel) {
   EXPECT_EQ(dc->GetFocusedRecordIndex(), 1);
 }
 
+// Hides the records whose name is "b".
+struct THideB {
+  TTestDataController* Controller;
+  Integer Name;
+  void Filter(TcxCustomDataController*, Integer ARecordIndex, bool& Accept) {
+    Accept = Controller->GetValue(ARecordIndex, Name) != Variant("b");
+  }
+};
+
+TEST_F(EditingTest, AnAppendWithNothingFocusedUnderAFilterIsKept) {
+  THideB hide{dc.get(), name};
+  dc->OnFilterRecord = TcxDataFilterRecordEvent(&hide, &THideB::Filter);
+  dc->FilterChanged();
+  dc->ChangeFocusedRowIndex(-1);
+  dc->Post();  // nothing edited: only the refocus after the filter is asked for
+  dc->Append();
+  EXPECT_EQ(dc->GetEditState(), State{dcesInserting});
+  ASSERT_EQ(dc->GetRecordCount(), 4);
+  EXPECT_EQ(dc->Rows(), (std::vector<Integer>{0, 2, 3}));
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 3);
+  dc->SetEditValue(name, "d", evsValue);
+  dc->Post();
+  EXPECT_EQ(Column(name), (std::vector<Variant>{"a", "b", "c", "d"}));
+  EXPECT_EQ(dc->Rows(), (std::vector<Integer>{0, 2, 3}));
+}
+
+TEST(EditingEmptyTest, ANewRecordInAnEmptyGroupedController) {
+  for (const bool append : {false, true}) {
+    auto dc = NewController();
+    const Integer name = dc->AddColumn("Name", TcxStringValueType::Class());
+    const Integer amount = dc->AddColumn("Amount", TcxIntegerValueType::Class());
+    dc->ChangeGroupIndex(name, 0);
+    if (append)
+      dc->Append();
+    else
+      dc->Insert();
+    ASSERT_EQ(dc->GetRecordCount(), 1) << append;
+    EXPECT_TRUE(dc->SetEditValue(name, "a", evsValue)) << append;
+    EXPECT_TRUE(dc->SetEditValue(amount, 1, evsValue)) << append;
+    dc->Post();
+    EXPECT_EQ(dc->GetValue(0, name), Variant("a")) << append;
+    EXPECT_EQ(dc->Rows(), (std::vector<Integer>{-1, 0})) << append;  // its group opened for it
+  }
+}
+
+TEST_F(EditingTest, DeletingASelectionKeepsTheFocusOnAnUnselectedRow) {
+  dc->AddRows({{"d", 4}, {"e", 5}});
+  dc->SetMultiSelect(true);
+  dc->ChangeFocusedRowIndex(3);
+  dc->ChangeRowSelection(0, true);
+  dc->ChangeRowSelection(1, true);
+  dc->DeleteSelection();
+  EXPECT_EQ(Column(name), (std::vector<Variant>{"c", "d", "e"}));
+  EXPECT_EQ(dc->GetValue(dc->GetFocusedRecordIndex(), name), Variant("d"));
+}
+
+TEST_F(EditingTest, ADeletedRecordMovesTheEditOrEndsIt) {
+  // A record before the edited one goes: the edit stays on its record.
+  dc->ChangeFocusedRowIndex(2);
+  dc->Edit();
+  dc->SetEditValue(amount, 30, evsValue);
+  dc->DeleteRecord(0);
+  EXPECT_EQ(provider->EditingRecordIndex(), 1);
+  dc->Cancel();
+  EXPECT_EQ(Column(name), (std::vector<Variant>{"b", "c"}));
+  EXPECT_EQ(Column(amount), (std::vector<Variant>{2, 3}));
+  // The new record goes: its insert ends with it, the next edit is no insert.
+  dc->Insert();
+  dc->DeleteRecord(provider->EditingRecordIndex());
+  dc->ChangeFocusedRowIndex(0);
+  dc->Edit();
+  EXPECT_EQ(dc->GetEditState(), State{dcesEditing});
+  dc->Cancel();
+  EXPECT_EQ(Column(name), (std::vector<Variant>{"b", "c"}));
+}
+
 TEST_F(EditingTest, DeletingTheSelectionAndADeleteThatRaises) {
   dc->AddRows({{"d", 4}, {"e", 5}});
   dc->SetMultiSelect(true);

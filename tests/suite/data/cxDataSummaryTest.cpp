@@ -349,6 +349,46 @@ TEST(AfterSummaryTest, TheEventWaitsWhileTheOwnerLoads) {
 
 namespace {
 
+TEST_F(SummaryTest, GroupsOrderedByASummaryKeepTheirFocusAndSelection) {
+  dc->AddRows({{"a", 5}, {"b", 1}, {"c", 3}});
+  dc->SetGroupSummarySortingItem(Group(skSum, amount));
+  dc->ChangeGroupIndex(name, 0);
+  auto groupNames = [&] {
+    std::vector<Variant> names;
+    for (Integer row = 0; row < dc->GetRowCount(); ++row) names.push_back(dc->GetValue(dc->GetRowInfo(row).RecordIndex, name));
+    return names;
+  };
+  ASSERT_EQ(groupNames(), (std::vector<Variant>{"b", "c", "a"}));
+  dc->SetMultiSelect(true);
+  dc->ChangeFocusedRowIndex(0);
+  dc->ChangeRowSelection(2, true);
+  TRecorder log(dc.get());
+  dc->SetValue(1, amount, 9);  // b's sum moves it last
+  ASSERT_EQ(groupNames(), (std::vector<Variant>{"c", "a", "b"}));
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 2);
+  EXPECT_EQ(dc->GetValue(dc->GetFocusedRecordIndex(), name), Variant("b"));
+  ASSERT_EQ(dc->GetSelectedCount(), 1);
+  EXPECT_EQ(dc->GetSelectedRowIndex(0), 1);
+  EXPECT_TRUE(dc->IsRowSelected(1));
+  EXPECT_EQ(log.Lines("row"), (std::vector<std::string>{"row 0>2"}));
+}
+
+TEST_F(SummaryTest, AnEditedRecordStaysInItsGroup) {
+  dc->AddRows({{"a", 1}, {"b", 2}, {"c", 3}, {"a", 5}, {"c", 1}});
+  dc->SetGroupSummarySortingItem(Group(skSum, amount));
+  dc->ChangeGroupIndex(name, 0);
+  // Groups by their sums: b (2), c (4), a (6); the last row of "c" is
+  // followed by the group row of "a".
+  dc->ChangeFocusedRecordIndex(4);
+  dc->Edit();
+  dc->SetEditValue(amount, 2, evsValue);
+  EXPECT_EQ(dc->DataControllerInfo()->Groups()->Count(), 3);  // it stays in its group
+  dc->Cancel();
+  EXPECT_EQ(dc->DataControllerInfo()->Groups()->Count(), 3);
+  EXPECT_EQ(dc->GetValue(4, amount), Variant(1));
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 4);
+}
+
 TEST_F(SummaryTest, AGroupSortingItemThatGoesIsForgotten) {
   TcxDataSummaryItem* item = Group(skSum, amount);
   dc->SetGroupSummarySortingItem(item);
