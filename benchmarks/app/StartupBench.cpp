@@ -222,6 +222,6 @@ void BM_WakeUpsWithThePointerResting(benchmark::State& state) {
   Spread(state, "wakeups_per_s", wakeUps);
   state.counters["hints_shown"] = popups;
 }
-BENCHMARK(BM_WakeUpsWithThePointerResting)->DenseRange(0, 1)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_WakeUpsWithThePointerResting)->DenseRange(0, 1)->Unit(benchmark::kSecond)->Iterations(5);
 
 }  // namespace
