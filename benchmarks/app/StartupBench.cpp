@@ -3,7 +3,13 @@
 // start of the start routine to the end of the first paint of the main
 // window (goal: under 100 ms), the child's resident memory once started
 // (goal: under 40 MB) and its wake-ups per second while idle, counted as
-// voluntary context switches over 5 s (goal: at most 2).
+// voluntary context switches over 5 s (goal: at most 2). Beside it the
+// same start under a real display, seen from outside: the program binary
+// launched on a virtual X server of the benchmark's own, timed to its main
+// window's first complete frame, with its resident memory then, and its
+// wake-ups while the pointer rests on a control (goal: at most 2 a second,
+// hints shown and hidden included). Those are skipped on a machine without
+// Xvfb.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -14,8 +20,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/AppStartup.h"
+#include "benchmarks/app/VirtualDesktop.h"
 #include "app/MainFrm.h"
 #include "app/ProgramStart.h"
 #include "platform/forms/Forms.h"
@@ -122,5 +130,98 @@ void BM_IdleWakeUpsOfTheStartedProgram(benchmark::State& state) {
   state.counters["wakeups_per_s"] = static_cast<double>(switches) / 5.0;
 }
 BENCHMARK(BM_IdleWakeUpsOfTheStartedProgram)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Median, smallest and largest of a run's figures as counters.
+void Spread(benchmark::State& state, const std::string& Name, std::vector<double> Values) {
+  if (Values.empty()) return;
+  std::sort(Values.begin(), Values.end());
+  const size_t n = Values.size();
+  state.counters[Name + "_median"] = n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
+  state.counters[Name + "_min"] = Values.front();
+  state.counters[Name + "_max"] = Values.back();
+}
+
+// The picture counts as complete once it has stayed unchanged this long.
+constexpr double SettleSeconds = 0.4;
+
+// The program binary of this build, or another one named by
+// VXN_BENCH_PROGRAM (to set two builds side by side).
+std::string ProgramPath() {
+  const char* other = std::getenv("VXN_BENCH_PROGRAM");
+  return other && *other ? other : VXN_PROGRAM_PATH;
+}
+
+TVirtualDesktop* DesktopOrSkip(benchmark::State& state) {
+  TVirtualDesktop* desktop = TVirtualDesktop::Shared();
+  if (!desktop) state.SkipWithError("skipped: this machine has no Xvfb");
+  return desktop;
+}
+
+void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
+  TVirtualDesktop* desktop = DesktopOrSkip(state);
+  if (!desktop) return;
+  std::vector<double> frame, mapped, cpu, rss, rssFile, rssAnon;
+  for (auto _ : state) {
+    TLaunchedProgram program(*desktop, ProgramPath());
+    TFirstFrame figures;
+    std::string error;
+    if (!program.WaitForFirstFrame(SettleSeconds, figures, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    state.SetIterationTime(figures.FrameSeconds);
+    frame.push_back(1000 * figures.FrameSeconds);
+    mapped.push_back(1000 * figures.MappedSeconds);
+    cpu.push_back(1000 * figures.CpuSeconds);
+    rss.push_back(static_cast<double>(figures.RssKb) / 1024);
+    rssFile.push_back(static_cast<double>(figures.RssFileKb) / 1024);
+    rssAnon.push_back(static_cast<double>(figures.RssAnonKb) / 1024);
+  }
+  Spread(state, "frame_ms", frame);
+  Spread(state, "mapped_ms", mapped);
+  Spread(state, "cpu_ms", cpu);
+  Spread(state, "rss_MB", rss);
+  Spread(state, "rss_file_MB", rssFile);
+  Spread(state, "rss_anon_MB", rssAnon);
+}
+BENCHMARK(BM_LaunchToFirstFrameUnderXvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Spots of the main window where the pointer rests, in window coordinates:
+// without a window manager the window comes up maximised at the screen's top
+// left, its caption and menu bar above the tool bar (y 40 to 62).
+struct TSpot {
+  const char* Name;
+  int X, Y;
+  bool Hint;  // a hint shows there
+};
+constexpr TSpot Spots[] = {
+    {"tool-bar button", 34, 51, true},  // "Open"
+    {"client area", 700, 700, false},   // the empty MDI client below the table
+};
+
+void BM_WakeUpsWithThePointerResting(benchmark::State& state) {
+  TVirtualDesktop* desktop = DesktopOrSkip(state);
+  if (!desktop) return;
+  const TSpot& spot = Spots[state.range(0)];
+  state.SetLabel(spot.Name);
+  std::vector<double> wakeUps;
+  int popups = 0;
+  for (auto _ : state) {
+    TLaunchedProgram program(*desktop, ProgramPath());
+    TFirstFrame figures;
+    std::string error;
+    if (!program.WaitForFirstFrame(SettleSeconds, figures, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    const TRestingPointer resting = program.RestPointer(spot.X, spot.Y, 10);
+    wakeUps.push_back(resting.WakeUpsPerSecond);
+    popups += resting.PopupsShown;
+  }
+  if (spot.Hint && popups == 0) state.SkipWithError("no hint showed: the pointer is not on a control with a hint");
+  Spread(state, "wakeups_per_s", wakeUps);
+  state.counters["hints_shown"] = popups;
+}
+BENCHMARK(BM_WakeUpsWithThePointerResting)->DenseRange(0, 1)->Unit(benchmark::kSecond)->Iterations(5);
 
 }  // namespace

@@ -1,2 +1,8 @@
 # The transfer benchmark talks to the tests' simulated radio.
 target_sources(bench_app PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/SimulatedRadio.cpp)
+# The start-up benchmark launches the program itself on a virtual X server
+# and reads its main window's picture from outside.
+add_dependencies(bench_app vxn)
+target_compile_definitions(bench_app PRIVATE VXN_PROGRAM_PATH="$<TARGET_FILE:vxn>")
+pkg_check_modules(VXN_BENCH_X11 REQUIRED IMPORTED_TARGET x11 xext)
+target_link_libraries(bench_app PRIVATE PkgConfig::VXN_BENCH_X11)

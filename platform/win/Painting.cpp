@@ -1,6 +1,9 @@
 #include "platform/win/Painting.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -95,8 +98,33 @@ std::unordered_map<HDC, DcRecord>& Dcs() {
   return dcs;
 }
 
-std::vector<uint32_t>& ScreenOverlay() {
-  static std::vector<uint32_t> pixels;
+// The screen DC's pixels, the size of the screen. Most screen DCs only
+// measure text or match colours and never draw, so the memory comes from
+// calloc: a block that large is fresh zeroed pages from the system, which
+// cost neither time nor resident memory until something draws on them.
+class ScreenPixels {
+ public:
+  uint32_t* Sized(SIZE size) {
+    const size_t count =
+        static_cast<size_t>(std::max<LONG>(0, size.cx)) * static_cast<size_t>(std::max<LONG>(0, size.cy));
+    if (count != count_) {
+      pixels_.reset(static_cast<uint32_t*>(std::calloc(std::max<size_t>(count, 1), sizeof(uint32_t))));
+      if (!pixels_) throw std::bad_alloc();
+      count_ = count;
+    }
+    return pixels_.get();
+  }
+
+ private:
+  struct Free {
+    void operator()(uint32_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint32_t, Free> pixels_;
+  size_t count_ = static_cast<size_t>(-1);
+};
+
+ScreenPixels& ScreenOverlay() {
+  static ScreenPixels pixels;
   return pixels;
 }
 
@@ -297,6 +325,14 @@ HRGN VisibleRegion(Window* w, bool client, bool clipChildren, bool clipSiblings)
 bool PaintPending() {
   MSG ignored;
   return NextPaintMessage(nullptr, 0, 0, &ignored);
+}
+
+bool PaintPendingIn(HWND top) {
+  for (HWND h : Dirty()) {
+    Window* w = Lookup(h);
+    if (w && TopLevelOf(w) && TopLevelOf(w)->handle == top && IsWindowVisible(h)) return true;
+  }
+  return false;
 }
 
 bool NextPaintMessage(HWND filter, UINT, UINT, MSG* out) {
@@ -650,9 +686,7 @@ HDC GetDCEx(HWND hwnd, HRGN clipRgn, DWORD flags) {
   Rgn owned(clipRgn);
   if (!hwnd) {
     SIZE size = GetScreenSize();
-    std::vector<uint32_t>& overlay = ScreenOverlay();
-    overlay.resize(static_cast<size_t>(std::max<LONG>(0, size.cx)) * static_cast<size_t>(std::max<LONG>(0, size.cy)));
-    HDC dc = CreatePixelDC(overlay.data(), size.cx, size.cy, size.cx * 4);
+    HDC dc = CreatePixelDC(ScreenOverlay().Sized(size), size.cx, size.cy, size.cx * 4);
     if (dc) Dcs()[dc] = DcRecord{nullptr, nullptr, RECT{}};
     return dc;
   }
@@ -714,11 +748,6 @@ HWND WindowFromDC(HDC dc) {
   return it == Dcs().end() ? nullptr : it->second.hwnd;
 }
 
-const uint32_t* ScreenOverlayPixels() {
-  SIZE size = GetScreenSize();
-  std::vector<uint32_t>& overlay = ScreenOverlay();
-  overlay.resize(static_cast<size_t>(std::max<LONG>(0, size.cx)) * static_cast<size_t>(std::max<LONG>(0, size.cy)));
-  return overlay.data();
-}
+const uint32_t* ScreenOverlayPixels() { return ScreenOverlay().Sized(GetScreenSize()); }
 
 }  // namespace win

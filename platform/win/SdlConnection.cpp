@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+
+#include <algorithm>
+#include <unordered_map>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace win {
@@ -19,6 +23,14 @@ bool X11Of(SDL_Window* window, Display** display, ::Window* xwindow) {
   *display = info.info.x11.display;
   *xwindow = info.info.x11.window;
   return true;
+}
+
+// The graphics context each window's pictures are put with, made on the
+// first present: one request less on every present, which so goes out in one
+// write.
+std::unordered_map<::Window, GC>& Contexts() {
+  static std::unordered_map<::Window, GC> contexts;
+  return contexts;
 }
 #endif
 
@@ -74,6 +86,118 @@ void SetWindowOwner(SDL_Window* window, SDL_Window* owner, bool dialog) {
   (void)window;
   (void)owner;
   (void)dialog;
+#endif
+}
+
+bool PutPixels(SDL_Window* window, const uint32_t* pixels, int width, int height, int strideBytes,
+               const SDL_Rect* rects, int count, unsigned long* firstRequest) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display;
+  ::Window xwindow;
+  // A window of 24-bit true colour at 32 bits a pixel takes the picture as
+  // it is; any other visual (a depth of 32 with alpha, say) goes through SDL.
+  if (SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_RGB888 || !X11Of(window, &display, &xwindow)) return false;
+  XImage image{};
+  image.width = width;
+  image.height = height;
+  image.format = ZPixmap;
+  image.data = reinterpret_cast<char*>(const_cast<uint32_t*>(pixels));
+  // The pixels in this machine's byte order; Xlib swaps them for a server
+  // that wants the other.
+  image.byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = image.byte_order;
+  image.bitmap_pad = 32;
+  image.depth = 24;
+  image.bytes_per_line = strideBytes;
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xFF0000;
+  image.green_mask = 0x00FF00;
+  image.blue_mask = 0x0000FF;
+  if (!XInitImage(&image)) return false;
+  if (firstRequest) *firstRequest = XNextRequest(display);
+  GC& gc = Contexts()[xwindow];
+  if (!gc) gc = XCreateGC(display, xwindow, 0, nullptr);
+  for (int i = 0; i < count; ++i)
+    XPutImage(display, xwindow, gc, &image, rects[i].x, rects[i].y, rects[i].x, rects[i].y,
+              static_cast<unsigned>(rects[i].w), static_cast<unsigned>(rects[i].h));
+  XFlush(display);
+  return true;
+#else
+  (void)window;
+  (void)pixels;
+  (void)width;
+  (void)height;
+  (void)strideBytes;
+  (void)rects;
+  (void)count;
+  (void)firstRequest;
+  return false;
+#endif
+}
+
+void ForgetWindow(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display;
+  ::Window xwindow;
+  if (!X11Of(window, &display, &xwindow)) return;
+  auto it = Contexts().find(xwindow);
+  if (it == Contexts().end()) return;
+  XFreeGC(display, it->second);
+  Contexts().erase(it);
+#else
+  (void)window;
+#endif
+}
+
+bool PlaceWindow(SDL_Window* window, int x, int y, int width, int height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display;
+  ::Window xwindow;
+  if (!X11Of(window, &display, &xwindow)) return false;
+  XMoveResizeWindow(display, xwindow, x, y, static_cast<unsigned>(std::max(1, width)),
+                    static_cast<unsigned>(std::max(1, height)));
+  XFlush(display);
+  return true;
+#else
+  (void)window;
+  (void)x;
+  (void)y;
+  (void)width;
+  (void)height;
+  return false;
+#endif
+}
+
+unsigned long NativeWindowId(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display;
+  ::Window xwindow;
+  if (X11Of(window, &display, &xwindow)) return xwindow;
+#else
+  (void)window;
+#endif
+  return 0;
+}
+
+void ReceiveNativeEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+bool ExposedArea(const void* sdlEvent, unsigned long* window, SDL_Rect* area, unsigned long* lastRequest) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const auto* e = static_cast<const SDL_Event*>(sdlEvent);
+  if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x = e->syswm.msg->msg.x11.event;
+  if (x.type != Expose) return false;
+  *window = x.xexpose.window;
+  *area = SDL_Rect{x.xexpose.x, x.xexpose.y, x.xexpose.width, x.xexpose.height};
+  *lastRequest = x.xexpose.serial;
+  return true;
+#else
+  (void)sdlEvent;
+  (void)window;
+  (void)area;
+  (void)lastRequest;
+  return false;
 #endif
 }
 

@@ -3,7 +3,10 @@
 // define names that clash with ours.
 #pragma once
 
+#include <cstdint>
+
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace win {
 
@@ -23,5 +26,40 @@ bool ShowWithoutFocus(SDL_Window* window, bool show);
 // above it, and leaves and comes back with it), and, for a dialog, that it
 // is one. A null owner clears the tie.
 void SetWindowOwner(SDL_Window* window, SDL_Window* owner, bool dialog);
+
+// Copies rectangles of a picture (32-bit pixels 0x00RRGGBB, rows of
+// strideBytes, the window's size) to the same places of the window, straight
+// over the display connection: no copy into a surface of SDL's between, and
+// no wait for the server to answer, so presenting never makes the program
+// sleep. False when the window is not on such a display or does not take
+// pixels of that layout (the caller then goes through SDL's surface).
+// firstRequest receives the number of the first request sent (see
+// ExposedArea). What the copy needs on the server is kept until
+// ForgetWindow.
+bool PutPixels(SDL_Window* window, const uint32_t* pixels, int width, int height, int strideBytes,
+               const SDL_Rect* rects, int count, unsigned long* firstRequest);
+
+// Lets go of what PutPixels keeps for a window; before it is destroyed.
+void ForgetWindow(SDL_Window* window);
+
+// Moves and sizes a window without waiting for the server; false when the
+// window is not on a display these calls know (SDL's calls are used then).
+// SDL learns the new place from the server's notice.
+bool PlaceWindow(SDL_Window* window, int x, int y, int width, int height);
+
+// The display system's own number of a window; 0 when it has none these
+// calls know.
+unsigned long NativeWindowId(SDL_Window* window);
+
+// Asks SDL to hand over the display system's own events too, so that
+// ExposedArea can read them.
+void ReceiveNativeEvents();
+
+// An event that says which part of a window the display server lost (SDL's
+// own event says only that something was): the window's number, the part
+// in window pixels, and the number of the last request the server had
+// carried out when it lost it; an exposure that comes before the first
+// request of a present that covered the whole window is already repaired.
+bool ExposedArea(const void* sdlEvent, unsigned long* window, SDL_Rect* area, unsigned long* lastRequest);
 
 }  // namespace win

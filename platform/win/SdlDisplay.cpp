@@ -17,6 +17,7 @@
 #include "platform/win/NonClient.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/SysParams.h"
+#include "platform/win/UserPrivate.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Windows.h"
 #include "platform/win/WindowsPrivate.h"
@@ -34,6 +35,10 @@ namespace {
 constexpr long kPumpIntervalNs = 10'000'000;
 // More changed rectangles than this in one present go out as their union.
 constexpr size_t kMaxDirtyRects = 16;
+// Desktop windows of destroyed popups kept hidden for the next popup: a
+// hint or a menu comes and goes often, and making a desktop window costs
+// the program several waits for the server.
+constexpr size_t kMaxSparePopups = 2;
 
 struct KeyMap {
   SDL_Keycode sdl;
@@ -143,6 +148,12 @@ struct Shown {
   SDL_Window* owner = nullptr;  // the owner's desktop window it is tied to
   RECT rect{};  // where the desktop window was last put (layer pixels)
   std::vector<SDL_Rect> dirty;  // layer pixels
+  // The display system's number of the window when it reports what it lost
+  // as areas (then SDL's bare "exposed" is not needed), and the first
+  // request of the last present that covered the whole window.
+  unsigned long native = 0;
+  unsigned long coveredFrom = 0;
+  Uint32 flags = 0;  // SDL's, as made
 };
 
 SDL_Rect ToSdl(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
@@ -165,7 +176,8 @@ class SdlDisplay : public DisplayBackend {
   ~SdlDisplay() override {
     InstallClipboardBackend(nullptr);
     for (auto& [hwnd, s] : shown_)
-      if (s.window) SDL_DestroyWindow(s.window);
+      if (s.window) Destroy(s.window);
+    for (const Spare& spare : spares_) Destroy(spare.window);
     for (auto& [id, c] : cursors_) SDL_FreeCursor(c);
     for (auto& [handle, c] : colourCursors_) SDL_FreeCursor(c);
     timerFd_.Close();
@@ -196,13 +208,16 @@ class SdlDisplay : public DisplayBackend {
     }
     RECT r;
     GetWindowRect(hwnd, &r);
-    if (r.left != s.rect.left || r.top != s.rect.top)
-      SDL_SetWindowPosition(s.window, r.left * scale_, r.top * scale_);
-    if (r.right - r.left != s.rect.right - s.rect.left || r.bottom - r.top != s.rect.bottom - s.rect.top) {
-      SDL_SetWindowSize(s.window, std::max(1, static_cast<int>(r.right - r.left)) * scale_,
-                        std::max(1, static_cast<int>(r.bottom - r.top)) * scale_);
-      MarkAll(hwnd, s);
+    const bool moved = r.left != s.rect.left || r.top != s.rect.top;
+    const bool sized = r.right - r.left != s.rect.right - s.rect.left || r.bottom - r.top != s.rect.bottom - s.rect.top;
+    // A popup (no window manager looks after it) goes straight to its place.
+    if ((moved || sized) && !(s.popup && Place(s.window, r))) {
+      if (moved) SDL_SetWindowPosition(s.window, r.left * scale_, r.top * scale_);
+      if (sized)
+        SDL_SetWindowSize(s.window, std::max(1, static_cast<int>(r.right - r.left)) * scale_,
+                          std::max(1, static_cast<int>(r.bottom - r.top)) * scale_);
     }
+    if (sized) MarkAll(hwnd, s);
     s.rect = r;
     if (s.iconic) SDL_RestoreWindow(s.window);
     if (!s.visible || s.iconic) {
@@ -230,8 +245,10 @@ class SdlDisplay : public DisplayBackend {
     if (it->second.window) {
       for (auto& [other, o] : shown_)
         if (o.owner == it->second.window) o.owner = nullptr;
+      for (Spare& k : spares_)
+        if (k.owner == it->second.window) k.owner = nullptr;
       byId_.erase(SDL_GetWindowID(it->second.window));
-      SDL_DestroyWindow(it->second.window);
+      if (!KeepSpare(it->second)) Destroy(it->second.window);
     }
     shown_.erase(it);
   }
@@ -239,18 +256,7 @@ class SdlDisplay : public DisplayBackend {
   void SurfaceChanged(HWND hwnd, const RECT& rect) override {
     auto it = shown_.find(hwnd);
     if (it == shown_.end()) return;
-    std::vector<SDL_Rect>& dirty = it->second.dirty;
-    SDL_Rect r = ToSdl(rect);
-    for (SDL_Rect& d : dirty)
-      if (SDL_HasIntersection(&d, &r) || (d.x == r.x && d.w == r.w && (d.y + d.h == r.y || r.y + r.h == d.y))) {
-        SDL_UnionRect(&d, &r, &d);
-        return;
-      }
-    dirty.push_back(r);
-    if (dirty.size() > kMaxDirtyRects) {
-      for (size_t i = 1; i < dirty.size(); ++i) SDL_UnionRect(&dirty[0], &dirty[i], &dirty[0]);
-      dirty.resize(1);
-    }
+    AddDirty(it->second, ToSdl(rect));
   }
 
   int EventDescriptor() override { return connectionFd_ >= 0 ? connectionFd_ : timerFd_.Get(); }
@@ -271,6 +277,55 @@ class SdlDisplay : public DisplayBackend {
   }
 
  private:
+  static void AddDirty(Shown& s, SDL_Rect r) {
+    std::vector<SDL_Rect>& dirty = s.dirty;
+    for (SDL_Rect& d : dirty)
+      if (SDL_HasIntersection(&d, &r) || (d.x == r.x && d.w == r.w && (d.y + d.h == r.y || r.y + r.h == d.y))) {
+        SDL_UnionRect(&d, &r, &d);
+        return;
+      }
+    dirty.push_back(r);
+    if (dirty.size() > kMaxDirtyRects) {
+      for (size_t i = 1; i < dirty.size(); ++i) SDL_UnionRect(&dirty[0], &dirty[i], &dirty[0]);
+      dirty.resize(1);
+    }
+  }
+
+  // What the display server lost of a window goes out again; not what a
+  // present of the whole window already on its way repairs (the window's
+  // first mapping, above all: its first frame goes out once).
+  void NativeExposure(const SDL_Event& e) {
+    unsigned long native = 0, lastRequest = 0;
+    SDL_Rect area;
+    if (!ExposedArea(&e, &native, &area, &lastRequest)) return;
+    for (auto& [hwnd, s] : shown_) {
+      if (s.native != native) continue;
+      if (lastRequest < s.coveredFrom) return;
+      const int left = area.x / scale_, top = area.y / scale_;
+      AddDirty(s, SDL_Rect{left, top, (area.x + area.w + scale_ - 1) / scale_ - left,
+                           (area.y + area.h + scale_ - 1) / scale_ - top});
+      return;
+    }
+  }
+
+  static void Destroy(SDL_Window* window) {
+    ForgetWindow(window);
+    SDL_DestroyWindow(window);
+  }
+
+  bool Place(SDL_Window* window, const RECT& r) {
+    return PlaceWindow(window, r.left * scale_, r.top * scale_, static_cast<int>(r.right - r.left) * scale_,
+                       static_cast<int>(r.bottom - r.top) * scale_);
+  }
+
+  // A destroyed popup's desktop window, hidden, waits for the next popup.
+  bool KeepSpare(const Shown& s) {
+    if (!s.popup || !s.native || spares_.size() >= kMaxSparePopups) return false;
+    if (s.visible && !ShowWithoutFocus(s.window, false)) return false;
+    spares_.push_back(Spare{s.window, s.flags, s.owner});
+    return true;
+  }
+
   Shown& Create(HWND hwnd) {
     Shown& s = shown_[hwnd];
     DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
@@ -282,6 +337,17 @@ class SdlDisplay : public DisplayBackend {
     // Override-redirect: the window manager neither decorates nor focuses it.
     if (s.popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    s.flags = flags;
+    auto spare = std::find_if(spares_.begin(), spares_.end(), [&](const Spare& k) { return k.flags == flags; });
+    if (spare != spares_.end() && Place(spare->window, r)) {
+      s.window = spare->window;
+      s.owner = spare->owner;
+      spares_.erase(spare);
+      s.rect = r;
+      s.native = NativeWindowId(s.window);
+      byId_[SDL_GetWindowID(s.window)] = hwnd;
+      return s;
+    }
     s.window = SDL_CreateWindow(GetWindowText(hwnd).c_str(), r.left * scale_, r.top * scale_,
                                 std::max(1, static_cast<int>(r.right - r.left)) * scale_,
                                 std::max(1, static_cast<int>(r.bottom - r.top)) * scale_, flags);
@@ -291,6 +357,7 @@ class SdlDisplay : public DisplayBackend {
       return none;
     }
     s.rect = r;
+    s.native = NativeWindowId(s.window);
     byId_[SDL_GetWindowID(s.window)] = hwnd;
     if (connectionFd_ < 0) connectionFd_ = SdlConnectionDescriptor(s.window);
     return s;
@@ -302,13 +369,20 @@ class SdlDisplay : public DisplayBackend {
     s.dirty.assign(1, SDL_Rect{0, 0, px.width, px.height});
   }
 
+  // A window that still waits for paints stays as the desktop shows it: a
+  // form being laid out pumps the display from inside its sizing, and its
+  // half-drawn picture would go out (a whole window's copy) only to be
+  // replaced. The wait before the next sleep presents it, once painted.
   void PresentAll() {
     for (auto& [hwnd, s] : shown_)
-      if (!s.dirty.empty()) Present(hwnd, s);
+      if (!s.dirty.empty() && !user::PaintPendingIn(hwnd)) Present(hwnd, s);
   }
 
   // Copies the changed rectangles of the backing surface to the desktop
-  // window. Outside a window region the desktop colour shows, since the
+  // window: straight over the display connection where it takes the
+  // surface's pixels as they are, else through SDL's window surface (a copy
+  // of the window's size kept by SDL, and a wait for the server on every
+  // present). Outside a window region the desktop colour shows, since the
   // desktop window itself stays rectangular.
   void Present(HWND hwnd, Shown& s) {
     std::vector<SDL_Rect> dirty;
@@ -316,8 +390,6 @@ class SdlDisplay : public DisplayBackend {
     if (!s.visible || s.iconic) return;
     SurfacePixels px;
     if (!GetWindowSurface(hwnd, &px) || px.width <= 0 || px.height <= 0) return;
-    SDL_Surface* target = SDL_GetWindowSurface(s.window);
-    if (!target) return;
     wnd::Window* w = wnd::Lookup(hwnd);
     HRGN region = w ? w->region : nullptr;
     std::vector<uint32_t> clipped;
@@ -333,11 +405,25 @@ class SdlDisplay : public DisplayBackend {
             if (!PtInRegion(region, x, y)) clipped[static_cast<size_t>(y) * static_cast<size_t>(px.width) + x] = desk;
       pixels = clipped.data();
     }
+    SDL_Rect whole{0, 0, px.width, px.height};
+    if (scale_ == 1) {
+      std::vector<SDL_Rect> parts;
+      for (SDL_Rect d : dirty)
+        if (SDL_IntersectRect(&d, &whole, &d)) parts.push_back(d);
+      unsigned long first = 0;
+      if (parts.empty()) return;
+      if (PutPixels(s.window, pixels, px.width, px.height, px.strideBytes, parts.data(), static_cast<int>(parts.size()),
+                    &first)) {
+        if (parts.size() == 1 && SDL_RectEquals(&parts[0], &whole)) s.coveredFrom = first;
+        return;
+      }
+    }
+    SDL_Surface* target = SDL_GetWindowSurface(s.window);
+    if (!target) return;
     SDL_Surface* source =
         SDL_CreateRGBSurfaceWithFormatFrom(pixels, px.width, px.height, 32, px.strideBytes, SDL_PIXELFORMAT_RGB888);
     if (!source) return;
     std::vector<SDL_Rect> updated;
-    SDL_Rect whole{0, 0, px.width, px.height};
     for (SDL_Rect d : dirty) {
       if (!SDL_IntersectRect(&d, &whole, &d)) continue;
       SDL_Rect to{d.x * scale_, d.y * scale_, d.w * scale_, d.h * scale_};
@@ -413,6 +499,9 @@ class SdlDisplay : public DisplayBackend {
       case SDL_WINDOWEVENT:
         HandleWindowEvent(e.window);
         break;
+      case SDL_SYSWMEVENT:
+        NativeExposure(e);
+        break;
       case SDL_CLIPBOARDUPDATE:  // fetched when the program asks
       default:
         break;
@@ -461,7 +550,9 @@ class SdlDisplay : public DisplayBackend {
     if (!h) return;
     Shown& s = shown_[h];
     switch (e.event) {
-      case SDL_WINDOWEVENT_EXPOSED: MarkAll(h, s); break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        if (!s.native) MarkAll(h, s);  // else the lost areas came as native events
+        break;
       case SDL_WINDOWEVENT_MOVED: {
         POINT p{e.data1 / scale_, e.data2 / scale_};
         if (p.x == s.rect.left && p.y == s.rect.top) break;
@@ -649,8 +740,15 @@ class SdlDisplay : public DisplayBackend {
     return made;
   }
 
+  struct Spare {
+    SDL_Window* window;
+    Uint32 flags;
+    SDL_Window* owner;  // the one it is still tied to
+  };
+
   int scale_;
   sys::FileDescriptor timerFd_;
+  std::vector<Spare> spares_;
   SIZE oldScreen_{};
   RECT oldWorkArea_{};
   std::unordered_map<HWND, Shown> shown_;
@@ -723,6 +821,7 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(std::string* error) {
   // Without the timer the display is still pumped whenever a message comes.
   sys::CallResult timer = sys::PeriodicTimer(kPumpIntervalNs, TFD_NONBLOCK | TFD_CLOEXEC);
   SDL_StartTextInput();
+  ReceiveNativeEvents();
   return std::make_unique<SdlDisplay>(scale, sys::FileDescriptor(timer ? static_cast<int>(timer.Value) : -1));
 }
 

@@ -29,6 +29,9 @@ void ShowCaretAfterPaint(HWND hwnd);
 bool NextPaintMessage(HWND filter, UINT min, UINT max, MSG* out);
 // Whether a window of the calling thread waits for WM_PAINT.
 bool PaintPending();
+// Whether a shown window in the top-level window top (itself or a child)
+// waits for WM_PAINT.
+bool PaintPendingIn(HWND top);
 bool DefPaintMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 void PaintWindowDestroying(HWND hwnd);
 void PaintWindowPosChanged(HWND hwnd, const RECT& oldScreenRect, UINT swpFlags);

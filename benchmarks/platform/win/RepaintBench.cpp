@@ -11,6 +11,7 @@
 #include "platform/win/GdiSurface.h"
 #include "platform/win/Input.h"
 #include "platform/win/Painting.h"
+#include "platform/win/WinStartup.h"
 #include "platform/win/Windows.h"
 
 using namespace win;
@@ -52,6 +53,9 @@ void PumpAll() {
 }
 
 void BM_RepaintOneSmallChildOfHundred(benchmark::State& state) {
+  // The layer's start-up installs painting and input in the message queue;
+  // without it no window ever gets WM_PAINT.
+  InitializeWin();
   SetScreenSize(1024, 768);
   RegisterCellClass();
   HWND main = CreateWindowEx(0, "VxnBenchCell", "main", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
@@ -67,6 +71,10 @@ void BM_RepaintOneSmallChildOfHundred(benchmark::State& state) {
     paints = 0;
     InvalidateRect(target, &part, TRUE);
     PumpAll();
+    if (paints == 0) {
+      state.SkipWithError("the invalidated child was not painted");
+      break;
+    }
     if (paints != 1 || lastPainted != target) {
       state.SkipWithError("something besides the invalidated child was painted");
       break;

@@ -141,6 +141,38 @@ TEST_F(SdlDisplayTest, WindowsShowPaintedPixelsInsideTheirRegion) {
   EXPECT_FALSE(SDL_GetWindowFlags(popupWindow) & SDL_WINDOW_SHOWN);
 }
 
+// A window whose children still wait for their paints (a form in the middle
+// of its layout pumps the display) is not presented half drawn: what was
+// drawn goes out together with the paints.
+TEST_F(SdlDisplayTest, AWindowWaitingForPaintsIsPresentedOncePainted) {
+  HWND main = Make("main", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 30, 200, 150);
+  HWND child = Make("child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 40, main);
+  Reg().paintColours["main"] = RGB(0, 128, 0);
+  Reg().paintColours["child"] = RGB(0, 0, 255);
+  Pump();
+  Pump();
+  SDL_Window* w = SdlWindowAt(40, 30);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(Presented(w, 110, 110), RGB(0, 128, 0));
+
+  Reg().paintColours["child"] = RGB(255, 255, 0);
+  InvalidateRect(child, nullptr, TRUE);
+  HDC dc = GetDC(main);
+  RECT drawn{100, 100, 120, 120};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &drawn, red);
+  DeleteObject(red);
+  ReleaseDC(main, dc);
+  CurrentDisplay().PumpEvents();
+  EXPECT_EQ(Presented(w, 110, 110), RGB(0, 128, 0));
+  EXPECT_EQ(Presented(w, 20, 20), RGB(0, 0, 255));
+
+  Pump();
+  Pump();
+  EXPECT_EQ(Presented(w, 110, 110), RGB(255, 0, 0));
+  EXPECT_EQ(Presented(w, 20, 20), RGB(255, 255, 0));
+}
+
 TEST_F(SdlDisplayTest, DesktopEventsBecomeLayerMessages) {
   HWND main = Make("main", WS_POPUP | WS_VISIBLE, 50, 40, 200, 150);
   HWND edit = Make("edit", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, main);
