@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/ParsedGrammar.h"
 #include "script/TfsDesignator.h"
 #include "script/TfsExpression.h"
 #include "script/TfsStatements.h"
@@ -63,7 +64,8 @@ class TfsILParser : public TObject {
 
   TfsScript* TargetScript;
   std::string LanguageName;
-  std::unique_ptr<TfsXMLDocument> GrammarDoc;
+  // The selected grammar, read once per run and shared with other compiles.
+  std::shared_ptr<const ParsedGrammar> Grammar;
   TfsXMLItem* GrammarRoot = nullptr;
   std::unique_ptr<TfsXMLDocument> ProgramDoc;
   std::unique_ptr<TfsParser> Lexer;
@@ -82,10 +84,9 @@ class TfsILParser : public TObject {
   bool ForgivableError = false;
 
  private:
-  struct ElementInfo;
-  enum class Kind;
-  void CompileGrammar();
-  const ElementInfo& Info(const TfsXMLItem* element) const;
+  using ElementInfo = ParsedGrammar::ElementInfo;
+  using Kind = ParsedGrammar::Kind;
+  const ElementInfo& Info(const TfsXMLItem* element) const { return Grammar->Info(element); }
   bool MatchElement(TfsXMLItem* element);
   bool MatchChildren(TfsXMLItem* element);
   bool MatchLoop(TfsXMLItem* element, const ElementInfo& info, bool optional);
@@ -94,7 +95,6 @@ class TfsILParser : public TObject {
   void WrapOutput(const std::string& node, size_t mark, Integer entry);
   void LoadUnits(size_t mark);
   std::string CompileUnit(const std::string& unitName);
-  std::string ErrorText(const std::string& errName) const;
   void NoteReached();
 
   // Loader helpers (TfsILLoader.cpp).
@@ -131,7 +131,6 @@ class TfsILParser : public TObject {
   template <typename T>
   T* NewStatement(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
 
-  std::vector<ElementInfo> FInfos;
   Integer FFurthest = 1;
   // Loader state: the "types" mappings of the block being loaded, of the
   // program and of the grammar, and the tables read from them.
