@@ -116,7 +116,9 @@ TfsDesignatorNode::TfsDesignatorNode(TfsDesignator* designator)
 
 TfsDesignatorNode::~TfsDesignatorNode() = default;
 
-Variant TfsDesignatorNode::GetValue() { return FItem->GetValue(); }
+Variant TfsDesignatorNode::GetValue() {
+  return FItem->ReadsValue() ? FItem->Value : FItem->GetValue();
+}
 
 TfsSetNode::TfsSetNode(TfsSetExpression* set) : TfsOperandNode(Null()), FSet(set) {
   TypeCode = fvtVariant;
@@ -227,7 +229,28 @@ Variant IntegerArithmetic(TfsOperatorCode code, const Variant& left, const Varia
   return IntegerResult(r);
 }
 
-bool IsTrue(const Variant& v) { return !VarIsClear(v) && v.AsBoolean(); }
+// Two integers compare as integers; other values by the Variant rules.
+bool Compare(TfsOperatorCode code, const Variant& l, const Variant& r) {
+  if (IsIntegerKind(l) && IsIntegerKind(r)) {
+    const Int64 a = l.AsInt64(), b = r.AsInt64();
+    switch (code) {
+      case opGreat: return a > b;
+      case opLess: return a < b;
+      case opLessEq: return a <= b;
+      case opGreatEq: return a >= b;
+      case opNonEq: return a != b;
+      default: return a == b;
+    }
+  }
+  switch (code) {
+    case opGreat: return VarCmpGt(l, r);
+    case opLess: return VarCmpLt(l, r);
+    case opLessEq: return VarCmpLe(l, r);
+    case opGreatEq: return VarCmpGe(l, r);
+    case opNonEq: return VarCmpNe(l, r);
+    default: return VarCmpEq(l, r);
+  }
+}
 
 }  // namespace
 
@@ -248,30 +271,36 @@ Variant TNoneNode::GetValue() { return Left() ? Left()->GetValue() : Null(); }
 Variant TLeftBracketNode::GetValue() { return Left() ? Left()->GetValue() : Null(); }
 Variant TRightBracketNode::GetValue() { return Null(); }
 
-Variant TGreatNode::GetValue() {
+bool TGreatNode::Holds() {
   const Variant l = Left()->GetValue();
-  return VarCmpGt(l, Right()->GetValue());
+  return Compare(Code, l, Right()->GetValue());
 }
-Variant TLessNode::GetValue() {
+Variant TGreatNode::GetValue() { return Holds(); }
+bool TLessNode::Holds() {
   const Variant l = Left()->GetValue();
-  return VarCmpLt(l, Right()->GetValue());
+  return Compare(Code, l, Right()->GetValue());
 }
-Variant TLessEqNode::GetValue() {
+Variant TLessNode::GetValue() { return Holds(); }
+bool TLessEqNode::Holds() {
   const Variant l = Left()->GetValue();
-  return VarCmpLe(l, Right()->GetValue());
+  return Compare(Code, l, Right()->GetValue());
 }
-Variant TGreatEqNode::GetValue() {
+Variant TLessEqNode::GetValue() { return Holds(); }
+bool TGreatEqNode::Holds() {
   const Variant l = Left()->GetValue();
-  return VarCmpGe(l, Right()->GetValue());
+  return Compare(Code, l, Right()->GetValue());
 }
-Variant TNonEqNode::GetValue() {
+Variant TGreatEqNode::GetValue() { return Holds(); }
+bool TNonEqNode::Holds() {
   const Variant l = Left()->GetValue();
-  return VarCmpNe(l, Right()->GetValue());
+  return Compare(Code, l, Right()->GetValue());
 }
-Variant TEqNode::GetValue() {
+Variant TNonEqNode::GetValue() { return Holds(); }
+bool TEqNode::Holds() {
   const Variant l = Left()->GetValue();
-  return VarCmpEq(l, Right()->GetValue());
+  return Compare(Code, l, Right()->GetValue());
 }
+Variant TEqNode::GetValue() { return Holds(); }
 
 Variant TPlusNode::GetValue() {
   const Variant l = Left()->GetValue();
@@ -319,14 +348,24 @@ Variant TDivFloatNode::GetValue() {
 // With two Boolean operands the right side runs only when it decides.
 Variant TAndNode::GetValue() {
   const Variant l = Left()->GetValue();
-  if (BooleanOperands) return IsTrue(l) ? Right()->GetValue() : l;
+  if (BooleanOperands) return fsIsTrue(l) ? Right()->GetValue() : l;
   return VarAnd(l, Right()->GetValue());
+}
+
+bool TAndNode::Holds() {
+  if (!BooleanOperands) return fsIsTrue(GetValue());
+  return Left()->Holds() && Right()->Holds();
 }
 
 Variant TOrNode::GetValue() {
   const Variant l = Left()->GetValue();
-  if (BooleanOperands) return IsTrue(l) ? l : Right()->GetValue();
+  if (BooleanOperands) return fsIsTrue(l) ? l : Right()->GetValue();
   return VarOr(l, Right()->GetValue());
+}
+
+bool TOrNode::Holds() {
+  if (!BooleanOperands) return fsIsTrue(GetValue());
+  return Left()->Holds() || Right()->Holds();
 }
 
 Variant TXorNode::GetValue() {
@@ -543,7 +582,6 @@ void TfsExpression::SetRoot(TfsExpressionNode* root) {
   FRootDesignator = dynamic_cast<TfsDesignatorNode*>(root);
 }
 
-Variant TfsExpression::GetValue() { return FRoot->GetValue(); }
 
 void TfsExpression::SetValue(const Variant& value) {
   if (ReadOnly) return;

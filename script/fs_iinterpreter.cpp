@@ -80,12 +80,6 @@ TfsCustomVariable::TfsCustomVariable(std::string_view name, std::string_view typ
     : Name(name), UpperName(AnsiUpperCase(name)), TypeCode(typeCode), TypeName(typeName),
       Value(Null()) {}
 
-void TfsCustomVariable::SetValue(const Variant& value) {
-  if (!ReadOnly) Value = value;
-}
-
-Variant TfsCustomVariable::GetValue() { return Value; }
-
 Integer TfsCustomVariable::RequiredParamCount() const {
   Integer n = 0;
   for (Integer i = 0; i < Count(); ++i)
@@ -206,7 +200,8 @@ Variant TfsProcVariable::GetValue() {
     throw;
   }
   restore();
-  return HasResult ? LinkedItem->GetValue() : Null();
+  if (!HasResult) return Null();
+  return LinkedItem->ReadsValue() ? LinkedItem->Value : LinkedItem->GetValue();
 }
 
 namespace {
@@ -269,7 +264,6 @@ void TfsStatement::Execute() {
   }
 }
 
-void TfsStatement::RunLine() { Script->RunLine(SourceUnit, SourcePosition); }
 
 // ---------------------------------------------------------------------------
 // Host modules
@@ -366,16 +360,14 @@ TfsCustomVariable* TfsScript::LookupLocalName(std::string_view name) const {
   return dynamic_cast<TfsCustomVariable*>(FItemTable[at->second].Item);
 }
 
-const std::vector<TfsCustomVariable*>& TfsScript::LocalValues() const {
-  if (!FLocalValuesValid) {
-    FLocalValues.clear();
-    for (const Entry& e : FItemTable) {
-      auto* item = dynamic_cast<TfsCustomVariable*>(e.Item);
-      if (item && item->IsKind(static_cast<TfsItemKind>(fsKindVariable | fsKindParam)))
-        FLocalValues.push_back(item);
-    }
-    FLocalValuesValid = true;
+const std::vector<TfsCustomVariable*>& TfsScript::CollectLocalValues() const {
+  FLocalValues.clear();
+  for (const Entry& e : FItemTable) {
+    auto* item = dynamic_cast<TfsCustomVariable*>(e.Item);
+    if (item && item->IsKind(static_cast<TfsItemKind>(fsKindVariable | fsKindParam)))
+      FLocalValues.push_back(item);
   }
+  FLocalValuesValid = true;
   return FLocalValues;
 }
 
