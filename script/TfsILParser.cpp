@@ -42,7 +42,7 @@ std::string LineAttribute(const std::string& line, const std::string& name) {
 
 TfsILParser::TfsILParser(TfsScript* script)
     : TargetScript(script),
-      ProgramDoc(std::make_unique<TfsXMLDocument>()),
+      ProgramDoc(std::make_unique<TfsXMLDocument>(true)),
       Lexer(std::make_unique<TfsParser>()),
       LoadedUnits(std::make_shared<std::vector<std::string>>()),
       Sources(std::make_shared<std::vector<std::pair<std::string, std::unique_ptr<TfsParser>>>>()) {}
@@ -139,7 +139,7 @@ bool TfsILParser::MatchLoop(TfsXMLItem* element, const ElementInfo& info, bool o
 bool TfsILParser::MatchElement(TfsXMLItem* element) {
   const ElementInfo& info = Info(element);
   const Integer entry = Lexer->Position();
-  const size_t mark = Output.size();
+  const size_t mark = Output.Count();
   bool matched = false;
   std::string token;
 
@@ -167,12 +167,12 @@ bool TfsILParser::MatchElement(TfsXMLItem* element) {
           if (!token.empty()) {
             // The bracketed text becomes a call of Get with the text as a string.
             const std::string pos = Attr("pos", Lexer->PositionToText());
-            Output.push_back("<dsgn" + pos + ">");
-            Output.push_back("<node" + Attr("text", "Get") + pos + "/>");
-            Output.push_back("<expr" + pos + ">");
-            Output.push_back("<string" + Attr("text", "'" + token + "'") + pos + "/>");
-            Output.push_back("</expr>");
-            Output.push_back("</dsgn>");
+            Output.Add("<dsgn" + pos + ">");
+            Output.Add("<node" + Attr("text", "Get") + pos + "/>");
+            Output.Add("<expr" + pos + ">");
+            Output.Add("<string" + Attr("text", "'" + token + "'") + pos + "/>");
+            Output.Add("</expr>");
+            Output.Add("</dsgn>");
           }
           break;
         }
@@ -223,7 +223,7 @@ bool TfsILParser::MatchElement(TfsXMLItem* element) {
       AppendAttr(tag, "text", text);
       AppendAttr(tag, "pos", Lexer->PositionToText());
       tag.append("/>");
-      Output.push_back(std::move(tag));
+      Output.Add(tag);
     }
     matched = MatchChildren(element);
   }
@@ -235,7 +235,7 @@ bool TfsILParser::MatchElement(TfsXMLItem* element) {
     if (matched && !info.Node.empty())
       WrapOutput(info.Node, mark, entry);
     else if (!matched)
-      Output.resize(std::min(Output.size(), mark));
+      Output.Truncate(mark);
   }
   return matched;
 }
@@ -252,16 +252,17 @@ void TfsILParser::WrapOutput(const std::string& node, size_t mark, Integer entry
   AppendAttr(start, "pos", PositionAfterSpaces(entry));
   if (SameText(node, "expr")) AppendAttr(start, "pos1", Lexer->PositionToText());
   start.append(1, '>');
-  mark = std::min(mark, Output.size());
-  Output.insert(Output.begin() + static_cast<std::ptrdiff_t>(mark), std::move(start));
-  Output.push_back("</" + node + ">");
+  Output.Insert(std::min(mark, Output.Count()), start);
+  start.assign("</").append(node).append(1, '>');
+  Output.Add(start);
 }
 
 // The file elements of a uses clause become the compiled units, from the
 // last one backwards, each inserted where the clause stood.
 void TfsILParser::LoadUnits(size_t mark) {
-  std::vector<std::string> files(Output.begin() + static_cast<std::ptrdiff_t>(mark), Output.end());
-  Output.resize(mark);
+  std::vector<std::string> files;
+  for (size_t i = mark; i < Output.Count(); ++i) files.emplace_back(Output.Line(i));
+  Output.Truncate(mark);
   for (auto it = files.rbegin(); it != files.rend(); ++it) {
     std::string unitName = LineAttribute(*it, "text");
     if (unitName.size() >= 2 && unitName.front() == unitName.back() &&
@@ -271,8 +272,9 @@ void TfsILParser::LoadUnits(size_t mark) {
                                    [&](const std::string& u) { return AnsiSameText(u, unitName); });
     if (known) continue;
     const std::string unitText = CompileUnit(unitName);
-    Output.insert(Output.begin() + static_cast<std::ptrdiff_t>(mark),
-                  {"<uses" + Attr("unit", unitName) + ">", unitText, "</uses>"});
+    Output.Insert(mark, "<uses" + Attr("unit", unitName) + ">");
+    Output.Insert(mark + 1, unitText);
+    Output.Insert(mark + 2, "</uses>");
     mark += 3;
   }
 }
@@ -313,8 +315,51 @@ std::string TfsILParser::CompileUnit(const std::string& unitName) {
   return {};
 }
 
+void TfsILParser::OutputLines::Add(std::string_view line) {
+  FStarts.push_back(FText.size());
+  FText.append(line).append("\r\n");
+}
+
+void TfsILParser::OutputLines::Insert(size_t index, std::string_view line) {
+  if (index >= FStarts.size()) {
+    Add(line);
+    return;
+  }
+  const size_t at = FStarts[index];
+  const size_t length = line.size() + 2;
+  FText.insert(at, length, ' ');
+  FText.replace(at, line.size(), line);
+  FText[at + line.size()] = '\r';
+  FText[at + line.size() + 1] = '\n';
+  FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(index), at);
+  for (size_t i = index + 1; i < FStarts.size(); ++i) FStarts[i] += length;
+}
+
+void TfsILParser::OutputLines::Truncate(size_t count) {
+  if (count >= FStarts.size()) return;
+  FText.resize(FStarts[count]);
+  FStarts.resize(count);
+}
+
+std::string_view TfsILParser::OutputLines::Line(size_t index) const {
+  const size_t end = index + 1 < FStarts.size() ? FStarts[index + 1] : FText.size();
+  return std::string_view(FText).substr(FStarts[index], end - FStarts[index] - 2);
+}
+
+void TfsILParser::OutputLines::Clear() {
+  FText.clear();
+  FStarts.clear();
+}
+
+std::string TfsILParser::OutputLines::TakeText() {
+  std::string text = std::move(FText);
+  FText.clear();
+  std::vector<size_t>().swap(FStarts);
+  return text;
+}
+
 bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
-  Output.clear();
+  Output.Clear();
   ErrorMessage.clear();
   ErrorPos.clear();
   ForgivableError = false;
@@ -376,7 +421,7 @@ bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
     Lexer->SetPosition(start);
     if (skipRest()) {
       matched = true;
-      Output.clear();
+      Output.Clear();
     } else {
       ErrorMessage = kGenericSyntaxError;
       ErrorPos = Lexer->PositionToText(FFurthest);
@@ -385,14 +430,10 @@ bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
 
   bool ok = matched && ErrorMessage.empty();
   if (ok) {
-    const std::string head = "<?xml version=\"1.0\"?>\r\n<program>\r\n", tail = "</program>\r\n";
-    size_t size = head.size() + tail.size();
-    for (const std::string& line : Output) size += line.size() + 2;
-    std::string doc;
-    doc.reserve(size);
-    doc += head;
-    for (const std::string& line : Output) doc.append(line).append("\r\n");
-    doc += tail;
+    // The lines become the document's text in place.
+    std::string doc = Output.TakeText();
+    doc.insert(0, "<?xml version=\"1.0\"?>\r\n<program>\r\n");
+    doc.append("</program>\r\n");
     TStringStream stream(std::move(doc));
     ProgramDoc->LoadFromStream(stream);
     FProgramTypesKnown = false;

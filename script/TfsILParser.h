@@ -77,8 +77,29 @@ class TfsILParser : public TObject {
   // its line starts, for the source text of expressions.
   std::shared_ptr<std::vector<std::pair<std::string, std::unique_ptr<TfsParser>>>> Sources;
 
+  // The lines of the intermediate program while they are written: one text,
+  // each line followed by CR LF, and where each line starts, so a line costs
+  // no allocation of its own.
+  class OutputLines {
+   public:
+    size_t Count() const { return FStarts.size(); }
+    void Add(std::string_view line);
+    // Before line index (at the end when index is Count()).
+    void Insert(size_t index, std::string_view line);
+    // Keeps the first count lines.
+    void Truncate(size_t count);
+    std::string_view Line(size_t index) const;  // without its CR LF
+    void Clear();
+    // The text of all lines; the list is empty afterwards.
+    std::string TakeText();
+
+   private:
+    std::string FText;
+    std::vector<size_t> FStarts;
+  };
+
   // State of one BuildIntermediateProgram run.
-  std::vector<std::string> Output;
+  OutputLines Output;
   std::string ErrorMessage;
   std::string ErrorPos;
   bool ForgivableError = false;

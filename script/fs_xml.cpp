@@ -70,16 +70,24 @@ std::string UnescapeScriptXml(std::string_view text) {
 
 // ---- TfsXMLItem ----
 
+TfsXMLItem::TfsXMLItem(std::pmr::memory_resource* storage, std::pmr::memory_resource* arena)
+    : Name(storage), Text(storage), FItems(storage), FArena(arena), FInArena(arena && storage == arena) {}
+
 TfsXMLItem::~TfsXMLItem() {
   Clear();
   if (FParent) FParent->Unlink(this);
 }
 
 void TfsXMLItem::Clear() {
+  // Arena children, and everything below them, go with their arena.
+  if (FArena) {
+    FItems.clear();
+    return;
+  }
   // Frees the subtree without recursion: each item's children are moved to
   // the work list before the item goes, so a deep tree costs no stack.
-  std::vector<TfsXMLItem*> doomed;
-  doomed.swap(FItems);
+  std::vector<TfsXMLItem*> doomed(FItems.begin(), FItems.end());
+  FItems.clear();
   while (!doomed.empty()) {
     TfsXMLItem* item = doomed.back();
     doomed.pop_back();
@@ -97,13 +105,23 @@ TfsXMLItem* TfsXMLItem::Items(Integer index) const {
 }
 
 TfsXMLItem* TfsXMLItem::Add() {
-  auto* item = new TfsXMLItem;
+  TfsXMLItem* item;
+  if (FArena)
+    item = new (FArena->allocate(sizeof(TfsXMLItem), alignof(TfsXMLItem))) TfsXMLItem(FArena, FArena);
+  else
+    item = new TfsXMLItem;
   item->FParent = this;
   FItems.push_back(item);
   return item;
 }
 
+void TfsXMLItem::CheckSameStorage(const TfsXMLItem* item) const {
+  if (item->FInArena != (FArena != nullptr) || (item->FInArena && item->FArena != FArena))
+    throw Exception("An XML item cannot move to a document of other storage");
+}
+
 void TfsXMLItem::AddItem(TfsXMLItem* item) {
+  CheckSameStorage(item);
   // Only an item with children can be an ancestor of this one.
   if (item == this || item->Count() > 0)
     for (const TfsXMLItem* up = this; up; up = up->FParent)
@@ -334,7 +352,8 @@ void TfsXMLWriter::WriteHeader() { WriteLine(0, "<?xml version=\"1.0\"?>"); }
 void TfsXMLWriter::WriteItem(const TfsXMLItem& item, int level) {
   // What the reader would refuse is not written either.
   if (level >= fsMaxXMLDepth) throw Exception("XML elements are nested too deeply to be written");
-  std::string tag = "<" + item.Name;
+  std::string tag = "<";
+  tag += item.Name;
   if (!item.Text.empty()) {
     if (item.Text[0] != ' ') tag += ' ';
     tag += item.Text;
@@ -345,7 +364,7 @@ void TfsXMLWriter::WriteItem(const TfsXMLItem& item, int level) {
   }
   WriteLine(level, tag + ">");
   for (Integer i = 0; i < item.Count(); ++i) WriteItem(*item.Items(i), level + 1);
-  WriteLine(level, "</" + item.Name + ">");
+  WriteLine(level, std::string("</").append(item.Name).append(1, '>'));
 }
 
 void TfsXMLWriter::WriteRootItem(const TfsXMLItem& item) { WriteItem(item, 0); }
@@ -353,12 +372,24 @@ void TfsXMLWriter::WriteRootItem(const TfsXMLItem& item) { WriteItem(item, 0); }
 // ---- TfsXMLDocument ----
 
 TfsXMLDocument::TfsXMLDocument() : FRoot(std::make_unique<TfsXMLItem>()) {}
+
+TfsXMLDocument::TfsXMLDocument(bool withArena) {
+  if (!withArena) {
+    FRoot = std::make_unique<TfsXMLItem>();
+    return;
+  }
+  FArena = std::make_unique<std::pmr::monotonic_buffer_resource>(64 * 1024);
+  // The root's own strings and list stay on the heap, so the arena can be
+  // emptied under it.
+  FRoot.reset(new TfsXMLItem(std::pmr::get_default_resource(), FArena.get()));
+}
 TfsXMLDocument::~TfsXMLDocument() = default;
 
 void TfsXMLDocument::LoadFromStream(TStream& stream) {
   FRoot->Clear();
   FRoot->Name.clear();
   FRoot->Text.clear();
+  if (FArena) FArena->release();
   TfsXMLReader reader(stream);
   reader.ReadHeader();
   reader.ReadRootItem(*FRoot);

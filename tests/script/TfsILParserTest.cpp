@@ -13,7 +13,7 @@ namespace {
 // The intermediate program in a compact form: name[text](children), without
 // positions and without the grammar's types.
 std::string Render(const TfsXMLItem& item) {
-  std::string out = item.Name;
+  std::string out(item.Name);
   const std::string text = item.Prop("text");
   if (!text.empty()) out += "[" + text + "]";
   if (item.Count() > 0) {
