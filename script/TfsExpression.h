@@ -131,6 +131,10 @@ class TfsOperatorNode : public TfsExpressionNode {
   TfsOperatorCode Code;
   bool IntegerOperands = false;
   bool BooleanOperands = false;
+  // Integer operands with a constant integer on the right: its value, read
+  // once when the tree is typed, so evaluating does not read it again.
+  bool ConstantRight = false;
+  Int64 RightInteger = 0;
   // "IN" over a set constructor: the set node on the right, found once the
   // tree is complete.
   TfsSetNode* SetOperand = nullptr;

@@ -347,11 +347,14 @@ std::string_view TfsILParser::OutputLines::Line(size_t index) const {
 }
 
 void TfsILParser::OutputLines::Clear() {
-  FText.clear();
+  // The document's header stands before the first line, so the text
+  // becomes the document without being copied.
+  FText.assign("<?xml version=\"1.0\"?>\r\n<program>\r\n");
   FStarts.clear();
 }
 
-std::string TfsILParser::OutputLines::TakeText() {
+std::string TfsILParser::OutputLines::TakeDocument() {
+  FText.append("</program>\r\n");
   std::string text = std::move(FText);
   FText.clear();
   std::vector<size_t>().swap(FStarts);
@@ -430,11 +433,7 @@ bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
 
   bool ok = matched && ErrorMessage.empty();
   if (ok) {
-    // The lines become the document's text in place.
-    std::string doc = Output.TakeText();
-    doc.insert(0, "<?xml version=\"1.0\"?>\r\n<program>\r\n");
-    doc.append("</program>\r\n");
-    TStringStream stream(std::move(doc));
+    TStringStream stream(Output.TakeDocument());
     ProgramDoc->LoadFromStream(stream);
     FProgramTypesKnown = false;
     FTypeTables.clear();

@@ -89,9 +89,11 @@ class TfsILParser : public TObject {
     // Keeps the first count lines.
     void Truncate(size_t count);
     std::string_view Line(size_t index) const;  // without its CR LF
+    // Empties the list for a new program.
     void Clear();
-    // The text of all lines; the list is empty afterwards.
-    std::string TakeText();
+    // The program document's text: its header, the lines and its end. The
+    // list is empty afterwards.
+    std::string TakeDocument();
 
    private:
     std::string FText;

@@ -242,7 +242,7 @@ int TfsXMLReader::NextChar() {
 }
 
 TfsXMLReader::TagKind TfsXMLReader::ReadTag(std::string& name, std::string& text) {
-  std::string tag;
+  std::string& tag = FTag;  // its capacity serves every tag
   for (;;) {
     int c;
     do {
@@ -274,8 +274,11 @@ TfsXMLReader::TagKind TfsXMLReader::ReadTag(std::string& name, std::string& text
   }
   if (!tag.empty() && tag.back() == ' ') tag.pop_back();
   const size_t blank = tag.find(' ');
-  name = tag.substr(0, blank);
-  text = blank == std::string::npos ? std::string() : tag.substr(blank + 1);
+  name.assign(tag, 0, blank);
+  if (blank == std::string::npos)
+    text.clear();
+  else
+    text.assign(tag, blank + 1);
   if (!name.empty() && name[0] == '/') return TagKind::Close;
   if (!name.empty() && name.back() == '/') {
     name.pop_back();
@@ -294,8 +297,8 @@ void TfsXMLReader::ReadHeader() {
 }
 
 void TfsXMLReader::ReadItem(TfsXMLItem& item, int depth) {
+  std::string name, text;
   for (;;) {
-    std::string name, text;
     const TagKind kind = ReadTag(name, text);
     if (kind == TagKind::None) return;  // the end of the stream closes open elements
     if (kind == TagKind::Close) {
@@ -305,8 +308,8 @@ void TfsXMLReader::ReadItem(TfsXMLItem& item, int depth) {
     }
     if (depth >= fsMaxXMLDepth) InvalidFormat();  // the child would be one level too deep
     TfsXMLItem* child = item.Add();
-    child->Name = std::move(name);
-    child->Text = std::move(text);
+    child->Name = name;
+    child->Text = text;
     if (kind == TagKind::Open) ReadItem(*child, depth + 1);
   }
 }

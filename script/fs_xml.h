@@ -114,6 +114,7 @@ class TfsXMLReader : public TObject {
   size_t FBufferPos = 0;
   size_t FBufferLen = 0;
   Int64 FSize = 0;
+  std::string FTag;  // the tag being read
 };
 
 class TfsXMLWriter : public TObject {
