@@ -1,6 +1,7 @@
 #include "script/fs_xml.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -374,6 +375,58 @@ void TfsXMLWriter::WriteRootItem(const TfsXMLItem& item) { WriteItem(item, 0); }
 
 // ---- TfsXMLDocument ----
 
+// The storage of an arena document: blocks handed out in order and let go
+// all at once. Blocks grow from 64 KiB to 1 MiB (a larger request gets a
+// block of its own): sizes the heap serves and keeps, so the pages of one
+// program's document serve the next instead of being returned to the system
+// and faulted in again, and a small program takes little.
+class TfsXMLDocument::Arena : public std::pmr::memory_resource {
+ public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena() override { Release(); }
+
+  void Release() {
+    for (char* block : FBlocks) ::operator delete(block);
+    FBlocks.clear();
+    FNext = FEnd = nullptr;
+    FBlockSize = kFirstBlock;
+  }
+
+ private:
+  static constexpr size_t kFirstBlock = 64 * 1024;
+  static constexpr size_t kLargestBlock = 1024 * 1024;
+
+  void* do_allocate(size_t bytes, size_t alignment) override {
+    auto aligned = [alignment](char* p) {
+      const auto at = reinterpret_cast<uintptr_t>(p);
+      return reinterpret_cast<char*>((at + alignment - 1) & ~(uintptr_t{alignment} - 1));
+    };
+    char* at = FNext ? aligned(FNext) : nullptr;
+    if (!at || bytes > static_cast<size_t>(FEnd - at)) {
+      const size_t size = std::max(FBlockSize, bytes + alignment);
+      char* block = static_cast<char*>(::operator new(size));
+      FBlocks.push_back(block);
+      FNext = block;
+      FEnd = block + size;
+      FBlockSize = std::min(FBlockSize * 2, kLargestBlock);
+      at = aligned(FNext);
+    }
+    FNext = at + bytes;
+    return at;
+  }
+  void do_deallocate(void*, size_t, size_t) override {}  // let go with the arena
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+
+  std::vector<char*> FBlocks;
+  char* FNext = nullptr;
+  char* FEnd = nullptr;
+  size_t FBlockSize = kFirstBlock;
+};
+
 TfsXMLDocument::TfsXMLDocument() : FRoot(std::make_unique<TfsXMLItem>()) {}
 
 TfsXMLDocument::TfsXMLDocument(bool withArena) {
@@ -381,7 +434,7 @@ TfsXMLDocument::TfsXMLDocument(bool withArena) {
     FRoot = std::make_unique<TfsXMLItem>();
     return;
   }
-  FArena = std::make_unique<std::pmr::monotonic_buffer_resource>(64 * 1024);
+  FArena = std::make_unique<Arena>();
   // The root's own strings and list stay on the heap, so the arena can be
   // emptied under it.
   FRoot.reset(new TfsXMLItem(std::pmr::get_default_resource(), FArena.get()));
@@ -392,7 +445,7 @@ void TfsXMLDocument::LoadFromStream(TStream& stream) {
   FRoot->Clear();
   FRoot->Name.clear();
   FRoot->Text.clear();
-  if (FArena) FArena->release();
+  if (FArena) FArena->Release();
   TfsXMLReader reader(stream);
   reader.ReadHeader();
   reader.ReadRootItem(*FRoot);

@@ -86,7 +86,8 @@ class TfsXMLDocument : public TObject {
   void SaveToFile(const std::string& fileName) const;
 
  private:
-  std::unique_ptr<std::pmr::monotonic_buffer_resource> FArena;  // outlives FRoot
+  class Arena;
+  std::unique_ptr<Arena> FArena;  // outlives FRoot
   std::unique_ptr<TfsXMLItem> FRoot;
 };
 
