@@ -506,11 +506,31 @@ void TfsScript::RecordCodeLine(const std::string& unitName, const std::string& p
 // ---------------------------------------------------------------------------
 // TfsCodeLines
 
+bool TfsCodeLines::FirstSight(Unit& unit, const std::string& line) {
+  // A line number (no leading zero, below a bound) is a bit of a table, so
+  // recording a long program's lines hashes and allocates nothing per line.
+  constexpr size_t kLargestNumbered = 1 << 22;
+  size_t number = 0;
+  bool numbered = !line.empty() && line[0] != '0' && line.size() <= 7;
+  for (char c : line) {
+    if (c < '0' || c > '9') {
+      numbered = false;
+      break;
+    }
+    number = number * 10 + static_cast<size_t>(c - '0');
+  }
+  if (!numbered || number > kLargestNumbered) return unit.Seen.insert(line).second;
+  if (number >= unit.SeenNumbers.size()) unit.SeenNumbers.resize(std::max(number + 1, unit.SeenNumbers.size() * 2));
+  if (unit.SeenNumbers[number]) return false;
+  unit.SeenNumbers[number] = true;
+  return true;
+}
+
 void TfsCodeLines::Record(const std::string& unitName, const std::string& line) {
   auto [at, added] = FByName.try_emplace(unitName, FUnits.size());
-  if (added) FUnits.push_back({unitName, {}, {}});
+  if (added) FUnits.push_back({unitName, {}, {}, {}});
   Unit& unit = FUnits[at->second];
-  if (unit.Seen.insert(line).second) unit.Lines.push_back(line);
+  if (FirstSight(unit, line)) unit.Lines.push_back(line);
 }
 
 std::string TfsCodeLines::Get(Integer index) const {
@@ -526,12 +546,12 @@ std::string TfsCodeLines::Get(Integer index) const {
 
 TfsCodeLines::Unit TfsCodeLines::Parse(const std::string& text) {
   const size_t eq = text.find('=');
-  Unit unit{text.substr(0, eq), {}, {}};
+  Unit unit{text.substr(0, eq), {}, {}, {}};
   if (eq == std::string::npos) return unit;
   for (size_t start = eq + 1; start <= text.size();) {
     const size_t comma = std::min(text.find(',', start), text.size());
     std::string line = text.substr(start, comma - start);
-    if (!line.empty() && unit.Seen.insert(line).second) unit.Lines.push_back(std::move(line));
+    if (!line.empty() && FirstSight(unit, line)) unit.Lines.push_back(std::move(line));
     start = comma + 1;
   }
   return unit;

@@ -303,9 +303,12 @@ class TfsCodeLines : public TStrings {
   struct Unit {
     std::string Name;
     std::vector<std::string> Lines;
-    std::unordered_set<std::string> Seen;
+    std::vector<bool> SeenNumbers;          // line numbers recorded, by number
+    std::unordered_set<std::string> Seen;  // any other text recorded
   };
   static Unit Parse(const std::string& text);
+  // Marks line as recorded in unit; false when it was before.
+  static bool FirstSight(Unit& unit, const std::string& line);
   void CheckIndex(Integer index, Integer count) const;
   void Reindex();
 
