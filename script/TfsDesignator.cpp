@@ -14,6 +14,7 @@ VXN_IMPLEMENT_CLASS(TfsDesignator, TfsCustomVariable)
 VXN_IMPLEMENT_CLASS(TfsVariableDesignator, TfsDesignator)
 VXN_IMPLEMENT_CLASS(TfsStringDesignator, TfsDesignator)
 VXN_IMPLEMENT_CLASS(TfsArrayDesignator, TfsDesignator)
+VXN_IMPLEMENT_CLASS(TfsRoutineCallDesignator, TfsDesignator)
 VXN_IMPLEMENT_CLASS(TfsSetExpression, TfsCustomVariable)
 
 namespace {
@@ -59,6 +60,12 @@ class SavedLocals {
   static constexpr size_t kNone = static_cast<size_t>(-1);
   size_t FMark = kNone;
 };
+
+// An argument's value; an expression is read at its root.
+Variant ArgumentValue(TfsCustomVariable* argument) {
+  return argument->IsKind(fsKindExpression) ? static_cast<TfsExpression*>(argument)->Root()->GetValue()
+                                            : argument->GetValue();
+}
 
 size_t CheckedCharIndex(const std::string& s, const Variant& index) {
   const Integer i = index.AsInteger();
@@ -137,6 +144,8 @@ void TfsDesignator::Finalise() {
   } else if (n == 2 && first->IsKind(fsKindVariable) && first->TypeCode == fvtArray) {
     Kind = dkArrayElement;
     IndexList = Links(1);
+  } else if (n == 1 && first->IsKind(fsKindRoutine) && !first->MacroParams) {
+    Kind = dkRoutineCall;
   }
 }
 
@@ -168,6 +177,7 @@ std::unique_ptr<TfsDesignator> TfsDesignator::Specialise(std::unique_ptr<TfsDesi
     case dkVariable: special = std::make_unique<TfsVariableDesignator>(d->OwnerScript); break;
     case dkStringChar: special = std::make_unique<TfsStringDesignator>(d->OwnerScript); break;
     case dkArrayElement: special = std::make_unique<TfsArrayDesignator>(d->OwnerScript); break;
+    case dkRoutineCall: special = std::make_unique<TfsRoutineCallDesignator>(d->OwnerScript); break;
     default: return d;
   }
   special->Borrow(*d);
@@ -195,7 +205,8 @@ void TfsDesignator::SetValue(const Variant& value) {
 }
 
 Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
-  Variant current = Null();
+  static const Variant null = Null();
+  Variant current = null;
   const Integer n = ItemCount();
   TfsCustomVariable* previous = nullptr;
   for (Integer i = 0; i < n; ++i) {
@@ -221,7 +232,8 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
         item->Params(a)->SetValue(
             Variant(isExpression ? static_cast<TfsExpression*>(argument)->SourceText : std::string()));
       } else {
-        item->Params(a)->SetValue(argument->GetValue());
+        // Parameters store plainly (no parameter class has a SetValue of its own).
+        item->Params(a)->TfsCustomVariable::SetValue(ArgumentValue(argument));
       }
     }
     if (item->IsKind(fsKindHelper)) {
@@ -249,6 +261,25 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
 
 // ---------------------------------------------------------------------------
 // Specialised designators
+
+Variant TfsRoutineCallDesignator::GetValue() {
+  if (PendingSource) return TfsDesignator::GetValue();
+  TfsDesignatorItem* link = Links(0);
+  auto* routine = static_cast<TfsProcVariable*>(link->Resolved);
+  SavedLocals saved(routine);
+  const Integer args = std::min(routine->Count(), link->ItemCount());
+  // Parameters store plainly (no parameter class has a SetValue of its own).
+  for (Integer a = 0; a < args; ++a)
+    routine->Params(a)->TfsCustomVariable::SetValue(ArgumentValue(link->Arguments(a)));
+  routine->ResultWanted = ResultWanted;
+  Variant result = routine->TfsProcVariable::GetValue();
+  if (routine->TypeCode == fvtConstructor) fsMarkScriptCreated(VarToObject(result));
+  for (Integer a = 0; a < args; ++a) {
+    TfsParamItem* param = routine->Params(a);
+    if (param->ByReference) link->Arguments(a)->SetValue(param->Value);
+  }
+  return result;
+}
 
 Variant TfsVariableDesignator::GetValue() { return LinkedItem->GetValue(); }
 

@@ -38,6 +38,7 @@ enum TfsDesignatorKind : Byte {
   dkVariable = 1,
   dkStringChar = 2,
   dkArrayElement = 3,
+  dkRoutineCall = 4,
 };
 
 class TfsDesignator : public TfsCustomVariable {
@@ -92,6 +93,16 @@ class TfsVariableDesignator : public TfsDesignator {
   using TfsDesignator::TfsDesignator;
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
+};
+
+// A call of a script routine named alone, with its arguments: the routine
+// is run straight, without the walk over links, helpers and instances.
+class TfsRoutineCallDesignator : public TfsDesignator {
+  VXN_DECLARE_CLASS(TfsRoutineCallDesignator)
+
+ public:
+  using TfsDesignator::TfsDesignator;
+  Variant GetValue() override;
 };
 
 // One character of a String variable, changed in the variable's own storage.

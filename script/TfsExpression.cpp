@@ -116,7 +116,9 @@ TfsDesignatorNode::TfsDesignatorNode(TfsDesignator* designator)
 
 TfsDesignatorNode::~TfsDesignatorNode() = default;
 
-Variant TfsDesignatorNode::GetValue() { return FItem->GetValue(); }
+Variant TfsDesignatorNode::GetValue() {
+  return FItem->ReadsValue() ? FItem->Value : FItem->GetValue();
+}
 
 TfsSetNode::TfsSetNode(TfsSetExpression* set) : TfsOperandNode(Null()), FSet(set) {
   TypeCode = fvtVariant;
@@ -197,11 +199,8 @@ Variant IntegerResult(Int64 r) {
 
 // Integer arithmetic of operands typed Integer: 64 bits with defined results.
 // Overflow and division by zero raise the class library's integer errors,
-// which a script's try statement can catch.
-Variant IntegerArithmetic(TfsOperatorCode code, const Variant& left, const Variant& right,
-                          Variant (*fallback)(const Variant&, const Variant&)) {
-  if (!IsIntegerKind(left) || !IsIntegerKind(right)) return fallback(left, right);
-  const Int64 a = left.AsInt64(), b = right.AsInt64();
+// which a script's try statement can catch. code is +, -, *, div or mod.
+Variant IntegerOp(TfsOperatorCode code, Int64 a, Int64 b) {
   Int64 r = 0;
   switch (code) {
     case opPlus:
@@ -213,8 +212,7 @@ Variant IntegerArithmetic(TfsOperatorCode code, const Variant& left, const Varia
     case opMul:
       if (__builtin_mul_overflow(a, b, &r)) IntegerOverflow();
       break;
-    case opDivInt:
-    case opMod:
+    default:
       if (b == 0) throw EDivByZero(SDivByZero);
       if (a == INT64_MIN && b == -1) {
         if (code == opMod) return 0;
@@ -222,12 +220,54 @@ Variant IntegerArithmetic(TfsOperatorCode code, const Variant& left, const Varia
       }
       r = code == opDivInt ? a / b : a % b;
       break;
-    default: return fallback(left, right);
   }
   return IntegerResult(r);
 }
 
-bool IsTrue(const Variant& v) { return !VarIsClear(v) && v.AsBoolean(); }
+Variant IntegerArithmetic(TfsOperatorCode code, const Variant& left, const Variant& right,
+                          Variant (*fallback)(const Variant&, const Variant&)) {
+  if (!IsIntegerKind(left) || !IsIntegerKind(right)) return fallback(left, right);
+  return IntegerOp(code, left.AsInt64(), right.AsInt64());
+}
+
+// An arithmetic node's value; fallback is the Variant operator.
+Variant Arithmetic(const TfsOperatorNode& node, Variant (*fallback)(const Variant&, const Variant&)) {
+  const Variant l = node.Left()->GetValue();
+  if (node.ConstantRight && IsIntegerKind(l)) return IntegerOp(node.Code, l.AsInt64(), node.RightInteger);
+  const Variant r = node.Right()->GetValue();
+  return node.IntegerOperands ? IntegerArithmetic(node.Code, l, r, fallback) : fallback(l, r);
+}
+
+bool CompareIntegers(TfsOperatorCode code, Int64 a, Int64 b) {
+  switch (code) {
+    case opGreat: return a > b;
+    case opLess: return a < b;
+    case opLessEq: return a <= b;
+    case opGreatEq: return a >= b;
+    case opNonEq: return a != b;
+    default: return a == b;
+  }
+}
+
+// Two integers compare as integers; other values by the Variant rules.
+bool Compare(TfsOperatorCode code, const Variant& l, const Variant& r) {
+  if (IsIntegerKind(l) && IsIntegerKind(r)) return CompareIntegers(code, l.AsInt64(), r.AsInt64());
+  switch (code) {
+    case opGreat: return VarCmpGt(l, r);
+    case opLess: return VarCmpLt(l, r);
+    case opLessEq: return VarCmpLe(l, r);
+    case opGreatEq: return VarCmpGe(l, r);
+    case opNonEq: return VarCmpNe(l, r);
+    default: return VarCmpEq(l, r);
+  }
+}
+
+// A comparison node's answer.
+bool Comparison(const TfsOperatorNode& node) {
+  const Variant l = node.Left()->GetValue();
+  if (node.ConstantRight && IsIntegerKind(l)) return CompareIntegers(node.Code, l.AsInt64(), node.RightInteger);
+  return Compare(node.Code, l, node.Right()->GetValue());
+}
 
 }  // namespace
 
@@ -248,36 +288,20 @@ Variant TNoneNode::GetValue() { return Left() ? Left()->GetValue() : Null(); }
 Variant TLeftBracketNode::GetValue() { return Left() ? Left()->GetValue() : Null(); }
 Variant TRightBracketNode::GetValue() { return Null(); }
 
-Variant TGreatNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  return VarCmpGt(l, Right()->GetValue());
-}
-Variant TLessNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  return VarCmpLt(l, Right()->GetValue());
-}
-Variant TLessEqNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  return VarCmpLe(l, Right()->GetValue());
-}
-Variant TGreatEqNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  return VarCmpGe(l, Right()->GetValue());
-}
-Variant TNonEqNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  return VarCmpNe(l, Right()->GetValue());
-}
-Variant TEqNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  return VarCmpEq(l, Right()->GetValue());
-}
+bool TGreatNode::Holds() { return Comparison(*this); }
+Variant TGreatNode::GetValue() { return Holds(); }
+bool TLessNode::Holds() { return Comparison(*this); }
+Variant TLessNode::GetValue() { return Holds(); }
+bool TLessEqNode::Holds() { return Comparison(*this); }
+Variant TLessEqNode::GetValue() { return Holds(); }
+bool TGreatEqNode::Holds() { return Comparison(*this); }
+Variant TGreatEqNode::GetValue() { return Holds(); }
+bool TNonEqNode::Holds() { return Comparison(*this); }
+Variant TNonEqNode::GetValue() { return Holds(); }
+bool TEqNode::Holds() { return Comparison(*this); }
+Variant TEqNode::GetValue() { return Holds(); }
 
-Variant TPlusNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  const Variant r = Right()->GetValue();
-  return IntegerOperands ? IntegerArithmetic(opPlus, l, r, VarAdd) : VarAdd(l, r);
-}
+Variant TPlusNode::GetValue() { return Arithmetic(*this, VarAdd); }
 
 // Joins the text forms of both sides, whatever they hold, so 5 & 3 is "53"
 // (adding them as "+" would was a fault: a concatenation never adds numbers).
@@ -287,29 +311,13 @@ Variant TStrCatNode::GetValue() {
   return Variant(VarToStr(l) + VarToStr(r));
 }
 
-Variant TMinusNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  const Variant r = Right()->GetValue();
-  return IntegerOperands ? IntegerArithmetic(opMinus, l, r, VarSub) : VarSub(l, r);
-}
+Variant TMinusNode::GetValue() { return Arithmetic(*this, VarSub); }
 
-Variant TMulNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  const Variant r = Right()->GetValue();
-  return IntegerOperands ? IntegerArithmetic(opMul, l, r, VarMul) : VarMul(l, r);
-}
+Variant TMulNode::GetValue() { return Arithmetic(*this, VarMul); }
 
-Variant TDivIntNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  const Variant r = Right()->GetValue();
-  return IntegerOperands ? IntegerArithmetic(opDivInt, l, r, VarIntDiv) : VarIntDiv(l, r);
-}
+Variant TDivIntNode::GetValue() { return Arithmetic(*this, VarIntDiv); }
 
-Variant TModNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  const Variant r = Right()->GetValue();
-  return IntegerOperands ? IntegerArithmetic(opMod, l, r, VarMod) : VarMod(l, r);
-}
+Variant TModNode::GetValue() { return Arithmetic(*this, VarMod); }
 
 Variant TDivFloatNode::GetValue() {
   const Variant l = Left()->GetValue();
@@ -319,14 +327,24 @@ Variant TDivFloatNode::GetValue() {
 // With two Boolean operands the right side runs only when it decides.
 Variant TAndNode::GetValue() {
   const Variant l = Left()->GetValue();
-  if (BooleanOperands) return IsTrue(l) ? Right()->GetValue() : l;
+  if (BooleanOperands) return fsIsTrue(l) ? Right()->GetValue() : l;
   return VarAnd(l, Right()->GetValue());
+}
+
+bool TAndNode::Holds() {
+  if (!BooleanOperands) return fsIsTrue(GetValue());
+  return Left()->Holds() && Right()->Holds();
 }
 
 Variant TOrNode::GetValue() {
   const Variant l = Left()->GetValue();
-  if (BooleanOperands) return IsTrue(l) ? l : Right()->GetValue();
+  if (BooleanOperands) return fsIsTrue(l) ? l : Right()->GetValue();
   return VarOr(l, Right()->GetValue());
+}
+
+bool TOrNode::Holds() {
+  if (!BooleanOperands) return fsIsTrue(GetValue());
+  return Left()->Holds() || Right()->Holds();
 }
 
 Variant TXorNode::GetValue() {
@@ -516,6 +534,12 @@ std::string TfsExpression::Finalise() {
     const TfsVarType lt = l.TypeCode, rt = r.TypeCode;
     op->IntegerOperands = lt == fvtInt && rt == fvtInt;
     op->BooleanOperands = lt == fvtBool && rt == fvtBool;
+    op->ConstantRight = false;
+    if (op->IntegerOperands && node->Right()->ClassType() == TfsOperandNode::StaticClass() &&
+        IsIntegerKind(node->Right()->Value)) {
+      op->ConstantRight = true;
+      op->RightInteger = node->Right()->Value.AsInt64();
+    }
     if (op->Code == opIn) op->SetOperand = dynamic_cast<TfsSetNode*>(node->Right());
     const bool classTest = op->Code == opIs && lt == fvtClass && rt == fvtClass;
     if (!classTest && errorPos.empty() &&
@@ -543,7 +567,6 @@ void TfsExpression::SetRoot(TfsExpressionNode* root) {
   FRootDesignator = dynamic_cast<TfsDesignatorNode*>(root);
 }
 
-Variant TfsExpression::GetValue() { return FRoot->GetValue(); }
 
 void TfsExpression::SetValue(const Variant& value) {
   if (ReadOnly) return;

@@ -14,6 +14,10 @@
 class TfsDesignator;
 class TfsSetExpression;
 
+// Whether a value counts as true in a condition: Null and Empty are false,
+// anything else converts.
+inline bool fsIsTrue(const Variant& v) { return !VarIsClear(v) && v.AsBoolean(); }
+
 // The item face of an expression.
 class TfsCustomExpression : public TfsCustomVariable {
   VXN_DECLARE_CLASS(TfsCustomExpression)
@@ -30,6 +34,9 @@ class TfsExpressionNode : public TfsCustomVariable {
   ~TfsExpressionNode() override;  // frees the subtree without recursion
 
   virtual int Priority() const { return 0; }
+  // fsIsTrue of the value; comparisons and Boolean and / or answer without
+  // making a Variant.
+  virtual bool Holds() { return fsIsTrue(GetValue()); }
   // Attaches node as Left when there is none, else as Right.
   void AddNode(TfsExpressionNode* node);
   // Unlinks child (Left or Right) without freeing it.
@@ -124,6 +131,10 @@ class TfsOperatorNode : public TfsExpressionNode {
   TfsOperatorCode Code;
   bool IntegerOperands = false;
   bool BooleanOperands = false;
+  // Integer operands with a constant integer on the right: its value, read
+  // once when the tree is typed, so evaluating does not read it again.
+  bool ConstantRight = false;
+  Int64 RightInteger = 0;
   // "IN" over a set constructor: the set node on the right, found once the
   // tree is complete.
   TfsSetNode* SetOperand = nullptr;
@@ -138,23 +149,33 @@ class TfsOperatorNode : public TfsExpressionNode {
     Variant GetValue() override;                       \
   };
 
+#define VXN_FS_CONDITION(Name, Code)                   \
+  class Name : public TfsOperatorNode {                \
+    VXN_DECLARE_CLASS(Name)                            \
+                                                       \
+   public:                                             \
+    Name() : TfsOperatorNode(Code) {}                  \
+    Variant GetValue() override;                       \
+    bool Holds() override;                             \
+  };
+
 VXN_FS_OPERATOR(TNoneNode, opNone)
-VXN_FS_OPERATOR(TGreatNode, opGreat)
-VXN_FS_OPERATOR(TLessNode, opLess)
-VXN_FS_OPERATOR(TLessEqNode, opLessEq)
-VXN_FS_OPERATOR(TGreatEqNode, opGreatEq)
-VXN_FS_OPERATOR(TNonEqNode, opNonEq)
-VXN_FS_OPERATOR(TEqNode, opEq)
+VXN_FS_CONDITION(TGreatNode, opGreat)
+VXN_FS_CONDITION(TLessNode, opLess)
+VXN_FS_CONDITION(TLessEqNode, opLessEq)
+VXN_FS_CONDITION(TGreatEqNode, opGreatEq)
+VXN_FS_CONDITION(TNonEqNode, opNonEq)
+VXN_FS_CONDITION(TEqNode, opEq)
 VXN_FS_OPERATOR(TPlusNode, opPlus)
 VXN_FS_OPERATOR(TStrCatNode, opPlus)
 VXN_FS_OPERATOR(TMinusNode, opMinus)
-VXN_FS_OPERATOR(TOrNode, opOr)
+VXN_FS_CONDITION(TOrNode, opOr)
 VXN_FS_OPERATOR(TXorNode, opXor)
 VXN_FS_OPERATOR(TMulNode, opMul)
 VXN_FS_OPERATOR(TDivFloatNode, opDivFloat)
 VXN_FS_OPERATOR(TDivIntNode, opDivInt)
 VXN_FS_OPERATOR(TModNode, opMod)
-VXN_FS_OPERATOR(TAndNode, opAnd)
+VXN_FS_CONDITION(TAndNode, opAnd)
 VXN_FS_OPERATOR(TShlNode, opShl)
 VXN_FS_OPERATOR(TShrNode, opShr)
 VXN_FS_OPERATOR(TLeftBracketNode, opLeftBracket)
@@ -164,6 +185,7 @@ VXN_FS_OPERATOR(TUnMinusNode, opUnMinus)
 VXN_FS_OPERATOR(TInNode, opIn)
 VXN_FS_OPERATOR(TIsNode, opIs)
 #undef VXN_FS_OPERATOR
+#undef VXN_FS_CONDITION
 
 // Deepest operator tree an expression may have. Evaluation recurses along
 // the tree; a longer chain (say, a hundred thousand additions) is refused
@@ -190,7 +212,9 @@ class TfsExpression : public TfsCustomExpression {
   // fsMaxExpressionDepth raises.
   std::string Finalise();
 
-  Variant GetValue() override;
+  Variant GetValue() override { return FRoot->GetValue(); }
+  // fsIsTrue(GetValue()), through the root's shortcut.
+  bool Holds() { return FRoot->Holds(); }
   // Assigns through the designator at the root (var arguments written back).
   void SetValue(const Variant& value) override;
 

@@ -11,40 +11,6 @@
 
 VXN_IMPLEMENT_CLASS(TfsILParser, TObject)
 
-enum class TfsILParser::Kind {
-  RuleDef,
-  Char,
-  Keyword,
-  Ident,
-  Number,
-  String,
-  FrString,
-  Eol,
-  Sequence,
-  Switch,
-  OptionalSwitch,
-  Loop,
-  OptionalLoop,
-  Optional,
-  Reference,
-};
-
-// A grammar element with its attributes read once.
-struct TfsILParser::ElementInfo {
-  Kind ElementKind = Kind::Sequence;
-  std::string Text;  // lower case
-  std::string Node;
-  std::string AddName;
-  std::string AddText;
-  bool HasAddText = false;
-  std::string Err;  // the error's message, resolved
-  bool HasErr = false;
-  bool Term = false;
-  bool Skip0 = false;  // char: no skipping before it
-  bool Skip1 = false;  // loop: forgive the last failed round
-  TfsXMLItem* Rule = nullptr;  // Reference: the rule definition
-};
-
 namespace {
 
 // Grammar rule levels in use on this thread, nested parsers of units included.
@@ -76,8 +42,7 @@ std::string LineAttribute(const std::string& line, const std::string& name) {
 
 TfsILParser::TfsILParser(TfsScript* script)
     : TargetScript(script),
-      GrammarDoc(std::make_unique<TfsXMLDocument>()),
-      ProgramDoc(std::make_unique<TfsXMLDocument>()),
+      ProgramDoc(std::make_unique<TfsXMLDocument>(true)),
       Lexer(std::make_unique<TfsParser>()),
       LoadedUnits(std::make_shared<std::vector<std::string>>()),
       Sources(std::make_shared<std::vector<std::pair<std::string, std::unique_ptr<TfsParser>>>>()) {}
@@ -86,129 +51,20 @@ TfsILParser::~TfsILParser() = default;
 
 void TfsILParser::SelectLanguage(std::string_view name) {
   Lexer->Reset();
-  RequireDeclarations = true;
   LanguageName = name;
-  const std::string text = FindLanguageGrammar(name);
-  TStringStream stream(text);
-  GrammarDoc->LoadFromStream(stream);
-  GrammarRoot = GrammarDoc->Root();
-
-  const Integer parserIndex = GrammarRoot->Find("parser");
-  if (parserIndex >= 0) {
-    TfsXMLItem* parser = GrammarRoot->Items(parserIndex);
-    const Integer keywordsIndex = parser->Find("keywords");
-    if (keywordsIndex >= 0) {
-      TfsXMLItem* keywords = parser->Items(keywordsIndex);
-      for (Integer i = 0; i < keywords->Count(); ++i) Lexer->AddKeyword(keywords->Items(i)->Name);
-    }
-    for (Integer i = 0; i < parser->Count(); ++i) {
-      TfsXMLItem* setting = parser->Items(i);
-      const std::string key = LowerCase(setting->Name);
-      const std::string value = setting->Prop("text");
-      if (key == "commentline1") Lexer->CommentLine1 = value;
-      else if (key == "commentline2") Lexer->CommentLine2 = value;
-      else if (key == "commentblock1") Lexer->SetCommentBlock1(value);
-      else if (key == "commentblock2") Lexer->SetCommentBlock2(value);
-      else if (key == "stringquotes") Lexer->StringQuotes = value;
-      else if (key == "hexsequence") Lexer->HexSequence = value;
-      else if (key == "identchars") Lexer->SetIdentChars(value);
-      else if (key == "skipchar") Lexer->SkipChar = value;
-      else if (key == "skipeol") Lexer->SkipEOL = value != "0";
-      else if (key == "casesensitive") Lexer->CaseSensitive = value == "1";
-      else if (key == "declarevars") RequireDeclarations = value != "0";
-    }
-  }
+  Grammar = FindParsedGrammar(name);
+  GrammarRoot = Grammar->Root();
+  Grammar->ConfigureLexer(*Lexer);
+  RequireDeclarations = Grammar->RequireDeclarations();
   if (TargetScript && TargetScript->ExtendedIdentChars) {
-    std::string high;
-    for (int c = 128; c < 256; ++c) high.push_back(static_cast<char>(c));
     TfsParser::TCharSet chars = Lexer->IdentChars();
     std::string all;
     for (int c = 0; c < 256; ++c)
-      if (chars.test(static_cast<size_t>(c))) all.push_back(static_cast<char>(c));
-    Lexer->SetIdentChars(all + high);
+      if (c >= 128 || chars.test(static_cast<size_t>(c))) all.push_back(static_cast<char>(c));
+    Lexer->SetIdentChars(all);
   }
-  CompileGrammar();
-}
-
-// Reads every element's attributes once and links references to their rule
-// definitions; an element's Data is its index into FInfos.
-void TfsILParser::CompileGrammar() {
-  FInfos.clear();
-  FGrammarTypes = TypesOf(GrammarRoot);
+  FGrammarTypes = Grammar->Types();
   FTypeTables.clear();
-  std::unordered_map<std::string, TfsXMLItem*> rules;
-  for (Integer i = 0; i < GrammarRoot->Count(); ++i) {
-    TfsXMLItem* rule = GrammarRoot->Items(i);
-    rules.emplace(AnsiLowerCase(rule->Name), rule);  // the first of a name wins
-  }
-  std::unordered_map<std::string, std::string> errors;
-  if (const Integer p = GrammarRoot->Find("parser"); p >= 0) {
-    TfsXMLItem* parser = GrammarRoot->Items(p);
-    if (const Integer e = parser->Find("errors"); e >= 0) {
-      TfsXMLItem* list = parser->Items(e);
-      for (Integer i = 0; i < list->Count(); ++i)
-        errors.emplace(AnsiLowerCase(list->Items(i)->Name), list->Items(i)->Prop("text"));
-    }
-  }
-  static const std::unordered_map<std::string, Kind> kinds = {
-      {"char", Kind::Char},         {"keyword", Kind::Keyword},
-      {"ident", Kind::Ident},       {"number", Kind::Number},
-      {"string", Kind::String},     {"frstring", Kind::FrString},
-      {"eol", Kind::Eol},           {"sequence", Kind::Sequence},
-      {"switch", Kind::Switch},     {"optionalswitch", Kind::OptionalSwitch},
-      {"loop", Kind::Loop},         {"optionalloop", Kind::OptionalLoop},
-      {"optional", Kind::Optional},
-  };
-  std::vector<std::pair<TfsXMLItem*, bool>> work;
-  for (Integer i = 0; i < GrammarRoot->Count(); ++i) work.emplace_back(GrammarRoot->Items(i), true);
-  while (!work.empty()) {
-    auto [element, isRule] = work.back();
-    work.pop_back();
-    ElementInfo info;
-    const std::string name = AnsiLowerCase(element->Name);
-    if (isRule) {
-      info.ElementKind = Kind::RuleDef;
-    } else if (auto k = kinds.find(name); k != kinds.end()) {
-      info.ElementKind = k->second;
-    } else {
-      info.ElementKind = Kind::Reference;
-      auto rule = rules.find(name);
-      info.Rule = rule == rules.end() ? nullptr : rule->second;
-    }
-    info.Text = LowerCase(element->Prop("text"));
-    info.Node = element->Prop("node");
-    info.AddName = element->Prop("add");
-    info.HasAddText = (" " + UpperCase(element->Text)).find(" ADDTEXT=\"") != std::string::npos;
-    info.AddText = element->Prop("addtext");
-    const std::string err = element->Prop("err");
-    if (!err.empty()) {
-      info.HasErr = true;
-      auto e = errors.find(AnsiLowerCase(err));
-      info.Err = e == errors.end() ? err : e->second;
-    }
-    info.Term = element->Prop("term") == "1";
-    const std::string skip = element->Prop("skip");
-    info.Skip0 = skip == "0";
-    info.Skip1 = skip == "1";
-    element->Data = static_cast<NativeInt>(FInfos.size());
-    FInfos.push_back(std::move(info));
-    for (Integer i = 0; i < element->Count(); ++i) work.emplace_back(element->Items(i), false);
-  }
-}
-
-const TfsILParser::ElementInfo& TfsILParser::Info(const TfsXMLItem* element) const {
-  return FInfos[static_cast<size_t>(element->Data)];
-}
-
-std::string TfsILParser::ErrorText(const std::string& errName) const {
-  if (const Integer p = GrammarRoot->Find("parser"); p >= 0) {
-    TfsXMLItem* parser = GrammarRoot->Items(p);
-    if (const Integer e = parser->Find("errors"); e >= 0) {
-      TfsXMLItem* list = parser->Items(e);
-      if (const Integer i = list->Find(errName); i >= 0) return list->Items(i)->Prop("text");
-    }
-  }
-  return {};
 }
 
 void TfsILParser::NoteReached() { FFurthest = std::max(FFurthest, Lexer->Position()); }
@@ -283,7 +139,7 @@ bool TfsILParser::MatchLoop(TfsXMLItem* element, const ElementInfo& info, bool o
 bool TfsILParser::MatchElement(TfsXMLItem* element) {
   const ElementInfo& info = Info(element);
   const Integer entry = Lexer->Position();
-  const size_t mark = Output.size();
+  const size_t mark = Output.Count();
   bool matched = false;
   std::string token;
 
@@ -311,12 +167,12 @@ bool TfsILParser::MatchElement(TfsXMLItem* element) {
           if (!token.empty()) {
             // The bracketed text becomes a call of Get with the text as a string.
             const std::string pos = Attr("pos", Lexer->PositionToText());
-            Output.push_back("<dsgn" + pos + ">");
-            Output.push_back("<node" + Attr("text", "Get") + pos + "/>");
-            Output.push_back("<expr" + pos + ">");
-            Output.push_back("<string" + Attr("text", "'" + token + "'") + pos + "/>");
-            Output.push_back("</expr>");
-            Output.push_back("</dsgn>");
+            Output.Add("<dsgn" + pos + ">");
+            Output.Add("<node" + Attr("text", "Get") + pos + "/>");
+            Output.Add("<expr" + pos + ">");
+            Output.Add("<string" + Attr("text", "'" + token + "'") + pos + "/>");
+            Output.Add("</expr>");
+            Output.Add("</dsgn>");
           }
           break;
         }
@@ -367,7 +223,7 @@ bool TfsILParser::MatchElement(TfsXMLItem* element) {
       AppendAttr(tag, "text", text);
       AppendAttr(tag, "pos", Lexer->PositionToText());
       tag.append("/>");
-      Output.push_back(std::move(tag));
+      Output.Add(tag);
     }
     matched = MatchChildren(element);
   }
@@ -379,7 +235,7 @@ bool TfsILParser::MatchElement(TfsXMLItem* element) {
     if (matched && !info.Node.empty())
       WrapOutput(info.Node, mark, entry);
     else if (!matched)
-      Output.resize(std::min(Output.size(), mark));
+      Output.Truncate(mark);
   }
   return matched;
 }
@@ -396,16 +252,17 @@ void TfsILParser::WrapOutput(const std::string& node, size_t mark, Integer entry
   AppendAttr(start, "pos", PositionAfterSpaces(entry));
   if (SameText(node, "expr")) AppendAttr(start, "pos1", Lexer->PositionToText());
   start.append(1, '>');
-  mark = std::min(mark, Output.size());
-  Output.insert(Output.begin() + static_cast<std::ptrdiff_t>(mark), std::move(start));
-  Output.push_back("</" + node + ">");
+  Output.Insert(std::min(mark, Output.Count()), start);
+  start.assign("</").append(node).append(1, '>');
+  Output.Add(start);
 }
 
 // The file elements of a uses clause become the compiled units, from the
 // last one backwards, each inserted where the clause stood.
 void TfsILParser::LoadUnits(size_t mark) {
-  std::vector<std::string> files(Output.begin() + static_cast<std::ptrdiff_t>(mark), Output.end());
-  Output.resize(mark);
+  std::vector<std::string> files;
+  for (size_t i = mark; i < Output.Count(); ++i) files.emplace_back(Output.Line(i));
+  Output.Truncate(mark);
   for (auto it = files.rbegin(); it != files.rend(); ++it) {
     std::string unitName = LineAttribute(*it, "text");
     if (unitName.size() >= 2 && unitName.front() == unitName.back() &&
@@ -415,8 +272,9 @@ void TfsILParser::LoadUnits(size_t mark) {
                                    [&](const std::string& u) { return AnsiSameText(u, unitName); });
     if (known) continue;
     const std::string unitText = CompileUnit(unitName);
-    Output.insert(Output.begin() + static_cast<std::ptrdiff_t>(mark),
-                  {"<uses" + Attr("unit", unitName) + ">", unitText, "</uses>"});
+    Output.Insert(mark, "<uses" + Attr("unit", unitName) + ">");
+    Output.Insert(mark + 1, unitText);
+    Output.Insert(mark + 2, "</uses>");
     mark += 3;
   }
 }
@@ -457,8 +315,54 @@ std::string TfsILParser::CompileUnit(const std::string& unitName) {
   return {};
 }
 
+void TfsILParser::OutputLines::Add(std::string_view line) {
+  FStarts.push_back(FText.size());
+  FText.append(line).append("\r\n");
+}
+
+void TfsILParser::OutputLines::Insert(size_t index, std::string_view line) {
+  if (index >= FStarts.size()) {
+    Add(line);
+    return;
+  }
+  const size_t at = FStarts[index];
+  const size_t length = line.size() + 2;
+  FText.insert(at, length, ' ');
+  FText.replace(at, line.size(), line);
+  FText[at + line.size()] = '\r';
+  FText[at + line.size() + 1] = '\n';
+  FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(index), at);
+  for (size_t i = index + 1; i < FStarts.size(); ++i) FStarts[i] += length;
+}
+
+void TfsILParser::OutputLines::Truncate(size_t count) {
+  if (count >= FStarts.size()) return;
+  FText.resize(FStarts[count]);
+  FStarts.resize(count);
+}
+
+std::string_view TfsILParser::OutputLines::Line(size_t index) const {
+  const size_t end = index + 1 < FStarts.size() ? FStarts[index + 1] : FText.size();
+  return std::string_view(FText).substr(FStarts[index], end - FStarts[index] - 2);
+}
+
+void TfsILParser::OutputLines::Clear() {
+  // The document's header stands before the first line, so the text
+  // becomes the document without being copied.
+  FText.assign("<?xml version=\"1.0\"?>\r\n<program>\r\n");
+  FStarts.clear();
+}
+
+std::string TfsILParser::OutputLines::TakeDocument() {
+  FText.append("</program>\r\n");
+  std::string text = std::move(FText);
+  FText.clear();
+  std::vector<size_t>().swap(FStarts);
+  return text;
+}
+
 bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
-  Output.clear();
+  Output.Clear();
   ErrorMessage.clear();
   ErrorPos.clear();
   ForgivableError = false;
@@ -489,16 +393,9 @@ bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
   Lexer->SetPosition(std::min<Integer>(start, static_cast<Integer>(text.size()) + 1));
   FFurthest = Lexer->Position();
 
-  if (GrammarRoot->Find("program") < 0) {
-    TfsXMLItem* program = GrammarRoot->Add();
-    program->Name = "program";
-    CompileGrammar();
-  }
-  TfsXMLItem* program = GrammarRoot->Items(GrammarRoot->Find("program"));
-
   bool matched = false;
   try {
-    matched = MatchGrammarRule(program);
+    matched = MatchGrammarRule(Grammar->Program());
   } catch (const TooDeep&) {
     if (ErrorMessage.empty() || ForgivableError) {
       ErrorMessage = kTooDeep;
@@ -518,7 +415,7 @@ bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
     return Lexer->Position() > Lexer->Size();
   };
   if (matched && ErrorMessage.empty() && !skipRest()) {
-    const std::string own = ErrorText("err3");
+    const std::string own = Grammar->ErrorText("err3");
     ErrorMessage = own.empty() ? kGenericSyntaxError : own;
     ErrorPos = Lexer->PositionToText();
   }
@@ -527,7 +424,7 @@ bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
     Lexer->SetPosition(start);
     if (skipRest()) {
       matched = true;
-      Output.clear();
+      Output.Clear();
     } else {
       ErrorMessage = kGenericSyntaxError;
       ErrorPos = Lexer->PositionToText(FFurthest);
@@ -536,22 +433,11 @@ bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
 
   bool ok = matched && ErrorMessage.empty();
   if (ok) {
-    const std::string head = "<?xml version=\"1.0\"?>\r\n<program>\r\n", tail = "</program>\r\n";
-    size_t size = head.size() + tail.size();
-    for (const std::string& line : Output) size += line.size() + 2;
-    std::string doc;
-    doc.reserve(size);
-    doc += head;
-    for (const std::string& line : Output) doc.append(line).append("\r\n");
-    doc += tail;
-    TStringStream stream(std::move(doc));
+    TStringStream stream(Output.TakeDocument());
     ProgramDoc->LoadFromStream(stream);
     FProgramTypesKnown = false;
     FTypeTables.clear();
-    if (const Integer types = GrammarRoot->Find("types"); types >= 0) {
-      TfsXMLItem* copy = ProgramDoc->Root()->Add();
-      copy->CopyFrom(*GrammarRoot->Items(types));
-    }
+    if (const TfsXMLItem* types = Grammar->Types()) ProgramDoc->Root()->Add()->CopyFrom(*types);
   }
   if (TargetScript) {
     TargetScript->ErrorText = ErrorMessage;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/ParsedGrammar.h"
 #include "script/TfsDesignator.h"
 #include "script/TfsExpression.h"
 #include "script/TfsStatements.h"
@@ -63,7 +64,8 @@ class TfsILParser : public TObject {
 
   TfsScript* TargetScript;
   std::string LanguageName;
-  std::unique_ptr<TfsXMLDocument> GrammarDoc;
+  // The selected grammar, read once per run and shared with other compiles.
+  std::shared_ptr<const ParsedGrammar> Grammar;
   TfsXMLItem* GrammarRoot = nullptr;
   std::unique_ptr<TfsXMLDocument> ProgramDoc;
   std::unique_ptr<TfsParser> Lexer;
@@ -75,17 +77,39 @@ class TfsILParser : public TObject {
   // its line starts, for the source text of expressions.
   std::shared_ptr<std::vector<std::pair<std::string, std::unique_ptr<TfsParser>>>> Sources;
 
+  // The lines of the intermediate program while they are written: one text,
+  // each line followed by CR LF, and where each line starts, so a line costs
+  // no allocation of its own.
+  class OutputLines {
+   public:
+    size_t Count() const { return FStarts.size(); }
+    void Add(std::string_view line);
+    // Before line index (at the end when index is Count()).
+    void Insert(size_t index, std::string_view line);
+    // Keeps the first count lines.
+    void Truncate(size_t count);
+    std::string_view Line(size_t index) const;  // without its CR LF
+    // Empties the list for a new program.
+    void Clear();
+    // The program document's text: its header, the lines and its end. The
+    // list is empty afterwards.
+    std::string TakeDocument();
+
+   private:
+    std::string FText;
+    std::vector<size_t> FStarts;
+  };
+
   // State of one BuildIntermediateProgram run.
-  std::vector<std::string> Output;
+  OutputLines Output;
   std::string ErrorMessage;
   std::string ErrorPos;
   bool ForgivableError = false;
 
  private:
-  struct ElementInfo;
-  enum class Kind;
-  void CompileGrammar();
-  const ElementInfo& Info(const TfsXMLItem* element) const;
+  using ElementInfo = ParsedGrammar::ElementInfo;
+  using Kind = ParsedGrammar::Kind;
+  const ElementInfo& Info(const TfsXMLItem* element) const { return Grammar->Info(element); }
   bool MatchElement(TfsXMLItem* element);
   bool MatchChildren(TfsXMLItem* element);
   bool MatchLoop(TfsXMLItem* element, const ElementInfo& info, bool optional);
@@ -94,7 +118,6 @@ class TfsILParser : public TObject {
   void WrapOutput(const std::string& node, size_t mark, Integer entry);
   void LoadUnits(size_t mark);
   std::string CompileUnit(const std::string& unitName);
-  std::string ErrorText(const std::string& errName) const;
   void NoteReached();
 
   // Loader helpers (TfsILLoader.cpp).
@@ -131,7 +154,6 @@ class TfsILParser : public TObject {
   template <typename T>
   T* NewStatement(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
 
-  std::vector<ElementInfo> FInfos;
   Integer FFurthest = 1;
   // Loader state: the "types" mappings of the block being loaded, of the
   // program and of the grammar, and the tables read from them.

@@ -34,9 +34,6 @@ bool Guarded(TfsStatement& s) {
   return !s.Script->StopRequested;
 }
 
-// Null and Empty count as false; other values convert.
-bool IsTrue(const Variant& v) { return !VarIsClear(v) && v.AsBoolean(); }
-
 bool LeaveLoop(const TfsScript* s) { return s->BreakRequested || s->ExitRequested; }
 
 Variant LoopValue(Int64 v) {
@@ -58,7 +55,7 @@ void TfsAssignmentStmt::SetParts(std::unique_ptr<TfsDesignator> target,
   TargetItem = TargetDesignator->DirectItem();
   if (!TargetItem) TargetItem = TargetDesignator.get();
   SourceItem = ValueExpr->SingleOperand();
-  if (!SourceItem) SourceItem = ValueExpr.get();
+  if (!SourceItem) SourceItem = ValueExpr->Root();  // what the expression's GetValue reads
 }
 
 namespace {
@@ -75,7 +72,11 @@ bool StillHolds(const TfsCustomVariable& variable, const Variant& v) {
 void TfsAssignmentStmt::Execute() {
   if (!Guarded(*this)) return;
   if (!FCompound) {
-    TargetItem->SetValue(SourceItem->GetValue());
+    Variant v = SourceItem->ReadsValue() ? SourceItem->Value : SourceItem->GetValue();
+    if (!TargetItem->StoresValue())
+      TargetItem->SetValue(v);
+    else if (!TargetItem->ReadOnly)
+      TargetItem->Value = std::move(v);
     return;
   }
   Variant v = TargetItem->GetValue();
@@ -125,7 +126,7 @@ TfsIfStmt::~TfsIfStmt() = default;
 
 void TfsIfStmt::Execute() {
   if (!Guarded(*this)) return;
-  if (IsTrue(Test->GetValue()))
+  if (Test->Holds())
     TfsStatement::Execute();
   else
     ElsePart->Execute();
@@ -164,7 +165,7 @@ void TfsRepeatStmt::Execute() {
     TfsStatement::Execute();
     if (LeaveLoop(Script)) break;
     Script->ContinueRequested = false;
-    const bool c = IsTrue(Test->GetValue());
+    const bool c = Test->Holds();
     // until: stop once the test holds; the while form: once it fails.
     if (c == !WhileForm) break;
   }
@@ -175,7 +176,7 @@ TfsWhileStmt::~TfsWhileStmt() = default;
 
 void TfsWhileStmt::Execute() {
   if (!Guarded(*this)) return;
-  while (IsTrue(Test->GetValue())) {
+  while (Test->Holds()) {
     TfsStatement::Execute();
     if (LeaveLoop(Script)) break;
     Script->ContinueRequested = false;
@@ -232,7 +233,7 @@ void TfsCppForStmt::Execute() {
   if (!Guarded(*this)) return;
   InitPart->Execute();
   if (!Script->StopRequested) {
-    while (IsTrue(Test->GetValue())) {
+    while (Test->Holds()) {
       TfsStatement::Execute();
       if (LeaveLoop(Script)) break;
       Script->ContinueRequested = false;

@@ -207,9 +207,9 @@ Variant Getter(TObject* instance, TClass cls, const std::string& name) {
     auto* item = As<TfsXMLItem>(instance);
     if (name == "DATA") return static_cast<Int64>(item->Data);
     if (name == "COUNT") return item->Count();
-    if (name == "NAME") return item->Name;
+    if (name == "NAME") return std::string_view(item->Name);
     if (name == "PARENT") return VarFromObject(item->Parent());
-    if (name == "TEXT") return item->Text;
+    if (name == "TEXT") return std::string_view(item->Text);
   }
   if (cls == TfsXMLDocument::StaticClass() && name == "ROOT")
     return VarFromObject(As<TfsXMLDocument>(instance)->Root());

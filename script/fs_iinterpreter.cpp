@@ -80,12 +80,6 @@ TfsCustomVariable::TfsCustomVariable(std::string_view name, std::string_view typ
     : Name(name), UpperName(AnsiUpperCase(name)), TypeCode(typeCode), TypeName(typeName),
       Value(Null()) {}
 
-void TfsCustomVariable::SetValue(const Variant& value) {
-  if (!ReadOnly) Value = value;
-}
-
-Variant TfsCustomVariable::GetValue() { return Value; }
-
 Integer TfsCustomVariable::RequiredParamCount() const {
   Integer n = 0;
   for (Integer i = 0; i < Count(); ++i)
@@ -206,7 +200,8 @@ Variant TfsProcVariable::GetValue() {
     throw;
   }
   restore();
-  return HasResult ? LinkedItem->GetValue() : Null();
+  if (!HasResult) return Null();
+  return LinkedItem->ReadsValue() ? LinkedItem->Value : LinkedItem->GetValue();
 }
 
 namespace {
@@ -269,7 +264,6 @@ void TfsStatement::Execute() {
   }
 }
 
-void TfsStatement::RunLine() { Script->RunLine(SourceUnit, SourcePosition); }
 
 // ---------------------------------------------------------------------------
 // Host modules
@@ -366,16 +360,14 @@ TfsCustomVariable* TfsScript::LookupLocalName(std::string_view name) const {
   return dynamic_cast<TfsCustomVariable*>(FItemTable[at->second].Item);
 }
 
-const std::vector<TfsCustomVariable*>& TfsScript::LocalValues() const {
-  if (!FLocalValuesValid) {
-    FLocalValues.clear();
-    for (const Entry& e : FItemTable) {
-      auto* item = dynamic_cast<TfsCustomVariable*>(e.Item);
-      if (item && item->IsKind(static_cast<TfsItemKind>(fsKindVariable | fsKindParam)))
-        FLocalValues.push_back(item);
-    }
-    FLocalValuesValid = true;
+const std::vector<TfsCustomVariable*>& TfsScript::CollectLocalValues() const {
+  FLocalValues.clear();
+  for (const Entry& e : FItemTable) {
+    auto* item = dynamic_cast<TfsCustomVariable*>(e.Item);
+    if (item && item->IsKind(static_cast<TfsItemKind>(fsKindVariable | fsKindParam)))
+      FLocalValues.push_back(item);
   }
+  FLocalValuesValid = true;
   return FLocalValues;
 }
 
@@ -514,11 +506,31 @@ void TfsScript::RecordCodeLine(const std::string& unitName, const std::string& p
 // ---------------------------------------------------------------------------
 // TfsCodeLines
 
+bool TfsCodeLines::FirstSight(Unit& unit, const std::string& line) {
+  // A line number (no leading zero, below a bound) is a bit of a table, so
+  // recording a long program's lines hashes and allocates nothing per line.
+  constexpr size_t kLargestNumbered = 1 << 22;
+  size_t number = 0;
+  bool numbered = !line.empty() && line[0] != '0' && line.size() <= 7;
+  for (char c : line) {
+    if (c < '0' || c > '9') {
+      numbered = false;
+      break;
+    }
+    number = number * 10 + static_cast<size_t>(c - '0');
+  }
+  if (!numbered || number > kLargestNumbered) return unit.Seen.insert(line).second;
+  if (number >= unit.SeenNumbers.size()) unit.SeenNumbers.resize(std::max(number + 1, unit.SeenNumbers.size() * 2));
+  if (unit.SeenNumbers[number]) return false;
+  unit.SeenNumbers[number] = true;
+  return true;
+}
+
 void TfsCodeLines::Record(const std::string& unitName, const std::string& line) {
   auto [at, added] = FByName.try_emplace(unitName, FUnits.size());
-  if (added) FUnits.push_back({unitName, {}, {}});
+  if (added) FUnits.push_back({unitName, {}, {}, {}});
   Unit& unit = FUnits[at->second];
-  if (unit.Seen.insert(line).second) unit.Lines.push_back(line);
+  if (FirstSight(unit, line)) unit.Lines.push_back(line);
 }
 
 std::string TfsCodeLines::Get(Integer index) const {
@@ -534,12 +546,12 @@ std::string TfsCodeLines::Get(Integer index) const {
 
 TfsCodeLines::Unit TfsCodeLines::Parse(const std::string& text) {
   const size_t eq = text.find('=');
-  Unit unit{text.substr(0, eq), {}, {}};
+  Unit unit{text.substr(0, eq), {}, {}, {}};
   if (eq == std::string::npos) return unit;
   for (size_t start = eq + 1; start <= text.size();) {
     const size_t comma = std::min(text.find(',', start), text.size());
     std::string line = text.substr(start, comma - start);
-    if (!line.empty() && unit.Seen.insert(line).second) unit.Lines.push_back(std::move(line));
+    if (!line.empty() && FirstSight(unit, line)) unit.Lines.push_back(std::move(line));
     start = comma + 1;
   }
   return unit;

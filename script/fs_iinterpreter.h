@@ -118,8 +118,10 @@ class TfsCustomVariable : public TfsItemList {
  public:
   TfsCustomVariable(std::string_view name, std::string_view typeName, TfsVarType typeCode);
 
-  virtual void SetValue(const Variant& value);
-  virtual Variant GetValue();
+  virtual void SetValue(const Variant& value) {
+    if (!ReadOnly) Value = value;
+  }
+  virtual Variant GetValue() { return Value; }
 
   Integer Count() const { return ItemCount(); }
   TfsParamItem* Params(Integer index) const;
@@ -141,6 +143,14 @@ class TfsCustomVariable : public TfsItemList {
   Byte ItemKind = 0;  // TfsItemKind flags
 
   bool IsKind(TfsItemKind kind) const { return (ItemKind & kind) != 0; }
+  // Whether GetValue is a read of Value (variables and parameters), so a
+  // reader may take Value without the call.
+  bool ReadsValue() const { return (ItemKind & (fsKindVariable | fsKindParam)) != 0; }
+  // Whether SetValue is the plain store into Value, unless ReadOnly
+  // (variables other than String and Char ones, and parameters).
+  bool StoresValue() const {
+    return ReadsValue() && (ItemKind & fsKindStringVariable) == 0;
+  }
 };
 
 // A plain variable, or a constant when ReadOnly.
@@ -238,6 +248,7 @@ class TfsStatement : public TfsItemList {
   TfsStatement(TfsScript* script, std::string_view sourcePosition, std::string_view sourceUnit);
 
   virtual void Execute();
+  // Raises OnRunLine of the first script of the scope chain that has one.
   void RunLine();
   TfsStatement* Statements(Integer index) const;
 
@@ -292,9 +303,12 @@ class TfsCodeLines : public TStrings {
   struct Unit {
     std::string Name;
     std::vector<std::string> Lines;
-    std::unordered_set<std::string> Seen;
+    std::vector<bool> SeenNumbers;          // line numbers recorded, by number
+    std::unordered_set<std::string> Seen;  // any other text recorded
   };
   static Unit Parse(const std::string& text);
+  // Marks line as recorded in unit; false when it was before.
+  static bool FirstSight(Unit& unit, const std::string& line);
   void CheckIndex(Integer index, Integer count) const;
   void Reindex();
 
@@ -336,7 +350,9 @@ class TfsScript : public TComponent {
   // The variables and parameters of this script's own table (what a
   // recursive call of its routine saves and restores), kept until the table
   // changes.
-  const std::vector<TfsCustomVariable*>& LocalValues() const;
+  const std::vector<TfsCustomVariable*>& LocalValues() const {
+    return FLocalValuesValid ? FLocalValues : CollectLocalValues();
+  }
 
   // Compiles Lines in the language SyntaxType names; false with ErrorText,
   // ErrorPosition and ErrorUnitName set when the source has an error. An
@@ -393,6 +409,7 @@ class TfsScript : public TComponent {
   TfsProcVariable* LocalRoutine(std::string_view name) const;
   void Reindex();  // rebuilds FNewest and the Older links after removals
   void Changed();
+  const std::vector<TfsCustomVariable*>& CollectLocalValues() const;
 
   // The items in the order they were added; names are found through
   // FNewest, so adding, finding and freeing cost no search of the table.
@@ -404,6 +421,16 @@ class TfsScript : public TComponent {
   mutable bool FLocalValuesValid = false;
   std::unique_ptr<TStringList> FLines;
 };
+
+// Most statements run with no handler anywhere in the scope chain: the
+// chain is looked at here, without a call.
+inline void TfsStatement::RunLine() {
+  for (const TfsScript* s = Script; s; s = s->ParentScript)
+    if (s->OnRunLine) {
+      Script->RunLine(SourceUnit, SourcePosition);
+      return;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Host class bindings.

@@ -66,6 +66,23 @@ void TfsParser::Reset() {
   FPosition = FTokenStart = 1;
 }
 
+void TfsParser::CopySettings(const TfsParser& source) {
+  CommentLine1 = source.CommentLine1;
+  CommentLine2 = source.CommentLine2;
+  CommentBlockOpen1 = source.CommentBlockOpen1;
+  CommentBlockClose1 = source.CommentBlockClose1;
+  CommentBlockOpen2 = source.CommentBlockOpen2;
+  CommentBlockClose2 = source.CommentBlockClose2;
+  HexSequence = source.HexSequence;
+  StringQuotes = source.StringQuotes;
+  SkipChar = source.SkipChar;
+  SkipEOL = source.SkipEOL;
+  CaseSensitive = source.CaseSensitive;
+  AutoSkip = source.AutoSkip;
+  FKeywords = source.FKeywords;
+  FIdentChars = source.FIdentChars;
+}
+
 void TfsParser::SetText(std::string_view text) {
   FText.assign(text);
   FText.push_back('\0');

@@ -33,6 +33,9 @@ class TfsParser : public TObject {
   // hex prefix, "'" quotes, identifier characters 0-9 A-Z _ a-z, no keywords,
   // line ends are white space, case-insensitive keywords, automatic skipping.
   void Reset();
+  // Takes over source's settings, keywords and identifier characters; the
+  // text and the position stay.
+  void CopySettings(const TfsParser& source);
 
   void SetText(std::string_view text);
   const std::string& Text() const { return FText; }  // source plus one #0

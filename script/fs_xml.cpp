@@ -1,6 +1,7 @@
 #include "script/fs_xml.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -70,16 +71,24 @@ std::string UnescapeScriptXml(std::string_view text) {
 
 // ---- TfsXMLItem ----
 
+TfsXMLItem::TfsXMLItem(std::pmr::memory_resource* storage, std::pmr::memory_resource* arena)
+    : Name(storage), Text(storage), FItems(storage), FArena(arena), FInArena(arena && storage == arena) {}
+
 TfsXMLItem::~TfsXMLItem() {
   Clear();
   if (FParent) FParent->Unlink(this);
 }
 
 void TfsXMLItem::Clear() {
+  // Arena children, and everything below them, go with their arena.
+  if (FArena) {
+    FItems.clear();
+    return;
+  }
   // Frees the subtree without recursion: each item's children are moved to
   // the work list before the item goes, so a deep tree costs no stack.
-  std::vector<TfsXMLItem*> doomed;
-  doomed.swap(FItems);
+  std::vector<TfsXMLItem*> doomed(FItems.begin(), FItems.end());
+  FItems.clear();
   while (!doomed.empty()) {
     TfsXMLItem* item = doomed.back();
     doomed.pop_back();
@@ -97,13 +106,23 @@ TfsXMLItem* TfsXMLItem::Items(Integer index) const {
 }
 
 TfsXMLItem* TfsXMLItem::Add() {
-  auto* item = new TfsXMLItem;
+  TfsXMLItem* item;
+  if (FArena)
+    item = new (FArena->allocate(sizeof(TfsXMLItem), alignof(TfsXMLItem))) TfsXMLItem(FArena, FArena);
+  else
+    item = new TfsXMLItem;
   item->FParent = this;
   FItems.push_back(item);
   return item;
 }
 
+void TfsXMLItem::CheckSameStorage(const TfsXMLItem* item) const {
+  if (item->FInArena != (FArena != nullptr) || (item->FInArena && item->FArena != FArena))
+    throw Exception("An XML item cannot move to a document of other storage");
+}
+
 void TfsXMLItem::AddItem(TfsXMLItem* item) {
+  CheckSameStorage(item);
   // Only an item with children can be an ancestor of this one.
   if (item == this || item->Count() > 0)
     for (const TfsXMLItem* up = this; up; up = up->FParent)
@@ -224,7 +243,7 @@ int TfsXMLReader::NextChar() {
 }
 
 TfsXMLReader::TagKind TfsXMLReader::ReadTag(std::string& name, std::string& text) {
-  std::string tag;
+  std::string& tag = FTag;  // its capacity serves every tag
   for (;;) {
     int c;
     do {
@@ -256,8 +275,11 @@ TfsXMLReader::TagKind TfsXMLReader::ReadTag(std::string& name, std::string& text
   }
   if (!tag.empty() && tag.back() == ' ') tag.pop_back();
   const size_t blank = tag.find(' ');
-  name = tag.substr(0, blank);
-  text = blank == std::string::npos ? std::string() : tag.substr(blank + 1);
+  name.assign(tag, 0, blank);
+  if (blank == std::string::npos)
+    text.clear();
+  else
+    text.assign(tag, blank + 1);
   if (!name.empty() && name[0] == '/') return TagKind::Close;
   if (!name.empty() && name.back() == '/') {
     name.pop_back();
@@ -276,8 +298,8 @@ void TfsXMLReader::ReadHeader() {
 }
 
 void TfsXMLReader::ReadItem(TfsXMLItem& item, int depth) {
+  std::string name, text;
   for (;;) {
-    std::string name, text;
     const TagKind kind = ReadTag(name, text);
     if (kind == TagKind::None) return;  // the end of the stream closes open elements
     if (kind == TagKind::Close) {
@@ -287,8 +309,8 @@ void TfsXMLReader::ReadItem(TfsXMLItem& item, int depth) {
     }
     if (depth >= fsMaxXMLDepth) InvalidFormat();  // the child would be one level too deep
     TfsXMLItem* child = item.Add();
-    child->Name = std::move(name);
-    child->Text = std::move(text);
+    child->Name = name;
+    child->Text = text;
     if (kind == TagKind::Open) ReadItem(*child, depth + 1);
   }
 }
@@ -334,7 +356,8 @@ void TfsXMLWriter::WriteHeader() { WriteLine(0, "<?xml version=\"1.0\"?>"); }
 void TfsXMLWriter::WriteItem(const TfsXMLItem& item, int level) {
   // What the reader would refuse is not written either.
   if (level >= fsMaxXMLDepth) throw Exception("XML elements are nested too deeply to be written");
-  std::string tag = "<" + item.Name;
+  std::string tag = "<";
+  tag += item.Name;
   if (!item.Text.empty()) {
     if (item.Text[0] != ' ') tag += ' ';
     tag += item.Text;
@@ -345,20 +368,84 @@ void TfsXMLWriter::WriteItem(const TfsXMLItem& item, int level) {
   }
   WriteLine(level, tag + ">");
   for (Integer i = 0; i < item.Count(); ++i) WriteItem(*item.Items(i), level + 1);
-  WriteLine(level, "</" + item.Name + ">");
+  WriteLine(level, std::string("</").append(item.Name).append(1, '>'));
 }
 
 void TfsXMLWriter::WriteRootItem(const TfsXMLItem& item) { WriteItem(item, 0); }
 
 // ---- TfsXMLDocument ----
 
+// The storage of an arena document: blocks handed out in order and let go
+// all at once. Blocks grow from 64 KiB to 1 MiB (a larger request gets a
+// block of its own): sizes the heap serves and keeps, so the pages of one
+// program's document serve the next instead of being returned to the system
+// and faulted in again, and a small program takes little.
+class TfsXMLDocument::Arena : public std::pmr::memory_resource {
+ public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena() override { Release(); }
+
+  void Release() {
+    for (char* block : FBlocks) ::operator delete(block);
+    FBlocks.clear();
+    FNext = FEnd = nullptr;
+    FBlockSize = kFirstBlock;
+  }
+
+ private:
+  static constexpr size_t kFirstBlock = 64 * 1024;
+  static constexpr size_t kLargestBlock = 1024 * 1024;
+
+  void* do_allocate(size_t bytes, size_t alignment) override {
+    auto aligned = [alignment](char* p) {
+      const auto at = reinterpret_cast<uintptr_t>(p);
+      return reinterpret_cast<char*>((at + alignment - 1) & ~(uintptr_t{alignment} - 1));
+    };
+    char* at = FNext ? aligned(FNext) : nullptr;
+    if (!at || bytes > static_cast<size_t>(FEnd - at)) {
+      const size_t size = std::max(FBlockSize, bytes + alignment);
+      char* block = static_cast<char*>(::operator new(size));
+      FBlocks.push_back(block);
+      FNext = block;
+      FEnd = block + size;
+      FBlockSize = std::min(FBlockSize * 2, kLargestBlock);
+      at = aligned(FNext);
+    }
+    FNext = at + bytes;
+    return at;
+  }
+  void do_deallocate(void*, size_t, size_t) override {}  // let go with the arena
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+
+  std::vector<char*> FBlocks;
+  char* FNext = nullptr;
+  char* FEnd = nullptr;
+  size_t FBlockSize = kFirstBlock;
+};
+
 TfsXMLDocument::TfsXMLDocument() : FRoot(std::make_unique<TfsXMLItem>()) {}
+
+TfsXMLDocument::TfsXMLDocument(bool withArena) {
+  if (!withArena) {
+    FRoot = std::make_unique<TfsXMLItem>();
+    return;
+  }
+  FArena = std::make_unique<Arena>();
+  // The root's own strings and list stay on the heap, so the arena can be
+  // emptied under it.
+  FRoot.reset(new TfsXMLItem(std::pmr::get_default_resource(), FArena.get()));
+}
 TfsXMLDocument::~TfsXMLDocument() = default;
 
 void TfsXMLDocument::LoadFromStream(TStream& stream) {
   FRoot->Clear();
   FRoot->Name.clear();
   FRoot->Text.clear();
+  if (FArena) FArena->Release();
   TfsXMLReader reader(stream);
   reader.ReadHeader();
   reader.ReadRootItem(*FRoot);

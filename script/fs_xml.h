@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@ class TStream;
 // tighter); a deeper document is refused instead of exhausting the stack.
 inline constexpr int fsMaxXMLDepth = 1000;
 
+// An item lives on the heap, or in the storage of a document made with an
+// arena (the interpreter's intermediate program): such a document's items
+// take their names, texts and child lists from one growing store, which is
+// let go as a whole with the document instead of item by item. Items never
+// move between the heap and an arena, or from one arena to another.
 class TfsXMLItem : public TObject {
   VXN_DECLARE_CLASS(TfsXMLItem)
 
@@ -42,15 +48,22 @@ class TfsXMLItem : public TObject {
 
   TfsXMLItem* Parent() const { return FParent; }
 
-  std::string Name;
-  std::string Text;  // the attribute text as written after the name
+  std::pmr::string Name;
+  std::pmr::string Text;  // the attribute text as written after the name
   NativeInt Data = 0;
 
  private:
+  friend class TfsXMLDocument;
+  // An item whose own strings and list come from storage, and whose children
+  // are made in arena (nullptr: on the heap).
+  TfsXMLItem(std::pmr::memory_resource* storage, std::pmr::memory_resource* arena);
   void Unlink(TfsXMLItem* child);
+  void CheckSameStorage(const TfsXMLItem* item) const;
 
   TfsXMLItem* FParent = nullptr;
-  std::vector<TfsXMLItem*> FItems;
+  std::pmr::vector<TfsXMLItem*> FItems;
+  std::pmr::memory_resource* FArena = nullptr;  // where children are made
+  bool FInArena = false;                         // this item is in an arena
 };
 
 class TfsXMLDocument : public TObject {
@@ -58,6 +71,10 @@ class TfsXMLDocument : public TObject {
 
  public:
   TfsXMLDocument();
+  // withArena: the items below the root live in the document's arena, which
+  // each load empties and which is let go at once when the document is
+  // freed; such a document's items must not be handed to script code.
+  explicit TfsXMLDocument(bool withArena);
   ~TfsXMLDocument() override;
 
   TfsXMLItem* Root() const { return FRoot.get(); }
@@ -69,6 +86,8 @@ class TfsXMLDocument : public TObject {
   void SaveToFile(const std::string& fileName) const;
 
  private:
+  class Arena;
+  std::unique_ptr<Arena> FArena;  // outlives FRoot
   std::unique_ptr<TfsXMLItem> FRoot;
 };
 
@@ -96,6 +115,7 @@ class TfsXMLReader : public TObject {
   size_t FBufferPos = 0;
   size_t FBufferLen = 0;
   Int64 FSize = 0;
+  std::string FTag;  // the tag being read
 };
 
 class TfsXMLWriter : public TObject {

@@ -70,6 +70,26 @@ void BM_FreeDeclarations(benchmark::State& state) {
   Measure(state, DeclarationsProgram(static_cast<int>(state.range(0))), true);
 }
 
+// A report's size of script: a few declarations, a routine and a main block,
+// compiled and freed again and again. The language's grammar is read at the
+// first compile only.
+void BM_CompileSmallScript(benchmark::State& state) {
+  InitializeScript();
+  TfsScript script(nullptr);
+  script.LoadHostModules();
+  script.Lines()->SetText(
+      "var Total: Extended;\nfunction Twice(x: Integer): Integer;\nbegin\n  Result := x * 2;\nend;\n"
+      "begin\n  Total := Twice(21) + 0.5;\n  if Total > 40 then Total := 0;\nend.");
+  for (auto _ : state) {
+    if (!script.CompileSource()) {
+      state.SkipWithError(script.ErrorText.c_str());
+      return;
+    }
+    script.ClearProgram();
+  }
+}
+BENCHMARK(BM_CompileSmallScript)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
 #define VXN_COMPILE_BENCHMARK(Name) \
   BENCHMARK(Name)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)
 

@@ -178,6 +178,44 @@ TEST_F(ExpressionTest, BooleanAndOrShortCircuit) {
   EXPECT_THROW(Expr(s, {false, Op{"or"}, call(true)})->GetValue(), Exception);
   // Not both Boolean: both sides run, bitwise.
   EXPECT_EQ(Expr(s, {6, Op{"and"}, 3})->GetValue(), 2);
+  // As conditions the same: the right side runs only when it decides.
+  EXPECT_FALSE(Expr(s, {false, Op{"and"}, call(true)})->Holds());
+  EXPECT_TRUE(Expr(s, {true, Op{"or"}, call(true)})->Holds());
+  EXPECT_EQ(probe.Calls, 2);
+  EXPECT_TRUE(Expr(s, {true, Op{"and"}, call(false)})->Holds());
+  EXPECT_EQ(probe.Calls, 3);
+  EXPECT_TRUE(Expr(s, {6, Op{"and"}, 3})->Holds());
+  EXPECT_FALSE(Expr(s, {6, Op{"and"}, 1})->Holds());
+}
+
+// Comparisons answer by the Variant rules whatever the integer kinds meet,
+// and a condition reads the same truth as the value.
+TEST_F(ExpressionTest, ComparisonsAndConditionsAgree) {
+  struct Case {
+    Variant l;
+    const char* op;
+    Variant r;
+    bool expected;
+  };
+  const Case cases[] = {
+      {Variant(Int64{5000000000}), ">", 5, true},
+      {5, "<", Variant(Int64{5000000000}), true},
+      {Variant(Int64{-1}), "=", Variant(4294967295u), false},
+      {Variant(4294967295u), ">", Variant(Int64{4294967294}), true},
+      {Variant(Int64{-5}), "<", Variant(static_cast<unsigned char>(0)), true},
+      {2, "=", 2.0, true},
+      {2, "<", 2.5, true},
+      {3, ">=", 3, true},
+      {3, "<=", 2, false},
+      {3, "<>", 3, false},
+      {S("b"), ">", S("a"), true},
+  };
+  for (const Case& c : cases) {
+    auto e = Expr(s, {c.l, Op{c.op}, c.r});
+    EXPECT_EQ(e->GetValue(), c.expected) << c.l << " " << c.op << " " << c.r;
+    EXPECT_EQ(e->Holds(), c.expected) << c.l << " " << c.op << " " << c.r;
+  }
+  EXPECT_FALSE(Expr(s, {Null()})->Holds());  // Null is false, not an error
 }
 
 TEST_F(ExpressionTest, InOverSetsAndArraysAndIsOverClasses) {

@@ -6,13 +6,14 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "script/LanguageGrammars.h"
+#include "script/ParsedGrammar.h"
 
 namespace {
 
 // The intermediate program in a compact form: name[text](children), without
 // positions and without the grammar's types.
 std::string Render(const TfsXMLItem& item) {
-  std::string out = item.Name;
+  std::string out(item.Name);
   const std::string text = item.Prop("text");
   if (!text.empty()) out += "[" + text + "]";
   if (item.Count() > 0) {
@@ -222,6 +223,37 @@ TEST(TfsILParserTest, UnitsAreCompiledOnceAndPasted) {
   EXPECT_FALSE(bad.Ok);
   EXPECT_EQ(bad.Error, "Expression expected at 1:12");
   EXPECT_EQ(s.ErrorUnitName, "bad.pas");
+}
+
+// Each grammar is read once and shared; replacing a language's text drops the
+// grammar read from the old one, and a compile that holds the old grammar
+// finishes with it. What one script adds to its lexer (identifier
+// characters 128..255) stays with that script.
+TEST(LanguageGrammarsTest, GrammarsAreReadOnceAndReplacedWithTheirText) {
+  const auto pascal = FindParsedGrammar("PascalScript");
+  EXPECT_EQ(FindParsedGrammar("pascalscript"), pascal);
+  EXPECT_EQ(FindParsedGrammar("PascalScript")->Program(), pascal->Program());
+
+  const std::string words =
+      "<?xml version=\"1.0\"?><language><program><keyword text=\"alpha\" add=\"a\"/></program></language>";
+  const std::string numbers =
+      "<?xml version=\"1.0\"?><language><program><number add=\"n\"/></program></language>";
+  AddLanguageGrammar("Swap", words);
+  EXPECT_EQ(Parse("Swap", "alpha").Program, "a[alpha]");
+  TfsScript s(nullptr);
+  TfsILParser holder(&s);
+  holder.SelectLanguage("Swap");
+  AddLanguageGrammar("Swap", numbers);
+  EXPECT_EQ(Parse("Swap", "42").Program, "n[42]");
+  EXPECT_FALSE(Parse("Swap", "alpha").Ok);
+  EXPECT_TRUE(holder.BuildIntermediateProgram("alpha"));
+
+  TfsScript wide(nullptr);
+  wide.ExtendedIdentChars = true;
+  const std::string accented = "begin caf\xC3\xA9 := 1 end.";
+  EXPECT_TRUE(Parse("PascalScript", accented, &wide).Ok);
+  EXPECT_FALSE(Parse("PascalScript", accented).Ok);
+  EXPECT_TRUE(Parse("PascalScript", accented, &wide).Ok);
 }
 
 TEST(LanguageGrammarsTest, RegistryReplacesAndFindsByName) {

@@ -364,6 +364,15 @@ TEST(TfsScriptTest, StatementListsHonourTheFlags) {
   s.RecordCodeLine("U", "1:1");
   EXPECT_EQ(s.CodeLines.Strings(0), "=3,5");
   EXPECT_EQ(s.CodeLines.Strings(1), "U=1");
+  // Texts that are no plain line number are kept apart from the numbers.
+  for (const char* pos : {"03:1", "3:2", "x:1", "x:5", "999999999:1", "999999999:2", "0:1"})
+    s.RecordCodeLine("", pos);
+  EXPECT_EQ(s.CodeLines.Strings(0), "=3,5,03,x,999999999,0");
+  // An entry put as text is known line by line.
+  s.CodeLines.Put(1, "U=2,7");
+  s.RecordCodeLine("U", "7:3");
+  s.RecordCodeLine("U", "8:1");
+  EXPECT_EQ(s.CodeLines.Strings(1), "U=2,7,8");
 }
 
 class HostBindingTest : public ::testing::Test {

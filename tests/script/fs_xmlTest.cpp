@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/rtl/Streams.h"
@@ -50,6 +51,38 @@ TEST(TfsXMLTest, TreesSurviveAWriteAndARead) {
   TfsXMLDocument fromIndented;
   Load(fromIndented, indented);
   EXPECT_EQ(Save(fromIndented), flat);
+}
+
+// A document with an arena reads, copies and writes like any other, and a
+// new load starts it afresh; its items move only within it, never to the
+// heap or to another document, nor heap items into it.
+TEST(TfsXMLTest, ArenaDocumentsKeepTheirItemsToThemselves) {
+  const std::string text =
+      "<?xml version=\"1.0\"?><program><var pos=\"1:1\"><ident text=\"a\"/></var><empty/></program>";
+  TfsXMLDocument arena(true), heap;
+  Load(arena, text);
+  Load(heap, text);
+  EXPECT_EQ(Save(arena), Save(heap));
+  Load(arena, text);
+  EXPECT_EQ(Save(arena), Save(heap));
+
+  TfsXMLItem copy;
+  copy.CopyFrom(*arena.Root()->Items(0));
+  EXPECT_EQ(copy.Items(0)->Prop("text"), "a");
+  arena.Root()->Add()->CopyFrom(*heap.Root()->Items(0));
+  ASSERT_EQ(arena.Root()->Count(), 3);
+  EXPECT_EQ(arena.Root()->Items(2)->Items(0)->Prop("text"), "a");
+
+  arena.Root()->Items(0)->AddItem(arena.Root()->Items(1));  // within the arena
+  EXPECT_EQ(arena.Root()->Count(), 2);
+  EXPECT_THROW(heap.Root()->AddItem(arena.Root()->Items(0)), Exception);
+  auto loose = std::make_unique<TfsXMLItem>();
+  EXPECT_THROW(arena.Root()->AddItem(loose.get()), Exception);
+  TfsXMLDocument other(true);
+  Load(other, text);
+  EXPECT_THROW(other.Root()->InsertItem(0, arena.Root()->Items(0)), Exception);
+  EXPECT_EQ(arena.Root()->Count(), 2);
+  EXPECT_EQ(other.Root()->Count(), 2);
 }
 
 TEST(TfsXMLTest, AttributesNeedABlankBeforeTheirName) {
