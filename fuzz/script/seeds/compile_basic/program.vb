@@ -1,4 +1,4 @@
-imports "Ab"
+imports "Abc"
 Dim i As Integer, sum As Integer, r As Integer
 Dim s As String
 Dim a[5] As Integer
@@ -26,20 +26,20 @@ r = a[4] + a[2]
 r = Fact(5)
 i = 21 : Twice(i)
 f = 1.5e3 / 7 - Abs(-2.25)
-b = (i > 3) And Not (f < 0) Or (s <> "") Xor False
+b = (i > 3) And (f >= 0) Or (s <> "")
 While i > 0
   i = i - 1
-  If i = 5 Then Exit While
-End While
+  If i = 5 Then Exit
+Wend
 Do
   i = i + 1
 Loop Until i >= 3
 Select Case i
-  Case 1
+  Case 1:
     s = "one"
-  Case 3
+  Case 2, 3:
     s = "three"
-  Case Else
+  Case Else:
     s = IntToStr(i)
 End Select
 Try

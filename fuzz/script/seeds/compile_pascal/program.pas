@@ -1,6 +1,5 @@
-uses Ab;
+uses 'Ab';
 const Limit = 10; Name = 'radio';
-type TColors = (cRed, cGreen);
 var i, sum, r: Integer; s: String; a: array[0..4] of Integer; f: Double; b: Boolean; v: Variant;
 function Fact(n: Integer): Integer;
 begin
@@ -31,7 +30,7 @@ begin
     s := IntToStr(i);
   end;
   v := Null;
-  if VarIsNull(v) then v := 'x' + s[1];
+  if v = Null then v := 'x' + s[1];
   try
     i := 1 div (i - 3);
   except
