@@ -116,8 +116,10 @@ function(vxn_fuzz_replay_tests target folder label)
     get_filename_component(name ${source} NAME_WE)
     set(entry FuzzReplay_${label}_${name})
     # One translation unit each: the targets' names at file scope may clash.
+    # Without the tests' precompiled header, which would more than double the
+    # compile time of these small sources.
     set_source_files_properties(${source} PROPERTIES COMPILE_DEFINITIONS LLVMFuzzerTestOneInput=${entry}
-                                SKIP_UNITY_BUILD_INCLUSION ON)
+                                SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
     target_sources(${target} PRIVATE ${source})
     string(APPEND tests "extern \"C\" int ${entry}(const uint8_t*, size_t);\n")
     string(APPEND tests "TEST(FuzzReplay, ${name}) { ReplayFuzzInputs(\"fuzz/${folder}\", \"${name}\", ${entry}); }\n\n")
