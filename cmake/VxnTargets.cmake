@@ -103,6 +103,37 @@ function(vxn_clang_check_tests)
   set_tests_properties(clang.CheckFaults PROPERTIES LABELS clang)
 endfunction()
 
+# Builds the folder's fuzz targets into its test executable, each one's
+# entry point renamed, and one test per target that replays the target's
+# kept inputs (tests/support/FuzzReplay.h).
+function(vxn_fuzz_replay_tests target folder label)
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${folder}/*.cpp)
+  if(NOT fuzzers)
+    return()
+  endif()
+  set(tests "#include <gtest/gtest.h>\n\n#include \"tests/support/FuzzReplay.h\"\n\n")
+  foreach(source ${fuzzers})
+    get_filename_component(name ${source} NAME_WE)
+    set(entry FuzzReplay_${label}_${name})
+    # One translation unit each: the targets' names at file scope may clash.
+    # Without the tests' precompiled header, which would more than double the
+    # compile time of these small sources.
+    set_source_files_properties(${source} PROPERTIES COMPILE_DEFINITIONS LLVMFuzzerTestOneInput=${entry}
+                                SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    target_sources(${target} PRIVATE ${source})
+    string(APPEND tests "extern \"C\" int ${entry}(const uint8_t*, size_t);\n")
+    string(APPEND tests "TEST(FuzzReplay, ${name}) { ReplayFuzzInputs(\"fuzz/${folder}\", \"${name}\", ${entry}); }\n\n")
+  endforeach()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_fuzz_replay.cpp)
+  if(EXISTS ${out})
+    file(READ ${out} old)
+  endif()
+  if(NOT old STREQUAL tests)
+    file(WRITE ${out} "${tests}")
+  endif()
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
 function(vxn_folder_tests entry)
   string(REPLACE "|" ";" parts ${entry})
   list(GET parts 0 folder)
@@ -115,6 +146,7 @@ function(vxn_folder_tests entry)
   set(startup ${CMAKE_CURRENT_BINARY_DIR}/test_${label}_startup.cpp)
   vxn_units_startup_source(${startup} ${folder} ${name})
   add_executable(test_${label} ${sources} ${startup})
+  vxn_fuzz_replay_tests(test_${label} ${folder} ${label})
   target_link_libraries(test_${label} PRIVATE vxn_test_support vxn_${label})
   vxn_common_headers(headers ${sources})
   target_precompile_headers(test_${label} PRIVATE <gtest/gtest.h> ${headers})

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a while (default 60 s)
-# with inputs up to a size limit (default 1 MB).
+# with inputs up to a size limit (default 1 MB), starting from the target's
+# seeds (fuzz/<folder>/seeds/<target>/) and the inputs that once failed it
+# (fuzz/<folder>/crashes/<target>/). What a run finds grows the corpus in
+# build/fuzz/corpus/<target>; an input that fails, or runs longer than 10 s,
+# is kept in build/fuzz/artifacts/<target>/, and each run's output is kept in
+# build/fuzz/logs/<target>.log.
 # Usage: scripts/fuzz.sh [seconds] [name-filter] [max-input-bytes]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,15 +14,30 @@ filter=${2:-}
 max_len=${3:-1048576}
 bash "$here/scripts/setup.sh"
 build="$here/build/fuzz"
+# Optimised lightly with line tables only: the sanitizers' reports keep every
+# frame's function, file and line, and the build takes far less time.
 CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVXN_TESTS=OFF -DVXN_FUZZ=ON
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DVXN_TESTS=OFF -DVXN_FUZZ=ON
 cmake --build "$build"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp"
+mkdir -p "$build/logs"
 for f in "$build"/fuzz_*; do
   [ -x "$f" ] || continue
-  case "$(basename "$f")" in *"$filter"*) ;; *) continue ;; esac
-  corpus="$build/corpus/$(basename "$f")"
-  mkdir -p "$corpus"
-  echo "== $(basename "$f") for ${seconds}s"
-  "$f" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=4096 -print_final_stats=1 "$corpus"
+  target=$(basename "$f")
+  case "$target" in *"$filter"*) ;; *) continue ;; esac
+  # fuzz_<label>_<name>: the label is the last part of the source folder.
+  rest=${target#fuzz_}
+  label=${rest%%_*}
+  name=${rest#*_}
+  kept=()
+  for d in "$here"/fuzz/{,*/}"$label"/seeds/"$name" "$here"/fuzz/{,*/}"$label"/crashes/"$name"; do
+    [ -d "$d" ] && kept+=("$d")
+  done
+  corpus="$build/corpus/$target"
+  artifacts="$build/artifacts/$target/"
+  mkdir -p "$corpus" "$artifacts"
+  echo "== $target for ${seconds}s"
+  "$f" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=4096 \
+    -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus" "${kept[@]}" 2>&1 |
+    tee "$build/logs/$target.log"
 done

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <set>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
@@ -21,33 +20,6 @@ VXN_IMPLEMENT_CLASS(TMemIniFile, TCustomIniFile)
 VXN_IMPLEMENT_CLASS(TIniFile, TCustomIniFile)
 
 namespace {
-
-enum class LineKind { Other, Section, Key };
-
-struct ParsedLine {
-  LineKind kind = LineKind::Other;
-  std::string name;   // section name or key
-  std::string value;  // key lines only
-};
-
-ParsedLine parseLine(std::string_view line) {
-  ParsedLine result;
-  const std::string text = Trim(line);
-  if (text.empty() || text[0] == ';') return result;
-  if (text[0] == '[') {
-    const size_t close = text.find(']');
-    result.kind = LineKind::Section;
-    result.name = Trim(std::string_view(text).substr(1, close == std::string::npos ? std::string::npos : close - 1));
-    return result;
-  }
-  const size_t eq = text.find('=');
-  if (eq == std::string::npos) return result;
-  result.name = Trim(std::string_view(text).substr(0, eq));
-  if (result.name.empty()) return result;
-  result.kind = LineKind::Key;
-  result.value = Trim(std::string_view(text).substr(eq + 1));
-  return result;
-}
 
 // Names compare without regard to case: ASCII directly, other text through
 // the locale's case mapping.
@@ -74,33 +46,6 @@ std::string singleLine(std::string_view s) {
   return result;
 }
 
-// Lines [first, last) of the first section of that name; first is npos when
-// the file has no such section.
-struct SectionRange {
-  size_t header = std::string::npos;
-  size_t first = std::string::npos;
-  size_t last = std::string::npos;
-};
-
-SectionRange findSection(const std::vector<std::string>& lines, std::string_view section) {
-  SectionRange range;
-  const std::string wanted = foldName(Trim(section));
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const ParsedLine p = parseLine(lines[i]);
-    if (p.kind != LineKind::Section) continue;
-    if (range.header != std::string::npos) {
-      range.last = i;
-      return range;
-    }
-    if (foldName(p.name) == wanted) {
-      range.header = i;
-      range.first = i + 1;
-    }
-  }
-  if (range.header != std::string::npos) range.last = lines.size();
-  return range;
-}
-
 TFormatSettings pointSettings() {
   TFormatSettings settings = TFormatSettings::English();
   settings.DecimalSeparator = '.';
@@ -120,26 +65,111 @@ void FillIniStrings(TStrings& Strings, const std::vector<std::string>& Items) {
 // ---------------------------------------------------------------------------
 // TIniLines
 
+TIniLines::Parsed TIniLines::parse(std::string_view line) {
+  Parsed result;
+  const std::string text = Trim(line);
+  if (text.empty() || text[0] == ';') return result;
+  if (text[0] == '[') {
+    const size_t close = text.find(']');
+    result.kind = Kind::Section;
+    result.name = Trim(std::string_view(text).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+  } else {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) return result;
+    result.name = Trim(std::string_view(text).substr(0, eq));
+    if (result.name.empty()) return result;
+    result.kind = Kind::Key;
+    result.value = Trim(std::string_view(text).substr(eq + 1));
+  }
+  result.folded = foldName(result.name);
+  return result;
+}
+
+void TIniLines::indexSections() {
+  sections_.clear();
+  tailHeader_ = std::string::npos;
+  Section* open = nullptr;
+  for (size_t i = 0; i < parsed_.size(); ++i) {
+    const Parsed& p = parsed_[i];
+    if (p.kind == Kind::Section) {
+      if (open) open->last = i;
+      tailHeader_ = i;
+      const auto [it, added] = sections_.try_emplace(p.folded);
+      open = added ? &it->second : nullptr;
+      if (open) open->header = i;
+    } else if (p.kind == Kind::Key && open) {
+      open->keys.try_emplace(p.folded, i);
+    }
+  }
+  if (open) open->last = parsed_.size();
+}
+
+const TIniLines::Section* TIniLines::section(std::string_view name) const {
+  const auto it = sections_.find(foldName(Trim(name)));
+  return it == sections_.end() ? nullptr : &it->second;
+}
+
+void TIniLines::append(std::string line) {
+  const size_t i = lines_.size();
+  Parsed p = parse(line);
+  lines_.push_back(std::move(line));
+  if (p.kind == Kind::Section) {
+    tailHeader_ = i;
+    const auto [it, added] = sections_.try_emplace(p.folded);
+    if (added) {
+      it->second.header = i;
+      it->second.last = i + 1;
+    }
+  } else if (tailHeader_ != std::string::npos) {
+    Section& tail = sections_.at(parsed_[tailHeader_].folded);
+    if (tail.header == tailHeader_) {
+      tail.last = i + 1;
+      if (p.kind == Kind::Key) tail.keys.try_emplace(p.folded, i);
+    }
+  }
+  parsed_.push_back(std::move(p));
+}
+
+template <class Keep>
+void TIniLines::keepLines(Keep keep) {
+  size_t kept = 0;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (!keep(i)) continue;
+    if (kept != i) {
+      lines_[kept] = std::move(lines_[i]);
+      parsed_[kept] = std::move(parsed_[i]);
+    }
+    ++kept;
+  }
+  lines_.resize(kept);
+  parsed_.resize(kept);
+  indexSections();
+}
+
 void TIniLines::Parse(std::string_view Text) {
-  Lines.clear();
+  lines_.clear();
+  parsed_.clear();
   HasBom = Text.starts_with("\xEF\xBB\xBF");
   if (HasBom) Text.remove_prefix(3);
   size_t pos = 0;
   while (pos < Text.size()) {
     const size_t end = Text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) {
-      Lines.emplace_back(Text.substr(pos));
+      lines_.emplace_back(Text.substr(pos));
       break;
     }
-    Lines.emplace_back(Text.substr(pos, end - pos));
+    lines_.emplace_back(Text.substr(pos, end - pos));
     pos = end + 1;
     if (Text[end] == '\r' && pos < Text.size() && Text[pos] == '\n') ++pos;
   }
+  parsed_.reserve(lines_.size());
+  for (const std::string& line : lines_) parsed_.push_back(parse(line));
+  indexSections();
 }
 
 std::string TIniLines::Compose() const {
   std::string text = HasBom ? "\xEF\xBB\xBF" : "";
-  for (const std::string& line : Lines) {
+  for (const std::string& line : lines_) {
     text += line;
     text += "\r\n";
   }
@@ -147,8 +177,8 @@ std::string TIniLines::Compose() const {
 }
 
 void TIniLines::Load(const std::string& FileName) {
-  Lines.clear();
   HasBom = false;
+  Parse(std::string_view());
   struct stat st;
   if (sys::PathStatus(FileName, st).Error == ENOENT) return;
   TFileStream stream(FileName, fmOpenRead | fmShareDenyNone);
@@ -157,111 +187,116 @@ void TIniLines::Load(const std::string& FileName) {
   Parse(data);
 }
 
-bool TIniLines::Find(std::string_view Section, std::string_view Ident, std::string& Value) const {
-  const SectionRange range = findSection(Lines, Section);
-  if (range.header == std::string::npos) return false;
-  const std::string wanted = foldName(Trim(Ident));
-  for (size_t i = range.first; i < range.last; ++i) {
-    ParsedLine p = parseLine(Lines[i]);
-    if (p.kind == LineKind::Key && foldName(p.name) == wanted) {
-      Value = cutValue(std::move(p.value));
-      return true;
-    }
+void TIniLines::SetLines(const std::vector<std::string>& Lines) {
+  const bool bom = HasBom;
+  std::string text;
+  for (const std::string& line : Lines) {
+    text += line;
+    text += "\r\n";
   }
-  return false;
+  Parse(text);
+  HasBom = bom;
+}
+
+bool TIniLines::Find(std::string_view Section, std::string_view Ident, std::string& Value) const {
+  const TIniLines::Section* s = section(Section);
+  if (!s) return false;
+  const auto key = s->keys.find(foldName(Trim(Ident)));
+  if (key == s->keys.end()) return false;
+  Value = cutValue(parsed_[key->second].value);
+  return true;
 }
 
 void TIniLines::Write(std::string_view Section, std::string_view Ident, std::string_view Value) {
   const std::string section = Trim(singleLine(Section));
   const std::string ident = Trim(singleLine(Ident));
   const std::string value = singleLine(Value);
-  const SectionRange range = findSection(Lines, section);
-  if (range.header == std::string::npos) {
-    Lines.push_back("[" + section + "]");
-    Lines.push_back(ident + "=" + value);
+  const TIniLines::Section* s = this->section(section);
+  if (!s) {
+    append("[" + section + "]");
+    append(ident + "=" + value);
     return;
   }
-  const std::string wanted = foldName(ident);
-  size_t lastUsed = range.header;
-  for (size_t i = range.first; i < range.last; ++i) {
-    const ParsedLine p = parseLine(Lines[i]);
-    if (p.kind == LineKind::Key && foldName(p.name) == wanted) {
-      Lines[i] = p.name + "=" + value;
-      return;
-    }
-    if (!Trim(Lines[i]).empty()) lastUsed = i;
+  const auto key = s->keys.find(foldName(ident));
+  if (key != s->keys.end()) {
+    // The key keeps its line and its name; only the value changes.
+    const size_t i = key->second;
+    lines_[i] = parsed_[i].name + "=" + value;
+    parsed_[i].value = Trim(value);
+    return;
   }
-  Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(lastUsed + 1), ident + "=" + value);
+  size_t lastUsed = s->header;
+  for (size_t i = s->last; i > s->header + 1; --i)
+    if (!Trim(lines_[i - 1]).empty()) {
+      lastUsed = i - 1;
+      break;
+    }
+  if (lastUsed + 1 == lines_.size()) {
+    append(ident + "=" + value);
+    return;
+  }
+  const auto at = static_cast<std::ptrdiff_t>(lastUsed + 1);
+  lines_.insert(lines_.begin() + at, ident + "=" + value);
+  parsed_.insert(parsed_.begin() + at, parse(lines_[lastUsed + 1]));
+  indexSections();
 }
 
 std::vector<std::string> TIniLines::SectionKeys(std::string_view Section) const {
   std::vector<std::string> result;
-  const SectionRange range = findSection(Lines, Section);
-  if (range.header == std::string::npos) return result;
-  std::set<std::string> seen;
-  for (size_t i = range.first; i < range.last; ++i) {
-    const ParsedLine p = parseLine(Lines[i]);
-    if (p.kind == LineKind::Key && seen.insert(foldName(p.name)).second) result.push_back(p.name);
-  }
+  const TIniLines::Section* s = section(Section);
+  if (!s) return result;
+  for (size_t i = s->header + 1; i < s->last; ++i)
+    if (parsed_[i].kind == Kind::Key && s->keys.at(parsed_[i].folded) == i) result.push_back(parsed_[i].name);
   return result;
 }
 
 std::vector<std::string> TIniLines::SectionValues(std::string_view Section) const {
   std::vector<std::string> result;
-  const SectionRange range = findSection(Lines, Section);
-  if (range.header == std::string::npos) return result;
-  std::set<std::string> seen;
-  for (size_t i = range.first; i < range.last; ++i) {
-    ParsedLine p = parseLine(Lines[i]);
-    if (p.kind == LineKind::Key && seen.insert(foldName(p.name)).second)
-      result.push_back(p.name + "=" + cutValue(std::move(p.value)));
-  }
+  const TIniLines::Section* s = section(Section);
+  if (!s) return result;
+  for (size_t i = s->header + 1; i < s->last; ++i)
+    if (parsed_[i].kind == Kind::Key && s->keys.at(parsed_[i].folded) == i)
+      result.push_back(parsed_[i].name + "=" + cutValue(parsed_[i].value));
   return result;
 }
 
 std::vector<std::string> TIniLines::SectionNames() const {
   std::vector<std::string> result;
-  std::set<std::string> seen;
-  for (const std::string& line : Lines) {
-    const ParsedLine p = parseLine(line);
-    if (p.kind == LineKind::Section && seen.insert(foldName(p.name)).second) result.push_back(p.name);
-  }
+  for (size_t i = 0; i < parsed_.size(); ++i)
+    if (parsed_[i].kind == Kind::Section && sections_.at(parsed_[i].folded).header == i)
+      result.push_back(parsed_[i].name);
   return result;
 }
 
-bool TIniLines::HasSection(std::string_view Section) const {
-  return findSection(Lines, Section).header != std::string::npos;
-}
+bool TIniLines::HasSection(std::string_view Section) const { return section(Section) != nullptr; }
 
 void TIniLines::AddSection(std::string_view Section) {
-  if (!HasSection(Section)) Lines.push_back("[" + Trim(singleLine(Section)) + "]");
+  if (!HasSection(Section)) append("[" + Trim(singleLine(Section)) + "]");
 }
 
 void TIniLines::EraseSection(std::string_view Section) {
-  // Every copy of the section goes, so that none shows up afterwards.
-  for (;;) {
-    const SectionRange range = findSection(Lines, Section);
-    if (range.header == std::string::npos) return;
-    Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(range.header),
-                Lines.begin() + static_cast<std::ptrdiff_t>(range.last));
-  }
+  // Every copy of the section goes, so that none shows up afterwards; lines
+  // before the first section belong to none.
+  if (!HasSection(Section)) return;
+  const std::string wanted = foldName(Trim(Section));
+  bool erasing = false;
+  keepLines([&](size_t i) {
+    if (parsed_[i].kind == Kind::Section) erasing = parsed_[i].folded == wanted;
+    return !erasing;
+  });
 }
 
 void TIniLines::DeleteKey(std::string_view Section, std::string_view Ident) {
-  const SectionRange range = findSection(Lines, Section);
-  if (range.header == std::string::npos) return;
-  const std::string wanted = foldName(Trim(Ident));
+  const TIniLines::Section* s = section(Section);
+  if (!s) return;
+  const auto key = s->keys.find(foldName(Trim(Ident)));
+  if (key == s->keys.end()) return;
   // Duplicates go too: otherwise the next one would appear as the value.
-  size_t last = range.last;
-  for (size_t i = range.first; i < last;) {
-    const ParsedLine p = parseLine(Lines[i]);
-    if (p.kind == LineKind::Key && foldName(p.name) == wanted) {
-      Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(i));
-      --last;
-    } else {
-      ++i;
-    }
-  }
+  const size_t first = key->second, last = s->last;
+  const std::string wanted = key->first;
+  keepLines([&](size_t i) {
+    return i < first || i >= last || parsed_[i].kind != Kind::Key || parsed_[i].folded != wanted;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -363,19 +398,9 @@ bool TMemIniFile::ValueExists(const std::string& Section, const std::string& Ide
 
 void TMemIniFile::Clear() { lines_ = TIniLines(); }
 
-void TMemIniFile::GetStrings(TStrings& List) const {
-  std::vector<std::string> lines = lines_.Lines;
-  FillIniStrings(List, lines);
-}
+void TMemIniFile::GetStrings(TStrings& List) const { FillIniStrings(List, lines_.Lines()); }
 
-void TMemIniFile::SetStrings(const TStrings& List) {
-  lines_.Lines = List.ToVector();
-  // Strings put in by hand may carry line breaks of their own.
-  TIniLines reparsed;
-  reparsed.Parse(lines_.Compose());
-  reparsed.HasBom = lines_.HasBom;
-  lines_ = std::move(reparsed);
-}
+void TMemIniFile::SetStrings(const TStrings& List) { lines_.SetLines(List.ToVector()); }
 
 void TMemIniFile::Rename(const std::string& FileName, bool Reload) {
   fileName_ = FileName;

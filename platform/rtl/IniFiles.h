@@ -34,6 +34,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -85,6 +86,9 @@ class TCustomIniFile : public TObject {
 void FillIniStrings(TStrings& Strings, const std::vector<std::string>& Items);
 
 // The lines of an ini file and the rules above; the engine of both classes.
+// Each line is parsed once, and the first copy of every section is indexed
+// with its keys, so look-ups take constant time and a whole file's look-ups,
+// erases and listings take time in proportion to its size.
 class TIniLines {
  public:
   // Splits text into lines (a leading byte-order mark noted and dropped).
@@ -93,6 +97,10 @@ class TIniLines {
   std::string Compose() const;
   // Reads the file; a missing file gives no lines. Raises EFOpenError.
   void Load(const std::string& FileName);
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // Replaces the lines; line breaks inside them split them further.
+  void SetLines(const std::vector<std::string>& Lines);
 
   bool Find(std::string_view Section, std::string_view Ident, std::string& Value) const;
   void Write(std::string_view Section, std::string_view Ident, std::string_view Value);
@@ -105,8 +113,39 @@ class TIniLines {
   void EraseSection(std::string_view Section);
   void DeleteKey(std::string_view Section, std::string_view Ident);
 
-  std::vector<std::string> Lines;
   bool HasBom = false;
+
+ private:
+  enum class Kind : unsigned char { Other, Section, Key };
+  // One line as read: a section's name or a key with its value, trimmed;
+  // Folded is the name as names compare.
+  struct Parsed {
+    Kind kind = Kind::Other;
+    std::string name;
+    std::string folded;
+    std::string value;
+  };
+  // The first copy of a section: its header line, the line after its last,
+  // and the first line of each of its keys.
+  struct Section {
+    size_t header = 0;
+    size_t last = 0;
+    std::unordered_map<std::string, size_t> keys;
+  };
+
+  static Parsed parse(std::string_view line);
+  void indexSections();
+  const Section* section(std::string_view name) const;
+  void append(std::string line);
+  // Keeps the lines for which keep(index) holds, then indexes again.
+  template <class Keep>
+  void keepLines(Keep keep);
+
+  std::vector<std::string> lines_;
+  std::vector<Parsed> parsed_;
+  std::unordered_map<std::string, Section> sections_;
+  // The header of the last section in the file, npos when there is none.
+  size_t tailHeader_ = std::string::npos;
 };
 
 class TMemIniFile : public TCustomIniFile {

@@ -46,6 +46,13 @@ class TFuzzNode : public TComponent {
   }
   bool HasParent() const override { return true; }
   void SetParentComponent(TComponent* Value) override { Parent = Value; }
+  // The tree is written as it was read, each node's children inside it, so
+  // that a reference to a child reads back.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override {
+    if (!Root) return;
+    for (Integer i = 0; i < Root->ComponentCount(); ++i)
+      if (auto* child = dynamic_cast<TFuzzNode*>(Root->Components(i)); child && child->Parent == this) Proc(child);
+  }
   TComponent* GetRef() const { return Ref; }
   void SetRef(TComponent* Value) {
     if (Ref) Ref->RemoveFreeNotification(this);

@@ -179,6 +179,53 @@ TEST_F(IniFiles, WritesReplaceTheFirstMatchOrAppendToTheSection) {
   EXPECT_EQ(lines.Text(), "; header comment\r\n[A]\r\n; note\r\nnew=v\r\n\r\n[C]\r\nz=3\r\n");
 }
 
+// Every change moves the lines below it; the answers after a chain of
+// changes are those of the same text read afresh.
+TEST_F(IniFiles, AnswersFollowEveryChange) {
+  TIniLines lines;
+  lines.Parse("top=1\n[A]\na=1\n\n[B]\nb=1\n[a]\nlater=1\n[C]\nc=1\n[B]\nb=2\n");
+  const auto same = [&](const char* step) {
+    TIniLines fresh;
+    fresh.Parse(lines.Compose());
+    EXPECT_EQ(lines.SectionNames(), fresh.SectionNames()) << step;
+    for (const std::string& section : fresh.SectionNames()) {
+      EXPECT_EQ(lines.SectionValues(section), fresh.SectionValues(section)) << step << " " << section;
+      for (const std::string& key : fresh.SectionKeys(section)) {
+        std::string mine, theirs;
+        EXPECT_TRUE(lines.Find(section, key, mine)) << step << " " << section << " " << key;
+        fresh.Find(section, key, theirs);
+        EXPECT_EQ(mine, theirs) << step << " " << section << " " << key;
+      }
+    }
+  };
+  lines.Write("a", "new", "x");  // inserted inside [A]: everything below moves
+  same("insert");
+  std::string value;
+  EXPECT_TRUE(lines.Find("C", "c", value));
+  EXPECT_FALSE(lines.Find("A", "later", value));  // the second [a] is not the section
+  lines.Write("C", "c", " changed ");             // in place
+  lines.Write("c", "appended", "y");             // after the last line of [C], in the middle of the file
+  lines.Write("B", "b", "3");
+  same("in place and appended");
+  EXPECT_TRUE(lines.Find("C", "appended", value) && value == "y");
+  EXPECT_TRUE(lines.Find("b", "B", value) && value == "3");
+  lines.Write("D", "d", "4");  // a new section at the end
+  lines.AddSection("E");
+  lines.Write("E", "e", "5");
+  same("new sections");
+  lines.EraseSection("a");  // both copies, [a]'s later key with them
+  same("erased");
+  EXPECT_FALSE(lines.HasSection("A"));
+  EXPECT_TRUE(lines.Find("", "top", value) == false && lines.Lines().front() == "top=1");
+  lines.Write("B", "b", "again");
+  lines.DeleteKey("B", "b");  // the first copy's key; the second copy's stays hidden
+  same("deleted");
+  EXPECT_FALSE(lines.Find("B", "b", value));
+  EXPECT_EQ(lines.Compose(), "top=1\r\n[B]\r\n[C]\r\nc= changed \r\nappended=y\r\n[B]\r\nb=2\r\n"
+                             "[D]\r\nd=4\r\n[E]\r\ne=5\r\n");
+  EXPECT_TRUE(lines.Find("C", "c", value) && value == "changed");
+}
+
 TEST_F(IniFiles, TIniFileWritesAtOnce) {
   const std::string name = path("direct.ini");
   TIniFile ini(name);
