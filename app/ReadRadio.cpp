@@ -13,12 +13,6 @@
 
 TfReadRadio* fReadRadio = nullptr;
 
-namespace {
-
-constexpr Integer kDrainSteps = 51;
-
-}  // namespace
-
 VXN_IMPLEMENT_CREATABLE_CLASS(TfReadRadio, TRadioLinkForm)
 VXN_PUBLISH(TfReadRadio) {
   using C = TfReadRadio;
@@ -159,7 +153,7 @@ void TfReadRadio::CommitReadImage() {
   ReadComplete = true;
 }
 
-void TfReadRadio::WaitReadOutputDrained() { WaitOutputDrained(LinkDrainStepMs, kDrainSteps); }
+void TfReadRadio::WaitReadOutputDrained() { WaitOutputDrained(LinkReadDrainLimitMs); }
 
 // ---------------------------------------------------------------------------
 // Timers and the port's other events.
