@@ -129,8 +129,8 @@ int SimulatedRadio::UnsentByPc() const {
   return waiting + untaken_;
 }
 
-void SimulatedRadio::PaceOnLine(int baud) {
-  lineEnd_ = std::max(std::chrono::steady_clock::now(), lineEnd_) + std::chrono::microseconds(11 * 1000000LL / baud);
+void SimulatedRadio::PaceOnLine(int baud, std::chrono::steady_clock::time_point ready) {
+  lineEnd_ = std::max(ready, lineEnd_) + std::chrono::microseconds(11 * 1000000LL / baud);
   std::this_thread::sleep_until(lineEnd_);
 }
 
@@ -163,8 +163,9 @@ void SimulatedRadio::Run() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         continue;
       }
+      const auto arrived = std::chrono::steady_clock::now();
       for (ssize_t i = 0; i < got && !stop_; ++i) {
-        if (const int baud = pacingBaud_; baud > 0) PaceOnLine(baud);
+        if (const int baud = pacingBaud_; baud > 0) PaceOnLine(baud, arrived);
         --untaken_;
         Handle(buf[i]);
       }
@@ -184,8 +185,9 @@ void SimulatedRadio::Send(const std::vector<uint8_t>& bytes) {
     (void)!write(master_, bytes.data(), bytes.size());
     return;
   }
+  const auto began = std::chrono::steady_clock::now();
   for (uint8_t b : bytes) {
-    PaceOnLine(baud);
+    PaceOnLine(baud, began);
     if (stop_) return;
     Record(Event::FromRadio, b);
     (void)!write(master_, &b, 1);

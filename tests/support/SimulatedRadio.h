@@ -128,9 +128,11 @@ class SimulatedRadio {
   std::atomic<int> blocksWritten_{0};
   std::atomic<bool> ended_{false};
   bool silent_ = false;
-  // Paces a byte on the line: 11 bit times after the later of now and the
-  // end of the byte before it, in either direction; waits until then.
-  void PaceOnLine(int baud);
+  // Paces a byte on the line: it ends 11 bit times after the later of the
+  // moment it was ready (arrived from the PC, or the answer it belongs to
+  // began) and the end of the byte before it, in either direction; waits
+  // until then. A late wake-up is not passed on to the bytes after it.
+  void PaceOnLine(int baud, std::chrono::steady_clock::time_point ready);
   std::chrono::steady_clock::time_point lineEnd_{};  // end of the latest byte on the line
   std::atomic<int> untaken_{0};  // read from the master, not yet taken
   int phase_ = 0;  // 0 handshake, 1 identity, 2 start, 3 blocks
