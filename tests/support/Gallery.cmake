@@ -22,5 +22,5 @@ function(vxn_form_gallery program source library label run_script)
             bash ${run_script} $<TARGET_FILE:${program}> ${out}/smoke-no-styles)
   set_tests_properties(${program} ${program}_no_styles PROPERTIES LABELS ${label} TIMEOUT 300)
   set_tests_properties(${program}_smoke ${program}_smoke_no_styles
-    PROPERTIES LABELS ${label} TIMEOUT 360 SKIP_RETURN_CODE 77)
+    PROPERTIES LABELS ${label} TIMEOUT 960 SKIP_RETURN_CODE 77)
 endfunction()

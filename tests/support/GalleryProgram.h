@@ -2,7 +2,7 @@
 // an optional --show, which needs the desktop backend), pictures of a form's
 // window, and the run of a shown gallery that ends when the driving script
 // asks (SIGTERM, which the application's loop turns into closing the main
-// form) or after six minutes.
+// form) or after sixteen minutes.
 #pragma once
 
 #include <cstdint>
@@ -41,15 +41,15 @@ inline int ParseGalleryArgs(int argc, char** argv, const char* Program, GalleryA
   return 0;
 }
 
-// A shown gallery left behind by a driving script that died ends after six
-// minutes, past the smoke run's own time-out, so that a slow run on a busy
-// machine never sees it end. One timer that fires once: the gallery must
-// not wake up while nothing happens, since the smoke runs count its
+// A shown gallery left behind by a driving script that died ends after
+// sixteen minutes, past the smoke run's own time-out, so that a slow run on
+// a busy machine never sees it end. One timer that fires once: the gallery
+// must not wake up while nothing happens, since the smoke runs count its
 // wake-ups.
 inline void TerminateGallery(TObject*) { Application->Terminate(); }
 inline void EndGalleryLeftBehind(TComponent* Owner) {
   auto* timer = new TTimer(Owner);
-  timer->SetInterval(360000);
+  timer->SetInterval(960000);
   timer->SetOnTimer(TNotifyEvent(&TerminateGallery));
 }
 

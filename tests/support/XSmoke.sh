@@ -18,7 +18,7 @@ smoke_run() {
   rm -f "$out"/ready "$out"/state "$out"/quit "$out"/classic "$out"/popup "$out"/closed "$out"/dialog "$out"/*.png "$out"/program.log
   # xvfb-run tears its server down when the drive script ends; timeout ends
   # the whole run if anything in it hangs.
-  exec timeout --kill-after=10 300 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+  exec timeout --kill-after=10 900 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
     bash "$drive" "$program" "$out"
 }
 

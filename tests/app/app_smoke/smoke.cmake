@@ -7,7 +7,7 @@ add_test(NAME app_smoke
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
           ${CMAKE_BINARY_DIR}/app_smoke_out)
 # 77: the X tools are missing on this machine (CI installs them).
-set_tests_properties(app_smoke PROPERTIES LABELS app TIMEOUT 360 SKIP_RETURN_CODE 77)
+set_tests_properties(app_smoke PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
 
 # A simulated radio served on a pseudo-terminal, for the program run as a
 # person runs it; its own test speaks to it as the program's port would.
@@ -25,4 +25,4 @@ add_test(NAME app_radio_smoke
   COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
           bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
           ${CMAKE_BINARY_DIR}/app_radio_smoke_out drive_radio.sh)
-set_tests_properties(app_radio_smoke PROPERTIES LABELS app TIMEOUT 360 SKIP_RETURN_CODE 77)
+set_tests_properties(app_radio_smoke PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)

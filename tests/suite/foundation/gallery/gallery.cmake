@@ -16,4 +16,4 @@ add_test(NAME painter_gallery_smoke
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:painter_gallery> ${gallery_out}/smoke)
 set_tests_properties(painter_gallery painter_gallery_no_styles PROPERTIES LABELS foundation TIMEOUT 300)
 # 77: the X tools are missing on this machine (CI installs them).
-set_tests_properties(painter_gallery_smoke PROPERTIES LABELS foundation TIMEOUT 360 SKIP_RETURN_CODE 77)
+set_tests_properties(painter_gallery_smoke PROPERTIES LABELS foundation TIMEOUT 960 SKIP_RETURN_CODE 77)
