@@ -31,7 +31,9 @@ cd "$build"
 for run in $(seq "$runs"); do
   log="$logs/run-$run.log"
   status=0
-  ctest --output-on-failure -j "$((2 * $(nproc)))" "$@" >"$log" 2>&1 || status=$?
+  # One test a core: the load already fills what scripts/test.sh's second
+  # test a core fills on a quiet machine.
+  ctest --output-on-failure -j "$(nproc)" "$@" >"$log" 2>&1 || status=$?
   # ctest's own summary: the pass count and the failed tests' lines.
   passed=$(grep -E '^[0-9]+% tests passed' "$log" || echo "no summary (ctest ended with $status)")
   failures=$(sed -n '/^The following tests FAILED:/,$p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ' || true)

@@ -189,6 +189,25 @@ TEST(ComPort, ClosingFromInsideTheHandlerCompletesThroughTheDeferredClose) {
   EXPECT_TRUE(PumpUntil([&] { return w.counts.size() == 2; }));
 }
 
+// What the device still holds counts as unsent, not as pending: the bytes
+// leave the component's ring at once, but the line (the simulated radio,
+// not yet reading) has not taken them until it starts.
+TEST(ComPort, BytesTheLineHasNotTakenAreUnsentButNoLongerPending) {
+  SimulatedRadio radio(26);
+  auto port = MakePort(26);
+  port->SetOpen(true);
+  const Byte request[] = {'R', 0x00, 0x08, 0x08};
+  port->WriteBlock(request, 4);
+  ASSERT_TRUE(PumpUntil([&] { return port->OutputPending() == 0; }));
+  EXPECT_EQ(port->OutputUnsent(), 4);
+  radio.Start();
+  EXPECT_TRUE(PumpUntil([&] { return port->OutputUnsent() == 0; })) << port->OutputUnsent();
+  EXPECT_TRUE(PumpUntil([&] { return radio.Received().size() == 4; }));
+  EXPECT_EQ(radio.Received(), (std::vector<uint8_t>{'R', 0x00, 0x08, 0x08}));
+  port->SetOpen(false);
+  EXPECT_EQ(port->OutputUnsent(), 0);
+}
+
 TEST(ComPort, StaleTriggerMessageReachesNoHandler) {
   SimulatedRadio radio(25);
   Watcher w;
