@@ -1,5 +1,7 @@
 #include "app/RadioLink.h"
 
+#include <algorithm>
+
 #include "app/AllClass.h"
 #include "app/FormParts.h"
 #include "app/MeMode.h"
@@ -44,7 +46,7 @@ void TComPortLink::PurgeOutput() { Port_->PurgeOutput(); }
 bool TComPortLink::InputAvailable() { return Port_->InputAvailable(); }
 Byte TComPortLink::ReadInputByte() { return static_cast<Byte>(Port_->ReadInputByte()); }
 void TComPortLink::WriteBlock(const Byte* Block, Integer Length) { Port_->WriteBlock(Block, Length); }
-Integer TComPortLink::OutputPending() { return Port_->OutputPending(); }
+Integer TComPortLink::OutputPending() { return Port_->OutputUnsent(); }
 
 Word LinkPortNumber(const std::string& PortName) {
   return static_cast<Word>(StrToIntDef(Copy(PortName, 4, Length(PortName)), 0));
@@ -190,8 +192,19 @@ void TRadioLinkForm::SendAndAwait(const Byte* Block, Integer Length, TTimer* Rep
   DrainOutput();
 }
 
-void TRadioLinkForm::WaitOutputDrained(Cardinal StepMs, Integer MaxSteps) {
-  for (Integer step = 0; step < MaxSteps && Port().OutputPending() > 0; ++step) Sleep(StepMs);
+void TRadioLinkForm::WaitOutputDrained(Cardinal LimitMs) {
+  // Mended: waits until the device has sent the bytes too, so a closing 'E' is on the line before a close purges.
+  const UInt64 start = GetTickCount64();
+  const Integer baud = std::max<Integer>(ALL->LinkBaud, 1);
+  for (;;) {
+    const Integer pending = Port().OutputPending();
+    const UInt64 spent = GetTickCount64() - start;
+    if (pending <= 0 || spent >= LimitMs) return;
+    // All but the last pending byte surely take their wire time; the last
+    // one, perhaps under way already, is looked at every millisecond.
+    const Int64 lineMs = (static_cast<Int64>(pending - 1) * LinkBitsPerByte * 1000 + baud - 1) / baud;
+    Sleep(static_cast<Cardinal>(std::clamp<Int64>(lineMs, 1, static_cast<Int64>(LimitMs - spent))));
+  }
 }
 
 void TRadioLinkForm::SendProgramHandshake() {

@@ -43,8 +43,13 @@ inline constexpr Integer ReadReplyLength = 12;
 inline constexpr Cardinal LinkSettlePauseMs = 50;
 inline constexpr Cardinal LinkStartPauseMs = 450;
 inline constexpr Cardinal LinkSilencePauseMs = 2500;
-// The drain waits' step.
-inline constexpr Cardinal LinkDrainStepMs = 20;
+// The longest drain waits: after a read session's write about a second,
+// after a write session's 2.5 s, both below the port delivery's 3 s
+// time-out.
+inline constexpr Cardinal LinkReadDrainLimitMs = 1020;
+inline constexpr Cardinal LinkWriteDrainLimitMs = 2500;
+// Bits a byte takes on the line: start, 8 data, 2 stop.
+inline constexpr Integer LinkBitsPerByte = 11;
 
 // The collector's buffer: 51 bytes, of which the first 49 are filled; a
 // reply is processed only while at most 48 bytes are collected.
@@ -65,6 +70,9 @@ class IRadioPort {
   virtual bool InputAvailable() = 0;
   virtual Byte ReadInputByte() = 0;
   virtual void WriteBlock(const Byte* Block, Integer Length) = 0;
+  // Bytes written that have not left the port yet: those it has not handed
+  // to its device and those the device still holds (its driver's queue,
+  // its transmitter).
   virtual Integer OutputPending() = 0;
 };
 
@@ -179,8 +187,11 @@ class TRadioLinkForm : public TForm {
   // timer runs during the wait, so a port that never drains is still
   // reported within the timer's interval.
   void SendAndAwait(const Byte* Block, Integer Length, TTimer* ReplyTimer);
-  // While output is pending, pauses of StepMs, at most MaxSteps of them.
-  void WaitOutputDrained(Cardinal StepMs, Integer MaxSteps);
+  // Waits until the last byte written has left the port, at most LimitMs:
+  // a pause lasts as long as all but the last pending byte take on the line
+  // at the link's rate, and at least 1 ms, so the wait ends within a
+  // millisecond of the line going quiet.
+  void WaitOutputDrained(Cardinal LimitMs);
   // The dialog's own drain wait.
   virtual void DrainOutput() = 0;
 

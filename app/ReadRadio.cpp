@@ -13,12 +13,6 @@
 
 TfReadRadio* fReadRadio = nullptr;
 
-namespace {
-
-constexpr Integer kDrainSteps = 51;
-
-}  // namespace
-
 VXN_IMPLEMENT_CREATABLE_CLASS(TfReadRadio, TRadioLinkForm)
 VXN_PUBLISH(TfReadRadio) {
   using C = TfReadRadio;
@@ -160,7 +154,7 @@ void TfReadRadio::CommitReadImage() {
   if (OnImageCommitted) OnImageCommitted();
 }
 
-void TfReadRadio::WaitReadOutputDrained() { WaitOutputDrained(LinkDrainStepMs, kDrainSteps); }
+void TfReadRadio::WaitReadOutputDrained() { WaitOutputDrained(LinkReadDrainLimitMs); }
 
 // ---------------------------------------------------------------------------
 // Timers and the port's other events.

@@ -13,9 +13,6 @@ TfWriteRadio* fWriteRadio = nullptr;
 
 namespace {
 
-// The drain wait stays below the port delivery's 3 s time-out, and its
-// short steps add little to each block on a slow line.
-constexpr Integer kDrainSteps = 125;
 constexpr Integer kWriteBlockLength = 12;
 
 }  // namespace
@@ -134,7 +131,7 @@ void TfWriteRadio::StepBlock() {
   });
 }
 
-void TfWriteRadio::WaitWriteOutputDrained() { WaitOutputDrained(LinkDrainStepMs, kDrainSteps); }
+void TfWriteRadio::WaitWriteOutputDrained() { WaitOutputDrained(LinkWriteDrainLimitMs); }
 
 // ---------------------------------------------------------------------------
 // Timers, the port's line errors and its failures.

@@ -2,7 +2,8 @@
 # Installs every Debian package that building, testing, benchmarking, fuzzing
 # and running the program needs, and the locales the tests use. (Lua is the
 # yardstick the script interpreter's benchmarks are compared with; the
-# PDF tools read back printed pages.)
+# PDF tools read back printed pages; stress-ng keeps every core busy for
+# scripts/stress-tests.sh.)
 # Works as root (CI) and through sudo otherwise; installs only what is missing.
 set -euo pipefail
 
@@ -16,6 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei
   poppler-utils
   lua5.4
+  stress-ng
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

@@ -513,6 +513,13 @@ Integer TApdCustomComPort::OutputPending() {
   return Dispatcher_->OutputCount();
 }
 
+Integer TApdCustomComPort::OutputUnsent() {
+  if (Dispatcher_ == nullptr || PortState_ != psOpen) return 0;
+  RaiseIfDeviceLost(Dispatcher_.get());
+  if (Dispatcher_->TakeWriteFailure()) RaiseForErrorCode(this, ecPutBlockFail);
+  return Dispatcher_->UnsentCount();
+}
+
 void TApdCustomComPort::YieldToDispatcher() {
   PumpOneMessage();
   if (Dispatcher_ != nullptr) Dispatcher_->YieldSlice();

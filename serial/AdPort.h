@@ -90,6 +90,9 @@ class TApdCustomComPort : public TApdBaseComponent {
   char ReadInputByte();
   void WriteBlock(const void* Block, Integer Length);
   Integer OutputPending();
+  // Bytes written that have not left the port yet, the device's included
+  // (OutputPending counts only those not yet handed to the device).
+  Integer OutputUnsent();
   Integer TriggerLength() const { return TriggerLength_; }
   void SetTriggerLength(Integer Value);
 

@@ -499,6 +499,12 @@ Integer TApdBaseDispatcher::OutputCount() {
   return static_cast<Integer>(CollectDeviceStatus().cbOutQue);
 }
 
+Integer TApdBaseDispatcher::UnsentCount() {
+  const win::COMSTAT stat = CollectDeviceStatus();
+  LockGuard guard(OutputLock_);
+  return static_cast<Integer>(stat.cbOutQue) + DeviceUnsent_;
+}
+
 Integer TApdBaseDispatcher::OutputFree() {
   return TransmitSize_ - OutputCount();
 }

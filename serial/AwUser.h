@@ -135,6 +135,9 @@ class TApdBaseDispatcher : public TObject {
   // Output ring ------------------------------------------------------------------------
   Integer WriteOutputBlock(const Byte* Block, Integer Length);
   Integer OutputCount();
+  // Bytes written that have not left the port yet: the output ring's and
+  // those the device still holds (its driver's queue, its transmitter).
+  Integer UnsentCount();
   Integer OutputFree();
   void PurgeOutputRing();
 
@@ -184,6 +187,9 @@ class TApdBaseDispatcher : public TObject {
   Integer WriteSettingsRecordWithLines(win::DCB& Record);
   // Bytes in the output ring; caller holds the output lock.
   Integer OutputRingCount() const;
+  // What the device reported as not yet sent at its last status query;
+  // set by QueryDeviceStatus under the output lock.
+  Integer DeviceUnsent_ = 0;
   // Copies a block into the output ring at the head, wrapping to the start;
   // caller holds the output lock and checked the room.
   void CopyToOutputRing(const Byte* Block, Integer Length);

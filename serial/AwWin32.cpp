@@ -350,6 +350,7 @@ Integer TApdWin32Dispatcher::QueryDeviceStatus(win::COMSTAT& Stat) {
   win::DWORD errors = 0;
   if (!win::ClearCommError(DeviceHandle, &errors, &Stat)) errors = 0;
   LockGuard guard(OutputLock());
+  DeviceUnsent_ = static_cast<Integer>(Stat.cbOutQue);
   Stat.cbOutQue = static_cast<win::DWORD>(OutputRingCount());
   return static_cast<Integer>(errors);
 }

@@ -1,9 +1,11 @@
 // A read and a write of a radio on a line as slow as the wire: the simulated
-// radio on a pseudo-terminal paces both directions at 2400 baud (11 bits a
-// byte). Each transfer is timed from the click on the dialog's OK to the
-// completion box, on the headless backend, in a child process that starts
-// the program (so the start-up benchmark's children still start from
-// nothing). Printed as measured / bound / ratio, the bound being the wire
+// radio on a pseudo-terminal charges every byte of either direction its 11
+// bits at 2400 baud, one byte on the line at a time, and the PC's port
+// counts a byte as not yet sent until the radio has taken it, as a UART's
+// output queue does. Each transfer is timed from the click on the dialog's
+// OK to the completion box, on the headless backend, in a child process
+// that starts the program (so the start-up benchmark's children still start
+// from nothing). Printed as measured / bound / ratio, the bound being the wire
 // time plus the pauses the transfer makes by design (450 + 50 + 6 x 2 + 5
 // ms): read 1000 bytes, 5.10 s; write 704 bytes, 3.74 s. Goal: a ratio of
 // at most 1.05 both ways on a quiet machine.

@@ -139,6 +139,24 @@ std::mutex g_seamLock;
 std::string g_devFolder = "/dev";
 std::string g_sysTtyFolder = "/sys/class/tty";
 SerialOpenFunction g_open;
+std::map<std::string, SerialUnsentFunction> g_unsent;
+
+// Written bytes the device has not yet put on its line: the driver's
+// queue, the byte still in the transmitter where the UART tells, and what
+// a stand-in line's seam reports. Caller holds d.lock.
+int UnsentOnDevice(SerialDevice& d) {
+  int unsent = 0;
+  if (d.dead || !sys::Ioctl(d.fd.Get(), TIOCOUTQ, &unsent, "TIOCOUTQ")) unsent = 0;
+  if (!d.dead && unsent == 0) {
+    // Only a real UART answers; anything else has no transmitter to ask.
+    int lineStatus = 0;
+    if (sys::Ioctl(d.fd.Get(), TIOCSERGETLSR, &lineStatus, "TIOCSERGETLSR") && !(lineStatus & TIOCSER_TEMT))
+      unsent = 1;
+  }
+  std::lock_guard<std::mutex> guard(g_seamLock);
+  if (auto it = g_unsent.find(d.path); it != g_unsent.end()) unsent += it->second();
+  return std::max(unsent, 0);
+}
 
 std::shared_ptr<SerialDevice> DeviceOf(HANDLE handle) {
   std::lock_guard<std::mutex> guard(g_handlesLock);
@@ -546,6 +564,14 @@ void SetSerialDeviceFolders(const std::string& devFolder, const std::string& sys
 void SetSerialOpenFunction(SerialOpenFunction open) {
   std::lock_guard<std::mutex> guard(g_seamLock);
   g_open = std::move(open);
+}
+
+void SetSerialUnsentFunction(const std::string& path, SerialUnsentFunction unsent) {
+  std::lock_guard<std::mutex> guard(g_seamLock);
+  if (unsent)
+    g_unsent[path] = std::move(unsent);
+  else
+    g_unsent.erase(path);
 }
 
 std::vector<std::string> PresentSerialDevices() {
@@ -1004,10 +1030,8 @@ BOOL ClearCommError(HANDLE handle, DWORD* errors, COMSTAT* stat) {
     int waiting = 0;
     if (d.dead || !sys::Ioctl(d.fd.Get(), FIONREAD, &waiting, "FIONREAD")) waiting = 0;
     stat->cbInQue = static_cast<DWORD>(d.received.size()) + static_cast<DWORD>(std::max(waiting, 0));
-    int unsent = 0;
-    if (d.dead || !sys::Ioctl(d.fd.Get(), TIOCOUTQ, &unsent, "TIOCOUTQ")) unsent = 0;
     DWORD pending = d.write.active ? static_cast<DWORD>(d.write.data.size() - d.write.done) : 0;
-    stat->cbOutQue = pending + static_cast<DWORD>(std::max(unsent, 0));
+    stat->cbOutQue = pending + static_cast<DWORD>(UnsentOnDevice(d));
   }
   if (d.dead) return FailDead(d);
   return TRUE;

@@ -270,5 +270,11 @@ std::string ComDevicePath(int n, const std::vector<std::string>& present);
 void SetSerialDeviceFolders(const std::string& devFolder, const std::string& sysTtyFolder);
 using SerialOpenFunction = std::function<int(const char* path, int flags)>;
 void SetSerialOpenFunction(SerialOpenFunction open);
+// Test seam: the written bytes that the device at path has not yet put on
+// its line, for a device whose driver cannot tell (a pseudo-terminal
+// standing in for a UART); ClearCommError counts them as not yet sent. An
+// empty function forgets the device.
+using SerialUnsentFunction = std::function<int()>;
+void SetSerialUnsentFunction(const std::string& path, SerialUnsentFunction unsent);
 
 }  // namespace win

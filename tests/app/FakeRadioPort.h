@@ -7,6 +7,7 @@
 // run before a write or a pending-output query and may throw.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -46,6 +47,9 @@ class FakeRadioPort : public IRadioPort {
   int BlocksWritten = 0;
   // Output that stays pending for that many queries after each write.
   int PendingQueriesPerWrite = 0;
+  // When set, written bytes leave the port at that rate on the program's
+  // clock, 11 bits a byte, as from a UART: pending until their bits passed.
+  Integer LineBaud = 0;
   std::function<void(const std::vector<Byte>&)> BeforeWrite;
   std::function<void()> BeforePendingQuery;
   std::function<void()> BeforeOpen;  // runs when the port would open
@@ -89,10 +93,17 @@ class FakeRadioPort : public IRadioPort {
     Writes.push_back(bytes);
     WriteTicks.push_back(GetTickCount64());
     pending_ = PendingQueriesPerWrite;
+    if (LineBaud > 0)
+      lineEndUs_ = std::max(lineEndUs_, GetTickCount64() * 1000) + bytes.size() * 11000000ull / LineBaud;
     for (Byte b : bytes) Answer(b);
   }
   Integer OutputPending() override {
     if (BeforePendingQuery) BeforePendingQuery();
+    if (LineBaud > 0) {
+      const UInt64 nowUs = GetTickCount64() * 1000;
+      const UInt64 byteUs = 11000000ull / LineBaud;
+      return lineEndUs_ > nowUs ? static_cast<Integer>((lineEndUs_ - nowUs + byteUs - 1) / byteUs) : 0;
+    }
     return pending_ > 0 ? pending_-- : 0;
   }
 
@@ -184,6 +195,7 @@ class FakeRadioPort : public IRadioPort {
 
   size_t readAhead_ = 0;
   int pending_ = 0;
+  UInt64 lineEndUs_ = 0;  // when the last byte written has left the port
   int phase_ = 0;
   std::vector<Byte> command_;
 };

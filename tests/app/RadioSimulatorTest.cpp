@@ -89,13 +89,13 @@ class Line {
   ~Line() { close(fd_); }
   bool IsOpen() const { return fd_ >= 0; }
   // Sends the bytes and takes the answer of count bytes (fewer when the
-  // radio falls silent for a second).
+  // radio stays silent for 30 s: a failure bound, not a pace).
   Bytes Ask(const Bytes& bytes, size_t count) {
     if (write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return {};
     Bytes answer;
     while (answer.size() < count) {
       pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 1000) <= 0) break;
+      if (poll(&p, 1, 30000) <= 0) break;
       uint8_t buf[64];
       const ssize_t got = read(fd_, buf, std::min(sizeof buf, count - answer.size()));
       if (got <= 0) break;
@@ -118,15 +118,38 @@ Bytes WriteBlock(int address, const Bytes& data) {
   return block;
 }
 
-// Polls the file until it holds the bytes at the offset (or five seconds).
-bool FileHolds(const std::string& path, size_t offset, const Bytes& bytes) {
-  for (int i = 0; i < 100; ++i) {
-    const Bytes now = FileBytes(path);
-    if (now.size() >= offset + bytes.size() && std::equal(bytes.begin(), bytes.end(), now.begin() + offset))
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// Whether the file holds the bytes at the offset.
+bool Holds(const Bytes& file, size_t offset, const Bytes& bytes) {
+  return file.size() >= offset + bytes.size() && std::equal(bytes.begin(), bytes.end(), file.begin() + offset);
+}
+
+// The transcript's lines.
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Polls until the condition holds; a minute is the failure bound of a
+// loaded machine, not a pace.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return false;
+  return true;
+}
+
+// The simulator saves after a session: its transcript ends with the PC's
+// 'E', and the memory it saved with it holds what was written.
+bool SavedAfterTheSession(const std::string& memory, const std::string& transcript, size_t offset,
+                          const Bytes& written) {
+  const std::vector<std::string> lines = Lines(transcript);
+  return !lines.empty() && lines.back().find(" pc 45") != std::string::npos &&
+         Holds(FileBytes(memory), offset, written);
 }
 
 TEST(RadioSimulatorTest, ServesItsMemoryFileWithTheGivenIdentityPacedAndSavesWhatWasWritten) {
@@ -165,18 +188,16 @@ TEST(RadioSimulatorTest, ServesItsMemoryFileWithTheGivenIdentityPacedAndSavesWha
   line.Ask({'E'}, 0);
 
   // Saved after the session, before it is asked to end.
-  EXPECT_TRUE(FileHolds(memory, 0x010, kWritten));
+  EXPECT_TRUE(WaitFor([&] { return SavedAfterTheSession(memory, transcript, 0x010, kWritten); }))
+      << "last line: " << (Lines(transcript).empty() ? "none" : Lines(transcript).back());
   const Bytes saved = FileBytes(memory);
   ASSERT_EQ(saved.size(), 448u);
   EXPECT_EQ(saved[0x000], static_cast<uint8_t>(stored[0]));
   EXPECT_EQ(Bytes(saved.begin() + 0x170, saved.begin() + 0x176), (Bytes{'P', 'N', '4', '1', 'A', 0xF4}));
   EXPECT_EQ(saved[0x1BF], 0xFF);
-  std::ifstream log(transcript);
-  std::string first, last, text;
-  std::getline(log, first);
-  while (std::getline(log, text)) last = text;
-  EXPECT_NE(first.find(" pc 50"), std::string::npos) << first;
-  EXPECT_NE(last.find(" pc 45"), std::string::npos) << last;
+  const std::vector<std::string> lines = Lines(transcript);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.front().find(" pc 50"), std::string::npos) << lines.front();
 
   EXPECT_EQ(simulator.Stop(), 0);
 }
@@ -193,7 +214,7 @@ TEST(RadioSimulatorTest, AFaultOfTheBlockPhaseIsNamedWithItsBlock) {
   EXPECT_EQ(line.Ask(WriteBlock(0x000, kWritten), 1), kAck);
   EXPECT_EQ(line.Ask(WriteBlock(0x008, kWritten), 1), Bytes{0x15});
   line.Ask({'E'}, 0);
-  EXPECT_TRUE(FileHolds(memory, 0x000, kWritten));
+  EXPECT_TRUE(WaitFor([&] { return SavedAfterTheSession(memory, folder / "radio.log", 0x000, kWritten); }));
   // The refused block stays out of the memory (the pattern is there still).
   const Bytes saved = FileBytes(memory);
   ASSERT_EQ(saved.size(), 448u);

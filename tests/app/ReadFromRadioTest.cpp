@@ -181,7 +181,7 @@ TEST_F(ReadFromRadioTest, ASilentOrWrongHandshakeIsReportedAfterThreeSeconds) {
     // HeadTime starts a moment before the radio sees the first byte.
     const UInt64 handshake = EventTicks(radio.Transcript(), Event::FromPc, 'P');
     EXPECT_GE(Boxes[0].Ticks + 20, handshake + 3000);
-    EXPECT_LE(Boxes[0].Ticks, handshake + 3600);
+    EXPECT_LE(Boxes[0].Ticks, handshake + 3000 + LoadedMachineSlackMs);
     ExpectClosedAfterTheBox(Boxes[0]);
     ExpectNothingChanged();
   }
@@ -243,11 +243,11 @@ TEST_F(ReadFromRadioTest, ARadioThatStopsOrHangsUpInTheBlockPhaseIsReported) {
     const std::vector<Event> transcript = radio.Transcript();
     if (hangUp) {
       const UInt64 hungUp = EventTicks(transcript, Event::HungUp);
-      EXPECT_LE(Boxes[0].Ticks, hungUp + 600);
+      EXPECT_LE(Boxes[0].Ticks, hungUp + 450 + LoadedMachineSlackMs);
     } else {
       const UInt64 lastAnswer = EventTicks(transcript, Event::FromRadio, -1, true);
       EXPECT_GE(Boxes[0].Ticks, lastAnswer + 450);
-      EXPECT_LE(Boxes[0].Ticks, lastAnswer + 600);
+      EXPECT_LE(Boxes[0].Ticks, lastAnswer + 450 + LoadedMachineSlackMs);
     }
     ExpectClosedAfterTheBox(Boxes[0]);
     ExpectNothingChanged();

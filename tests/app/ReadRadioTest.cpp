@@ -368,13 +368,37 @@ TEST_F(ReadRadioTest, TheReplyTimerRunsDuringTheDrainWait) {
   for (const std::string& s : seen) EXPECT_TRUE(s == "head" || s == "try") << s;
 }
 
+// After each request and acknowledgement the next step comes as soon as
+// the bytes have left the port (their wire time rounded up to a
+// millisecond), not at the next step of a coarse poll: the radio's answers
+// arrive at once here, so the gap between two writes is the drain wait.
+TEST_F(ReadRadioTest, EachDrainWaitEndsWhenTheBytesHaveLeftThePort) {
+  ASSERT_EQ(ALL->LinkBaud, 2400);
+  Port.LineBaud = 2400;
+  Show();
+  PressOk();
+  AnswerNextBox(win::IDOK, kReadOk);
+  Run();
+  ASSERT_TRUE(Dialog->ReadComplete);
+  const size_t identity = WriteIndex(0x02);
+  ASSERT_EQ(Port.Writes.size(), identity + 1 + 55 + 54 + 1);  // acks, requests, 'E'
+  // From the first acknowledgement on: the radio here answers the
+  // handshake at once, while its bytes are still on the line.
+  for (size_t i = identity + 1; i + 1 < Port.Writes.size(); ++i) {
+    const UInt64 wireUs = Port.Writes[i].size() * 11000000ull / 2400;
+    const UInt64 gapUs = (Port.WriteTicks[i + 1] - Port.WriteTicks[i]) * 1000;
+    EXPECT_GE(gapUs, wireUs) << "write " << i;
+    EXPECT_LT(gapUs, wireUs + 1000) << "write " << i;
+  }
+}
+
 TEST_F(ReadRadioTest, AnOutputThatNeverDrainsIsStillReportedByItsTimer) {
   Port.PendingQueriesPerWrite = 1000;
   Show();
   PressOk();
   AnswerNextBox(win::IDOK, kComError);
   Run();
-  // The identity request's drain wait gave up after 51 pauses of 20 ms;
+  // The identity request's drain wait gave up after about a second;
   // HeadTime, running meanwhile, then reports.
   ASSERT_EQ(Boxes.size(), 1u);
   EXPECT_FALSE(Dialog->Visible());

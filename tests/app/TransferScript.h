@@ -22,6 +22,11 @@
 #include "tests/support/ControlMiddle.h"
 #include "tests/support/SimulatedRadio.h"
 
+// How late a timer of the program may fire, or a step run, on a machine
+// whose every core is busy: an upper bound on the real clock only tells a
+// report from a hang (the fake-clock tests of the dialogs check the times).
+inline constexpr UInt64 LoadedMachineSlackMs = 5000;
+
 inline UInt64 TicksOf(std::chrono::steady_clock::time_point t) {
   return static_cast<UInt64>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
 }
@@ -97,7 +102,7 @@ class TransferTest : public ChInfoFixture {
   // above for a loaded machine).
   void ExpectClosedAfterTheBox(const ShownBox& Box) {
     EXPECT_GE(ClosedAt - Box.Ticks, 300u);
-    EXPECT_LE(ClosedAt - Box.Ticks, 1500u);
+    EXPECT_LE(ClosedAt - Box.Ticks, 300u + LoadedMachineSlackMs);
   }
 
   // The one box said that the port could not be opened, naming COM1 and

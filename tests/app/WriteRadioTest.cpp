@@ -230,6 +230,27 @@ TEST_F(WriteRadioTest, AFailingPortInTheBlockPhaseEndsTheSessionWithOneMessage) 
   }
 }
 
+// As in the read: each block follows the one before as soon as its bytes
+// have left the port.
+TEST_F(WriteRadioTest, EachDrainWaitEndsWhenTheBytesHaveLeftThePort) {
+  ASSERT_EQ(ALL->LinkBaud, 2400);
+  Port.LineBaud = 2400;
+  Show();
+  PressOk();
+  AnswerNextBox(win::IDOK, kWriteOk);
+  Run();
+  const size_t identity = WriteIndex(0x02);
+  ASSERT_EQ(Port.Writes.size(), identity + 1 + 1 + 52 + 1);  // the ack, the blocks, 'E'
+  // From the first acknowledgement on: the radio here answers the
+  // handshake at once, while its bytes are still on the line.
+  for (size_t i = identity + 1; i + 1 < Port.Writes.size(); ++i) {
+    const UInt64 wireUs = Port.Writes[i].size() * 11000000ull / 2400;
+    const UInt64 gapUs = (Port.WriteTicks[i + 1] - Port.WriteTicks[i]) * 1000;
+    EXPECT_GE(gapUs, wireUs) << "write " << i;
+    EXPECT_LT(gapUs, wireUs + 1000) << "write " << i;
+  }
+}
+
 TEST_F(WriteRadioTest, AnOutputThatNeverDrainsIsWaitedForAtMostTwoAndAHalfSeconds) {
   Port.PendingQueriesPerWrite = 100000;
   Show();

@@ -105,7 +105,7 @@ TEST_F(WriteToRadioTest, AChannelEditedInTheTableIsWrittenAndOkWritesAgainWithAN
   ASSERT_EQ(Boxes.size(), 2u);
   EXPECT_EQ(radio.BlocksWritten(), 104);
   // The closing 'E' needs no answer: the radio may take it after the box.
-  EXPECT_TRUE(PumpUntil([&] { return radio.SessionEnded(); }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return radio.SessionEnded(); }));
   EXPECT_EQ(radio.Received().size(), 2 * 634u);
   ExpectRadioHolds(radio, 52);
   const std::vector<uint8_t> memory = radio.Memory();
@@ -143,7 +143,7 @@ TEST_F(WriteToRadioTest, ARadioThatStopsAnswersWronglyOrHangsUpIsReported) {
     const std::vector<Event> transcript = radio.Transcript();
     const UInt64 from = c.fault == Fault::HangUpAfterWrite ? EventTicks(transcript, Event::HungUp)
                                                            : EventTicks(transcript, Event::FromRadio, -1, true);
-    EXPECT_LE(Boxes[0].Ticks, from + 600);
+    EXPECT_LE(Boxes[0].Ticks, from + 450 + LoadedMachineSlackMs);
     // No write block after the one that went unanswered.
     const std::vector<uint8_t> received = radio.Received();
     EXPECT_EQ(received.size(), 9u + 12u * (c.block + 1));
@@ -164,7 +164,7 @@ TEST_F(WriteToRadioTest, ASilentRadioIsReportedAfterThreeSeconds) {
   ASSERT_EQ(Boxes.size(), 1u);
   const UInt64 handshake = EventTicks(radio.Transcript(), Event::FromPc, 'P');
   EXPECT_GE(Boxes[0].Ticks + 20, handshake + 3000);
-  EXPECT_LE(Boxes[0].Ticks, handshake + 3600);
+  EXPECT_LE(Boxes[0].Ticks, handshake + 3000 + LoadedMachineSlackMs);
   ExpectClosedAfterTheBox(Boxes[0]);
   ExpectRadioHolds(radio, 0);
 }
@@ -221,7 +221,8 @@ TEST_F(WriteToRadioTest, OnALinePacedBothWaysAReadAndAWriteTakeAboutTheWireTime)
   Script.CloseDialogAfter(GetTickCount64() + 60000, [] { return static_cast<TForm*>(fReadRadio); });
   fMainFrm->RunTaggedCommand(20);
   ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_LE(Boxes[0].Ticks - readOkAt, 2 * 5100u);
+  EXPECT_GE(Boxes[0].Ticks - readOkAt, 5100u - 517u);
+  EXPECT_LE(Boxes[0].Ticks - readOkAt, 2 * 5100u + LoadedMachineSlackMs);
   // Write: 704 bytes and the same pauses: 3.74 s.
   PressOkWhenShown();
   AnswerNextBox(win::IDOK, kWriteOk);
@@ -229,7 +230,8 @@ TEST_F(WriteToRadioTest, OnALinePacedBothWaysAReadAndAWriteTakeAboutTheWireTime)
   Write();
   ASSERT_EQ(Boxes.size(), 2u);
   EXPECT_EQ(Boxes[1].Text, kWriteOk);
-  EXPECT_LE(Boxes[1].Ticks - OkAt, 2 * 3740u);
+  EXPECT_GE(Boxes[1].Ticks - OkAt, 3740u - 517u);
+  EXPECT_LE(Boxes[1].Ticks - OkAt, 2 * 3740u + LoadedMachineSlackMs);
   ExpectRadioHolds(radio, 52);
 }
 

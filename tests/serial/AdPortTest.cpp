@@ -128,7 +128,7 @@ TEST_P(ReadAllBlocks, ReturnsTheRadiosMemoryExactly) {
   port->SetOpen(true);
   ASSERT_TRUE(port->GetOpen());
   script.Start();
-  ASSERT_TRUE(PumpUntil([&] { return script.done || script.failed; }, 20000)) << script.data.size();
+  ASSERT_TRUE(PumpUntil([&] { return script.done || script.failed; })) << script.data.size();
   EXPECT_FALSE(script.failed);
   EXPECT_EQ(script.model, "N41A");
   EXPECT_EQ(script.data, SimulatedRadio::Pattern(432));
@@ -136,18 +136,17 @@ TEST_P(ReadAllBlocks, ReturnsTheRadiosMemoryExactly) {
   // Closing purges what is still on its way, and the output count drops as
   // soon as the output thread takes the bytes, before they reach the line:
   // let the radio have the final 'E' first.
-  ASSERT_TRUE(PumpUntil([&] { return port->OutputPending() == 0; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return port->OutputPending() == 0; }));
   ASSERT_TRUE(PumpUntil(
       [&] {
         std::vector<uint8_t> got = radio.Received();
         return !got.empty() && got.back() == 0x45;
-      },
-      5000));
+      }));
   port->SetOpen(false);
   // A delivery that the dispatch thread is still finishing defers the close
   // to its message.
-  EXPECT_TRUE(PumpUntil([&] { return port->PortState() == psClosed; }, 3000));
-  EXPECT_TRUE(PumpUntil([&] { return radio.SessionEnded(); }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return port->PortState() == psClosed; }));
+  EXPECT_TRUE(PumpUntil([&] { return radio.SessionEnded(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pacing, ReadAllBlocks, ::testing::Values(0, 2400));
@@ -178,16 +177,35 @@ TEST(ComPort, ClosingFromInsideTheHandlerCompletesThroughTheDeferredClose) {
   port->SetEvent(&TApdCustomComPort::OnTriggerAvail, TTriggerAvailEvent(&w, &Watcher::Avail));
   port->SetOpen(true);
   ASSERT_EQ(write(radio.Master(), "xyz", 3), 3);
-  ASSERT_TRUE(PumpUntil([&] { return w.closes == 1; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return w.closes == 1; }));
   EXPECT_EQ(w.counts, std::vector<Word>{3});
-  ASSERT_TRUE(PumpUntil([&] { return port->PortState() == psClosed; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return port->PortState() == psClosed; }));
   EXPECT_FALSE(port->GetOpen());
   EXPECT_EQ(port->Dispatcher(), nullptr);
   // Reopening works on the same device.
   w.closeInside = false;
   port->SetOpen(true);
   ASSERT_EQ(write(radio.Master(), "q", 1), 1);
-  EXPECT_TRUE(PumpUntil([&] { return w.counts.size() == 2; }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return w.counts.size() == 2; }));
+}
+
+// What the device still holds counts as unsent, not as pending: the bytes
+// leave the component's ring at once, but the line (the simulated radio,
+// not yet reading) has not taken them until it starts.
+TEST(ComPort, BytesTheLineHasNotTakenAreUnsentButNoLongerPending) {
+  SimulatedRadio radio(26);
+  auto port = MakePort(26);
+  port->SetOpen(true);
+  const Byte request[] = {'R', 0x00, 0x08, 0x08};
+  port->WriteBlock(request, 4);
+  ASSERT_TRUE(PumpUntil([&] { return port->OutputPending() == 0; }));
+  EXPECT_EQ(port->OutputUnsent(), 4);
+  radio.Start();
+  EXPECT_TRUE(PumpUntil([&] { return port->OutputUnsent() == 0; })) << port->OutputUnsent();
+  EXPECT_TRUE(PumpUntil([&] { return radio.Received().size() == 4; }));
+  EXPECT_EQ(radio.Received(), (std::vector<uint8_t>{'R', 0x00, 0x08, 0x08}));
+  port->SetOpen(false);
+  EXPECT_EQ(port->OutputUnsent(), 0);
 }
 
 TEST(ComPort, StaleTriggerMessageReachesNoHandler) {
@@ -338,9 +356,9 @@ TEST(ComPort, ALostDeviceRefusesWritesAndPendingOutput) {
   auto port = MakePort(30);
   port->SetOpen(true);
   port->WriteBlock("PROGRAM", 7);
-  ASSERT_TRUE(PumpUntil([&] { return port->InputAvailable(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return port->InputAvailable(); }));
   radio.HangUp();
-  ASSERT_TRUE(PumpUntil([&] { return port->Dispatcher()->DeviceLost(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return port->Dispatcher()->DeviceLost(); }));
   try {
     port->WriteBlock("E", 1);
     ADD_FAILURE() << "a write was accepted after the loss";
@@ -444,7 +462,7 @@ TEST(ComPort, TraceAndLogAreDumpedWhenThePortCloses) {
   port->SetEvent(&TApdCustomComPort::OnTriggerAvail, TTriggerAvailEvent(&w, &Watcher::Avail));
   port->SetOpen(true);
   port->WriteBlock("PROGRAM", 7);
-  ASSERT_TRUE(PumpUntil([&] { return !w.counts.empty(); }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return !w.counts.empty(); }));
   ASSERT_TRUE(port->InputAvailable());
   EXPECT_EQ(port->ReadInputByte(), 0x06);
   port->SetOpen(false);
@@ -524,7 +542,7 @@ TEST_P(PromptForPort, OpensTheChosenPortOrRaisesNoPortSelected) {
     EXPECT_EQ(port->GetComNumber(), 12);
     ASSERT_TRUE(port->GetOpen());
     port->WriteBlock("PROGRAM", 7);
-    ASSERT_TRUE(PumpUntil([&] { return !w.counts.empty(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !w.counts.empty(); }));
     EXPECT_EQ(port->ReadInputByte(), 0x06);
     EXPECT_EQ(radio.Received(), (std::vector<uint8_t>{'P', 'R', 'O', 'G', 'R', 'A', 'M'}));
     EXPECT_TRUE(other.Received().empty());

@@ -119,7 +119,7 @@ TEST_F(DispatcherOverPty, HandshakeAnswerArrivesAsDataAvailableOnThisThread) {
     for (Integer b; (b = d_->TakeInputByte()) >= 0;) got.push_back(static_cast<Byte>(b));
   };
   Write({'P', 'R', 'O', 'G', 'R', 'A', 'M'});
-  ASSERT_TRUE(PumpUntil([&] { return !got.empty(); }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return !got.empty(); }));
   EXPECT_EQ(got, std::vector<Byte>{0x06});
   ASSERT_EQ(notices_.size(), 1u);
   EXPECT_EQ(notices_[0].Count, 1u);
@@ -133,14 +133,14 @@ TEST_F(DispatcherOverPty, UnreadBytesStayAndAreAnnouncedAgainWithTheNextArrival)
   std::vector<Byte> got;
   reaction_ = [&](win::WPARAM) { got.push_back(static_cast<Byte>(d_->TakeInputByte())); };
   ASSERT_EQ(write(radio_.Master(), "abc", 3), 3);
-  ASSERT_TRUE(PumpUntil([&] { return !notices_.empty(); }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return !notices_.empty(); }));
   EXPECT_EQ(notices_[0].Count, 3u);
-  EXPECT_TRUE(PumpUntil([&] { return d_->InputCount() == 2; }, 1000));
+  EXPECT_TRUE(PumpUntil([&] { return d_->InputCount() == 2; }));
   ASSERT_EQ(write(radio_.Master(), "d", 1), 1);
-  ASSERT_TRUE(PumpUntil([&] { return notices_.size() == 2; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return notices_.size() == 2; }));
   EXPECT_EQ(notices_[1].Count, 3u);
   reaction_ = nullptr;
-  EXPECT_TRUE(PumpUntil([&] { return d_->InputCount() == 2; }, 1000));
+  EXPECT_TRUE(PumpUntil([&] { return d_->InputCount() == 2; }));
   EXPECT_EQ(got, (std::vector<Byte>{'a', 'b'}));
   EXPECT_EQ(ReadAll(), (std::vector<Byte>{'c', 'd'}));
 }
@@ -151,7 +151,7 @@ TEST_F(DispatcherOverPty, NoHandlerServiceMeansNoMessage) {
   d_->AddWindowHandler(window_);
   d_->SetLengthTrigger(1);
   ASSERT_EQ(write(radio_.Master(), "xyz", 3), 3);
-  EXPECT_TRUE(PumpUntil([&] { return d_->InputCount() == 3; }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return d_->InputCount() == 3; }));
   PumpFor(100);
   EXPECT_TRUE(notices_.empty());
 }
@@ -179,7 +179,7 @@ TEST_F(DispatcherOverPty, HandlerBlockingPastTheTimeOutLosesAndRepeatsNoByte) {
     for (Integer b; (b = d_->TakeInputByte()) >= 0;) got.push_back(static_cast<Byte>(b));
   };
   ASSERT_EQ(write(radio_.Master(), "0123", 4), 4);
-  ASSERT_TRUE(PumpUntil([&] { return got.size() >= 24; }, 12000)) << got.size();
+  ASSERT_TRUE(PumpUntil([&] { return got.size() >= 24; })) << got.size();
   PumpFor(200);
   std::string text(got.begin(), got.end());
   EXPECT_EQ(text, "0123ABCDEFGHIJKLMNOPQRST");
@@ -193,11 +193,11 @@ TEST_F(DispatcherOverPty, QueuedBlocksReachTheRadioInOrderAcrossTheRingEnd) {
   for (int round = 0; round < 10; ++round) {
     std::vector<Byte> block(25);
     for (int i = 0; i < 25; ++i) block[i] = static_cast<Byte>(0x80 + round * 25 + i);
-    ASSERT_TRUE(PumpUntil([&] { return d_->OutputFree() >= 25; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return d_->OutputFree() >= 25; }));
     Write(block);
     sent.insert(sent.end(), block.begin(), block.end());
   }
-  ASSERT_TRUE(PumpUntil([&] { return radio_.Received().size() >= sent.size(); }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return radio_.Received().size() >= sent.size(); }));
   EXPECT_EQ(radio_.Received(), sent);
   EXPECT_EQ(d_->OutputCount(), 0);
 }
@@ -210,8 +210,10 @@ TEST_F(DispatcherOverPty, ClosingDuringTrafficReturnsPromptlyAndLeavesNoThread) 
   auto start = Clock::now();
   d_->Free();
   d_ = nullptr;
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
-  EXPECT_TRUE(PumpUntil([&] { return ProcessThreadCount() <= threadsBefore_ + 1; }, 2000))
+  // Below the output purge's 5 s time-out, which a close that waited for
+  // an output thread that never answers would take.
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4500));
+  EXPECT_TRUE(PumpUntil([&] { return ProcessThreadCount() <= threadsBefore_ + 1; }))
       << ProcessThreadCount() << " vs " << threadsBefore_;
 }
 
@@ -221,15 +223,15 @@ TEST_F(DispatcherOverPty, RadioHangingUpEndsTheEventThreadOnly) {
   Open();
   EXPECT_EQ(d_->RunningThreadCount(), 3);
   radio_.HangUp();
-  ASSERT_TRUE(PumpUntil([&] { return d_->DeviceLost(); }, 5000));
-  EXPECT_TRUE(PumpUntil([&] { return d_->RunningThreadCount() == 2; }, 5000)) << d_->RunningThreadCount();
+  ASSERT_TRUE(PumpUntil([&] { return d_->DeviceLost(); }));
+  EXPECT_TRUE(PumpUntil([&] { return d_->RunningThreadCount() == 2; })) << d_->RunningThreadCount();
   PumpFor(100);
   EXPECT_EQ(d_->RunningThreadCount(), 2);
   auto start = Clock::now();
   d_->Free();
   d_ = nullptr;
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
-  EXPECT_TRUE(PumpUntil([&] { return ProcessThreadCount() <= threadsBefore_ + 1; }, 5000));
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4500));
+  EXPECT_TRUE(PumpUntil([&] { return ProcessThreadCount() <= threadsBefore_ + 1; }));
 }
 
 // The radio's last bytes reach the handler before the loss is known, even
@@ -266,7 +268,7 @@ TEST_F(DispatcherOverPty, BytesArrivingJustBeforeAHangUpAreDeliveredFirst) {
     }));
   };
   ASSERT_EQ(write(radio_.Master(), "0", 1), 1);
-  ASSERT_TRUE(PumpUntil([&] { return d_->DeviceLost(); }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return d_->DeviceLost(); }));
   EXPECT_EQ(got, "0" + last);
   EXPECT_FALSE(lostDuringDelivery);
 }
@@ -279,13 +281,13 @@ TEST_F(DispatcherOverPty, AFailedWriteIsLogged) {
     log->Start(10000);
   }
   radio_.HangUp();
-  ASSERT_TRUE(PumpUntil([&] { return d_->DeviceLost(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return d_->DeviceLost(); }));
   Write({0x52, 0x00, 0x08});
   auto logged = [&] {
     LockedLog log(d_);
     return log->EntryText(true, false);
   };
-  ASSERT_TRUE(PumpUntil([&] { return logged().find("Error") != std::string::npos; }, 5000)) << logged();
+  ASSERT_TRUE(PumpUntil([&] { return logged().find("Error") != std::string::npos; })) << logged();
   EXPECT_NE(logged().find("Error     WriteCom      00000003  R[00][08]\n"), std::string::npos) << logged();
 }
 

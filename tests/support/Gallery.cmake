@@ -20,7 +20,7 @@ function(vxn_form_gallery program source library label run_script)
   add_test(NAME ${program}_smoke_no_styles
     COMMAND ${CMAKE_COMMAND} -E env VXN_THEMES=0
             bash ${run_script} $<TARGET_FILE:${program}> ${out}/smoke-no-styles)
-  set_tests_properties(${program} ${program}_no_styles PROPERTIES LABELS ${label} TIMEOUT 60)
+  set_tests_properties(${program} ${program}_no_styles PROPERTIES LABELS ${label} TIMEOUT 300)
   set_tests_properties(${program}_smoke ${program}_smoke_no_styles
-    PROPERTIES LABELS ${label} TIMEOUT 150 SKIP_RETURN_CODE 77)
+    PROPERTIES LABELS ${label} TIMEOUT 960 SKIP_RETURN_CODE 77)
 endfunction()

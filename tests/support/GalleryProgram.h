@@ -2,7 +2,7 @@
 // an optional --show, which needs the desktop backend), pictures of a form's
 // window, and the run of a shown gallery that ends when the driving script
 // asks (SIGTERM, which the application's loop turns into closing the main
-// form) or after a minute.
+// form) or after sixteen minutes.
 #pragma once
 
 #include <cstdint>
@@ -41,13 +41,15 @@ inline int ParseGalleryArgs(int argc, char** argv, const char* Program, GalleryA
   return 0;
 }
 
-// A shown gallery left behind by a driving script that died ends after a
-// minute. One timer that fires once: the gallery must not wake up while
-// nothing happens, since the smoke runs count its wake-ups.
+// A shown gallery left behind by a driving script that died ends after
+// sixteen minutes, past the smoke run's own time-out, so that a slow run on
+// a busy machine never sees it end. One timer that fires once: the gallery
+// must not wake up while nothing happens, since the smoke runs count its
+// wake-ups.
 inline void TerminateGallery(TObject*) { Application->Terminate(); }
-inline void EndGalleryAfterAMinute(TComponent* Owner) {
+inline void EndGalleryLeftBehind(TComponent* Owner) {
   auto* timer = new TTimer(Owner);
-  timer->SetInterval(60000);
+  timer->SetInterval(960000);
   timer->SetOnTimer(TNotifyEvent(&TerminateGallery));
 }
 
@@ -105,7 +107,7 @@ inline std::string RgbText(TColor c) {
 // For --show: tells the driving script ReadyLines (the ready file appears
 // whole) and runs the application with Form as its main form until asked.
 inline void RunShownGallery(TForm* Form, const std::string& Dir, const std::string& ReadyLines) {
-  EndGalleryAfterAMinute(Form);
+  EndGalleryLeftBehind(Form);
   {
     std::ofstream ready(Dir + "/ready.tmp");
     ready << ReadyLines;

@@ -214,7 +214,7 @@ bool PrivateCupsServer::Start() {
   pid_ = Spawn({cupsd, "-f", "-c", folder_ + "/root/cupsd.conf", "-s", folder_ + "/root/cups-files.conf"},
                folder_ + "/log/cupsd.out");
   if (pid_ < 0) return Fail("Cannot start " + cupsd);
-  for (int waited = 0; waited < 15000; waited += 50) {
+  for (int waited = 0; waited < 60000; waited += 50) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;

@@ -34,8 +34,8 @@ class PrivateCupsServer {
 
   // Waits until the file holds a complete PDF (or at least bytes bytes) and
   // returns its contents; empty after the time-out.
-  std::string WaitForPdf(const std::string& path, int timeoutMs = 15000) const;
-  std::string WaitForBytes(const std::string& path, size_t bytes, int timeoutMs = 15000) const;
+  std::string WaitForPdf(const std::string& path, int timeoutMs = 60000) const;
+  std::string WaitForBytes(const std::string& path, size_t bytes, int timeoutMs = 60000) const;
 
   // The end of the scheduler's error log, for failure messages.
   std::string LogTail() const;

@@ -12,7 +12,11 @@
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"
 
-inline bool PumpUntil(const std::function<bool()>& done, int milliseconds) {
+// The failure bound of a wait for a condition: a test waits for what it
+// needs, and a loaded machine never comes near this limit.
+inline constexpr int kConditionBoundMs = 60000;
+
+inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = kConditionBoundMs) {
   using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
   // A quit request is kept for the loop that runs after this one.

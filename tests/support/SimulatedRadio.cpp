@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/win/WinSerial.h"
+
 namespace {
 
 constexpr uint8_t kAck = 0x06;
@@ -41,9 +43,11 @@ SimulatedRadio::SimulatedRadio(int comNumber, std::string modelCode)
   memory_.assign(pattern.begin(), pattern.end());
   envName_ = "VXN_COM" + std::to_string(comNumber_);
   setenv(envName_.c_str(), slavePath_.c_str(), 1);
+  win::SetSerialUnsentFunction(slavePath_, [this] { return UnsentByPc(); });
 }
 
 SimulatedRadio::~SimulatedRadio() {
+  win::SetSerialUnsentFunction(slavePath_, nullptr);
   stop_ = true;
   if (wakeWrite_ >= 0) {
     char c = 0;
@@ -118,6 +122,18 @@ int SimulatedRadio::PendingOnSlave() const {
   return pending;
 }
 
+int SimulatedRadio::UnsentByPc() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  int waiting = 0;
+  if (master_ < 0 || ioctl(master_, FIONREAD, &waiting) != 0) return 0;
+  return waiting + untaken_;
+}
+
+void SimulatedRadio::PaceOnLine(int baud, std::chrono::steady_clock::time_point ready) {
+  lineEnd_ = std::max(ready, lineEnd_) + std::chrono::microseconds(11 * 1000000LL / baud);
+  std::this_thread::sleep_until(lineEnd_);
+}
+
 std::vector<uint8_t> SimulatedRadio::Memory() const {
   std::lock_guard<std::mutex> guard(lock_);
   return memory_;
@@ -135,19 +151,25 @@ void SimulatedRadio::Run() {
     if (n < 0 || stop_) break;
     if (fds[0].revents & POLLIN) {
       uint8_t buf[256];
-      ssize_t got = read(master_, buf, sizeof buf);
+      ssize_t got;
+      {
+        // Read and counted as one step: the PC's bytes are never out of
+        // both the master's queue and the untaken count.
+        std::lock_guard<std::mutex> guard(lock_);
+        got = read(master_, buf, sizeof buf);
+        untaken_ = static_cast<int>(std::max<ssize_t>(got, 0));
+      }
       if (got <= 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         continue;
       }
+      const auto arrived = std::chrono::steady_clock::now();
       for (ssize_t i = 0; i < got && !stop_; ++i) {
-        if (const int baud = pacingBaud_; baud > 0) {
-          lastTaken_ = std::max(std::chrono::steady_clock::now(),
-                                lastTaken_ + std::chrono::microseconds(11 * 1000000LL / baud));
-          std::this_thread::sleep_until(lastTaken_);
-        }
+        if (const int baud = pacingBaud_; baud > 0) PaceOnLine(baud, arrived);
+        --untaken_;
         Handle(buf[i]);
       }
+      untaken_ = 0;
     } else if (fds[0].revents & (POLLHUP | POLLERR)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -163,8 +185,9 @@ void SimulatedRadio::Send(const std::vector<uint8_t>& bytes) {
     (void)!write(master_, bytes.data(), bytes.size());
     return;
   }
+  const auto began = std::chrono::steady_clock::now();
   for (uint8_t b : bytes) {
-    std::this_thread::sleep_for(std::chrono::microseconds(11 * 1000000LL / baud));
+    PaceOnLine(baud, began);
     if (stop_) return;
     Record(Event::FromRadio, b);
     (void)!write(master_, &b, 1);

@@ -5,6 +5,11 @@
 // session. It keeps a 448-byte memory, can pace its answers at the wire rate
 // (2400 baud, 8N2: 11 bits a byte) and can be told to misbehave.
 //
+// The line behaves as a UART's: a byte the PC wrote counts as not yet sent
+// (ClearCommError's output count, through the serial layer's seam) until
+// the radio has taken it, which on a paced line is when its 11 bits have
+// passed.
+//
 // The slave side is published as COMn through VXN_COMn for the lifetime of
 // the object. A transcript keeps both directions' bytes and the hang-up with
 // their monotonic times, so a test measures from the radio's last answer or
@@ -55,10 +60,11 @@ class SimulatedRadio {
     fault_ = fault;
     faultBlock_ = block;
   }
-  // Paces every byte at 11 bits at the given baud rate (0: no pacing): each
-  // byte sent, and each byte from the PC, taken no sooner than 11 bit times
-  // after the one before (a pseudo-terminal hands the PC's bytes over at
-  // once), so a session lasts what it lasts on the wire.
+  // Paces every byte at 11 bits at the given baud rate (0: no pacing): a
+  // byte from the PC is taken, and a byte of the radio sent, 11 bit times
+  // after the later of its arrival and the end of the byte before it on the
+  // line, in either direction (a pseudo-terminal hands the PC's bytes over
+  // at once), so a session lasts what it lasts on the wire.
   void SetPacing(int baud) { pacingBaud_ = baud; }
 
   // The radio's memory from now on (MemorySize bytes; its identity block at
@@ -75,6 +81,9 @@ class SimulatedRadio {
   // Bytes sent that no reader of the slave has taken from the line yet (a
   // hang-up discards them); -1 after the hang-up.
   int PendingOnSlave() const;
+  // Bytes the PC wrote that the radio has not taken yet (0 after the
+  // hang-up): what the PC's port still has to send.
+  int UnsentByPc() const;
   int Master() const { return master_; }
   std::vector<uint8_t> Memory() const;
   // The bytes the radio's memory holds at radio addresses 0..count-1.
@@ -119,6 +128,12 @@ class SimulatedRadio {
   std::atomic<int> blocksWritten_{0};
   std::atomic<bool> ended_{false};
   bool silent_ = false;
-  std::chrono::steady_clock::time_point lastTaken_{};  // of the PC's latest byte
+  // Paces a byte on the line: it ends 11 bit times after the later of the
+  // moment it was ready (arrived from the PC, or the answer it belongs to
+  // began) and the end of the byte before it, in either direction; waits
+  // until then. A late wake-up is not passed on to the bytes after it.
+  void PaceOnLine(int baud, std::chrono::steady_clock::time_point ready);
+  std::chrono::steady_clock::time_point lineEnd_{};  // end of the latest byte on the line
+  std::atomic<int> untaken_{0};  // read from the master, not yet taken
   int phase_ = 0;  // 0 handshake, 1 identity, 2 start, 3 blocks
 };

@@ -6,7 +6,7 @@
 # (exit 77 when one is missing; CI installs them), empties what an earlier
 # run left in <out>, then runs the drive script on a virtual X server of its
 # own with the program and the output directory as its arguments, for at
-# most VXN_SMOKE_SECONDS (120) seconds.
+# most VXN_SMOKE_SECONDS (900) seconds.
 smoke_run() {
   local program=$1 out=$2 drive=$3 tool
   shift 3
@@ -16,10 +16,10 @@ smoke_run() {
     command -v "$tool" >/dev/null || { echo "missing $tool: skipped"; exit 77; }
   done
   mkdir -p "$out"
-  rm -f "$out"/ready "$out"/state "$out"/quit "$out"/classic "$out"/*.png "$out"/program.log
+  rm -f "$out"/ready "$out"/state "$out"/quit "$out"/classic "$out"/popup "$out"/closed "$out"/dialog "$out"/*.png "$out"/program.log
   # xvfb-run tears its server down when the drive script ends; timeout ends
   # the whole run if anything in it hangs.
-  exec timeout --kill-after=10 "${VXN_SMOKE_SECONDS:-120}" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+  exec timeout --kill-after=10 "${VXN_SMOKE_SECONDS:-900}" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
     bash "$drive" "$program" "$out"
 }
 
@@ -45,7 +45,7 @@ smoke_start() {
   if [ -n "${VXN_SMOKE_WM:-}" ]; then
     "$VXN_SMOKE_WM" >"$smoke_out/wm.log" 2>&1 &
     # Managing once it has put up its check window on the root.
-    wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
+    wait_for 60 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
       { echo "FAIL: $VXN_SMOKE_WM did not come up"; cat "$smoke_out/wm.log"; exit 1; }
   fi
   VXN_DISPLAY=sdl "$@" >"$smoke_out/program.log" 2>&1 &
@@ -91,6 +91,42 @@ find_window() {
   done
   [ -n "$window" ]
 }
+# wait_pixel <seconds> <x> <y> <=|!=> <colour>: looks at the screen's pixel
+# until it is (=) or is not (!=) the colour, for at most that many seconds
+# (0: one look); $seen keeps the colour of the last look, so that a failure
+# message tells what was on the screen when the wait gave up.
+wait_pixel() {
+  local deadline=$((SECONDS + $1))
+  while :; do
+    seen=$(pixel "$2" "$3")
+    if [ "$4" = "=" ]; then [ "$seen" = "$5" ] && return 0; else [ "$seen" != "$5" ] && return 0; fi
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+# area_shot <name> <x> <y> <width> <height>: keeps that part of the screen
+# as <out>/<name>.
+area_shot() {
+  import -window root -crop "$4x$5+$2+$3" +repage "$smoke_out/$1"
+}
+# wait_area_change <seconds> <name> <x> <y> <width> <height>: waits until
+# that part of the screen differs from <out>/<name> (a repaint there
+# happened), for at most that many seconds.
+wait_area_change() {
+  local deadline=$((SECONDS + $1)) differing
+  while :; do
+    area_shot probe-area.png "$3" "$4" "$5" "$6"
+    differing=$(compare -metric AE "$smoke_out/probe-area.png" "$smoke_out/$2" null: 2>&1 || true)
+    [ "$differing" != "0" ] && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+# viewable: whether $window (find_window) is mapped and shown, so that a
+# click at its place reaches it.
+viewable() {
+  xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
 # pixel <x> <y>: the screen's pixel as r,g,b.
 pixel() {
   import -window root "$smoke_out/probe.png"
@@ -129,11 +165,11 @@ smoke_shot() {
 # told; it must leave its loop within ten seconds with status 0 (so the
 # sanitizers found nothing).
 smoke_end() {
-  rm -f "$smoke_out/probe.png"
+  rm -f "$smoke_out/probe.png" "$smoke_out/probe-area.png"
   trap - EXIT
   smoke_ask_to_end
   local status=0
-  wait_for 10 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid" 2>/dev/null || true; fail "the program did not end when asked"; }
+  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid" 2>/dev/null || true; fail "the program did not end when asked"; }
   wait "$smoke_pid" || status=$?
   [ "$status" = 0 ] || fail "the program ended with status $status"
 }

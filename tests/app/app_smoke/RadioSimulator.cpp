@@ -70,11 +70,14 @@ std::string TranscriptText(const std::vector<SimulatedRadio::Event>& events) {
   return lines;
 }
 
+// The transcript is taken before the memory and written after it: a reader
+// who sees a byte in the transcript finds the memory of that moment or later.
 void Save(const SimulatedRadio& radio, const std::string& memoryFile, const std::string& transcriptFile) {
+  const std::vector<SimulatedRadio::Event> transcript = radio.Transcript();
   const std::vector<uint8_t> memory = radio.Memory();
   if (!ReplaceFile(memoryFile, std::string(memory.begin(), memory.end())))
     std::cerr << "cannot write " << memoryFile << ": " << std::strerror(errno) << "\n";
-  if (!ReplaceFile(transcriptFile, TranscriptText(radio.Transcript())))
+  if (!ReplaceFile(transcriptFile, TranscriptText(transcript)))
     std::cerr << "cannot write " << transcriptFile << ": " << std::strerror(errno) << "\n";
 }
 

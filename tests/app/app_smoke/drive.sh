@@ -8,23 +8,32 @@ source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
 touch "$out/started"
 sleep 1  # SysInfo.Ini must be written after this moment to count as written
 smoke_start "$program" "$out"
-wait_for 20 find_window "N41/N42" || fail "no main window titled N41/N42"
+wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
 main=$window
-sleep 1
 
 # Maximised: the main window covers the screen's width.
-read -r _ width < <(xdotool getwindowgeometry --shell "$main" | grep '^WIDTH' | tr '=' ' ')
-[ "$width" -ge 1000 ] || fail "the main window is not maximised: width $width"
-smoke_shot main.png
+main_maximised() {
+  read -r _ width < <(xdotool getwindowgeometry --shell "$main" | grep '^WIDTH' | tr '=' ' ')
+  [ "$width" -ge 1000 ]
+}
+wait_for 60 main_maximised || fail "the main window is not maximised: width $width, wanted 1000 or more"
 
 # The menu bar, the tool bar, the tree and the status bar are drawn: the
 # main window's picture is not one colour in each of the bands they hold.
+# The picture is taken again until they are (the first paint may still be
+# on its way); missing names what the last picture lacked.
 distinct() {  # distinct colours of main.png in the rectangle x y w h
   convert "$out/main.png" -crop "$3x$4+$1+$2" +repage -unique-colors -format "%w" info:
 }
-[ "$(distinct 0 30 400 40)" -gt 2 ] || fail "no menu and tool bar at the top"
-[ "$(distinct 0 120 180 200)" -gt 2 ] || fail "no tree at the left"
-[ "$(distinct 0 740 600 28)" -gt 2 ] || fail "no status bar at the bottom"
+main_drawn() {
+  smoke_shot main.png
+  missing=""
+  [ "$(distinct 0 30 400 40)" -gt 2 ] || missing+=" the menu and tool bar at the top;"
+  [ "$(distinct 0 120 180 200)" -gt 2 ] || missing+=" the tree at the left;"
+  [ "$(distinct 0 740 600 28)" -gt 2 ] || missing+=" the status bar at the bottom;"
+  [ -z "$missing" ]
+}
+wait_for 60 main_drawn || fail "the main window lacks:$missing"
 
 # A resting pointer costs nothing: parked over the function tree (a suite
 # control with hot tracking); the status bar's clock ticks once a second.
@@ -38,11 +47,11 @@ gone() { ! find_window "$1"; }
 xdotool key alt+s
 sleep 0.3
 xdotool key m
-wait_for 10 find_window "Model Information" || fail "Alt+S, M opened no model dialog"
+wait_for 60 find_window "Model Information" || fail "Alt+S, M opened no model dialog"
 sleep 0.5
 smoke_shot model.png
 xdotool key alt+c
-wait_for 10 gone "Model Information" || fail "Alt+C did not close the model dialog"
+wait_for 60 gone "Model Information" || fail "Alt+C did not close the model dialog"
 sleep 0.5
 smoke_shot after-model.png
 [ "$(convert "$out/main.png" "$out/after-model.png" -crop 236x12+372+752 +repage -compose difference \
@@ -63,12 +72,12 @@ sleep 0.3
 xdotool key alt+h
 sleep 0.3
 xdotool key Up Return
-wait_for 10 about_window || fail "Help > About showed no about box"
+wait_for 60 about_window || fail "Help > About showed no about box"
 sleep 0.5
 smoke_shot about.png
 eval "$(xdotool getwindowgeometry --shell "$about")"
 xdotool mousemove --sync "$((X + 8))" "$((Y + HEIGHT - 6))" click 1
-wait_for 10 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$smoke_program")\$' | grep -qx '$about'" ||
+wait_for 60 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$smoke_program")\$' | grep -qx '$about'" ||
   fail "a click on the about box's background did not close it"
 
 # File > Print Preview by its key (Ctrl+V): the report engine's preview
@@ -85,45 +94,55 @@ other_window() {  # sets other to a shown window of the program that is not the 
 xdotool windowfocus --sync "$main"
 sleep 0.3
 xdotool key ctrl+v
-wait_for 20 other_window || fail "Ctrl+V opened no preview window"
+wait_for 60 other_window || fail "Ctrl+V opened no preview window"
 preview=$other
-sleep 2  # the pages are prepared into the open window
-smoke_shot preview.png
-eval "$(xdotool getwindowgeometry --shell "$preview")"
-[ "$WIDTH" -ge 1000 ] || fail "the preview window is not maximised: width $WIDTH"
-# The white sheet on the grey desk below the tool bar, a Letter page at 100 %
-# (816 pixels wide, its frame included).
-read -r sheet_w _ sheet_x sheet_y < <(convert "$out/preview.png" -crop 990x690+4+52 +repage -fill black \
-  +opaque white -format "%@\n" info: | tr 'x+' '  ')
-sheet_x=$((sheet_x + 4)) sheet_y=$((sheet_y + 52))
-[ "$sheet_w" -ge 806 ] && [ "$sheet_w" -le 826 ] || fail "no Letter page at 100 % in the preview: width $sheet_w"
 colours() {  # distinct colours of preview.png in the rectangle x y w h
   convert "$out/preview.png" -crop "$3x$4+$1+$2" +repage -unique-colors -format "%w" info:
 }
-# The page header is on the sheet, and it is the first page: the key and
-# VOX rows stand 46 to 67 mm down (on the second page the channel group's
-# empty first row), and below them the page is empty.
-[ "$(colours "$sheet_x" "$sheet_y" 800 150)" -ge 2 ] || fail "no page header on the sheet"
-[ "$(colours $((sheet_x + 10)) $((sheet_y + 174)) 790 79)" -ge 2 ] || fail "the preview does not show the first page"
-[ "$(colours $((sheet_x + 10)) $((sheet_y + 265)) 790 380)" = 1 ] || fail "the first page holds more than its rows"
+# The pages are prepared into the open window: the picture is taken again
+# until it shows the first page, or the wait gives up with what the last
+# one lacked.
+preview_shows_first_page() {
+  smoke_shot preview.png
+  eval "$(xdotool getwindowgeometry --shell "$preview")"
+  lacking="the preview window is not maximised: width $WIDTH, wanted 1000 or more"
+  [ "$WIDTH" -ge 1000 ] || return 1
+  # The white sheet on the grey desk below the tool bar, a Letter page at
+  # 100 % (816 pixels wide, its frame included).
+  read -r sheet_w _ sheet_x sheet_y < <(convert "$out/preview.png" -crop 990x690+4+52 +repage -fill black \
+    +opaque white -format "%@\n" info: | tr 'x+' '  ')
+  sheet_x=$((sheet_x + 4)) sheet_y=$((sheet_y + 52))
+  lacking="no Letter page at 100 % in the preview: width $sheet_w, wanted 806 to 826"
+  [ "$sheet_w" -ge 806 ] && [ "$sheet_w" -le 826 ] || return 1
+  # The page header is on the sheet, and it is the first page: the key and
+  # VOX rows stand 46 to 67 mm down (on the second page the channel group's
+  # empty first row), and below them the page is empty.
+  lacking="no page header on the sheet"
+  [ "$(colours "$sheet_x" "$sheet_y" 800 150)" -ge 2 ] || return 1
+  lacking="the preview does not show the first page"
+  [ "$(colours $((sheet_x + 10)) $((sheet_y + 174)) 790 79)" -ge 2 ] || return 1
+  lacking="the first page holds more than its rows"
+  [ "$(colours $((sheet_x + 10)) $((sheet_y + 265)) 790 380)" = 1 ]
+}
+wait_for 60 preview_shows_first_page || fail "$lacking"
 xdotool windowfocus --sync "$preview"
 sleep 0.3
 xdotool key Escape
-wait_for 10 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$smoke_program")\$' | grep -qx '$preview'" ||
+wait_for 60 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$smoke_program")\$' | grep -qx '$preview'" ||
   fail "Escape did not close the preview window"
 
 # Alt+F4 asks the exit question; Return answers Yes and the program ends.
 xdotool windowfocus --sync "$main"
 sleep 0.3
 xdotool key alt+F4
-wait_for 10 find_window "Confirmation" || fail "Alt+F4 asked nothing"
+wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing"
 sleep 0.5
 smoke_shot question.png
 xdotool windowfocus --sync "$window"
 sleep 0.3
 xdotool key Return
 trap - EXIT
-wait_for 10 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }
+wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }
 status=0
 wait "$smoke_pid" || status=$?
 [ "$status" = 0 ] || fail "the program ended with status $status"

@@ -45,7 +45,7 @@ simulator_pid=$simulator_proc_PID
 stop_simulator() { kill -TERM "$simulator_pid" 2>/dev/null || true; wait "$simulator_pid" 2>/dev/null || true; }
 trap stop_simulator EXIT
 slave=""
-read -r -t 10 slave <&"${simulator_proc[0]}" || true
+read -r -t 60 slave <&"${simulator_proc[0]}" || true
 [ -n "$slave" ] || { cat "$out/radio.err"; fail "the simulator printed no slave path"; }
 export VXN_COM1=$slave
 echo "the simulated radio serves COM1 on $slave"
@@ -54,7 +54,7 @@ echo "the simulated radio serves COM1 on $slave"
 grep -qx 'Com=COM1' "$out/prog/SysInfo.Ini" || fail "SysInfo.Ini does not name COM1"
 smoke_start "$program" "$out"
 trap 'smoke_finish; stop_simulator' EXIT
-wait_for 20 find_window "N41/N42" || fail "no main window titled N41/N42"
+wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
 main=$window
 sleep 1
 
@@ -68,23 +68,23 @@ answer_confirmation() {  # <what> <start> <limit in seconds>
   xdotool windowfocus --sync "$window"
   sleep 0.2
   xdotool key Return
-  wait_for 10 gone "Confirmation" || fail "Return did not answer the box after the $1"
+  wait_for 60 gone "Confirmation" || fail "Return did not answer the box after the $1"
 }
 
 # Read: the read dialog's OK by its mnemonic; mid-transfer its bar moves.
 xdotool windowfocus --sync "$main"
 sleep 0.3
 xdotool key ctrl+r
-wait_for 10 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog"
+wait_for 60 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog"
 xdotool windowfocus --sync "$window"
 sleep 0.5
 start=$(seconds)
 xdotool key alt+o
 sleep 2.5
 smoke_shot read-dialog.png
-answer_confirmation read "$start" 30
+answer_confirmation read "$start" 120
 read_time=$elapsed
-wait_for 10 gone "Read data From radio" || fail "the read dialog stayed open after the box"
+wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box"
 sleep 1
 smoke_shot after-read.png
 
@@ -92,14 +92,14 @@ smoke_shot after-read.png
 xdotool windowfocus --sync "$main"
 sleep 0.3
 xdotool key ctrl+s
-wait_for 10 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
+wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
 xdotool windowfocus --sync "$window"
 sleep 0.3
 xdotool key alt+n
 xdotool type --delay 20 "$out/saved.dat"
 xdotool key Return
-wait_for 10 test -s "$out/saved.dat" || fail "Ctrl+S and a typed name saved no file"
-wait_for 10 gone "Save As" || fail "the save dialog stayed open"
+wait_for 60 test -s "$out/saved.dat" || fail "Ctrl+S and a typed name saved no file"
+wait_for 60 gone "Save As" || fail "the save dialog stayed open"
 # The file's bytes 16-447 hold radio 0x000-0x1AF: the radio's memory as
 # read, which the clamp left as it was.
 cmp <(tail -c +17 "$out/saved.dat" | head -c 432) <(head -c 432 "$out/radio.mem") ||
@@ -109,20 +109,20 @@ cmp <(tail -c +17 "$out/saved.dat" | head -c 432) <(head -c 432 "$out/radio.mem"
 xdotool windowfocus --sync "$main"
 sleep 0.3
 xdotool key ctrl+w
-wait_for 10 find_window "Write data to radio" || fail "Ctrl+W opened no write dialog"
+wait_for 60 find_window "Write data to radio" || fail "Ctrl+W opened no write dialog"
 dialog=$window
 xdotool windowfocus --sync "$dialog"
 sleep 0.5
 start=$(seconds)
 xdotool key alt+o
-answer_confirmation write "$start" 30
+answer_confirmation write "$start" 120
 write_time=$elapsed
 sleep 0.5
 find_window "Write data to radio" || fail "the write dialog closed after a success"
 xdotool windowfocus --sync "$window"
 sleep 0.3
 xdotool key alt+c
-wait_for 10 gone "Write data to radio" || fail "Alt+C did not close the write dialog"
+wait_for 60 gone "Write data to radio" || fail "Alt+C did not close the write dialog"
 
 # Save again: the file has its name now, so no dialog; the write stamped a
 # new write time into the image.
@@ -130,12 +130,12 @@ xdotool windowfocus --sync "$main"
 sleep 0.3
 before=$(md5sum <"$out/saved.dat")
 xdotool key ctrl+s
-wait_for 10 bash -c "[ \"\$(md5sum <'$out/saved.dat')\" != '$before' ]" || fail "the second Ctrl+S saved nothing new"
+wait_for 60 bash -c "[ \"\$(md5sum <'$out/saved.dat')\" != '$before' ]" || fail "the second Ctrl+S saved nothing new"
 gone "Save As" || fail "the second Ctrl+S asked for a name"
 # The simulator saves its memory after the session: 0x000-0x19F equal the
 # file's bytes 16-431.
 same_as_file() { cmp -s <(head -c 416 "$out/radio.mem") <(tail -c +17 "$out/saved.dat" | head -c 416); }
-wait_for 10 same_as_file ||
+wait_for 60 same_as_file ||
   fail "the radio's memory 0x000-0x19F differs from the saved file's bytes 16-431"
 
 times() {  # <what> <measured> <bound>
@@ -149,12 +149,12 @@ times write "$write_time" 3.74
 xdotool windowfocus --sync "$main"
 sleep 0.3
 xdotool key alt+F4
-wait_for 10 find_window "Confirmation" || fail "Alt+F4 asked nothing"
+wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing"
 xdotool windowfocus --sync "$window"
 sleep 0.3
 xdotool key Return
 trap stop_simulator EXIT
-wait_for 10 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }
+wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }
 status=0
 wait "$smoke_pid" || status=$?
 [ "$status" = 0 ] || fail "the program ended with status $status"

@@ -7,12 +7,12 @@ add_test(NAME app_smoke
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
           ${CMAKE_BINARY_DIR}/app_smoke_out)
 # 77: the X tools are missing on this machine (CI installs them).
-set_tests_properties(app_smoke PROPERTIES LABELS app TIMEOUT 150 SKIP_RETURN_CODE 77)
+set_tests_properties(app_smoke PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
 
 # A simulated radio served on a pseudo-terminal, for the program run as a
 # person runs it; its own test speaks to it as the program's port would.
 add_executable(radio_simulator ${CMAKE_CURRENT_LIST_DIR}/RadioSimulator.cpp)
-target_link_libraries(radio_simulator PRIVATE vxn_test_support)
+target_link_libraries(radio_simulator PRIVATE vxn_test_support vxn_win)
 target_compile_options(radio_simulator PRIVATE ${VXN_TEST_SANITIZE_OPTIONS})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/app/RadioSimulatorTest.cpp PROPERTIES
   COMPILE_DEFINITIONS VXN_RADIO_SIMULATOR="$<TARGET_FILE:radio_simulator>")
@@ -25,7 +25,7 @@ add_test(NAME app_radio_smoke
   COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
           bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
           ${CMAKE_BINARY_DIR}/app_radio_smoke_out drive_radio.sh)
-set_tests_properties(app_radio_smoke PROPERTIES LABELS app TIMEOUT 150 SKIP_RETURN_CODE 77)
+set_tests_properties(app_radio_smoke PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
 
 # A desktop's close request sent to the main window while the radio is read
 # (drive_close_during_read.sh), without a window manager and under openbox:
@@ -38,13 +38,12 @@ foreach(wm none openbox)
   if(NOT wm STREQUAL "none")
     set(name ${name}_${wm})
   endif()
-  # A long walk: a loaded machine gets five minutes for it.
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
-            CLOSE_REQUEST=$<TARGET_FILE:close_request> VXN_SMOKE_SECONDS=300
+            CLOSE_REQUEST=$<TARGET_FILE:close_request>
             bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
             ${CMAKE_BINARY_DIR}/${name}_out drive_close_during_read.sh)
-  set_tests_properties(${name} PROPERTIES LABELS app TIMEOUT 330 SKIP_RETURN_CODE 77)
+  set_tests_properties(${name} PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
   if(NOT wm STREQUAL "none")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT VXN_SMOKE_WM=${wm})
   endif()

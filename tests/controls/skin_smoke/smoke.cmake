@@ -8,4 +8,4 @@ target_compile_definitions(skin_smoke PRIVATE
 add_test(NAME skin_smoke
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:skin_smoke> ${CMAKE_BINARY_DIR}/skin_smoke_out)
 # 77: the X tools are missing on this machine (CI installs them).
-set_tests_properties(skin_smoke PROPERTIES LABELS controls TIMEOUT 150 SKIP_RETURN_CODE 77)
+set_tests_properties(skin_smoke PROPERTIES LABELS controls TIMEOUT 960 SKIP_RETURN_CODE 77)

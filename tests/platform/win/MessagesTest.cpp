@@ -272,7 +272,7 @@ TEST_F(Messages, WaitingWakesForATimerOnTheRealClock) {
   EXPECT_EQ(m.message, WM_TIMER);
   EXPECT_EQ(m.wParam, 9u);
   EXPECT_GE(took, std::chrono::milliseconds(25));
-  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_LT(took, std::chrono::seconds(30));  // a failure bound: the wait woke at all
   KillTimer(w, 9);
 }
 

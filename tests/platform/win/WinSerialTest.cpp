@@ -68,7 +68,7 @@ class PtyPort : public ::testing::Test {
   }
   std::string Receive(size_t count) {
     std::string got;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (got.size() < count && std::chrono::steady_clock::now() < end) {
       pollfd p{master_, POLLIN, 0};
       if (poll(&p, 1, 50) > 0) {
@@ -85,9 +85,10 @@ class PtyPort : public ::testing::Test {
     EXPECT_TRUE(ClearCommError(handle_, &errors, &stat));
     return stat.cbInQue;
   }
-  // Waits (really) until the receive queue holds count bytes.
+  // Waits (really) until the receive queue holds count bytes, a minute at
+  // most.
   bool AwaitInQueue(DWORD count) {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 6000; ++i) {
       if (InQueue() == count) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -191,7 +192,7 @@ TEST_F(PtyPort, OverlappedWriteAndReadComplete) {
   EXPECT_EQ(GetLastError(), ERROR_IO_INCOMPLETE);
   Send("ab");
   Send("cd");
-  ASSERT_EQ(WaitForSingleObject(&readDone, 3000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(&readDone, 60000), WAIT_OBJECT_0);
   ASSERT_TRUE(GetOverlappedResult(handle_, &ro, &got, FALSE));
   EXPECT_EQ(got, 4u);
   EXPECT_EQ(std::string(buf, 4), "abcd");
@@ -214,7 +215,7 @@ TEST_F(PtyPort, BlockedWriteCompletesWhenDrainedOrEndsOnPurge) {
   ASSERT_FALSE(WriteFile(handle_, block.data(), static_cast<DWORD>(block.size()), &written, &ov));
   ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
   EXPECT_EQ(Receive(block.size()).size(), block.size());
-  ASSERT_EQ(WaitForSingleObject(&done, 3000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(&done, 60000), WAIT_OBJECT_0);
   ASSERT_TRUE(GetOverlappedResult(handle_, &ov, &written, FALSE));
   EXPECT_EQ(written, block.size());
 
@@ -267,7 +268,7 @@ TEST_F(PtyPort, WaitCommEventWakesOnArrivalOnlyAndEndsOnMaskChange) {
   ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
   EXPECT_EQ(WaitForSingleObject(&done, 100), WAIT_TIMEOUT);
   Send("xyz");
-  ASSERT_EQ(WaitForSingleObject(&done, 3000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(&done, 60000), WAIT_OBJECT_0);
   DWORD unused = 0;
   ASSERT_TRUE(GetOverlappedResult(handle_, &ov, &unused, FALSE));
   EXPECT_EQ(events, EV_RXCHAR);
@@ -279,7 +280,7 @@ TEST_F(PtyPort, WaitCommEventWakesOnArrivalOnlyAndEndsOnMaskChange) {
 
   // A mask change ends the pending wait with no event.
   ASSERT_TRUE(SetCommMask(handle_, 0));
-  ASSERT_EQ(WaitForSingleObject(&done, 3000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(&done, 60000), WAIT_OBJECT_0);
   EXPECT_TRUE(GetOverlappedResult(handle_, &ov, &unused, FALSE));
   EXPECT_EQ(events, 0u);
 }
@@ -294,7 +295,7 @@ TEST_F(PtyPort, HangUpFailsThePendingWait) {
   EXPECT_FALSE(WaitCommEvent(handle_, &events, &ov));
   close(master_);
   master_ = -1;
-  ASSERT_EQ(WaitForSingleObject(&done, 3000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(&done, 60000), WAIT_OBJECT_0);
   DWORD unused = 0;
   EXPECT_FALSE(GetOverlappedResult(handle_, &ov, &unused, FALSE));
   EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);

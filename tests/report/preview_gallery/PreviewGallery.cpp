@@ -6,7 +6,8 @@
 // two-page view puts the second sheet beside the first, and that the
 // whole-page and next-page buttons work when clicked; with --show it stays
 // on the desktop backend for the virtual-X run, telling the script (ready
-// file) where the sheet, the desk and the buttons are, and ends when asked
+// file) where the sheet, the desk, the buttons and the status bar are, and
+// ends when asked
 // (SIGTERM), checking the page and zoom the clicks left.
 #include <cstdio>
 #include <string>
@@ -125,10 +126,13 @@ int main(int argc, char** argv) {
   const TPoint next = Middle(form->NextB);
   if (show) {
     auto point = [](const TPoint& p) { return std::to_string(p.X) + " " + std::to_string(p.Y); };
+    const TPoint statusTopLeft = form->StatusBar->ClientToScreen({0, 0});
+    const std::string statusBar = point(statusTopLeft) + " " + std::to_string(form->StatusBar->Width()) + " " +
+                                  std::to_string(form->StatusBar->Height());
     RunShownGallery(form, dir,
                     "sheet " + point(inSheet) + " " + RgbText(white) + "\n" + "desk " + point(onDesk) + " " +
                         RgbText(desk) + "\n" + "wholepage " + point(wholePage) + "\n" + "next " + point(next) +
-                        "\n");
+                        "\n" + "statusbar " + statusBar + "\n");
   } else {
     GalleryClick(wholePage);
     SnapshotWindow(form->Handle(), picture);

@@ -5,4 +5,4 @@ target_link_libraries(report_startup_probe PRIVATE vxn_report)
 target_compile_definitions(report_startup_probe PRIVATE
   VXN_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 add_test(NAME report_startup_probe COMMAND report_startup_probe)
-set_tests_properties(report_startup_probe PROPERTIES LABELS report TIMEOUT 60)
+set_tests_properties(report_startup_probe PROPERTIES LABELS report TIMEOUT 300)

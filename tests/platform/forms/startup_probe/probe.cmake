@@ -5,4 +5,4 @@ target_link_libraries(startup_probe PRIVATE vxn_forms)
 target_compile_definitions(startup_probe PRIVATE
   VXN_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 add_test(NAME startup_probe COMMAND startup_probe)
-set_tests_properties(startup_probe PROPERTIES LABELS forms TIMEOUT 60)
+set_tests_properties(startup_probe PROPERTIES LABELS forms TIMEOUT 300)

@@ -27,13 +27,14 @@ extern "C" const char* __lsan_default_options() {
 
 namespace {
 
-constexpr int kDeadlineMs = 60000;
+constexpr int kDeadlineMs = 960000;  // past the smoke run's own time-out
 
 struct State {
   std::string Dir;
   int Apply = 0;
   bool Check = false;
   int First = 0;
+  int Popups = 0;  // popup menus about to open, so the script knows when to answer one
   std::string Text;
   int CloseQuery = 0;
   int Closed = 0;
@@ -44,7 +45,7 @@ struct State {
     std::string tmp = Dir + "/state.tmp";
     {
       std::ofstream out(tmp);
-      out << "apply=" << Apply << "\ncheck=" << Check << "\nfirst=" << First << "\ntext=" << Text
+      out << "apply=" << Apply << "\ncheck=" << Check << "\nfirst=" << First << "\npopups=" << Popups << "\ntext=" << Text
           << "\nclosequery=" << CloseQuery << "\nclosed=" << Closed << "\nchild=" << Child
           << "\nchildclosed=" << ChildClosed << "\n";
     }
@@ -91,6 +92,10 @@ struct Handlers {
   }
   void First(TObject*) {
     ++g_state.First;
+    g_state.Save();
+  }
+  void Popup(TObject*) {
+    ++g_state.Popups;
     g_state.Save();
   }
   void Query(TObject*, bool& CanClose) {
@@ -215,6 +220,7 @@ int main(int argc, char** argv) {
     apply->OnClick = TNotifyEvent(&handlers, &Handlers::Apply);
     check->OnClick = TNotifyEvent(&handlers, &Handlers::Checked);
     first->OnClick = TNotifyEvent(&handlers, &Handlers::First);
+    menu->OnPopup = TNotifyEvent(&handlers, &Handlers::Popup);
     form->OnCloseQuery = TCloseQueryEvent(&handlers, &Handlers::Query);
     form->OnClose = TCloseEvent(&handlers, &Handlers::Close);
     deadline->SetOnTimer(TNotifyEvent(&handlers, &Handlers::Deadline));

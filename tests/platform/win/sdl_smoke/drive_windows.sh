@@ -11,14 +11,14 @@ source "$(cd "$(dirname "$0")" && pwd)/../../../support/XSmoke.sh"
 smoke_start --sigterm --show-file state "$program" "$out"
 rm -f "$out/dialog"
 
-wait_for 20 test -f "$out/ready" || fail "the program did not come up"
+wait_for 60 test -f "$out/ready" || fail "the program did not come up"
 read -r _ tx ty < <(grep '^tree' "$out/ready")
 read -r _ cx cy < <(grep '^combo' "$out/ready")
 read -r _ ox oy < <(grep '^owner' "$out/ready")
-wait_for 10 find_window "Windows use" || fail "no X window titled 'Windows use'"
+wait_for 60 find_window "Windows use" || fail "no X window titled 'Windows use'"
 xdotool windowfocus --sync "$window"
 sleep 0.5
-state_is() { wait_for 5 grep -q "^$1\$" "$out/state"; }
+state_is() { wait_for 60 grep -q "^$1\$" "$out/state"; }
 
 # Alt+F opens the File menu with its first item chosen: Return runs Save.
 # Alt is held a while, as a person holds it.
@@ -59,14 +59,14 @@ xdotool mousemove --sync "$tx" "$ty" click 1
 state_is tree=0 || fail "a click on the tree did not select its first node"
 xdotool key ctrl+d
 state_is dialog=1 || fail "Ctrl+D did not open the dialog"
-wait_for 5 test -f "$out/dialog" || fail "the dialog did not say where it is"
+wait_for 60 test -f "$out/dialog" || fail "the dialog did not say where it is"
 read -r _ dx dy < <(grep '^dialog' "$out/dialog")
 sleep 0.5
 # A click on the owner leaves the dialog on top, and keys still reach it.
 xdotool mousemove --sync "$ox" "$oy" click 1
 sleep 0.8
 smoke_shot dialog-owner-clicked.png
-[ "$(pixel "$dx" "$dy")" = "255,255,0" ] || fail "a click on its owner hid the modal dialog (pixel $(pixel "$dx" "$dy"))"
+wait_pixel 60 "$dx" "$dy" = "255,255,0" || fail "a click on its owner hid the modal dialog (pixel $seen), wanted 255,255,0"
 xdotool key Escape
 state_is dialog=2 || fail "Escape after a click on the owner did not close the dialog"
 sleep 0.3
@@ -77,7 +77,7 @@ grep -q '^editkeys=0$' "$out/state" || fail "after the dialog the keys went to t
 # Alt+F4 closes the frame through its close query; the program ends cleanly.
 xdotool key alt+F4
 state_is closequery=1 || fail "Alt+F4 did not ask the frame's close query"
-wait_for 10 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "Alt+F4 did not close the frame"
+wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "Alt+F4 did not close the frame"
 trap - EXIT
 status=0
 wait "$smoke_pid" || status=$?

@@ -7,7 +7,7 @@ target_compile_definitions(sdl_smoke PRIVATE
 add_test(NAME sdl_smoke
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:sdl_smoke> ${CMAKE_BINARY_DIR}/sdl_smoke_out)
 # 77: the X tools are missing on this machine (CI installs them).
-set_tests_properties(sdl_smoke PROPERTIES LABELS win TIMEOUT 150 SKIP_RETURN_CODE 77)
+set_tests_properties(sdl_smoke PROPERTIES LABELS win TIMEOUT 960 SKIP_RETURN_CODE 77)
 
 # A form used as a person uses it (mnemonics, a popup menu, typing, idle
 # sleep, SIGTERM), driven by drive_use.sh.
@@ -18,14 +18,14 @@ target_compile_definitions(sdl_desktop_use PRIVATE
 add_test(NAME sdl_desktop_use
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:sdl_desktop_use> ${CMAKE_BINARY_DIR}/sdl_desktop_use_out
           drive_use.sh)
-set_tests_properties(sdl_desktop_use PROPERTIES LABELS win TIMEOUT 150 SKIP_RETURN_CODE 77)
+set_tests_properties(sdl_desktop_use PROPERTIES LABELS win TIMEOUT 960 SKIP_RETURN_CODE 77)
 
 # The same program as an MDI frame: a maximised child's buttons and icon in
 # the frame's menu bar, by mouse (drive_mdi.sh).
 add_test(NAME sdl_mdi_use
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:sdl_desktop_use> ${CMAKE_BINARY_DIR}/sdl_mdi_use_out
           drive_mdi.sh)
-set_tests_properties(sdl_mdi_use PROPERTIES LABELS win TIMEOUT 150 SKIP_RETURN_CODE 77)
+set_tests_properties(sdl_mdi_use PROPERTIES LABELS win TIMEOUT 960 SKIP_RETURN_CODE 77)
 
 # A person's use of the program's windows (menus by Alt keys, modal dialogs
 # above their owner, focus coming back, Alt+F4), driven by
@@ -40,5 +40,5 @@ add_test(NAME sdl_windows_use
 add_test(NAME sdl_windows_use_openbox
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:sdl_windows_use>
           ${CMAKE_BINARY_DIR}/sdl_windows_use_openbox_out drive_windows.sh)
-set_tests_properties(sdl_windows_use sdl_windows_use_openbox PROPERTIES LABELS win TIMEOUT 150 SKIP_RETURN_CODE 77)
+set_tests_properties(sdl_windows_use sdl_windows_use_openbox PROPERTIES LABELS win TIMEOUT 960 SKIP_RETURN_CODE 77)
 set_tests_properties(sdl_windows_use_openbox PROPERTIES ENVIRONMENT VXN_SMOKE_WM=openbox)

@@ -5,4 +5,4 @@ target_link_libraries(theme_gallery PRIVATE vxn_win)
 target_compile_definitions(theme_gallery PRIVATE
   VXN_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 add_test(NAME theme_gallery COMMAND theme_gallery ${CMAKE_BINARY_DIR}/theme_gallery_out)
-set_tests_properties(theme_gallery PROPERTIES LABELS win TIMEOUT 60)
+set_tests_properties(theme_gallery PROPERTIES LABELS win TIMEOUT 300)

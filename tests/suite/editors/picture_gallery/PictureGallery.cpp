@@ -79,6 +79,15 @@ struct PopupReporter : TObject {
     }
     std::rename((Dir + "/popup.tmp").c_str(), (Dir + "/popup").c_str());
   }
+  // The popup closed, with what the editor then holds: the script waits for
+  // this before it asks the program to end.
+  void Closed(TObject*) {
+    {
+      std::ofstream out(Dir + "/closed.tmp");
+      out << VarToStr(Edit->EditValue()) << "\n";
+    }
+    std::rename((Dir + "/closed.tmp").c_str(), (Dir + "/closed").c_str());
+  }
 };
 
 }  // namespace
@@ -133,6 +142,7 @@ int main(int argc, char** argv) {
     reporter.Dir = dir;
     reporter.Edit = blob;
     blobProps->OnPopup = TNotifyEvent(&reporter, &PopupReporter::Popped);
+    blobProps->OnCloseUp = TNotifyEvent(&reporter, &PopupReporter::Closed);
     RunShownGallery(form, dir,
                     "picture " + Point(pictureAt) + " " + RgbText(kRed) + "\n" + "blobbutton " + Point(blobButton) +
                         "\n");

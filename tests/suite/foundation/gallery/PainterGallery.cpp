@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
     auto* control = new TPageControl(form);
     control->SetParent(form);
     control->SetBounds(10, gallery.Height() + 5, 240, 150);
-    EndGalleryAfterAMinute(form);
+    EndGalleryLeftBehind(form);
     form->Show();
     Application->ProcessMessages();
     {

@@ -14,6 +14,6 @@ add_test(NAME painter_gallery_no_styles
           bash -c "mkdir -p '${gallery_out}/no-styles' && '$<TARGET_FILE:painter_gallery>' '${gallery_out}/no-styles' && test -s '${gallery_out}/no-styles/painter-gallery.png'")
 add_test(NAME painter_gallery_smoke
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:painter_gallery> ${gallery_out}/smoke)
-set_tests_properties(painter_gallery painter_gallery_no_styles PROPERTIES LABELS foundation TIMEOUT 60)
+set_tests_properties(painter_gallery painter_gallery_no_styles PROPERTIES LABELS foundation TIMEOUT 300)
 # 77: the X tools are missing on this machine (CI installs them).
-set_tests_properties(painter_gallery_smoke PROPERTIES LABELS foundation TIMEOUT 150 SKIP_RETURN_CODE 77)
+set_tests_properties(painter_gallery_smoke PROPERTIES LABELS foundation TIMEOUT 960 SKIP_RETURN_CODE 77)

@@ -12,7 +12,7 @@ foreach(themes 1 0)
   add_test(NAME pc_style_gallery_themes_${themes}
     COMMAND ${CMAKE_COMMAND} -E env VXN_DISPLAY=headless VXN_THEMES=${themes}
             bash -c "mkdir -p '${pc_gallery_out}/${themes}' && '$<TARGET_FILE:pc_style_gallery>' '${pc_gallery_out}/${themes}' && test -s '${pc_gallery_out}/${themes}/pc-style-OneNote.png' && test -s '${pc_gallery_out}/${themes}/pc-style-Tabs.png'")
-  set_tests_properties(pc_style_gallery_themes_${themes} PROPERTIES LABELS pagecontrol TIMEOUT 60)
+  set_tests_properties(pc_style_gallery_themes_${themes} PROPERTIES LABELS pagecontrol TIMEOUT 300)
 endforeach()
 
 # A form with a page control of three sheets: drawn headless with our visual
