@@ -37,14 +37,12 @@ for run in $(seq "$runs"); do
   # ctest's own summary: the pass count and the failed tests' lines.
   passed=$(grep -E '^[0-9]+% tests passed' "$log" || echo "no summary (ctest ended with $status)")
   failures=$(sed -n '/^The following tests FAILED:/,$p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ' || true)
+  echo "run $run: $passed"
+  summary+=("run $run: $passed")
   if [ "$status" -ne 0 ]; then
     failed_runs=$((failed_runs + 1))
-    summary+=("run $run: $passed")
     [ -n "$failures" ] && summary+=("$failures")
-  else
-    summary+=("run $run: $passed")
   fi
-  echo "${summary[-1]}" | head -1
 done
 
 echo "--- $runs runs under full load on $(nproc) cores, logs in $logs"
