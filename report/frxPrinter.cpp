@@ -238,6 +238,10 @@ void TfrxPrinter::SetPrintPaper(Integer APaper, bool ALandscape, Extended AWidth
                                 Integer ADuplex) {
   if (!DevMode_) return;
   DEVMODE& m = *DevMode_;
+  // Mended: the paper and orientation the user changed in the properties
+  // dialog reach every sheet of the job, over what each page asks for.
+  if (ChosenPaper != -1) APaper = ChosenPaper;
+  if (ChosenOrientation != -1) ALandscape = ChosenOrientation == DMORIENT_LANDSCAPE;
   m.dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DEFAULTSOURCE;
   if (ADuplex != 1) m.dmFields |= DM_DUPLEX;
   if (APaper == kCustomPaper) {
@@ -276,7 +280,7 @@ bool TfrxPrinter::FailJob() {
     Printing = false;
     RawJob_ = false;
     if (DevMode_) RecreateDC();
-    Bin = -1;
+    ForgetChoices();
   }
   return false;
 }
@@ -311,7 +315,7 @@ bool TfrxPrinter::EndJob() {
   DocOpen_ = false;
   Printing = false;
   RecreateDC();
-  Bin = -1;
+  ForgetChoices();
   return ok;
 }
 
@@ -321,7 +325,7 @@ bool TfrxPrinter::AbortJob() {
   DocOpen_ = false;
   Printing = false;
   RecreateDC();
-  Bin = -1;
+  ForgetChoices();
   return ok;
 }
 
@@ -356,14 +360,25 @@ bool TfrxPrinter::EndRawJob() {
   return ok;
 }
 
+void TfrxCustomPrinter::ForgetChoices() {
+  Bin = -1;
+  ChosenPaper = -1;
+  ChosenOrientation = -1;
+}
+
 void TfrxPrinter::ShowProperties() {
   Initialise();
   if (!DevMode_) return;
   HWND owner = Screen && Screen->ActiveForm() ? Screen->ActiveForm()->Handle() : nullptr;
+  const short paperShown = DevMode_->dmPaperSize, orientationShown = DevMode_->dmOrientation;
   LONG answer = DocumentProperties(owner, Handle, PrinterName().c_str(), DevMode_, DevMode_,
                                    DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
   if (answer != IDOK) return;
   Bin = DevMode_->dmDefaultSource;
+  // What the user changed is the job's; what was left as shown stays each page's.
+  if (DevMode_->dmPaperSize != paperShown && DevMode_->dmPaperSize != kCustomPaper)
+    ChosenPaper = DevMode_->dmPaperSize;
+  if (DevMode_->dmOrientation != orientationShown) ChosenOrientation = DevMode_->dmOrientation;
   RecreateDC();
 }
 

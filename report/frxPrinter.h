@@ -70,8 +70,14 @@ class TfrxCustomPrinter : public TObject {
   Extended TopMargin = 0;
   Extended RightMargin = 0;
   Extended BottomMargin = 0;
-  // Chosen in the properties dialog; -1 = none.
+  // Chosen in the properties dialog for the next job; -1 = none.
   Integer Bin = -1;
+  // Paper code and orientation (DMORIENT_*) changed in the properties
+  // dialog for the next job; -1 = none: each sheet takes its page's.
+  Integer ChosenPaper = -1;
+  Integer ChosenOrientation = -1;
+  // Drops the properties dialog's choices once their job is over.
+  void ForgetChoices();
   bool Initialized = false;
   bool Printing = false;
   std::string Title;

@@ -347,21 +347,26 @@ void TcxComboBoxLookupData::InitializeList(TWinControl* Parent) {
 }
 
 TSize TcxComboBoxLookupData::CalculateListSize(Integer AAvailableHeight, Integer AAvailableWidth) {
-  (void)AAvailableHeight;  // the window is fitted into the work area later
   TcxComboBoxListBox* list = ComboList();
   if (!list) return TSize{0, 0};
   const Integer count = ItemCount();
-  const Integer rows = std::min(ActiveProperties()->DropDownRowCount(), count);
-  TSize size{0, list->HeightForItemCount(rows)};
   Integer widest = 0;
   for (Integer i = 0; i < count; ++i) widest = std::max(widest, list->ItemWidthOf(i));
-  size.cx = widest + 4;
+  TSize size{widest + 4, 0};
   if (list->HandleAllocated()) {
     SendMessage(list->Handle(), LB_SETHORIZONTALEXTENT, 0, 0);
     SendMessage(list->Handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(size.cx), 0);
   }
-  if (count > ActiveProperties()->DropDownRowCount()) size.cx += GetSystemMetrics(SM_CXVSCROLL);
-  if (AAvailableWidth > 0 && AAvailableWidth < size.cx) size.cy += GetSystemMetrics(SM_CYHSCROLL);
+  Integer rows = std::min(ActiveProperties()->DropDownRowCount(), count);
+  const bool horizontalBar =
+      AAvailableWidth > 0 && AAvailableWidth < size.cx + (count > rows ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  const Integer barHeight = horizontalBar ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+  // Mended: a list taller than the room beside the edit shows the whole rows
+  // that fit, rather than being cut through a row by the work area's edge.
+  if (AAvailableHeight > 0)
+    while (rows > 1 && list->HeightForItemCount(rows) + barHeight > AAvailableHeight) --rows;
+  size.cy = list->HeightForItemCount(rows) + barHeight;
+  if (count > rows) size.cx += GetSystemMetrics(SM_CXVSCROLL);
   return size;
 }
 

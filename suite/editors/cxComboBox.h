@@ -164,8 +164,9 @@ class TcxComboBoxLookupData : public TcxCustomTextEditLookupData {
   TClass ListBoxClass() override;
   void InitializeList(TWinControl* Parent) override;
   bool AdjustListSize(TSize& Size, Integer AMaxHeight) override;
-  // The list's size for the rows shown; AAvailableWidth decides whether a
-  // horizontal scroll bar is needed.
+  // The list's size for the rows shown, no more whole rows than fit into
+  // AAvailableHeight; AAvailableWidth decides whether a horizontal scroll
+  // bar is needed.
   virtual TSize CalculateListSize(Integer AAvailableHeight, Integer AAvailableWidth);
   using TcxCustomTextEditLookupData::CalculateListSize;
 

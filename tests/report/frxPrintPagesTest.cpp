@@ -461,6 +461,7 @@ TEST_F(frxPrintPagesTest, PropertiesChooseTheJobsTrayAndSidesAndCancelKeepsThem)
                chosen(p->PaperBox()), chosen(p->SourceBox()), p->SidesBox() ? chosen(p->SidesBox()) : "",
                p->PortraitButton()->Checked()};
       p->SourceBox()->SetItemIndex(p->SourceBox()->Items()->IndexOf("Lower Tray"));
+      p->PaperBox()->SetItemIndex(p->PaperBox()->Items()->IndexOf("Letter"));
       p->SidesBox()->SetItemIndex(1);
       p->LandscapeButton()->SetChecked(true);
       (answer == mrOk ? p->OkButton() : p->CancelButton())->Click();
@@ -481,12 +482,22 @@ TEST_F(frxPrintPagesTest, PropertiesChooseTheJobsTrayAndSidesAndCancelKeepsThem)
   ASSERT_EQ(fake->jobs.size(), 1u);
   EXPECT_EQ(fake->jobs[0]->ticket.source, "") << "Cancel left the automatic tray";
   EXPECT_EQ(fake->jobs[0]->ticket.sides, "one-sided");
+  // The sheets: the page's A4 portrait after Cancel, the chosen Letter
+  // landscape after OK (in points).
+  auto sheetOf = [&](size_t job) {
+    std::vector<PdfPage> pages = ReadPdfPages(fake->jobs[job]->data);
+    return pages.empty() ? PdfPage{} : pages.front();
+  };
+  EXPECT_NEAR(sheetOf(0).width, 595.3, 1.5);
+  EXPECT_NEAR(sheetOf(0).height, 841.9, 1.5);
 
   answer = mrOk;
   ASSERT_TRUE(r.report.PrintPrepared()) << win::GetLastPrintErrorText();
   ASSERT_EQ(fake->jobs.size(), 2u);
   EXPECT_EQ(fake->jobs[1]->ticket.source, "bottom");
   EXPECT_EQ(fake->jobs[1]->ticket.sides, "two-sided-long-edge");
+  EXPECT_NEAR(sheetOf(1).width, 792.0, 1.5) << "the chosen paper and orientation reach the sheet";
+  EXPECT_NEAR(sheetOf(1).height, 612.0, 1.5);
   auto* printer = dynamic_cast<TfrxPrinter*>(frxPrinterList()->CurrentPrinter());
   ASSERT_NE(printer, nullptr);
   EXPECT_EQ(printer->DevMode()->dmDuplex, win::DMDUP_VERTICAL);

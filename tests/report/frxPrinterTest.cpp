@@ -209,6 +209,60 @@ TEST_F(frxPrinters, PropertiesDialogChoosesTheBinOnlyWhenConfirmed) {
   EXPECT_EQ(dynamic_cast<TfrxPrinter*>(p)->DevMode()->dmDefaultSource, DMBIN_MANUAL);
 }
 
+// Paper and orientation changed in the properties dialog are what the job's
+// sheets print on, whatever each page asks for; a dialog confirmed without
+// a change, and the next job, leave each sheet its page's paper.
+TEST_F(frxPrinters, PaperAndOrientationChosenInPropertiesReachTheJobsSheets) {
+  AddOffice("Office", true);
+  auto* p = Fill()->CurrentPrinter();
+  p->SetViewPaper(DMPAPER_A4, 0, 0, false);
+  // A job of two A4 portrait pages; the PDF's sheet sizes in points.
+  auto printJob = [&] {
+    const size_t before = fake->jobs.size();
+    for (int sheet = 0; sheet < 2; ++sheet) {
+      p->SetPrintPaper(DMPAPER_A4, false, 210, 297, DMBIN_AUTO, 1);
+      if (sheet == 0) EXPECT_TRUE(p->StartJob()) << GetLastPrintErrorText();
+      EXPECT_TRUE(p->StartSheet());
+      EXPECT_TRUE(p->EndSheet());
+    }
+    EXPECT_TRUE(p->EndJob()) << GetLastPrintErrorText();
+    if (fake->jobs.size() != before + 1) {
+      ADD_FAILURE() << "no job";
+      return std::vector<PdfPage>{};
+    }
+    return ReadPdfPages(fake->jobs.back()->data);
+  };
+  const PdfPage a5Landscape{210 * 72 / 25.4, 148 * 72 / 25.4}, a4Portrait{210 * 72 / 25.4, 297 * 72 / 25.4};
+  struct Case {
+    const char* Name;
+    bool Dialog;  // the properties dialog is confirmed before the job
+    short Paper;  // 0: left as shown
+    short Orientation;
+    PdfPage Sheet;
+  } cases[] = {
+      {"A5 landscape chosen", true, DMPAPER_A5, DMORIENT_LANDSCAPE, a5Landscape},
+      {"the next job without a choice", false, 0, 0, a4Portrait},
+      {"confirmed without a change", true, 0, 0, a4Portrait},
+      {"only landscape chosen", true, 0, DMORIENT_LANDSCAPE, PdfPage{a4Portrait.height, a4Portrait.width}},
+  };
+  static const Case* current = nullptr;
+  SetPrinterPropertiesPrompt([](HWND, const char*, DEVMODE& mode) {
+    if (current->Paper) mode.dmPaperSize = current->Paper;
+    if (current->Orientation) mode.dmOrientation = current->Orientation;
+    return true;
+  });
+  for (const Case& c : cases) {
+    current = &c;
+    if (c.Dialog) p->ShowProperties();
+    const std::vector<PdfPage> sheets = printJob();
+    ASSERT_EQ(sheets.size(), 2u) << c.Name;
+    for (const PdfPage& sheet : sheets) {
+      EXPECT_NEAR(sheet.width, c.Sheet.width, 1.5) << c.Name;
+      EXPECT_NEAR(sheet.height, c.Sheet.height, 1.5) << c.Name;
+    }
+  }
+}
+
 TEST_F(frxPrinters, AJobPrintsItsSheetsAsOnePdf) {
   AddOffice("Office", true);
   auto* p = Fill()->CurrentPrinter();

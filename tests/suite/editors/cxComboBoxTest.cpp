@@ -553,6 +553,26 @@ TEST_F(ComboBox, ASizedListSnapsToWholeItems) {
   }
 }
 
+// A list of more rows than the screen holds beside the edit opens by F4
+// with whole rows only: its last row is not cut by the work area's edge.
+TEST_F(ComboBox, AListTallerThanTheRoomShowsWholeRows) {
+  for (Integer i = 0; i < 200; ++i) Props()->Items()->Add(IntToStr(i));
+  Props()->SetItemHeight(16);
+  Props()->SetDropDownRows(200);
+  Focus(combo);
+  Press(win::VK_F4);
+  ASSERT_TRUE(combo->IsPopupShown());
+  TcxComboBoxListBox* list = List();
+  const TRect area = GetMonitorWorkArea(combo->ClientToScreen({0, 0}));
+  EXPECT_LT(list->ClientHeight(), 200 * 16) << "the list did not need to be cut";
+  EXPECT_EQ(list->ClientHeight() % 16, 0) << "a row is cut in half";
+  const TRect popup = Popup()->BoundsRect();
+  EXPECT_GE(popup.Top, area.Top);
+  EXPECT_LE(popup.Bottom, area.Bottom);
+  EXPECT_EQ(combo->ComboLookupData()->CalculateListSize(5 * 16 + 10, 1000).cy, 5 * 16);
+  Press(win::VK_ESCAPE);
+}
+
 TEST_F(ComboBox, DraggingTheGripSnapsTheListToWholeItems) {
   for (Integer i = 0; i < 20; ++i) Props()->Items()->Add(IntToStr(i));
   Props()->SetItemHeight(16);
