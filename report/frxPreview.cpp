@@ -10,6 +10,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UpdateBracket.h"
 #include "platform/win/Input.h"
 #include "report/ReportStartup.h"
 #include "report/frxBands.h"
@@ -512,27 +513,29 @@ void TfrxPreview::HideMessage() {
 
 void TfrxPreview::UpdateOutline() {
   TTreeNodes* nodes = OutlineTree_->Items();
-  nodes->BeginUpdate();
-  ScopeExit endUpdate([nodes] { nodes->EndUpdate(); });
-  nodes->Clear();
-  if (!PreviewPages || !PreviewPages->Outline()) return;
-  TfrxCustomOutline* outline = PreviewPages->Outline();
-  outline->LevelRoot();
-  std::function<void(TTreeNode*)> addLevel = [&](TTreeNode* Parent) {
-    for (Integer i = 0; i < outline->Count(); ++i) {
-      std::string text;
-      Integer page = 0, top = 0;
-      outline->GetItem(i, text, page, top);
-      TTreeNode* node = nodes->AddChildObject(Parent, text, PackOutlineData(page, top));
-      outline->EnterItem(i);
-      addLevel(node);
-      outline->LevelUp();
-    }
-  };
-  addLevel(nullptr);
-  TfrxPreviewOptions* options = Options();
-  if (options && options->OutlineExpand) OutlineTree_->FullExpand();
-  if (TTreeNode* first = nodes->GetFirstNode()) OutlineTree_->SetTopItem(first);
+  // Mended: the update ends after the outline is built, not in a clean-up
+  // step, so a handler it runs reaches the caller.
+  InUpdate(*nodes, [&] {
+    nodes->Clear();
+    if (!PreviewPages || !PreviewPages->Outline()) return;
+    TfrxCustomOutline* outline = PreviewPages->Outline();
+    outline->LevelRoot();
+    std::function<void(TTreeNode*)> addLevel = [&](TTreeNode* Parent) {
+      for (Integer i = 0; i < outline->Count(); ++i) {
+        std::string text;
+        Integer page = 0, top = 0;
+        outline->GetItem(i, text, page, top);
+        TTreeNode* node = nodes->AddChildObject(Parent, text, PackOutlineData(page, top));
+        outline->EnterItem(i);
+        addLevel(node);
+        outline->LevelUp();
+      }
+    };
+    addLevel(nullptr);
+    TfrxPreviewOptions* options = Options();
+    if (options && options->OutlineExpand) OutlineTree_->FullExpand();
+    if (TTreeNode* first = nodes->GetFirstNode()) OutlineTree_->SetTopItem(first);
+  });
 }
 
 void TfrxPreview::OutlineClick(TObject*) {

@@ -1,7 +1,7 @@
 #include "report/frxUnicodeUtils.h"
 
 #include "platform/rtl/ComponentStreams.h"
-#include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/UpdateBracket.h"
 #include "platform/rtl/Utf8.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TWideStrings, TPersistent)
@@ -155,10 +155,12 @@ void TWideStrings::AssignTo(TPersistent* Dest) {
     return;
   }
   if (auto* strings = dynamic_cast<TStrings*>(Dest)) {
-    strings->BeginUpdate();
-    ScopeExit endUpdate([&] { strings->EndUpdate(); });
-    strings->Clear();
-    for (const Item& item : Items_) strings->AddObject(Utf16ToUtf8(item.String), item.Object);
+    // Mended: the update ends after the copy, not in a clean-up step, so the
+    // list's change handler that raises reaches the caller.
+    InUpdate(*strings, [&] {
+      strings->Clear();
+      for (const Item& item : Items_) strings->AddObject(Utf16ToUtf8(item.String), item.Object);
+    });
     return;
   }
   TPersistent::AssignTo(Dest);

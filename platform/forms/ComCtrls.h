@@ -153,6 +153,8 @@ class TTreeNodes : public TPersistent {
   void Clear();
   void BeginUpdate();
   void EndUpdate();
+  // Drops one BeginUpdate without running handlers: the undo when an update fails.
+  void CancelUpdate();
   void Assign(TPersistent* Source) override;
 
  protected:
@@ -349,7 +351,9 @@ class TTreeView : public TCustomTreeView {
   TSize TextSize(const std::string& Text, bool Bold) const;
   win::UINT HitTest(Integer X, Integer Y, TTreeNode** Node) const;
   void NodeDeleting(TTreeNode* Node);
-  void NodesChanged();
+  // Refits the view to the nodes; with RunHandlers false an edit whose node
+  // went out of sight is dropped without its handlers.
+  void NodesChanged(bool RunHandlers = true);
   void SortChildren(std::vector<std::unique_ptr<TTreeNode>>& List, bool Recurse, bool UseCompare);
   bool ExpandNode(TTreeNode* Node, bool Open);
   void SetFocusNode(TTreeNode* Node, TShiftState ShiftState);

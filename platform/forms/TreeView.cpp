@@ -8,7 +8,9 @@
 #include "platform/forms/FormsPrivate.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UpdateBracket.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiFrames.h"
 #include "platform/win/GdiShapes.h"
@@ -21,7 +23,6 @@
 #include "platform/win/SysParams.h"
 #include "platform/win/UxTheme.h"
 #include "platform/win/Windows.h"
-#include "platform/rtl/ScopeExit.h"
 
 using namespace win;
 using namespace forms;
@@ -416,6 +417,10 @@ void TTreeNodes::EndUpdate() {
   if (UpdateCount_ > 0 && --UpdateCount_ == 0 && Owner_) Owner_->NodesChanged();
 }
 
+void TTreeNodes::CancelUpdate() {
+  if (UpdateCount_ > 0 && --UpdateCount_ == 0 && Owner_) Owner_->NodesChanged(false);
+}
+
 void TTreeNodes::Assign(TPersistent* Source) {
   auto* nodes = dynamic_cast<TTreeNodes*>(Source);
   if (!nodes) {
@@ -492,32 +497,36 @@ void TTreeNodes::ReadData(TStream& Stream) {
     Integer Left;
   };
   Clear();
-  BeginUpdate();
-  ScopeExit updated([this] { EndUpdate(); });
-  std::vector<Pending> stack{{nullptr, count(kNodeBytes)}};
-  while (!stack.empty()) {
-    if (stack.back().Left == 0) {
-      stack.pop_back();
-      continue;
+  // Mended: the update ends after the reading, not in a clean-up step, so a
+  // handler it runs reaches the caller; a stream that fails drops it quietly.
+  InUpdate(*this, [&] {
+    std::vector<Pending> stack{{nullptr, count(kNodeBytes)}};
+    while (!stack.empty()) {
+      if (stack.back().Left == 0) {
+        stack.pop_back();
+        continue;
+      }
+      --stack.back().Left;
+      Integer image = GetInt(Stream), selected = GetInt(Stream), state = GetInt(Stream),
+              overlay = GetInt(Stream);
+      Integer data = GetInt(Stream);
+      Integer children = count(kNodeBytes);
+      Integer len = count(1);
+      std::string text(static_cast<size_t>(len), '\0');
+      if (len) Stream.ReadBuffer(text.data(), len);
+      TTreeNode* node = InsertAt(stack.back().Parent, static_cast<size_t>(-1), text,
+                                 reinterpret_cast<void*>(intptr_t{data}));
+      node->ImageIndex_ = image;
+      node->SelectedIndex_ = selected;
+      node->StateIndex_ = state;
+      node->OverlayIndex_ = overlay;
+      if (children > 0) {
+        if (static_cast<Integer>(stack.size()) > kMaxStoredDepth)
+          throw EReadError("Invalid stored tree nodes");
+        stack.push_back({node, children});
+      }
     }
-    --stack.back().Left;
-    Integer image = GetInt(Stream), selected = GetInt(Stream), state = GetInt(Stream), overlay = GetInt(Stream);
-    Integer data = GetInt(Stream);
-    Integer children = count(kNodeBytes);
-    Integer len = count(1);
-    std::string text(static_cast<size_t>(len), '\0');
-    if (len) Stream.ReadBuffer(text.data(), len);
-    TTreeNode* node =
-        InsertAt(stack.back().Parent, static_cast<size_t>(-1), text, reinterpret_cast<void*>(intptr_t{data}));
-    node->ImageIndex_ = image;
-    node->SelectedIndex_ = selected;
-    node->StateIndex_ = state;
-    node->OverlayIndex_ = overlay;
-    if (children > 0) {
-      if (static_cast<Integer>(stack.size()) > kMaxStoredDepth) throw EReadError("Invalid stored tree nodes");
-      stack.push_back({node, children});
-    }
-  }
+  });
 }
 
 // ===========================================================================
@@ -1204,7 +1213,7 @@ void TTreeView::NodeDeleting(TTreeNode* Node) {
   }
 }
 
-void TTreeView::NodesChanged() {
+void TTreeView::NodesChanged(bool RunHandlers) {
   if (Items_->UpdateCount_ > 0 || Painting_) return;
   auto rows = static_cast<Integer>(VisibleRows().size());
   Integer page = std::max<Integer>(1, ClientHeight() / ItemHeight());
@@ -1213,8 +1222,14 @@ void TTreeView::NodesChanged() {
   Invalidate();
   if (EditNode_) {
     // The edited label moved or went out of sight.
-    if (RowOf(EditNode_) < 0) FinishEdit(false, true);
-    else PlaceEditor();
+    if (RowOf(EditNode_) >= 0)
+      PlaceEditor();
+    else if (RunHandlers)
+      FinishEdit(false, true);
+    else {
+      EditNode_ = nullptr;
+      Editor_->SetVisible(false);
+    }
   }
 }
 

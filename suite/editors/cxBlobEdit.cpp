@@ -7,6 +7,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Input.h"
+#include "suite/editors/ChangeEventsScope.h"
 #include "suite/editors/cxContainerStyles.h"
 #include "suite/editors/cxCustomEditPopupWindow.h"
 #include "suite/editors/cxEditDataBinding.h"
@@ -15,6 +16,8 @@
 #include "suite/editors/cxEditStyles.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxControlRoutines.h"
+
+using editors::ChangeEventsScope;
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomBlobEditProperties, TcxCustomPopupEditProperties)
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxBlobEditProperties, TcxCustomBlobEditProperties)
@@ -721,8 +724,9 @@ void TcxCustomBlobEdit::AssignPictureAfterStore() {
 
 void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
   {
-    LockChangeEvents(true);
-    ScopeExit unlock([this] { LockChangeEvents(false); });
+    // Mended: the held-back change events fire after the store, not in a
+    // clean-up step, so an event that raises reaches the caller.
+    ChangeEventsScope held(*this);
     const TModalResult result = PopupWindow() ? PopupWindow()->ModalResult() : mrNone;
     const bool modified = FPopupEditor && (FPopupEditor->Modified() || FPopupEditor->ModifiedAfterEnter());
     const bool accepted = result == mrOk || (result != mrCancel && ActiveBlobProperties()->AlwaysSaveData());
@@ -732,6 +736,7 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
       if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateDisplayText(true))
         PostEditValue(false);
     }
+    held.Unlock(true);
   }
   TcxCustomPopupEdit::PopupWindowClosed(Sender);
   RecalculateAtCursor();

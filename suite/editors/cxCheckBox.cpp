@@ -15,6 +15,7 @@
 #include "platform/win/OwnBitmaps.h"
 #include "platform/win/Painting.h"
 #include "platform/win/ThemeSchema.h"
+#include "suite/editors/ChangeEventsScope.h"
 #include "suite/editors/cxEditPainting.h"
 #include "suite/editors/cxEditPublishing.h"
 #include "suite/editors/cxEditViewData.h"
@@ -23,6 +24,8 @@
 #include "suite/foundation/cxVariants.h"
 #include "suite/foundation/dxThemeManager.h"
 #include "suite/foundation/dxUxTheme.h"
+
+using editors::ChangeEventsScope;
 
 using namespace win;
 
@@ -863,17 +866,25 @@ void TcxCustomCheckBox::DisplayValueToEditValue(const Variant& DisplayValue, Var
 
 void TcxCustomCheckBox::CycleState() {
   {
-    LockChangeEvents(true, true);
-    bool fire = false;
-    ScopeExit unlock([this, &fire] { LockChangeEvents(false, fire); });
-    SetUserChanging(true);
-    ScopeExit user([this] { SetUserChanging(false); });
-    switch (State()) {
-      case cbsChecked: SetState(cbsUnchecked); break;
-      case cbsGrayed: SetState(cbsChecked); break;
-      default: SetState(ActiveCheckProperties()->AllowGrayed() ? cbsGrayed : cbsChecked); break;
+    // Mended: the held-back change events fire after the new state, not in a
+    // clean-up step, so an event that raises reaches the caller.
+    ChangeEventsScope held(*this);
+    {
+      SetUserChanging(true);
+      ScopeExit user([this] { SetUserChanging(false); });
+      switch (State()) {
+        case cbsChecked:
+          SetState(cbsUnchecked);
+          break;
+        case cbsGrayed:
+          SetState(cbsChecked);
+          break;
+        default:
+          SetState(ActiveCheckProperties()->AllowGrayed() ? cbsGrayed : cbsChecked);
+          break;
+      }
     }
-    fire = true;
+    held.Unlock(true);
   }
   if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateDisplayText(true)) PostEditValue(false);
 }

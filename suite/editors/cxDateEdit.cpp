@@ -6,12 +6,15 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Windows.h"
+#include "suite/editors/ChangeEventsScope.h"
 #include "suite/editors/cxButtons.h"
 #include "suite/editors/cxDateUtils.h"
 #include "suite/editors/cxEditPublishing.h"
 #include "suite/editors/cxFormatController.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxVariants.h"
+
+using editors::ChangeEventsScope;
 
 VXN_IMPLEMENT_CLASS(TcxDateEditPopupWindow, TcxPopupEditPopupWindow)
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomDateEdit, TcxCustomPopupEdit)
@@ -307,12 +310,14 @@ void TcxCustomDateEdit::DateAccepted(TObject*) {
   const std::string text = DateTextFor(date);
   if (Date() == date && CurrentDisplayText() == text) return;
   if (!QueryEditing()) return;
-  LockChangeEvents(true);
-  ScopeExit unlock([this] { LockChangeEvents(false); });
+  // Mended: the held-back change events fire after the new date, not in a
+  // clean-up step, so an event that raises reaches the caller.
+  ChangeEventsScope held(*this);
   AssignEditValueAndClick(date == NullDate ? Null() : Variant(date));
   SetEditingModified(true);
   SetInnerEditValue(Variant(text));
   SelectWholeText();
+  held.Unlock(true);
 }
 
 TcxDateEdit::TcxDateEdit(TComponent* AOwner, bool AIsInplace)

@@ -10,9 +10,12 @@
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Windows.h"
+#include "suite/editors/ChangeEventsScope.h"
 #include "suite/editors/cxEditStyles.h"
 #include "suite/editors/cxEditViewInfo.h"
 #include "suite/foundation/cxVariants.h"
+
+using editors::ChangeEventsScope;
 
 using namespace win;
 
@@ -435,11 +438,11 @@ void TcxCustomDropDownEdit::PopupWindowShown(TObject*) {
 void TcxCustomDropDownEdit::ClosePopup(Integer AReason) {
   if (!IsPopupShown()) return;
   {
-    LockChangeEvents(true);
     // An exception from the events or the posting leaves no lock behind; the
-    // held-back change events fire only on the way out of a normal close.
-    bool ok = false;
-    ScopeExit unlock([&] { LockChangeEvents(false, ok); });
+    // held-back change events fire only at the end of a normal close.
+    // Mended: they fire in the normal path, not in a clean-up step, so an
+    // event that raises reaches the caller.
+    ChangeEventsScope held(*this);
     if (AReason == PopupCloseReasonTab || AReason == PopupCloseReasonToggle || AReason == PopupCloseReasonAccept) {
       if (HasLookupData()) {
         const Variant oldKey = ILookupData()->CurrentKey();
@@ -454,7 +457,7 @@ void TcxCustomDropDownEdit::ClosePopup(Integer AReason) {
           CanPostEditValue())
         PostEditValue(true);
     }
-    ok = true;
+    held.Unlock(true);
   }
   FCloseReason = AReason;
   FPopupWindow->ClosePopup();
@@ -495,13 +498,11 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*) {
   if (ActiveTextProperties()->EditingStyle() == esListPick) RecalculateAtCursor();
   FireCloseUp();
   {
-    LockChangeEvents(true);
-    bool ok = false;
-    ScopeExit unlock([&] { LockChangeEvents(false, ok); });
+    ChangeEventsScope held(*this);
     if (props->PostAfterPopupClosed() && ActiveProperties()->ImmediatePost() && CanPostEditValue() &&
         ValidateDisplayText(true))
       PostEditValue(false);
-    ok = true;
+    held.Unlock(true);
   }
   RecalculateAtCursor();
 }

@@ -13,15 +13,18 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/GdiRegions.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
-#include "platform/win/Clipboard.h"
 #include "platform/win/SysParams.h"
 #include "platform/win/Windows.h"
+#include "suite/editors/ChangeEventsScope.h"
 #include "suite/editors/cxEditViewInfo.h"
 #include "suite/foundation/cxTimer.h"
 #include "suite/foundation/cxVariants.h"
+
+using editors::ChangeEventsScope;
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomEdit, TcxContainer)
 
@@ -56,27 +59,6 @@ class ModifiedStateScope {
  private:
   TcxCustomEdit& edit_;
   bool pushed_ = true;
-};
-
-// Change events held back for a scope. Unlock fires what was held back;
-// left by an exception, the lock is released without firing it.
-class ChangeEventsScope {
- public:
-  explicit ChangeEventsScope(TcxCustomEdit& edit) : edit_(edit) { edit_.LockChangeEvents(true); }
-  ~ChangeEventsScope() {
-    if (locked_) edit_.LockChangeEvents(false, false);
-  }
-  void Unlock(bool InvokePending) {
-    if (!locked_) return;
-    locked_ = false;
-    edit_.LockChangeEvents(false, InvokePending);
-  }
-  ChangeEventsScope(const ChangeEventsScope&) = delete;
-  ChangeEventsScope& operator=(const ChangeEventsScope&) = delete;
-
- private:
-  TcxCustomEdit& edit_;
-  bool locked_ = true;
 };
 
 template <void (TcxCustomEdit::*Lock)(bool)>

@@ -1,6 +1,7 @@
 #include "suite/editors/cxEditButtons.h"
 
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/UpdateBracket.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/editors/cxEditPainting.h"
 
@@ -142,9 +143,11 @@ void TcxEditButton::Assign(TPersistent* Source) {
 TcxEditButtons::TcxEditButtons(TPersistent* AOwner) : TOwnedCollection(AOwner, TcxEditButton::StaticClass()) {}
 
 TcxEditButton* TcxEditButtons::Add() {
-  BeginUpdate();
-  ScopeExit announce([this] { EndUpdate(); });
-  return static_cast<TcxEditButton*>(TCollection::Add());
+  // Mended: the update ends after the button is added, not in a clean-up
+  // step, so a change notice that raises reaches the caller.
+  TcxEditButton* button = nullptr;
+  InUpdate(*this, [&] { button = static_cast<TcxEditButton*>(TCollection::Add()); });
+  return button;
 }
 
 Integer TcxEditButtons::VisibleCount() const {

@@ -6,6 +6,7 @@
 
 #include "platform/forms/StaticCtrls.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/UpdateBracket.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiBlit.h"
 #include "platform/win/GdiText.h"
@@ -650,11 +651,13 @@ void TcxCustomGroupBox::WndProc(TMessage& Message) {
 // of it once, by the added notice (which names the item).
 TcxButtonGroupItem::TcxButtonGroupItem(TCollection* Collection) : TCollectionItem(nullptr) {
   if (!Collection) return;
-  Collection->BeginUpdate();
-  ScopeExit updated([Collection] { Collection->EndUpdate(); });
-  SetCollection(Collection);
-  FEnabled = true;
-  if (auto* items = GroupItems()) items->NotifyItem(bgicAdded, Index());
+  // Mended: the update ends after the item joined, not in a clean-up step,
+  // so a change notice that raises reaches the caller.
+  InUpdate(*Collection, [&] {
+    SetCollection(Collection);
+    FEnabled = true;
+    if (auto* items = GroupItems()) items->NotifyItem(bgicAdded, Index());
+  });
 }
 
 TcxButtonGroupItem::~TcxButtonGroupItem() {

@@ -13,9 +13,12 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Input.h"
+#include "suite/editors/ChangeEventsScope.h"
 #include "suite/editors/cxEditPainting.h"
 #include "suite/editors/cxEditPublishing.h"
 #include "suite/foundation/cxClasses.h"
+
+using editors::ChangeEventsScope;
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxPopupMenuLayout, TPersistent)
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomImageProperties, TcxCustomEditProperties)
@@ -455,8 +458,9 @@ void TcxCustomImage::PictureObjectChanged(TObject* Sender) {
 }
 
 void TcxCustomImage::PictureChanged(TObject*) {
-  LockChangeEvents(true);
-  ScopeExit unlock([this] { LockChangeEvents(false); });
+  // Mended: the held-back change events fire at the end, not in a clean-up
+  // step, so an event that raises reaches the caller.
+  ChangeEventsScope held(*this);
   TcxCustomImageProperties* props = ActiveImageProperties();
   if (props->GraphicTransparency() != gtDefault && !PictureIsBlank(FPicture.get())) {
     TNotifyEvent saved = FPicture->OnChange;
@@ -475,6 +479,7 @@ void TcxCustomImage::PictureChanged(TObject*) {
   }
   if (props->ImmediatePost() && CanPostEditValue() && ValidateDisplayText(true)) PostEditValue(false);
   RecalcScrollBars();
+  held.Unlock(true);
 }
 
 void TcxCustomImage::PropertiesChanged(TObject* Sender) {

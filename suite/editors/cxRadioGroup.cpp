@@ -5,6 +5,8 @@
 #include "platform/forms/CustomForms.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/Utf8.h"
 #include "platform/win/ChildNotify.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiFrames.h"
@@ -14,22 +16,23 @@
 #include "platform/win/Painting.h"
 #include "platform/win/ThemeSchema.h"
 #include "platform/win/Windows.h"
-#include "platform/rtl/ScopeExit.h"
-#include "platform/rtl/Utf8.h"
+#include "suite/editors/ChangeEventsScope.h"
+#include "suite/editors/cxContainer.h"
+#include "suite/editors/cxContainerViewInfo.h"
+#include "suite/editors/cxEditPainting.h"
 #include "suite/editors/cxEditPublishing.h"
 #include "suite/editors/cxEditRegisteredRepositoryItems.h"
 #include "suite/editors/cxEditViewData.h"
-#include "suite/foundation/cxVariants.h"
-#include "suite/editors/cxContainer.h"
-#include "suite/editors/cxOwnerDrawButton.h"
-#include "suite/editors/cxContainerViewInfo.h"
-#include "suite/editors/cxEditPainting.h"
 #include "suite/editors/cxEditViewInfo.h"
+#include "suite/editors/cxOwnerDrawButton.h"
 #include "suite/foundation/cxControlRoutines.h"
 #include "suite/foundation/cxLookAndFeelPainters.h"
 #include "suite/foundation/cxPainterImages.h"
+#include "suite/foundation/cxVariants.h"
 #include "suite/foundation/dxThemeManager.h"
 #include "suite/foundation/dxUxTheme.h"
+
+using editors::ChangeEventsScope;
 
 using namespace win;
 
@@ -758,8 +761,9 @@ void TcxCustomRadioGroupButton::KeyPress(char32_t& Key) {
 void TcxCustomRadioGroupButton::DoEnter() {
   FRadioGroup->RecalculateAtCursor(false);
   if (Checked()) return;
-  FRadioGroup->LockChangeEvents(true);
-  ScopeExit unlocked([this] { FRadioGroup->LockChangeEvents(false); });
+  // Mended: the group's held-back change events fire at the end, not in a
+  // clean-up step, so an event that raises reaches the caller.
+  ChangeEventsScope held(*FRadioGroup);
   const bool focused = Focused();
   if (!focused || FRadioGroup->QueryEditing()) {
     const bool wasChanging = FRadioGroup->UserChanging();
@@ -770,6 +774,7 @@ void TcxCustomRadioGroupButton::DoEnter() {
   if (focused && FRadioGroup->ActiveProperties()->ImmediatePost() && FRadioGroup->CanPostEditValue() &&
       FRadioGroup->ValidateDisplayText(true))
     FRadioGroup->PostEditValue(false);
+  held.Unlock(true);
 }
 
 void TcxCustomRadioGroupButton::DoExit() {

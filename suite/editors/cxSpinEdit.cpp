@@ -7,10 +7,13 @@
 #include "platform/win/Painting.h"
 #include "platform/win/SysParams.h"
 #include "platform/win/Windows.h"
+#include "suite/editors/ChangeEventsScope.h"
 #include "suite/editors/cxEditPublishing.h"
 #include "suite/foundation/cxGraphics.h"
 #include "suite/foundation/cxTimer.h"
 #include "suite/foundation/cxVariants.h"
+
+using editors::ChangeEventsScope;
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomSpinEdit, TcxCustomMaskEdit)
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxSpinEdit, TcxCustomSpinEdit)
@@ -178,32 +181,37 @@ bool TcxCustomSpinEdit::NextValue(Integer Kind, Variant& AValue) {
 }
 
 bool TcxCustomSpinEdit::SpinStep(Integer Kind) {
-  LockChangeEvents(true);
-  ScopeExit unlock([this] { LockChangeEvents(false); });
-  Variant next;
-  if (!QueryEditing() || !NextValue(Kind, next)) return false;
-  const std::string oldText = CurrentDisplayText();
-  const std::string newText = ValueText(next);
-  const Integer selStart = SelStart(), selLength = SelLength();
-  KeepValue(next);
-  {
-    const bool user = UserChanging();
-    SetUserChanging(true);
-    ScopeExit restore([this, user] { SetUserChanging(user); });
-    SetInnerEditValue(Variant(newText));
-  }
-  const std::string shown = CurrentDisplayText();
-  if (shown == oldText) return false;
-  SetEditingModified(true);
-  if (ActiveSpinProperties()->KeepsSelectionOnSpin())
-    SetSelection(selStart, selLength);
-  else
-    AssignSelStart(static_cast<Integer>(Utf8CharCount(shown)));
-  if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateDisplayText(true)) {
-    PostEditValue(false);
-    UpdateTextFromEditValue();
-  }
-  return true;
+  // Mended: the held-back change events fire after the step, not in a
+  // clean-up step, so an event that raises reaches the caller.
+  ChangeEventsScope held(*this);
+  const bool stepped = [&] {
+    Variant next;
+    if (!QueryEditing() || !NextValue(Kind, next)) return false;
+    const std::string oldText = CurrentDisplayText();
+    const std::string newText = ValueText(next);
+    const Integer selStart = SelStart(), selLength = SelLength();
+    KeepValue(next);
+    {
+      const bool user = UserChanging();
+      SetUserChanging(true);
+      ScopeExit restore([this, user] { SetUserChanging(user); });
+      SetInnerEditValue(Variant(newText));
+    }
+    const std::string shown = CurrentDisplayText();
+    if (shown == oldText) return false;
+    SetEditingModified(true);
+    if (ActiveSpinProperties()->KeepsSelectionOnSpin())
+      SetSelection(selStart, selLength);
+    else
+      AssignSelStart(static_cast<Integer>(Utf8CharCount(shown)));
+    if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateDisplayText(true)) {
+      PostEditValue(false);
+      UpdateTextFromEditValue();
+    }
+    return true;
+  }();
+  held.Unlock(true);
+  return stepped;
 }
 
 // --- spinning ------------------------------------------------------------------------------------

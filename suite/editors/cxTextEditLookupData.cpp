@@ -3,6 +3,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/rtl/UpdateBracket.h"
 #include "platform/rtl/Utf8.h"
 #include "suite/editors/cxContainerStyles.h"
 
@@ -218,10 +219,12 @@ void TcxCustomTextEditLookupData::Navigate(Integer Direction, bool Wrap) {
 void TcxCustomTextEditLookupData::SetListItemCount(Integer Count) {
   TStrings* items = FList->Items();
   if (items->Count() == Count) return;
-  items->BeginUpdate();
-  ScopeExit end([items] { items->EndUpdate(); });
-  while (items->Count() < Count) items->Add(std::string());
-  while (items->Count() > Count) items->Delete(items->Count() - 1);
+  // Mended: the update ends after the resize, not in a clean-up step, so a
+  // change handler that raises reaches the caller.
+  InUpdate(*items, [&] {
+    while (items->Count() < Count) items->Add(std::string());
+    while (items->Count() > Count) items->Delete(items->Count() - 1);
+  });
 }
 
 void TcxCustomTextEditLookupData::UpdateListItemCount() {

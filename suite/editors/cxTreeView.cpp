@@ -3,6 +3,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/rtl/UpdateBracket.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiRegions.h"
 #include "platform/win/GdiShapes.h"
@@ -387,10 +388,11 @@ void TcxCustomTreeView::SyncControlWithStyle(TObject* Sender) {
   TcxContainer::SyncControlWithStyle(Sender);
   if (!FInnerTreeView) return;
   TTreeNodes* items = FInnerTreeView->Items();
-  items->BeginUpdate();
-  ScopeExit update([items] { items->EndUpdate(); });
-  if (HScrollBar()) HScrollBar()->Invalidate();
-  if (VScrollBar()) VScrollBar()->Invalidate();
+  // Mended: the update ends in the normal path, not in a clean-up step.
+  InUpdate(*items, [&] {
+    if (HScrollBar()) HScrollBar()->Invalidate();
+    if (VScrollBar()) VScrollBar()->Invalidate();
+  });
 }
 
 void TcxCustomTreeView::AlignInnerControl() {

@@ -119,6 +119,28 @@ TEST(TWideStringsTest, AssignsToAndFromStringLists) {
   EXPECT_THROW(wide.Assign(&other), EConvertError);
 }
 
+// The list's update ends after the copy; its change handler that raises there
+// reaches the caller, and the list is left out of its update.
+TEST(TWideStringsTest, AListsChangeHandlerThatRaisesAfterTheCopyReachesTheCaller) {
+  class FailingHandler : public TObject {
+   public:
+    void Changed(TObject*) {
+      ++calls;
+      throw Exception("handler failed");
+    }
+    int calls = 0;
+  } handler;
+  TWideStrings wide;
+  wide.Add(u"a");
+  wide.Add(u"b");
+  TStringList target;
+  target.OnChange = TNotifyEvent(&handler, &decltype(handler)::Changed);
+  EXPECT_THROW(target.Assign(&wide), Exception);
+  EXPECT_EQ(handler.calls, 1);
+  EXPECT_EQ(target.UpdateCount(), 0);
+  EXPECT_EQ(target.Text(), "a\r\nb\r\n");
+}
+
 // A component that holds report lines, as a text object does.
 class TLinesHolder : public TComponent {
   VXN_DECLARE_CLASS(TLinesHolder)

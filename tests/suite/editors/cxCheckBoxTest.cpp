@@ -232,6 +232,23 @@ TEST_F(CheckBoxTest, ClicksCycleThroughGrayedOnlyWhenAllowed) {
   EXPECT_EQ(box->State(), cbsUnchecked);
 }
 
+// The change events held back during a click fire after the new state; an
+// OnChange that raises there reaches the caller, and the box's events work on.
+TEST_F(CheckBoxTest, AChangeHandlerThatRaisesAfterTheClickReachesTheCaller) {
+  class FailingHandler : public TObject {
+   public:
+    void Changed(TObject*) { throw Exception("handler failed"); }
+  } handler;
+  box->Properties()->OnChange = TNotifyEvent(&handler, &decltype(handler)::Changed);
+  EXPECT_THROW(box->CycleState(), Exception);
+  EXPECT_EQ(box->State(), cbsChecked);
+  Listen(box);
+  events.clear();
+  box->CycleState();
+  EXPECT_EQ(box->State(), cbsUnchecked);
+  EXPECT_NE(events.find("change "), std::string::npos) << events;
+}
+
 TEST_F(CheckBoxTest, CheckedFromCodeFiresEachEventOnce) {
   box->SetChecked(true);
   EXPECT_EQ(events, "value click change ");

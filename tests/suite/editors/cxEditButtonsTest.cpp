@@ -58,6 +58,24 @@ TEST(EditButtons, EveryChangeReachesOnChangeAndEqualValuesDoNot) {
   EXPECT_EQ(counter.count, 8);
 }
 
+// A new button is announced once its update ends; an OnChange that raises
+// there reaches the caller, and the buttons are left out of their update.
+TEST(EditButtons, AnOnChangeThatRaisesAfterAnAddReachesTheCaller) {
+  class FailingHandler : public TObject {
+   public:
+    void Changed(TObject*) { throw Exception("handler failed"); }
+  } handler;
+  TcxEditButtons buttons(nullptr);
+  buttons.OnChange = TNotifyEvent(&handler, &decltype(handler)::Changed);
+  EXPECT_THROW(buttons.Add(), Exception);
+  EXPECT_EQ(buttons.Count(), 1);
+  EXPECT_EQ(buttons.UpdateCount(), 0);
+  ChangeCounter counter;
+  buttons.OnChange = counter.Handler();
+  buttons.Add();
+  EXPECT_EQ(counter.count, 1);
+}
+
 TEST(EditButtons, AssignCopiesEveryValueInOneNotice) {
   TcxEditButtons source(nullptr);
   TcxEditButton* s = source.Add();

@@ -98,6 +98,29 @@ TEST_F(SpinEdit, StepsAtBothLimitsWrapStopOrAreRefused) {
   EXPECT_TRUE(edit->ModifiedAfterEnter() || edit->Modified());
 }
 
+// The change events held back during a step fire after it; an OnChange that
+// raises there reaches the caller, and the edit's events work on.
+TEST_F(SpinEdit, AChangeHandlerThatRaisesAfterAStepReachesTheCaller) {
+  class Handler : public TObject {
+   public:
+    void Changed(TObject*) {
+      ++calls;
+      if (fail) throw Exception("handler failed");
+    }
+    int calls = 0;
+    bool fail = true;
+  } handler;
+  Start(5);
+  Props()->OnChange = TNotifyEvent(&handler, &decltype(handler)::Changed);
+  EXPECT_THROW(edit->SpinStep(SpinStepUp), Exception);
+  EXPECT_EQ(handler.calls, 1);
+  EXPECT_EQ(Text(), "6");
+  handler.fail = false;
+  EXPECT_TRUE(edit->SpinStep(SpinStepUp));
+  EXPECT_EQ(handler.calls, 2);
+  EXPECT_EQ(Text(), "7");
+}
+
 TEST_F(SpinEdit, SpinKeysStepAndHoldTheirButton) {
   Props()->SetIncrement(1.5);
   Start(4);
