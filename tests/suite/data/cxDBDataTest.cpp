@@ -858,6 +858,35 @@ TEST_F(DBGridModeTest, ARangeSelectionIsAnnouncedAtOnce) {
   EXPECT_TRUE(dc->DataControllerInfo()->Changes().Empty());
 }
 
+// Hides the records named as the first one of the window.
+struct THiddenName {
+  TDBTestController* Controller = nullptr;
+  Integer Item = 0;
+  Variant Hidden = Controller->GetValue(0, Item);
+  void Filter(TcxCustomDataController*, Integer ARecordIndex, bool& Accept) {
+    Accept = Controller->GetValue(ARecordIndex, Item) != Hidden;
+  }
+};
+
+// A selection of more records than the window holds keeps one entry per
+// bookmark through the filtering pass, and deletes what it names.
+TEST_F(DBGridModeTest, ASelectionBeyondTheWindowStaysWhole) {
+  dc->SetMultiSelect(true);
+  dc->DataModeController()->SetGridModeBufferCount(8);
+  THiddenName hidden{dc.get(), name};
+  dc->OnFilterRecord = TcxDataFilterRecordEvent(&hidden, &THiddenName::Filter);
+  dc->FilterChanged();
+  dc->Insert();
+  dc->SetSelectionAnchor(3);
+  dc->SelectFromAnchor(0, true);
+  const Integer selected = static_cast<Integer>(dc->DBSelection()->Bookmarks.size());
+  ASSERT_GT(selected, dc->GetRecordCount());
+  EXPECT_EQ(dc->GetSelectedCount(), selected);
+  dc->Cancel();
+  dc->DeleteSelection();
+  EXPECT_EQ(orders->RecordCount(), 250 - selected);
+}
+
 TEST_F(DBGridModeTest, TheSelectionIsKeptAsBookmarks) {
   dc->SetMultiSelect(true);
   TcxDBDataSelection* selection = dc->DBSelection();
