@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -804,6 +805,29 @@ TEST_F(DBLinkTest, WithSmartRefreshADeletedSelectionIsCleared) {
   EXPECT_EQ(orders->RecordCount(), 8);
   EXPECT_EQ(dc->Values(id), (std::vector<Variant>{0, 1, 2, 3, 4, 5, 6, 8}));
   EXPECT_EQ(dc->GetSelectedCount(), 0);
+}
+
+// The record being filled in the new-item row is posted before the
+// selection goes, and stays in the store after the data set moves on.
+TEST_F(DBLinkTest, WithSmartRefreshDeletingASelectionWhileInsertingKeepsTheNewRecord) {
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  dc->SetMultiSelect(true);
+  dc->SetNewItemRowEnabled(true);
+  dc->SetNewItemRowFocused(true);
+  ASSERT_TRUE(dc->SetEditValue(id, 100, evsValue));
+  dc->SetEditValue(name, "hundred", evsValue);
+  dc->ChangeRowSelection(7, true);
+  dc->ChangeRowSelection(9, true);
+  dc->DeleteSelection();
+  orders->First();
+  dc->ChangeFocusedRowIndex(3);
+  EXPECT_EQ(orders->State(), dsBrowse);
+  EXPECT_EQ(orders->RecordCount(), 9);
+  std::vector<Variant> held = dc->Values(id);
+  std::sort(held.begin(), held.end(), [](const Variant& A, const Variant& B) { return A.AsInteger() < B.AsInteger(); });
+  EXPECT_EQ(held, (std::vector<Variant>{0, 1, 2, 3, 4, 5, 6, 8, 100}));
+  EXPECT_EQ(dc->GetRowCount(), 9);
 }
 
 TEST_F(DBBindingTest, CollapsingTheGroupOfTheDataSetsRecordKeepsTheRecordFocused) {
