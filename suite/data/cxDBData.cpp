@@ -1822,11 +1822,17 @@ void TcxDBDataProvider::DeleteRecords(std::vector<Integer> ARecordIndexes) {
   std::sort(ARecordIndexes.begin(), ARecordIndexes.end());
   ARecordIndexes.erase(std::unique(ARecordIndexes.begin(), ARecordIndexes.end()), ARecordIndexes.end());
   const bool smart = IsSmartRefresh();
+  std::vector<Variant> keys;
+  if (IsKeyNavigation()) {
+    for (Integer record : ARecordIndexes) keys.push_back(dc->GetRecordId(record));
+    // Mended: a pending edit or insert is posted or cancelled before the walk,
+    // with its notices on time; a walk with the controls off left a posted
+    // record marked as updating, and the next refresh dropped it.
+    if (IsEditState(dataSet->State())) Post();
+  }
   dataSet->DisableControls();
   ScopeExit enable([dataSet] { dataSet->EnableControls(); });
   if (IsKeyNavigation()) {
-    std::vector<Variant> keys;
-    for (Integer record : ARecordIndexes) keys.push_back(dc->GetRecordId(record));
     // The store's rows follow once, after the last record went.
     data::ControllerUpdate update(dc);
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) {

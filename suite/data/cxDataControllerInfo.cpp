@@ -231,6 +231,9 @@ void TcxCustomDataControllerInfo::TruncateSelection() {
     FSelection->Clear();
     return;
   }
+  // Mended: a grid-mode selection is the data set's bookmarks, with as many
+  // entries as bookmarks that name no record of the window; none is dropped.
+  if (FController->IsGridMode()) return;
   if (FController->IsDeleting() && !FController->IsReloading()) return;
   if (FController->SupportsKeys() && !FController->IsSmartRefresh()) return;
   FSelection->RemoveEntriesIf(

@@ -126,6 +126,8 @@ void TcxDataSelection::Sort() {
 }
 
 void TcxDataSelection::DropFilteredOut() {
+  // A grid-mode selection's entries stand for bookmarks; the data set filters them.
+  if (FController->IsGridMode()) return;
   TcxCustomDataControllerInfo* info = FController->DataControllerInfo();
   const Integer recordCount = FController->GetRecordCount();
   std::vector<bool> listed(static_cast<size_t>(std::max(recordCount, 0)), false);

@@ -344,6 +344,8 @@ void RunDBSeed(unsigned ASeed, int ASteps) {
       }
     } catch (const Exception& e) {
       fault = "raised " + e.Message;
+    } catch (const std::exception& e) {
+      fault = std::string("raised ") + e.what();
     }
     log.Steps.push_back(what);
     // While the data set edits, the summaries wait for the post.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -806,6 +807,29 @@ TEST_F(DBLinkTest, WithSmartRefreshADeletedSelectionIsCleared) {
   EXPECT_EQ(dc->GetSelectedCount(), 0);
 }
 
+// The record being filled in the new-item row is posted before the
+// selection goes, and stays in the store after the data set moves on.
+TEST_F(DBLinkTest, WithSmartRefreshDeletingASelectionWhileInsertingKeepsTheNewRecord) {
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  dc->SetMultiSelect(true);
+  dc->SetNewItemRowEnabled(true);
+  dc->SetNewItemRowFocused(true);
+  ASSERT_TRUE(dc->SetEditValue(id, 100, evsValue));
+  dc->SetEditValue(name, "hundred", evsValue);
+  dc->ChangeRowSelection(7, true);
+  dc->ChangeRowSelection(9, true);
+  dc->DeleteSelection();
+  orders->First();
+  dc->ChangeFocusedRowIndex(3);
+  EXPECT_EQ(orders->State(), dsBrowse);
+  EXPECT_EQ(orders->RecordCount(), 9);
+  std::vector<Variant> held = dc->Values(id);
+  std::sort(held.begin(), held.end(), [](const Variant& A, const Variant& B) { return A.AsInteger() < B.AsInteger(); });
+  EXPECT_EQ(held, (std::vector<Variant>{0, 1, 2, 3, 4, 5, 6, 8, 100}));
+  EXPECT_EQ(dc->GetRowCount(), 9);
+}
+
 TEST_F(DBBindingTest, CollapsingTheGroupOfTheDataSetsRecordKeepsTheRecordFocused) {
   TADODataSet* items = tables.Table({{"ID", ftInteger}, {"Kind", ftString, 5}},
                                     {{0, "a"}, {1, "a"}, {2, "a"}, {3, "b"}, {4, "b"}});
@@ -856,6 +880,35 @@ TEST_F(DBGridModeTest, ARangeSelectionIsAnnouncedAtOnce) {
   dc->SelectFromAnchor(4, false);
   EXPECT_EQ(log.Lines("selection").size(), 1u);
   EXPECT_TRUE(dc->DataControllerInfo()->Changes().Empty());
+}
+
+// Hides the records named as the first one of the window.
+struct THiddenName {
+  TDBTestController* Controller = nullptr;
+  Integer Item = 0;
+  Variant Hidden = Controller->GetValue(0, Item);
+  void Filter(TcxCustomDataController*, Integer ARecordIndex, bool& Accept) {
+    Accept = Controller->GetValue(ARecordIndex, Item) != Hidden;
+  }
+};
+
+// A selection of more records than the window holds keeps one entry per
+// bookmark through the filtering pass, and deletes what it names.
+TEST_F(DBGridModeTest, ASelectionBeyondTheWindowStaysWhole) {
+  dc->SetMultiSelect(true);
+  dc->DataModeController()->SetGridModeBufferCount(8);
+  THiddenName hidden{dc.get(), name};
+  dc->OnFilterRecord = TcxDataFilterRecordEvent(&hidden, &THiddenName::Filter);
+  dc->FilterChanged();
+  dc->Insert();
+  dc->SetSelectionAnchor(3);
+  dc->SelectFromAnchor(0, true);
+  const Integer selected = static_cast<Integer>(dc->DBSelection()->Bookmarks.size());
+  ASSERT_GT(selected, dc->GetRecordCount());
+  EXPECT_EQ(dc->GetSelectedCount(), selected);
+  dc->Cancel();
+  dc->DeleteSelection();
+  EXPECT_EQ(orders->RecordCount(), 250 - selected);
 }
 
 TEST_F(DBGridModeTest, TheSelectionIsKeptAsBookmarks) {
