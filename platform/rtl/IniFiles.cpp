@@ -12,8 +12,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
-#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SystemCalls.h"
+#include "platform/rtl/UpdateBracket.h"
 
 VXN_IMPLEMENT_CLASS(TCustomIniFile, TObject)
 VXN_IMPLEMENT_CLASS(TMemIniFile, TCustomIniFile)
@@ -56,10 +56,10 @@ TFormatSettings pointSettings() {
 }  // namespace
 
 void FillIniStrings(TStrings& Strings, const std::vector<std::string>& Items) {
-  Strings.BeginUpdate();
-  ScopeExit updated([&] { Strings.EndUpdate(); });
-  Strings.Clear();
-  for (const std::string& s : Items) Strings.Add(s);
+  InUpdate(Strings, [&] {
+    Strings.Clear();
+    for (const std::string& s : Items) Strings.Add(s);
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "suite/editors/cxEditPainting.h"
 #include "suite/editors/cxEditPublishing.h"
 #include "suite/editors/cxEditStyles.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxControlRoutines.h"
 
@@ -135,8 +136,7 @@ void TcxCustomBlobEditProperties::Assign(TPersistent* Source) {
     TcxCustomPopupEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomPopupEditProperties::Assign(Source);
   FAlwaysSaveData = s->FAlwaysSaveData;
   SetBlobEditKind(s->FBlobEditKind);
@@ -158,6 +158,7 @@ void TcxCustomBlobEditProperties::Assign(TPersistent* Source) {
   OnAssignPicture = s->OnAssignPicture;
   OnGetGraphicClass = s->OnGetGraphicClass;
   NotifyChanged();
+  changes.Unlock();
 }
 
 void TcxCustomBlobEditProperties::DefineProperties(TFiler* Filer) {

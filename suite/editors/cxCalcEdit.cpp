@@ -5,7 +5,6 @@
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/SysParams.h"
@@ -13,6 +12,7 @@
 #include "suite/editors/cxButtons.h"
 #include "suite/editors/cxEditPublishing.h"
 #include "suite/editors/cxThousandSeparators.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxControlRoutines.h"
 #include "suite/foundation/cxVariants.h"
@@ -182,10 +182,10 @@ void TcxCalcEditPropertiesValues::SetPrecision(bool Value) {
 }
 
 void TcxCalcEditPropertiesValues::RestoreDefaults() {
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  editors::PropertiesChangesScope changes(Properties());
   TcxTextEditPropertiesValues::RestoreDefaults();
   SetPrecision(false);
+  changes.Unlock();
 }
 
 void TcxCalcEditPropertiesValues::Assign(TPersistent* Source) {
@@ -194,10 +194,10 @@ void TcxCalcEditPropertiesValues::Assign(TPersistent* Source) {
     TcxTextEditPropertiesValues::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  editors::PropertiesChangesScope changes(Properties());
   TcxTextEditPropertiesValues::Assign(Source);
   SetPrecision(source->Precision());
+  changes.Unlock();
 }
 
 // --- properties ----------------------------------------------------------------------------------
@@ -222,8 +222,7 @@ void TcxCustomCalcEditProperties::Assign(TPersistent* Source) {
     TcxCustomPopupEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomPopupEditProperties::Assign(Source);
   SetBeepOnError(source->BeepOnError());
   AssignedValues()->SetPrecision(false);
@@ -231,6 +230,7 @@ void TcxCustomCalcEditProperties::Assign(TPersistent* Source) {
   SetQuickClose(source->QuickClose());
   SetScientificFormat(source->ScientificFormat());
   SetUseThousandSeparator(source->UseThousandSeparator());
+  changes.Unlock();
 }
 
 Byte TcxCustomCalcEditProperties::Precision() {

@@ -20,6 +20,7 @@
 #include "suite/editors/cxEditPublishing.h"
 #include "suite/editors/cxEditViewData.h"
 #include "suite/editors/cxSolidBrushCache.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxVariants.h"
 #include "suite/foundation/dxThemeManager.h"
@@ -195,8 +196,7 @@ void TcxCustomCheckBoxProperties::Assign(TPersistent* Source) {
     TcxCustomEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomEditProperties::Assign(Source);
   SetAllowGrayed(source->AllowGrayed());
   SetDisplayChecked(source->DisplayChecked());
@@ -212,6 +212,7 @@ void TcxCustomCheckBoxProperties::Assign(TPersistent* Source) {
   SetValueGrayed(source->ValueGrayed());
   SetValueChecked(source->ValueChecked());
   SetValueUnchecked(source->ValueUnchecked());
+  changes.Unlock();
 }
 
 TClass TcxCustomCheckBoxProperties::EditClass() { return TcxCheckBox::StaticClass(); }

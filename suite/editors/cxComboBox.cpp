@@ -14,6 +14,7 @@
 #include "platform/win/Windows.h"
 #include "suite/editors/cxContainerViewInfo.h"
 #include "suite/editors/cxEditPublishing.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxControlRoutines.h"
 
 using namespace win;
@@ -149,8 +150,7 @@ void TcxCustomComboBoxProperties::Assign(TPersistent* Source) {
     TcxCustomDropDownEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomDropDownEditProperties::Assign(Source);
   SetDropDownListStyle(source->DropDownListStyle());
   SetDropDownRows(source->DropDownRows());
@@ -158,6 +158,7 @@ void TcxCustomComboBoxProperties::Assign(TPersistent* Source) {
   SetRevertable(source->Revertable());
   OnDrawItem = source->OnDrawItem;
   OnMeasureItem = source->OnMeasureItem;
+  changes.Unlock();
 }
 
 // --- view data and view info ---------------------------------------------------------------------------------

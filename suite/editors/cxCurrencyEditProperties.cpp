@@ -4,12 +4,12 @@
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Formatting.h"
-#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "suite/editors/cxCurrencyEdit.h"
 #include "suite/editors/cxFormatController.h"
 #include "suite/editors/cxThousandSeparators.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxControlRoutines.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomCurrencyEditProperties, TcxCustomTextEditProperties)
@@ -90,8 +90,7 @@ void TcxCustomCurrencyEditProperties::Assign(TPersistent* Source) {
     TcxCustomTextEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomTextEditProperties::Assign(Source);
   SetDecimalPlaces(source->DecimalPlaces());
   SetNullable(source->Nullable());
@@ -101,6 +100,7 @@ void TcxCustomCurrencyEditProperties::Assign(TPersistent* Source) {
     SetFixedFormatSettings(*source->FFixedFormatSettings);
   else
     ClearFixedFormatSettings();
+  changes.Unlock();
 }
 
 TClass TcxCustomCurrencyEditProperties::EditClass() { return TcxCurrencyEdit::StaticClass(); }

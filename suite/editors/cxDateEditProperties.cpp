@@ -9,6 +9,7 @@
 #include "suite/editors/cxDateEdit.h"
 #include "suite/editors/cxDateUtils.h"
 #include "suite/editors/cxFormatController.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxVariants.h"
 
@@ -103,11 +104,11 @@ bool TcxDateEditPropertiesValues::IsMinDateStored() {
 }
 
 void TcxDateEditPropertiesValues::RestoreDefaults() {
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  editors::PropertiesChangesScope changes(Properties());
   TcxTextEditPropertiesValues::RestoreDefaults();
   SetDateButtons(false);
   SetInputKind(false);
+  changes.Unlock();
 }
 
 void TcxDateEditPropertiesValues::Assign(TPersistent* Source) {
@@ -116,11 +117,11 @@ void TcxDateEditPropertiesValues::Assign(TPersistent* Source) {
     TcxTextEditPropertiesValues::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  editors::PropertiesChangesScope changes(Properties());
   TcxTextEditPropertiesValues::Assign(Source);
   SetDateButtons(source->DateButtons());
   SetInputKind(source->InputKind());
+  changes.Unlock();
 }
 
 // --- properties ----------------------------------------------------------------------------------
@@ -155,8 +156,7 @@ void TcxCustomDateEditProperties::Assign(TPersistent* Source) {
     TcxCustomPopupEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomPopupEditProperties::Assign(Source);
   SetArrowsForYear(source->ArrowsForYear());
   AssignedValues()->SetDateButtons(false);
@@ -168,6 +168,7 @@ void TcxCustomDateEditProperties::Assign(TPersistent* Source) {
   SetSaveTime(source->SaveTime());
   SetShowTime(source->ShowTime());
   SetYearsInMonthList(source->YearsInMonthList());
+  changes.Unlock();
 }
 
 void TcxCustomDateEditProperties::NotifyChanged() {

@@ -13,6 +13,7 @@
 #include "suite/editors/ChangeEventsScope.h"
 #include "suite/editors/cxEditStyles.h"
 #include "suite/editors/cxEditViewInfo.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxVariants.h"
 
 using editors::ChangeEventsScope;
@@ -175,8 +176,7 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* Source) {
     TcxCustomMaskEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomMaskEditProperties::Assign(Source);
   SetButtonGlyph(source->FButtonGlyph.get());
   SetImmediateDropDown(source->ImmediateDropDown());
@@ -196,6 +196,7 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* Source) {
   OnCloseUp = source->OnCloseUp;
   OnInitPopup = source->OnInitPopup;
   OnPopup = source->OnPopup;
+  changes.Unlock();
 }
 
 // --- view data --------------------------------------------------------------------------------------------

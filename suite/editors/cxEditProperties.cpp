@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/editors/cxEditViewData.h"
 #include "suite/editors/cxEditViewInfo.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxVariants.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomEditPropertiesValues, TPersistent)
@@ -391,8 +391,7 @@ void TcxCustomEditProperties::Assign(TPersistent* Source) {
     TcxInterfacedPersistent::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   SetAutoSelect(source->AutoSelect());
   FButtons->Assign(source->Buttons());
   SetButtonsViewStyle(source->ButtonsViewStyle());
@@ -412,4 +411,5 @@ void TcxCustomEditProperties::Assign(TPersistent* Source) {
   OnChange = source->OnChange;
   OnEditValueChanged = source->OnEditValueChanged;
   OnValidate = source->OnValidate;
+  changes.Unlock();
 }

@@ -15,6 +15,7 @@
 #include "platform/win/ThemeSchema.h"
 #include "suite/editors/cxEditPainting.h"
 #include "suite/editors/cxEditPublishing.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/dxThemeManager.h"
 #include "suite/foundation/dxUxTheme.h"
 
@@ -747,12 +748,12 @@ void TcxCustomButtonGroupProperties::Assign(TPersistent* Source) {
     TcxCustomGroupBoxProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlocked([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomGroupBoxProperties::Assign(Source);
   SetColumns(other->Columns());
   FItems->Assign(other->Items());
   SetWordWrap(other->WordWrap());
+  changes.Unlock();
 }
 
 TClass TcxCustomButtonGroupProperties::EditClass() { return TcxCustomButtonGroup::StaticClass(); }

@@ -5,11 +5,11 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
 #include "platform/rtl/ComponentStreams.h"
-#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/win/Shell.h"
 #include "platform/win/WinUser.h"
 #include "suite/editors/cxEditPublishing.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxGraphics.h"
 
@@ -148,8 +148,7 @@ void TcxCustomHyperLinkEditProperties::Assign(TPersistent* Source) {
     TcxCustomTextEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomTextEditProperties::Assign(Source);
   SetAutoComplete(source->AutoComplete());
   SetLinkColor(source->LinkColor());
@@ -157,6 +156,7 @@ void TcxCustomHyperLinkEditProperties::Assign(TPersistent* Source) {
   SetSingleClick(source->SingleClick());
   SetStartKey(source->StartKey());
   OnStartClick = source->OnStartClick;
+  changes.Unlock();
 }
 
 // The prefix is stored only when it differs from the default, so an empty

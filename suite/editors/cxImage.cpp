@@ -16,6 +16,7 @@
 #include "suite/editors/ChangeEventsScope.h"
 #include "suite/editors/cxEditPainting.h"
 #include "suite/editors/cxEditPublishing.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxClasses.h"
 
 using editors::ChangeEventsScope;
@@ -135,8 +136,7 @@ void TcxCustomImageProperties::Assign(TPersistent* Source) {
     TcxCustomEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomEditProperties::Assign(Source);
   FCaption = source->FCaption;
   FCenter = source->FCenter;
@@ -151,6 +151,7 @@ void TcxCustomImageProperties::Assign(TPersistent* Source) {
   OnCustomClick = source->OnCustomClick;
   OnGetGraphicClass = source->OnGetGraphicClass;
   Changed();
+  changes.Unlock();
 }
 
 void TcxCustomImageProperties::DefineProperties(TFiler* Filer) {

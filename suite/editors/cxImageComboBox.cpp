@@ -15,6 +15,7 @@
 #include "suite/editors/cxContainerViewInfo.h"
 #include "suite/editors/cxEditPainting.h"
 #include "suite/editors/cxEditPublishing.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxControlRoutines.h"
 #include "suite/foundation/cxGraphics.h"
@@ -241,8 +242,7 @@ void TcxCustomImageComboBoxProperties::Assign(TPersistent* Source) {
     TcxCustomComboBoxProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomComboBoxProperties::Assign(Source);
   SetDefaultDescription(source->DefaultDescription());
   SetDefaultImageIndex(source->DefaultImageIndex());
@@ -252,6 +252,7 @@ void TcxCustomImageComboBoxProperties::Assign(TPersistent* Source) {
   SetLargeImages(source->LargeImages());
   SetMultiLineText(source->MultiLineText());
   SetShowDescriptions(source->ShowDescriptions());
+  changes.Unlock();
 }
 
 TcxImageComboBoxItem* TcxCustomImageComboBoxProperties::FindItemByValue(const Variant& Value) {

@@ -1,9 +1,9 @@
 #include "suite/editors/cxMRUEdit.h"
 
-#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/win/Input.h"
 #include "suite/editors/cxEditPublishing.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxClasses.h"
 
 using namespace win;
@@ -112,11 +112,11 @@ void TcxCustomMRUEditProperties::SetMaxItemCount(Integer Value) {
 
 void TcxCustomMRUEditProperties::SetShowEllipsis(bool Value) {
   if (Value == FShowEllipsis) return;
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   FShowEllipsis = Value;
   if (Buttons()->Count() > kEllipsisButton) Buttons()->Items(kEllipsisButton)->SetVisible(Value);
   SetGlyphButtonIndex(Value ? kEllipsisButton : 0);
+  changes.Unlock();
 }
 
 void TcxCustomMRUEditProperties::Assign(TPersistent* Source) {
@@ -125,12 +125,12 @@ void TcxCustomMRUEditProperties::Assign(TPersistent* Source) {
     TcxCustomComboBoxProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomComboBoxProperties::Assign(Source);
   SetMaxItemCount(source->MaxItemCount());
   SetShowEllipsis(source->ShowEllipsis());
   OnButtonClick = source->OnButtonClick;
+  changes.Unlock();
 }
 
 void TcxCustomMRUEditProperties::CopyExtraDataTo(TcxCustomEditProperties* Properties) {

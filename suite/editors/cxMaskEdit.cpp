@@ -13,6 +13,7 @@
 #include "suite/editors/cxInnerTextEdit.h"
 #include "suite/editors/cxMaskEditRegExprExMode.h"
 #include "suite/editors/cxMaskEditStandardMode.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxClasses.h"
 
 VXN_IMPLEMENT_CLASS(EcxMaskEditError, Exception)
@@ -148,9 +149,9 @@ void TcxCustomMaskEditProperties::MaxLengthChanged() {
   if (FMaxLengthChanging) return;
   auto guard = SetForScope(FMaxLengthChanging, true);
   // The mask fixes the length: a masked editor keeps MaxLength 0.
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   SetMaxLength(0);
+  changes.Unlock();
 }
 
 Byte TcxCustomMaskEditProperties::DisplayFormatOptions() {
@@ -215,14 +216,14 @@ void TcxCustomMaskEditProperties::Assign(TPersistent* Source) {
     TcxCustomTextEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomTextEditProperties::Assign(Source);
   SetMaskKind(source->MaskKind());
   SetEditMask(source->EditMask());
   SetCaseInsensitive(source->CaseInsensitive());
   FIgnoreMaskBlank = source->IgnoreMaskBlank();
   SetAlwaysShowBlanksAndLiterals(source->AlwaysShowBlanksAndLiterals());
+  changes.Unlock();
 }
 
 // --- the editor -------------------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/forms/Clipbrd.h"
-#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/EditControl.h"
@@ -13,6 +12,7 @@
 #include "suite/editors/cxEditDefaultValuesProvider.h"
 #include "suite/editors/cxContainerViewInfo.h"
 #include "suite/editors/cxEditPublishing.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxControlRoutines.h"
 
@@ -119,13 +119,13 @@ void TcxCustomMemoProperties::Assign(TPersistent* Source) {
     TcxCustomTextEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomTextEditProperties::Assign(Source);
   SetScrollBars(source->ScrollBars());
   SetWantReturns(source->WantReturns());
   SetWantTabs(source->WantTabs());
   SetWordWrap(source->WordWrap());
+  changes.Unlock();
 }
 
 // --- view data ----------------------------------------------------------------------------------------------

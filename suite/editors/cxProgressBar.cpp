@@ -22,6 +22,7 @@
 #include "suite/editors/cxEditPainting.h"
 #include "suite/editors/cxEditPublishing.h"
 #include "suite/editors/cxTextEditViewData.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxVariants.h"
 #include "suite/foundation/dxThemeManager.h"
 #include "suite/foundation/dxUxTheme.h"
@@ -215,8 +216,7 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
     TcxCustomEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomEditProperties::Assign(Source);
   SetBeginColor(source->BeginColor());
   SetBarBevelOuter(source->BarBevelOuter());
@@ -249,6 +249,7 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* Source) {
   SetShowPeak(source->ShowPeak());
   SetPeakColor(source->PeakColor());
   SetPeakSize(source->PeakSize());
+  changes.Unlock();
 }
 
 TClass TcxCustomProgressBarProperties::EditClass() { return TcxProgressBar::StaticClass(); }

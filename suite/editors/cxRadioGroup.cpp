@@ -25,6 +25,7 @@
 #include "suite/editors/cxEditViewData.h"
 #include "suite/editors/cxEditViewInfo.h"
 #include "suite/editors/cxOwnerDrawButton.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxControlRoutines.h"
 #include "suite/foundation/cxLookAndFeelPainters.h"
 #include "suite/foundation/cxPainterImages.h"
@@ -499,12 +500,12 @@ void TcxCustomRadioGroupProperties::Assign(TPersistent* Source) {
     TcxCustomButtonGroupProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlocked([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomButtonGroupProperties::Assign(Source);
   SetDefaultCaption(other->DefaultCaption());
   SetDefaultValue(other->DefaultValue());
   SetWordWrap(other->WordWrap());
+  changes.Unlock();
 }
 
 TClass TcxCustomRadioGroupProperties::EditClass() { return TcxRadioGroup::StaticClass(); }

@@ -9,6 +9,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Input.h"
 #include "suite/editors/cxSpinEdit.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxControlRoutines.h"
 #include "suite/foundation/cxVariants.h"
 
@@ -127,17 +128,17 @@ void TcxSpinEditPropertiesValues::SetValueType(bool Value) {
 }
 
 void TcxSpinEditPropertiesValues::RestoreDefaults() {
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  editors::PropertiesChangesScope changes(Properties());
   TcxTextEditPropertiesValues::RestoreDefaults();
   SetValueType(false);
+  changes.Unlock();
 }
 
 void TcxSpinEditPropertiesValues::Assign(TPersistent* Source) {
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  editors::PropertiesChangesScope changes(Properties());
   TcxTextEditPropertiesValues::Assign(Source);
   if (auto* source = dynamic_cast<TcxSpinEditPropertiesValues*>(Source)) SetValueType(source->ValueType());
+  changes.Unlock();
 }
 
 // --- properties -----------------------------------------------------------------------------
@@ -200,11 +201,11 @@ TcxSpinEditValueType TcxCustomSpinEditProperties::ValueType() {
 
 void TcxCustomSpinEditProperties::SetValueType(TcxSpinEditValueType Value) {
   if (AssignedValues()->ValueType() && Value == FValueType) return;
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   AssignedValues()->SetValueType(true);
   FValueType = Value;
   NotifyChanged();
+  changes.Unlock();
 }
 
 Integer TcxCustomSpinEditProperties::LimitBehaviour() {
@@ -347,8 +348,7 @@ void TcxCustomSpinEditProperties::Assign(TPersistent* Source) {
     TcxCustomMaskEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   SetDefaultValuesProvider(source->DefaultValuesProvider());
   AssignedValues()->SetValueType(false);
   if (source->AssignedValues()->ValueType()) SetValueType(source->OwnValueType());
@@ -361,6 +361,7 @@ void TcxCustomSpinEditProperties::Assign(TPersistent* Source) {
   SetSpinButtons(source->SpinButtons());
   SetUseCtrlIncrement(source->UseCtrlIncrement());
   OnGetValue = source->OnGetValue;
+  changes.Unlock();
 }
 
 // --- the spin edit's rules --------------------------------------------------------------

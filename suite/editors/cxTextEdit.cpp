@@ -12,6 +12,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Windows.h"
+#include "suite/editors/ChangeEventsScope.h"
 #include "suite/editors/cxContainerViewInfo.h"
 #include "suite/editors/cxEditPublishing.h"
 #include "suite/editors/cxEditRepository.h"
@@ -37,6 +38,7 @@ VXN_PUBLISH(TcxTextEdit) {
 }
 
 using namespace win;
+using editors::ChangeEventsScope;
 
 TcxCustomEditKind TextEditKind(TcxCustomEditPropertiesClass APropertiesClass) {
   TcxCustomEditKind kind;
@@ -47,17 +49,6 @@ TcxCustomEditKind TextEditKind(TcxCustomEditPropertiesClass APropertiesClass) {
 }
 
 namespace {
-
-// The change events of Body are fired once at its end; an exception
-// releases the lock without firing them.
-template <typename Body>
-void WithChangeEventsHeld(TcxCustomEdit& Edit, Body body) {
-  Edit.LockChangeEvents(true, true);
-  ScopeExit release([&Edit] { Edit.LockChangeEvents(false, false); });
-  body();
-  release.Dismiss();
-  Edit.LockChangeEvents(false, true);
-}
 
 // Clicks stay locked until the scope ends, however it ends.
 auto ClicksLocked(TcxCustomEdit& Edit) {
@@ -526,15 +517,16 @@ void TcxCustomTextEdit::ApplyValidatedDisplayValue(const Variant& Value) {
 }
 
 void TcxCustomTextEdit::InnerEditChanged(TObject* Sender) {
-  WithChangeEventsHeld(*this, [this, Sender] {
-    TcxCustomEdit::InnerEditChanged(Sender);
-    if (!EditViewInfo()->InnerEditVisible) RefreshDrawnText();
-    TcxCustomTextEditProperties* properties = ActiveTextProperties();
-    // Digits the user types are regrouped; a text written from the value
-    // stays as its format made it.
-    if (Focused() && properties->FormatsValues() && properties->UsesThousandSeparators(!FUpdatingTextFromValue))
-      RegroupThousandsWhileTyping();
-  });
+  // The change events are fired once at the end.
+  ChangeEventsScope held(*this);
+  TcxCustomEdit::InnerEditChanged(Sender);
+  if (!EditViewInfo()->InnerEditVisible) RefreshDrawnText();
+  TcxCustomTextEditProperties* properties = ActiveTextProperties();
+  // Digits the user types are regrouped; a text written from the value
+  // stays as its format made it.
+  if (Focused() && properties->FormatsValues() && properties->UsesThousandSeparators(!FUpdatingTextFromValue))
+    RegroupThousandsWhileTyping();
+  held.Unlock(true);
 }
 
 void TcxCustomTextEdit::RefreshDrawnText() {
@@ -750,17 +742,21 @@ bool TcxCustomTextEdit::IsEditingKey(Word Key, TShiftState Shift) {
 }
 
 void TcxCustomTextEdit::NavigateLookup(Integer Direction) {
-  WithChangeEventsHeld(*this, [this, Direction] {
+  // The change events are fired once at the end.
+  ChangeEventsScope held(*this);
+  {
     auto navigating = SetForScope(FLookupNavigating, true);
     const Variant old = FLookupData->CurrentKey();
     {
       auto noClick = ClicksLocked(*this);
       FLookupData->Navigate(Direction, false);
     }
-    if (VarEqualsSameType(old, FLookupData->CurrentKey())) return;
-    MarkModifiedAndClick();
-    if (CanPostEditValue() && ActiveProperties()->ImmediatePost() && ValidateDisplayText(true)) PostEditValue(false);
-  });
+    if (!VarEqualsSameType(old, FLookupData->CurrentKey())) {
+      MarkModifiedAndClick();
+      if (CanPostEditValue() && ActiveProperties()->ImmediatePost() && ValidateDisplayText(true)) PostEditValue(false);
+    }
+  }
+  held.Unlock(true);
 }
 
 void TcxCustomTextEdit::EditKeyDown(Word& Key, TShiftState Shift) {

@@ -15,6 +15,7 @@
 #include "suite/editors/cxTextEditViewData.h"
 #include "suite/editors/cxTextEditViewInfo.h"
 #include "suite/editors/cxThousandSeparators.h"
+#include "suite/editors/PropertiesChangesScope.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxTextEditPropertiesValues, TcxCustomEditPropertiesValues)
 VXN_IMPLEMENT_CREATABLE_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
@@ -104,14 +105,14 @@ void TcxTextEditPropertiesValues::SetMaxLength(bool Value) {
 }
 
 void TcxTextEditPropertiesValues::RestoreDefaults() {
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  editors::PropertiesChangesScope changes(Properties());
   TcxCustomEditPropertiesValues::RestoreDefaults();
   SetDisplayFormat(false);
   SetEditFormat(false);
   SetMaxLength(false);
   SetMaxValue(false);
   SetMinValue(false);
+  changes.Unlock();
 }
 
 void TcxTextEditPropertiesValues::Assign(TPersistent* Source) {
@@ -120,14 +121,14 @@ void TcxTextEditPropertiesValues::Assign(TPersistent* Source) {
     TcxCustomEditPropertiesValues::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  editors::PropertiesChangesScope changes(Properties());
   TcxCustomEditPropertiesValues::Assign(Source);
   SetDisplayFormat(source->DisplayFormat());
   SetEditFormat(source->EditFormat());
   SetMaxLength(source->MaxLength());
   SetMaxValue(source->MaxValue());
   SetMinValue(source->MinValue());
+  changes.Unlock();
 }
 
 namespace {
@@ -192,15 +193,15 @@ TClass TcxCustomTextEditProperties::LookupDataClass() { return TcxCustomTextEdit
 // --- alignment ---------------------------------------------------------------------------
 
 void TcxCustomTextEditProperties::AlignmentChanged(TObject* Sender) {
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomEditProperties::AlignmentChanged(Sender);
+  changes.Unlock();
 }
 
 void TcxCustomTextEditProperties::AssignAlignment(TcxEditAlignment* Value) {
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomEditProperties::AssignAlignment(Value);
+  changes.Unlock();
 }
 
 // --- simple settings -----------------------------------------------------------------------
@@ -284,10 +285,10 @@ TcxTextEditViewStyle TcxCustomTextEditProperties::ViewStyle() {
 void TcxCustomTextEditProperties::SetViewStyle(TcxTextEditViewStyle Value) {
   if (Value == ViewStyle()) return;
   static constexpr Byte buttonsViewStyles[] = {0, 0, 1, 2};
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   SetButtonsViewStyle(buttonsViewStyles[Value]);
   SetHideCursor(Value != vsNormal);
+  changes.Unlock();
 }
 
 // --- inheritable settings -----------------------------------------------------------------
@@ -556,8 +557,7 @@ void TcxCustomTextEditProperties::Assign(TPersistent* Source) {
     TcxCustomEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomEditProperties::Assign(Source);
   SetCharCase(source->CharCase());
   SetEchoMode(source->EchoMode());
@@ -591,6 +591,7 @@ void TcxCustomTextEditProperties::Assign(TPersistent* Source) {
   SetPasswordChar(source->PasswordChar());
   SetUseDisplayFormatWhenEditing(source->UseDisplayFormatWhenEditing());
   OnNewLookupDisplayText = source->OnNewLookupDisplayText;
+  changes.Unlock();
 }
 
 void TcxCustomTextEditProperties::DefineProperties(TFiler* Filer) {

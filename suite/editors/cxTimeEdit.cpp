@@ -5,10 +5,10 @@
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "suite/editors/cxEditPublishing.h"
+#include "suite/editors/PropertiesChangesScope.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxVariants.h"
 
@@ -168,14 +168,14 @@ void TcxCustomTimeEditProperties::Assign(TPersistent* Source) {
     TcxCustomSpinEditProperties::Assign(Source);
     return;
   }
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   TcxCustomSpinEditProperties::Assign(Source);
   SetAutoCorrectHours(source->AutoCorrectHours());
   SetShowDate(source->ShowDate());
   SetTimeFormat(source->TimeFormat());
   SetUse24HourFormat(source->Use24HourFormat());
   SetUseTimeFormatWhenUnfocused(source->UseTimeFormatWhenUnfocused());
+  changes.Unlock();
 }
 
 void TcxCustomTimeEditProperties::ApplyTimeMask() { SetEditMask(TimeEditMask(FTimeFormat, FUse24HourFormat)); }
@@ -289,9 +289,9 @@ void TcxCustomTimeEditProperties::ValidateDisplayValue(Variant& Value, std::stri
 }
 
 void TcxCustomTimeEditProperties::FormatChanged() {
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  editors::PropertiesChangesScope changes(this);
   ApplyTimeMask();
+  changes.Unlock();
 }
 
 Variant TcxCustomTimeEditProperties::EmptyEditValue() {

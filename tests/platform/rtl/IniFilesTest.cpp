@@ -91,6 +91,34 @@ TEST_F(IniFiles, ReadingFollowsTheWrittenRules) {
   }
 }
 
+class RaisingOnChange : public TObject {
+ public:
+  void Changed(TObject*) {
+    ++calls;
+    throw Exception("handler failed");
+  }
+  int calls = 0;
+};
+
+// The list is filled inside one update; its end notifies after the fill, so
+// an OnChange that raises reaches the caller and leaves the list usable.
+TEST_F(IniFiles, AnOnChangeThatRaisesWhileFillingAListReachesTheCaller) {
+  const std::string name = write("fill.ini", "[S]\nA=1\nB=2\n");
+  TMemIniFile mem(name);
+  TIniFile direct(name);
+  for (TCustomIniFile* ini : std::initializer_list<TCustomIniFile*>{&mem, &direct}) {
+    TStringList list;
+    RaisingOnChange handler;
+    list.OnChange = TNotifyEvent(&handler, &RaisingOnChange::Changed);
+    EXPECT_THROW(ini->ReadSectionValues("S", list), Exception) << ini->ClassName();
+    EXPECT_EQ(handler.calls, 1) << ini->ClassName();
+    EXPECT_EQ(list.UpdateCount(), 0) << ini->ClassName();
+    EXPECT_EQ(list.CommaText(), "A=1,B=2") << ini->ClassName();
+    EXPECT_THROW(list.Add("C=3"), Exception) << ini->ClassName();
+    EXPECT_EQ(handler.calls, 2) << ini->ClassName();
+  }
+}
+
 TEST_F(IniFiles, LongValuesAreCutAt2047Characters) {
   const std::string ascii(3000, 'x');
   std::string chinese;
