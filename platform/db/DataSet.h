@@ -103,6 +103,11 @@ class TDataSet : public TComponent {
   // --- Controls -----------------------------------------------------------
   void DisableControls();
   void EnableControls();
+  // Drops one DisableControls without the events that EnableControls sends:
+  // for a scope left by an error, where nothing may raise.
+  void EnableControlsQuietly() {
+    if (DisableCount_ > 0) --DisableCount_;
+  }
   bool ControlsDisabled() const { return DisableCount_ != 0; }
 
   // --- Fields -------------------------------------------------------------

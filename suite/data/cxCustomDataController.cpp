@@ -6,6 +6,7 @@
 #include "platform/rtl/ObjectHandles.h"
 #include "platform/rtl/ScopeExit.h"
 #include "suite/data/DataControllerUpdate.h"
+#include "suite/data/LockScope.h"
 #include "suite/data/cxDataConsts.h"
 #include "suite/data/cxCustomRecordSource.h"
 #include "suite/data/cxDataControllerNotifier.h"
@@ -391,7 +392,10 @@ void TcxCustomDataController::LoadData() {
       FProvider->LoadGridModeBuffer();
     } else {
       FProvider->LockDataChanged();
-      ScopeExit unlock([this] { FProvider->UnlockDataChanged(); });
+      // Mended: the lock ends after the load, so that an error of the source's
+      // notices reaches the caller; an error of the load ends it quietly.
+      data::LockScope unlock([this] { FProvider->UnlockDataChanged(); },
+                             [this] { FProvider->UnlockDataChangedQuiet(); });
       FProvider->SavePosition();
       // The source goes back to its position after the load. An error while
       // going back reaches the caller; one while a load error passes on is
@@ -422,6 +426,7 @@ void TcxCustomDataController::LoadData() {
       restoreAfterError.Dismiss();
       FProvider->RestorePosition();
       FSourceActivated = FProvider->SourceActivating();
+      unlock.Close();
     }
     {
       FReloading = true;

@@ -12,6 +12,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
 #include "suite/data/DataControllerUpdate.h"
+#include "suite/data/LockScope.h"
 #include "suite/data/cxDataConsts.h"
 #include "suite/data/cxDataControllerNotifier.h"
 #include "suite/data/cxDataLocateObjects.h"
@@ -643,7 +644,9 @@ bool TcxDBDataProvider::LocateByDisplayText(const std::string& AText, bool AForw
   bool found = false;
   {
     LockDataChanged();
-    ScopeExit unlock([this] { UnlockDataChanged(); });
+    // Mended: the data links and handlers that the end of the lock runs may
+    // raise; the lock ends after the search so that their error reaches the caller.
+    data::LockScope unlock([this] { UnlockDataChanged(); }, [this] { UnlockDataChangedQuiet(); });
     SavePosition();
     std::string circleMark;
     bool stop = false;
@@ -679,6 +682,7 @@ bool TcxDBDataProvider::LocateByDisplayText(const std::string& AText, bool AForw
       if (stop || endsReached >= 2) break;
     }
     if (!found) RestorePosition();
+    unlock.Close();
   }
   if (found) {
     dc->RefreshPrevSelection();
@@ -709,6 +713,11 @@ void TcxDBDataProvider::LockDataChanged() {
 void TcxDBDataProvider::UnlockDataChanged() {
   ScopeExit count([this] { TcxCustomDataProvider::UnlockDataChanged(); });
   if (TDataSet* dataSet = DataSet()) dataSet->EnableControls();
+}
+
+void TcxDBDataProvider::UnlockDataChangedQuiet() {
+  if (TDataSet* dataSet = DataSet()) dataSet->EnableControlsQuietly();
+  TcxCustomDataProvider::UnlockDataChangedQuiet();
 }
 
 void TcxDBDataProvider::ActiveChanged(bool AActive) {
@@ -2577,10 +2586,14 @@ bool TcxDBDataProvider::HasDetailRecords(Integer ARecordIndex, Integer ARelation
   if (!dataSet || !dataSet->Active()) return false;
   TcxDBDataProvider* provider = detail->DBProvider();
   provider->LockDataChanged();
-  ScopeExit unlock([provider] { provider->UnlockDataChanged(); });
+  // Mended: the lock ends after the look-up, so that an error of the data
+  // links and handlers it runs reaches the caller.
+  data::LockScope unlock([provider] { provider->UnlockDataChanged(); },
+                         [provider] { provider->UnlockDataChangedQuiet(); });
   provider->SavePosition();
   hasRecords = dataSet->Locate(detail->EffectiveDetailLinkFieldNames(), keys, {});
   provider->RestorePosition();
+  unlock.Close();
   return hasRecords;
 }
 
@@ -2624,13 +2637,19 @@ void TcxDBDataController::CheckDetailQuery() {
   if (FDataModeController->IsDetailCurrentQuery(EffectiveDetailLinkFieldNames(), FMasterKeyValues)) return;
   TcxDBDataProvider* provider = DBProvider();
   provider->LockDataChanged();
-  ScopeExit unlock([provider] { provider->UnlockDataChanged(); });
-  FDetailQueryReopening = true;
-  ScopeExit reopened([this] { FDetailQueryReopening = false; });
-  provider->First();
-  provider->SavePosition();
-  provider->RestorePosition();
-  provider->SetSourceRecordIndex(0);
+  // Mended: the lock ends after the reopening, so that an error of the data
+  // links and handlers it runs reaches the caller.
+  data::LockScope unlock([provider] { provider->UnlockDataChanged(); },
+                         [provider] { provider->UnlockDataChangedQuiet(); });
+  {
+    FDetailQueryReopening = true;
+    ScopeExit reopened([this] { FDetailQueryReopening = false; });
+    provider->First();
+    provider->SavePosition();
+    provider->RestorePosition();
+    provider->SetSourceRecordIndex(0);
+  }
+  unlock.Close();
 }
 
 void TcxDBDataController::ReopenDetailHook() {

@@ -217,6 +217,7 @@ class TcxDBDataProvider : public TcxCustomDataProvider {
   // --- locking and notices ---------------------------------------------------------
   void BeginLocate() override;
   void LockDataChanged() override;
+  void UnlockDataChangedQuiet() override;
   void UnlockDataChanged() override;
   void ActiveChanged(bool AActive) override;
   // The data set's cursor moved by ADistance records (0: it changed place).

@@ -1,6 +1,7 @@
 #include "suite/data/cxDBLookupComboBox.h"
 
 #include "platform/rtl/ScopeExit.h"
+#include "suite/data/LockScope.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/win/Input.h"
 #include "platform/win/WinUser.h"
@@ -99,7 +100,9 @@ void TcxLookupComboBoxProperties::Assign(TPersistent* Source) {
     return;
   }
   LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  // Mended: the properties-changed handler that the end of the lock runs may
+  // raise; the lock ends after the copy so that its error reaches the caller.
+  data::LockScope unlock([this] { UnlockChanges(true); }, [this] { UnlockChanges(false); });
   SetGridMode(source->GridMode());
   SetListOptions(source->ListOptions());
   if (!DefinedByLookupField()) {
@@ -109,6 +112,7 @@ void TcxLookupComboBoxProperties::Assign(TPersistent* Source) {
   SetOnSortingChanged(source->OnSortingChanged());
   TcxCustomDBLookupEditProperties::Assign(Source);
   if (DefinedByLookupField()) SetListColumns(source->ListColumns());
+  unlock.Close();
 }
 
 TClass TcxLookupComboBoxProperties::EditClass() { return TcxLookupComboBox::StaticClass(); }

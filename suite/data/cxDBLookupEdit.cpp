@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetField.h"
 #include "platform/rtl/ScopeExit.h"
+#include "suite/data/LockScope.h"
 #include "suite/data/cxDBDataUtils.h"
 #include "suite/data/cxDataConsts.h"
 #include "suite/data/cxDBEditDefaultValuesProvider.h"
@@ -43,9 +44,12 @@ void TcxCustomDBLookupEditProperties::Assign(TPersistent* Source) {
     return;
   }
   LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  // Mended: the properties-changed handler that the end of the lock runs may
+  // raise; the lock ends after the copy so that its error reaches the caller.
+  data::LockScope unlock([this] { UnlockChanges(true); }, [this] { UnlockChanges(false); });
   TcxCustomLookupEditProperties::Assign(Source);
   if (!DefinedByLookupField()) SetKeyFieldNames(source->KeyFieldNames());
+  unlock.Close();
 }
 
 void TcxCustomDBLookupEditProperties::ReleaseDefaultValuesProvider() {

@@ -121,6 +121,8 @@ class TcxCustomDataProvider : public TObject {
   void EndLocate() { --FLocateCount; }
   virtual void LockDataChanged() { ++FLockCount; }
   virtual void UnlockDataChanged() { --FLockCount; }
+  // Ends the lock without notifying: for a scope left by an error.
+  virtual void UnlockDataChangedQuiet() { --FLockCount; }
 
   // --- record source operations, by record index and field ----------------------
   // The source appends (inserts before the record); answers the new

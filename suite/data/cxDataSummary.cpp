@@ -7,6 +7,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/data/DataControllerUpdate.h"
+#include "suite/data/LockScope.h"
 #include "suite/data/cxCustomDataController.h"
 #include "suite/data/cxDataConsts.h"
 #include "suite/data/cxDataFocusing.h"
@@ -480,12 +481,15 @@ void TcxDataSummary::Assign(TPersistent* Source) {
     return;
   }
   LockUpdates();
-  ScopeExit unlock([this] { UnlockUpdates(); });
+  // Mended: the summary handlers that the end of the lock runs may raise; the
+  // lock ends after the copy so that their error reaches the caller.
+  data::LockScope unlock([this] { UnlockUpdates(); }, [this] { UnlockUpdatesOnError(); });
   FDefaultGroupSummaryItems->Assign(source->DefaultGroupSummaryItems());
   FFooterSummaryItems->Assign(source->FooterSummaryItems());
   FSummaryGroups->Assign(source->SummaryGroups());
   SetOptions(source->Options());
   CopyEvents(source);
+  unlock.Close();
 }
 
 void TcxDataSummary::LockUpdates() {
@@ -495,8 +499,19 @@ void TcxDataSummary::LockUpdates() {
 
 void TcxDataSummary::UnlockUpdates() {
   --FLockCount;
+  if (!FController) {
+    Changed(false);
+    return;
+  }
+  data::LockScope update([this] { FController->EndUpdating(); },
+                         [this] { FController->DataControllerInfo()->CancelUpdate(); });
   Changed(false);
-  if (FController) FController->EndUpdating();
+  update.Close();
+}
+
+void TcxDataSummary::UnlockUpdatesOnError() {
+  --FLockCount;
+  if (FController) FController->DataControllerInfo()->CancelUpdate();
 }
 
 void TcxDataSummary::UnlockUpdatesQuiet() {

@@ -309,6 +309,8 @@ class TcxDataSummary : public TPersistent {
   void LockUpdates();
   void UnlockUpdates();
   void UnlockUpdatesQuiet();
+  // Ends the lock without a change notice or a pass: for a scope left by an error.
+  void UnlockUpdatesOnError();
 
   TcxDataGroupSummaryItems* DefaultGroupSummaryItems() const { return FDefaultGroupSummaryItems.get(); }
   void SetDefaultGroupSummaryItems(TcxDataGroupSummaryItems* Value) { FDefaultGroupSummaryItems->Assign(Value); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/ScopeExit.h"
+#include "suite/data/LockScope.h"
 #include "suite/data/cxLookupEditLookupData.h"
 #include "suite/foundation/cxVariants.h"
 
@@ -35,11 +36,14 @@ void TcxCustomLookupEditProperties::Assign(TPersistent* Source) {
     return;
   }
   LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(true); });
+  // Mended: the properties-changed handler that the end of the lock runs may
+  // raise; the lock ends after the copy so that its error reaches the caller.
+  data::LockScope unlock([this] { UnlockChanges(true); }, [this] { UnlockChanges(false); });
   TcxCustomComboBoxProperties::Assign(Source);
   // A list defined by a lookup field keeps the field's column.
   if (!DefinedByLookupField()) AssignListFieldIndex(source->ListFieldIndex());
   FIncrementalFiltering = source->IncrementalFiltering();
+  unlock.Close();
 }
 
 TClass TcxCustomLookupEditProperties::EditClass() { return TcxCustomLookupEdit::StaticClass(); }

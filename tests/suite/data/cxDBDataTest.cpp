@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -520,6 +521,44 @@ TEST_F(DBGridModeTest, SearchesWalkTheDataSet) {
   orders->First();
   EXPECT_TRUE(dc->Search()->Locate(name, "n5"));
   EXPECT_EQ(dc->FocusedValue(id), Variant(5));
+}
+
+// A data-change handler that raises when the data set's controls come back
+// on at the end of a locked walk reaches the caller; the locks are released
+// and a later move of the data set notifies again.
+TEST_F(DBGridModeTest, AHandlerRaisingWhenTheControlsComeBackReachesTheCaller) {
+  struct TRaiser : TObject {
+    void DataChange(TObject*, TField*) {
+      ++Changes;
+      if (Armed) throw Exception("handler failed");
+    }
+    bool Armed = false;
+    int Changes = 0;
+  } raiser;
+  tables.Source(orders)->OnDataChange = TDataChangeEvent(&raiser, &TRaiser::DataChange);
+  struct TCase {
+    const char* Name;
+    bool GridMode;
+    std::function<void()> Action;
+  };
+  const std::vector<TCase> cases = {
+      {"an incremental search", true, [&] { Locate("n24"); }},
+      {"a load", false, [&] { dc->RefreshFromSource(false); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dc->DataModeController()->SetGridMode(c.GridMode);
+    orders->First();
+    raiser.Armed = true;
+    EXPECT_THROW(c.Action(), Exception);
+    raiser.Armed = false;
+    EXPECT_FALSE(orders->ControlsDisabled());
+    EXPECT_EQ(provider->LockCount(), 0);
+    const int before = raiser.Changes;
+    orders->Next();
+    EXPECT_GT(raiser.Changes, before);
+    EXPECT_EQ(dc->FocusedValue(id), orders->FieldByName("ID")->Value());
+  }
 }
 
 TEST_F(DBGridModeTest, ADatabaseErrorWhileGoingBackReachesTheCaller) {

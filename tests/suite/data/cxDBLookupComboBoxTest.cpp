@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/FormFiles.h"
 #include "suite/editors/cxEditRegisteredRepositoryItems.h"
 #include "suite/editors/cxFilterEditsController.h"
 #include "tests/suite/data/LookupComboFixture.h"
+#include "tests/suite/data/LookupEditFixture.h"
 
 using namespace data_test;
 
@@ -211,6 +215,44 @@ TEST_F(LookupComboTest, SettingsGoThroughAFormFile) {
   readSource->SetDataSet(customers);
   read->SetEditValue(2);
   EXPECT_EQ(read->CurrentDisplayText(), "Rome");
+}
+
+}  // namespace
+
+namespace {
+
+// A properties-changed handler that raises when a copy ends its change lock
+// reaches the caller; the lock is released and a later copy notifies again.
+TEST(LookupPropertiesCopyTest, AChangedHandlerRaisingAtTheEndOfACopyReachesTheCaller) {
+  struct TRaiser : TObject {
+    void Changed(TObject*) {
+      ++Calls;
+      if (Armed) throw Exception("handler failed");
+    }
+    bool Armed = false;
+    int Calls = 0;
+  } raiser;
+  struct TCase {
+    const char* Name;
+    std::function<std::unique_ptr<TcxCustomEditProperties>()> Make;
+  };
+  const std::vector<TCase> cases = {
+      {"a lookup edit's", [] { return std::make_unique<data_test::TGridLookupProperties>(nullptr); }},
+      {"a lookup combo box's", [] { return std::make_unique<TcxLookupComboBoxProperties>(nullptr); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TcxCustomEditProperties> target = c.Make();
+    std::unique_ptr<TcxCustomEditProperties> source = c.Make();
+    target->OnPropertiesChanged = TNotifyEvent(&raiser, &TRaiser::Changed);
+    raiser.Armed = true;
+    EXPECT_THROW(target->Assign(source.get()), Exception);
+    raiser.Armed = false;
+    EXPECT_EQ(target->UpdateCount(), 0);
+    const int before = raiser.Calls;
+    target->Assign(source.get());
+    EXPECT_EQ(raiser.Calls, before + 1);
+  }
 }
 
 }  // namespace

@@ -401,3 +401,29 @@ TEST_F(SummaryTest, AGroupSortingItemThatGoesIsForgotten) {
 }
 
 }  // namespace
+
+// A summary handler that raises while a copy ends its lock reaches the caller;
+// the locks are released and a later change is summed again.
+TEST_F(SummaryTest, AHandlerRaisingAtTheEndOfACopyReachesTheCaller) {
+  dc->AddRows({{"x", 1}, {"y", 2}});
+  struct Handler {
+    bool raise = true;
+    void Summary(TcxDataSummaryItems*, const TcxSummaryEventArguments&, TcxSummaryEventOutArguments&) {
+      if (raise) throw Exception("summary failed");
+    }
+  } handler;
+  std::unique_ptr<TTestDataController> other = NewController();
+  other->AddColumn("Name", TcxStringValueType::Class());
+  Integer otherAmount = other->AddColumn("Amount", TcxVariantValueType::Class());
+  TcxDataSummaryItem* sum = other->Summary()->FooterSummaryItems()->Add();
+  sum->SetKind(skSum);
+  sum->SetItem(other->Columns[static_cast<size_t>(otherAmount)].get());
+  // The copy brings the handler along.
+  other->Summary()->FooterSummaryItems()->OnSummary = TcxSummaryEvent(&handler, &Handler::Summary);
+  EXPECT_THROW(summary->Assign(other->Summary()), Exception);
+  EXPECT_EQ(summary->LockCount(), 0);
+  EXPECT_FALSE(dc->IsUpdateLocked());
+  handler.raise = false;
+  dc->AddRows({{"z", 4}});
+  EXPECT_EQ(summary->FooterSummaryValue(0), Variant(7));
+}
