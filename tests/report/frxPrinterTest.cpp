@@ -221,7 +221,9 @@ TEST_F(frxPrinters, PaperAndOrientationChosenInPropertiesReachTheJobsSheets) {
     const size_t before = fake->jobs.size();
     for (int sheet = 0; sheet < 2; ++sheet) {
       p->SetPrintPaper(DMPAPER_A4, false, 210, 297, DMBIN_AUTO, 1);
-      if (sheet == 0) EXPECT_TRUE(p->StartJob()) << GetLastPrintErrorText();
+      if (sheet == 0) {
+        EXPECT_TRUE(p->StartJob()) << GetLastPrintErrorText();
+      }
       EXPECT_TRUE(p->StartSheet());
       EXPECT_TRUE(p->EndSheet());
     }
