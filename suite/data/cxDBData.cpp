@@ -1887,6 +1887,9 @@ void TcxDBDataProvider::RefreshUpdatedRecord() {
   if (FUpdatingRecordIndex != cxNullEditingRecordIndex) {
     Integer record = dc->GetFocusedRecordIndex();
     if (record < 0 && FUpdatingNewRecordIndex != -1) record = FUpdatingNewRecordIndex;
+    // Mended: a stored insert is checked with the new-item row focused too, so one the data set cancelled leaves.
+    if (record < 0 && FUpdatingIsInsert && FUpdatingRecordIndex >= 0 && FUpdatingRecordIndex < dc->GetRecordCount())
+      record = FUpdatingRecordIndex;
     // A record posted from the new-item row was updated as the new-item
     // row's internal record and stands in the store as the new record.
     const bool newItemPosted = FUpdatingRecordIndex < 0 && record >= 0 && record == FUpdatingNewRecordIndex;

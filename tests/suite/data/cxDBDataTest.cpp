@@ -869,6 +869,30 @@ TEST_F(DBLinkTest, WithSmartRefreshDeletingASelectionWhileInsertingKeepsTheNewRe
   EXPECT_EQ(dc->GetRowCount(), 9);
 }
 
+// Gives each new record of the data set a key of its own.
+struct TNewRecordKey {
+  Integer Next = 100;
+  void NewRecord(TDataSet* ADataSet) { ADataSet->FieldByName("ID")->SetAsInteger(Next++); }
+};
+
+// An append left untouched, its key from the data set's new-record handler,
+// goes when the data set moves on; the store keeps no record of it.
+TEST_F(DBLinkTest, WithSmartRefreshAnUntouchedAppendCancelledByTheDataSetLeavesTheStore) {
+  TNewRecordKey key;
+  orders->OnNewRecord = TDataSetNotifyEvent(&key, &TNewRecordKey::NewRecord);
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  dc->Append();
+  dc->SetNewItemRowEnabled(true);
+  dc->SetNewItemRowFocused(true);
+  orders->First();
+  EXPECT_EQ(orders->State(), dsBrowse);
+  EXPECT_EQ(orders->RecordCount(), 10);
+  EXPECT_EQ(dc->GetRecordCount(), 10);
+  EXPECT_EQ(dc->GetRowCount(), 10);
+  EXPECT_EQ(dc->FindRecordByKey(100), -1);
+}
+
 TEST_F(DBBindingTest, CollapsingTheGroupOfTheDataSetsRecordKeepsTheRecordFocused) {
   TADODataSet* items = tables.Table({{"ID", ftInteger}, {"Kind", ftString, 5}},
                                     {{0, "a"}, {1, "a"}, {2, "a"}, {3, "b"}, {4, "b"}});
