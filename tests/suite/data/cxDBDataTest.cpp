@@ -942,6 +942,24 @@ TEST_F(DBBindingTest, WithSmartRefreshARecordChangedWhileFilteredOutIsReadBackAn
   EXPECT_EQ(dc->FocusedValue(qty), Variant(1));
 }
 
+// A value only the store held is read again from the data set when an edit
+// of its record is cancelled: the record moves to its place in the sort and
+// stays focused, and the data set stays on it.
+TEST_F(DBLinkTest, WithSmartRefreshACancelThatMovesTheRecordKeepsItFocused) {
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  dc->ChangeItemSortOrder(name, soAscending);
+  dc->SetValue(2, name, "z");
+  ASSERT_TRUE(dc->LocateByKey(2));
+  ASSERT_EQ(dc->GetFocusedRowIndex(), 9);
+  dc->SetEditValue(name, "cancelled", evsValue);
+  dc->Cancel();
+  EXPECT_EQ(dc->Values(id), (std::vector<Variant>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(2));
+  EXPECT_EQ(dc->FocusedValue(name), Variant("n2"));
+  EXPECT_EQ(orders->FieldByName("ID")->Value(), Variant(2));
+}
+
 TEST_F(DBBindingTest, CollapsingTheGroupOfTheDataSetsRecordKeepsTheRecordFocused) {
   TADODataSet* items = tables.Table({{"ID", ftInteger}, {"Kind", ftString, 5}},
                                     {{0, "a"}, {1, "a"}, {2, "a"}, {3, "b"}, {4, "b"}});
