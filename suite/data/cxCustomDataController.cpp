@@ -2006,8 +2006,13 @@ void TcxCustomDataController::Cancel() {
     if (!watch.Gone()) FCancelling = false;
   });
   Integer row = GetFocusedRowIndex();
+  const bool storedRecord = FProvider->IsEditing() && !GetEditState().Contains(dcesInserting);
   if (FProvider->IsEditing()) FProvider->Cancel();
   if (watch.Gone()) return;
+  // Mended: a cancelled edit of a stored record leaves the focus on that
+  // record; values read back from the source may have moved it to another
+  // row, and the old row index named (and moved the source to) another record.
+  if (storedRecord && GetFocusedRowIndex() >= 0) return;
   row = std::min(row, GetRowCount() - 1);
   if (!FInfo->InCanFocus()) ChangeFocusedRowIndex(row);
 }

@@ -195,6 +195,13 @@ void TcxDBDataLink::EditingChanged() {
       // set edits; with smart refresh it kept its old values.
       if (dc->GetFocusedRowIndex() < 0) dc->ResetFocus();
       FProvider->EditRecord();
+      // Mended: a record the controller cannot focus (filtered out) is still
+      // marked as the one the data set updates, so that smart refresh reads
+      // it back after the post; the store kept its old values.
+      if (FProvider->IsSmartRefresh() && FProvider->EditingRecordIndex() == cxNullEditingRecordIndex) {
+        const Integer record = dc->FindRecordOfDataSetKey();
+        if (record >= 0) FProvider->SetUpdatingRecord(record, false);
+      }
     } else if (state == dsInsert && FProvider->InsertOnActivation() && !dataSet->ControlsDisabled() &&
                FProvider->IsGridMode() && !FProvider->InInsert()) {
       StartSourceInsert();
@@ -1887,8 +1894,9 @@ void TcxDBDataProvider::RefreshUpdatedRecord() {
   if (FUpdatingRecordIndex != cxNullEditingRecordIndex) {
     Integer record = dc->GetFocusedRecordIndex();
     if (record < 0 && FUpdatingNewRecordIndex != -1) record = FUpdatingNewRecordIndex;
-    // Mended: a stored insert is checked with the new-item row focused too, so one the data set cancelled leaves.
-    if (record < 0 && FUpdatingIsInsert && FUpdatingRecordIndex >= 0 && FUpdatingRecordIndex < dc->GetRecordCount())
+    // Mended: a stored insert is checked with the new-item row focused too, so one the data set cancelled leaves;
+    // so is a record the data set updated while no row showed it (filtered out).
+    if (record < 0 && FUpdatingRecordIndex >= 0 && FUpdatingRecordIndex < dc->GetRecordCount())
       record = FUpdatingRecordIndex;
     // A record posted from the new-item row was updated as the new-item
     // row's internal record and stands in the store as the new record.

@@ -1,6 +1,8 @@
 // What must hold of a data controller after every operation, for the seeded
 // random-operation tests: rows, record list, focus, selection and summaries
-// agree with the store. A seed count in VXN_RANDOM_SEEDS makes a longer run.
+// agree with the store. A seed count in VXN_RANDOM_SEEDS makes a longer run;
+// VXN_RANDOM_FIRST_SEED starts it at another seed (with a count of 1: that
+// seed alone).
 #pragma once
 
 #include <algorithm>
@@ -17,12 +19,23 @@
 
 namespace data_test {
 
-// The number of seeds a random-operation test runs: VXN_RANDOM_SEEDS when
-// set (a long run), else the given count.
-inline unsigned RandomSeedCount(unsigned ADefault) {
-  const char* text = std::getenv("VXN_RANDOM_SEEDS");
-  const long count = text ? std::strtol(text, nullptr, 10) : 0;
-  return count > 0 ? static_cast<unsigned>(count) : ADefault;
+// The seeds a random-operation test runs, First up to before End: from
+// VXN_RANDOM_FIRST_SEED (else 0), VXN_RANDOM_SEEDS of them when set (a long
+// run), else the given count.
+struct TSeedRange {
+  unsigned First = 0;
+  unsigned End = 0;
+};
+
+inline TSeedRange RandomSeeds(unsigned ADefault) {
+  auto number = [](const char* AName) {
+    const char* text = std::getenv(AName);
+    const long value = text ? std::strtol(text, nullptr, 10) : 0;
+    return value > 0 ? static_cast<unsigned>(value) : 0u;
+  };
+  const unsigned count = number("VXN_RANDOM_SEEDS");
+  const unsigned first = number("VXN_RANDOM_FIRST_SEED");
+  return {first, first + (count > 0 ? count : ADefault)};
 }
 
 // The steps of one seed's run, printed with the seed when a check fails.

@@ -2,7 +2,8 @@
 // mode (all records loaded, grid mode, smart refresh): a grid's operations,
 // editing through the controller, operations made directly on the data set,
 // the new-item row and the details of master records, with the invariants
-// checked after every step. VXN_RANDOM_SEEDS sets the number of seeds.
+// checked after every step. VXN_RANDOM_SEEDS sets the number of seeds,
+// VXN_RANDOM_FIRST_SEED the first one.
 #include "suite/data/cxDBData.h"
 
 #include <gtest/gtest.h>
@@ -391,8 +392,8 @@ void RunDBSeed(unsigned ASeed, int ASteps) {
 }
 
 TEST(DBOperationsTest, RandomOperationsKeepTheControllerAndTheDataSetInStep) {
-  const unsigned seeds = RandomSeedCount(40);
-  for (unsigned seed = 0; seed < seeds; ++seed) {
+  const TSeedRange seeds = RandomSeeds(40);
+  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
     RunDBSeed(seed, 200);
     if (testing::Test::HasFatalFailure()) return;
   }

@@ -893,6 +893,73 @@ TEST_F(DBLinkTest, WithSmartRefreshAnUntouchedAppendCancelledByTheDataSetLeavesT
   EXPECT_EQ(dc->FindRecordByKey(100), -1);
 }
 
+// Hides the records whose quantity is the hidden one.
+struct TQuantityFilter {
+  TDBTestController* Controller = nullptr;
+  Integer Item = 0;
+  Variant Hidden;
+  void Filter(TcxCustomDataController*, Integer ARecordIndex, bool& Accept) {
+    Accept = Controller->GetValue(ARecordIndex, Item) != Hidden;
+  }
+};
+
+// The data set changes a record the controller filters out: the store reads
+// it back, and it shows at its place once the filter goes. Later the user
+// edits that record through the controller and cancels: the data set and the
+// controller stay on that record, which keeps the values from before the edit.
+TEST_F(DBBindingTest, WithSmartRefreshARecordChangedWhileFilteredOutIsReadBackAndKeptByACancel) {
+  TADODataSet* items = tables.Table({{"ID", ftInteger}, {"Name", ftString, 10}, {"Qty", ftInteger}},
+                                    {{0, "a", 2}, {1, "b", 2}, {2, "c", 2}});
+  const Integer id = dc->AddColumn("ID");
+  const Integer name = dc->AddColumn("Name");
+  const Integer qty = dc->AddColumn("Qty");
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  dc->SetDataSource(tables.Source(items));
+  dc->ChangeItemSortOrder(qty, soAscending);
+  TQuantityFilter hidden{dc.get(), qty, 2};
+  dc->OnFilterRecord = TcxDataFilterRecordEvent(&hidden, &TQuantityFilter::Filter);
+  dc->FilterChanged();
+  ASSERT_EQ(dc->GetRowCount(), 0);
+  items->Last();
+  items->Edit();
+  items->FieldByName("Qty")->SetAsInteger(1);
+  items->Post();
+  dc->OnFilterRecord = nullptr;
+  dc->FilterChanged();
+  EXPECT_EQ(dc->Values(id), (std::vector<Variant>{2, 0, 1}));
+  EXPECT_EQ(dc->Values(qty), (std::vector<Variant>{1, 2, 2}));
+  ASSERT_TRUE(dc->LocateByKey(2));
+  dc->SetEditValue(name, "cancelled", evsValue);
+  dc->SetEditValue(qty, 9, evsValue);
+  dc->Cancel();
+  EXPECT_EQ(items->State(), dsBrowse);
+  EXPECT_EQ(items->FieldByName("ID")->Value(), Variant(2));
+  EXPECT_EQ(items->FieldByName("Name")->Value(), Variant("c"));
+  EXPECT_EQ(items->FieldByName("Qty")->Value(), Variant(1));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(2));
+  EXPECT_EQ(dc->FocusedValue(name), Variant("c"));
+  EXPECT_EQ(dc->FocusedValue(qty), Variant(1));
+}
+
+// A value only the store held is read again from the data set when an edit
+// of its record is cancelled: the record moves to its place in the sort and
+// stays focused, and the data set stays on it.
+TEST_F(DBLinkTest, WithSmartRefreshACancelThatMovesTheRecordKeepsItFocused) {
+  dc->SetKeyFieldNames("ID");
+  dc->DataModeController()->SetSmartRefresh(true);
+  dc->ChangeItemSortOrder(name, soAscending);
+  dc->SetValue(2, name, "z");
+  ASSERT_TRUE(dc->LocateByKey(2));
+  ASSERT_EQ(dc->GetFocusedRowIndex(), 9);
+  dc->SetEditValue(name, "cancelled", evsValue);
+  dc->Cancel();
+  EXPECT_EQ(dc->Values(id), (std::vector<Variant>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(dc->FocusedValue(id), Variant(2));
+  EXPECT_EQ(dc->FocusedValue(name), Variant("n2"));
+  EXPECT_EQ(orders->FieldByName("ID")->Value(), Variant(2));
+}
+
 TEST_F(DBBindingTest, CollapsingTheGroupOfTheDataSetsRecordKeepsTheRecordFocused) {
   TADODataSet* items = tables.Table({{"ID", ftInteger}, {"Kind", ftString, 5}},
                                     {{0, "a"}, {1, "a"}, {2, "a"}, {3, "b"}, {4, "b"}});

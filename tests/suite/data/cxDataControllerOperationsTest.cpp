@@ -279,8 +279,8 @@ void RunUnboundSeed(unsigned ASeed, int ASteps) {
 }
 
 TEST(ControllerOperationsTest, RandomEditingKeepsTheUnboundControllerConsistent) {
-  const unsigned seeds = RandomSeedCount(40);
-  for (unsigned seed = 0; seed < seeds; ++seed) {
+  const TSeedRange seeds = RandomSeeds(40);
+  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
     RunUnboundSeed(seed, 200);
     if (testing::Test::HasFatalFailure()) return;
   }
