@@ -212,6 +212,10 @@ TEST_F(LookupGridColumnTest, ANoticeThatRaisesWhenTheGridsLockEndsReachesTheCall
        },
        [&] { grid->Columns()->Items(0)->Assign(grid->Columns()->Items(1)); }},
       {"the columns copied", [] {}, [&] { grid->Columns()->TCollection::Assign(other.Columns()); }},
+      {"the columns' defaults restored", [&] { grid->Columns()->Items(0)->SetWidth(99); },
+       [&] { grid->Columns()->RestoreDefaults(); }},
+      {"the options copied", [&] { other.Options()->SetShowHeader(!grid->Options()->ShowHeader()); },
+       [&] { grid->Options()->Assign(other.Options()); }},
       {"the columns cleared", [] {}, [&] { grid->Columns()->Clear(); }},
   };
   for (const TCase& c : cases) {
