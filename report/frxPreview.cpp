@@ -295,26 +295,38 @@ void TfrxPreview::KeyDown(Word& Key, TShiftState Shift) {
 // ---------------------------------------------------------------------------
 // Commands
 
+// Mended: the preview is unlocked after a command in the normal path, where
+// a page-changed handler that the new zoom reaches and that raises gets to
+// the caller; a command that fails unlocks it quietly.
 void TfrxPreview::Print() {
   if (Running_) return;
-  ScopeExit unlock([this] { Unlock(); });
-  // Nothing to print without pages (the print button is off then too).
-  if (PageCount() == 0) return;
-  PreviewPages->PrintPages();
+  {
+    ScopeExit failed([this] { UnlockQuietly(); });
+    // Nothing to print without pages (the print button is off then too).
+    if (PageCount() > 0) PreviewPages->PrintPages();
+    failed.Dismiss();
+  }
+  Unlock();
 }
 
 void TfrxPreview::Export(TfrxCustomExportFilter* Filter) {
   if (Running_ || !Filter) return;
-  ScopeExit unlock([this] { Unlock(); });
-  if (!PreviewPages) return;
-  TfrxCustomExportFilter* filter = Filter;
-  // A character-printer report exports its text through the character
-  // printer's own filter when one is registered.
-  if (Report && Report->DotMatrixReport && Filter->ClassName() == "TfrxTextExport" && frxExportFilters())
-    for (Integer i = 0; i < frxExportFilters()->Count(); ++i)
-      if (TfrxCustomExportFilter* f = frxExportFilters()->Items(i)->Filter; f && f->ClassName() == "TfrxDotMatrixExport")
-        filter = f;
-  PreviewPages->Export(filter);
+  {
+    ScopeExit failed([this] { UnlockQuietly(); });
+    if (PreviewPages) {
+      TfrxCustomExportFilter* filter = Filter;
+      // A character-printer report exports its text through the character
+      // printer's own filter when one is registered.
+      if (Report && Report->DotMatrixReport && Filter->ClassName() == "TfrxTextExport" && frxExportFilters())
+        for (Integer i = 0; i < frxExportFilters()->Count(); ++i)
+          if (TfrxCustomExportFilter* f = frxExportFilters()->Items(i)->Filter;
+              f && f->ClassName() == "TfrxDotMatrixExport")
+            filter = f;
+      PreviewPages->Export(filter);
+    }
+    failed.Dismiss();
+  }
+  Unlock();
 }
 
 void TfrxPreview::SaveReport() {
@@ -329,9 +341,13 @@ void TfrxPreview::SaveReport() {
 void TfrxPreview::SaveReportTo(const std::string& FileName) {
   if (Running_ || !PreviewPages) return;
   Lock();
-  ScopeExit unlock([this] { Unlock(); });
-  ShowMessage(frxResources()->Lookup("clSaving"));
-  PreviewPages->SaveToFile(FileName);
+  {
+    ScopeExit failed([this] { UnlockQuietly(); });
+    ShowMessage(frxResources()->Lookup("clSaving"));
+    PreviewPages->SaveToFile(FileName);
+    failed.Dismiss();
+  }
+  Unlock();
 }
 
 void TfrxPreview::OpenReport() {
@@ -347,15 +363,22 @@ void TfrxPreview::OpenReport() {
 void TfrxPreview::OpenReportFrom(const std::string& FileName) {
   if (Running_ || !PreviewPages) return;
   Lock();
-  ScopeExit after([this] {
-    UpdateOutline();
-    UpdatePages();
-    Unlock();
-    SetPageNo(1);
-  });
-  ShowMessage(frxResources()->Lookup("clLoading"));
-  PreviewPages->LoadFromFile(FileName, false);
-  if (TfrxPreviewOptions* options = Options()) SetOutlineVisible(options->OutlineVisible);
+  {
+    // A load that fails leaves the page list up to date, without the
+    // outline's and the page's notices.
+    ScopeExit failed([this] {
+      UpdatePages();
+      UnlockQuietly();
+    });
+    ShowMessage(frxResources()->Lookup("clLoading"));
+    PreviewPages->LoadFromFile(FileName, false);
+    if (TfrxPreviewOptions* options = Options()) SetOutlineVisible(options->OutlineVisible);
+    failed.Dismiss();
+  }
+  UpdateOutline();
+  UpdatePages();
+  Unlock();
+  SetPageNo(1);
 }
 
 void TfrxPreview::Find() {
@@ -400,9 +423,13 @@ void TfrxPreview::PageSetup() {
     Report->PrepareReportPages(true);
   } else {
     Lock();
-    ScopeExit unlock([this] { Unlock(); });
-    PreviewPages->ReplacePage(PageNo_ - 1, page);
-    UpdatePages();
+    {
+      ScopeExit failed([this] { UnlockQuietly(); });
+      PreviewPages->ReplacePage(PageNo_ - 1, page);
+      UpdatePages();
+      failed.Dismiss();
+    }
+    Unlock();
   }
 }
 
@@ -457,9 +484,13 @@ void TfrxPreview::EditPage() {
   for (TfrxComponent* band : bands) delete band;
   if (!temporary.OpenDesignerForPreview()) return;
   Lock();
-  ScopeExit unlock([this] { Unlock(); });
-  PreviewPages->ReplacePage(PageNo_ - 1, page);
-  UpdatePages();
+  {
+    ScopeExit failed([this] { UnlockQuietly(); });
+    PreviewPages->ReplacePage(PageNo_ - 1, page);
+    UpdatePages();
+    failed.Dismiss();
+  }
+  Unlock();
 }
 
 void TfrxPreview::ShowTemplate() {
@@ -580,6 +611,13 @@ void TfrxPreview::Unlock() {
     PageNo_ = 1;
   UpdateZoom();
   Workspace_->Repaint();
+}
+
+void TfrxPreview::UnlockQuietly() {
+  HideMessage();
+  Locked_ = false;
+  PageNo_ = std::clamp<Integer>(PageNo_, 1, std::max<Integer>(PageCount(), 1));
+  Workspace_->Invalidate();
 }
 
 void TfrxPreview::BeginPreparing() {

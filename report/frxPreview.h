@@ -115,6 +115,9 @@ class TfrxPreview : public TfrxCustomPreview {
   void Init() override;
   void Lock() override;
   void Unlock() override;
+  // Unlocks without the zoom's and the page's notices: for a step that
+  // failed, where no handler runs.
+  void UnlockQuietly();
   void BeginPreparing() override;
   void PagePrepared(Integer PageIndex) override;
   void EndPreparing() override;

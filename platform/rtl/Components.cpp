@@ -240,7 +240,13 @@ TComponent* FindGlobalComponent(std::string_view Name) {
 
 TCollectionItem::TCollectionItem(TCollection* Collection) { SetCollection(Collection); }
 
-TCollectionItem::~TCollectionItem() { SetCollection(nullptr); }
+// Mended: an item that goes leaves its list quietly; the list's change notice
+// (which may run a handler that raises) comes from Delete or Clear afterwards.
+TCollectionItem::~TCollectionItem() { LeaveCollectionQuietly(); }
+
+void TCollectionItem::LeaveCollectionQuietly() {
+  if (Collection_) Collection_->RemoveItemQuietly(this);
+}
 
 void TCollectionItem::SetCollection(TCollection* Value) {
   if (Collection_ == Value) return;
@@ -306,16 +312,23 @@ TCollectionItem* TCollection::Insert(Integer Index) {
 void TCollection::Delete(Integer Index) {
   TCollectionItem* item = Items(Index);
   Notify(item, cnDeleting);
-  item->Free();  // leaves the list as it goes
+  Notify(item, cnExtracting);
+  item->Free();  // leaves the list quietly as it goes
+  Changed();
 }
 
 // The collection frees its items (Delete, Clear, its destructor); an item
-// freed elsewhere, or moved to another collection, leaves the list itself.
+// freed elsewhere leaves the list quietly, one moved to another collection
+// leaves it with its notices.
 void TCollection::Clear() {
   if (Items_.empty()) return;
-  BeginUpdate();
-  while (!Items_.empty()) Items_.back()->Free();
-  EndUpdate();
+  InUpdate(*this, [this] {
+    while (!Items_.empty()) {
+      TCollectionItem* item = Items_.back();
+      Notify(item, cnExtracting);
+      item->Free();  // leaves the list quietly as it goes
+    }
+  });
 }
 
 TCollectionItem* TCollection::FindItemID(Integer ID) const {
@@ -372,10 +385,14 @@ void TCollection::InsertItem(TCollectionItem* Item) {
 
 void TCollection::RemoveItem(TCollectionItem* Item) {
   Notify(Item, cnExtracting);
+  RemoveItemQuietly(Item);
+  Changed();
+}
+
+void TCollection::RemoveItemQuietly(TCollectionItem* Item) {
   auto it = std::find(Items_.begin(), Items_.end(), Item);
   if (it != Items_.end()) Items_.erase(it);
   Item->Collection_ = nullptr;
-  Changed();
 }
 
 // ---------------------------------------------------------------------------

@@ -246,6 +246,10 @@ class TCollectionItem : public TPersistent {
   // Tells the collection: AllItems for a change that concerns the whole
   // list, else this item alone.
   void Changed(bool AllItems);
+  // Leaves the collection without its notices (Notify, Update): the way out
+  // for an item's destructor, which runs no handler. Whoever frees the item
+  // tells the list afterwards (TCollection::Delete and Clear do).
+  void LeaveCollectionQuietly();
 
  private:
   friend class TCollection;
@@ -295,6 +299,7 @@ class TCollection : public TPersistent {
  private:
   void InsertItem(TCollectionItem* Item);
   void RemoveItem(TCollectionItem* Item);
+  void RemoveItemQuietly(TCollectionItem* Item);
 
   TClass ItemClass_;
   std::vector<TCollectionItem*> Items_;

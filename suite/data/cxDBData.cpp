@@ -101,6 +101,15 @@ TParams* ParamsOf(TDataSet* ADataSet) {
   return dynamic_cast<TParams*>(GetObjectProp(ADataSet, FindPropInfo(ADataSet, "Params")));
 }
 
+// The data set's controls off for a scope: Close() turns them on again with
+// the events they held back, where an error of the data links and handlers
+// reaches the caller; a scope left by an error turns them on quietly.
+auto ControlsOff(TDataSet* ADataSet) {
+  ADataSet->DisableControls();
+  return data::LockScope([ADataSet] { ADataSet->EnableControls(); },
+                         [ADataSet] { ADataSet->EnableControlsQuietly(); });
+}
+
 }  // namespace
 
 const std::vector<TcxDBDataProvider*>& ProviderList() { return Providers(); }
@@ -337,12 +346,14 @@ void TcxDBProviderDetailFilterAdapter::ReopenQuery(TDataSet* ADataSet, const std
     ADataSet->First();
     return;
   }
-  ADataSet->DisableControls();
-  ScopeExit enable([ADataSet] { ADataSet->EnableControls(); });
+  // Mended: the controls come back on after the query is open again, where
+  // an error of the handlers they reach gets to the caller.
+  auto controls = ControlsOff(ADataSet);
   ADataSet->Close();
   params->SetParamValues(AKeyFieldNames, AKeyValues);
   ADataSet->Open();
   AReopened = true;
+  controls.Close();
 }
 
 void TcxDBProviderDetailFilterAdapter::LocateDetail(TDataSet* ADataSet, const std::string& AKeyFieldNames,
@@ -1124,11 +1135,13 @@ void TcxDBDataFilterCriteria::ApplyDataSetFilter(TDataSet* ADataSet) {
   if (Options().Contains(fcoCaseInsensitive)) options.Include(foCaseInsensitive);
   const bool filtered = Active() && !text.empty();
   if (ADataSet->Filter() == text && ADataSet->FilterOptions() == options && ADataSet->Filtered() == filtered) return;
-  ADataSet->DisableControls();
-  ScopeExit enable([ADataSet] { ADataSet->EnableControls(); });
+  // Mended: the controls come back on after the filter is set, where an
+  // error of the handlers they reach gets to the caller.
+  auto controls = ControlsOff(ADataSet);
   ADataSet->SetFilter(text);
   ADataSet->SetFilterOptions(options);
   ADataSet->SetFiltered(filtered);
+  controls.Close();
 }
 
 void TcxDBDataFilterCriteria::DoChanged() {
@@ -1630,12 +1643,14 @@ void TcxDBDataProvider::RunInsertOperation(const std::function<void()>& AOperati
   if (!smart && dataSet->State() == dsInsert) DataController()->EnsureBrowseMode();
   if (IsEditState(dataSet->State())) FDataLink->UpdateRecord();
   if (smart) {
-    dataSet->DisableControls();
-    ScopeExit enable([dataSet] { dataSet->EnableControls(); });
+    // Mended: the controls come back on after the post, where an error of
+    // the handlers they reach gets to the caller.
+    auto controls = ControlsOff(dataSet);
     dataSet->CheckBrowseMode();
     RefreshUpdatedRecord();
     ResetUpdatingRecord();
     ResetEditing();
+    controls.Close();
   }
   AOperation();
 }
@@ -1691,14 +1706,16 @@ bool TcxDBDataProvider::CancelDataSet() {
     return true;
   }
   // The data set left the detail's rows: back to the row before the new one.
-  dataSet->DisableControls();
-  ScopeExit enable([dataSet] { dataSet->EnableControls(); });
+  // Mended: the controls come back on after the cancel, where an error of
+  // the handlers they reach gets to the caller.
+  auto controls = ControlsOff(dataSet);
   Variant key;
   const Integer rows = dc->GetRowCount();
   const bool keyTaken = rows >= 2 && dc->SupportsKeys();
   if (keyTaken) key = dc->GetRecordId(dc->GetRowInfo(rows - 2).RecordIndex);
   dataSet->Cancel();
   if (keyTaken) dataSet->Locate(dc->KeyFieldNames(), key, {});
+  controls.Close();
   return true;
 }
 
@@ -1797,12 +1814,11 @@ void TcxDBDataProvider::DeleteFocusedRecord(Integer ARecordIndex) {
   const Integer target = RecordToFocusAfterDelete();
   const Variant targetKey = target >= 0 && IsKeyNavigation() ? dc->GetRecordId(target) : Variant();
   {
-    dataSet->DisableControls();
+    // Mended: the controls come back on after the delete, where an error of
+    // the handlers they reach gets to the caller.
+    auto controls = ControlsOff(dataSet);
     FDataLink->PreventLayoutChange = true;
-    ScopeExit enable([this, dataSet] {
-      dataSet->EnableControls();
-      FDataLink->PreventLayoutChange = false;
-    });
+    ScopeExit layout([this] { FDataLink->PreventLayoutChange = false; });
     // Mended: without keys the record to focus is found by its bookmark,
     // taken before the delete; record positions move when a record goes.
     std::string targetBookmark;
@@ -1819,6 +1835,7 @@ void TcxDBDataProvider::DeleteFocusedRecord(Integer ARecordIndex) {
       else if (!targetBookmark.empty() && dataSet->BookmarkValid(targetBookmark))
         dataSet->SetBookmark(targetBookmark);
     }
+    controls.Close();
   }
   if (smart && FUpdatingPrevFocusedRecordIndex >= 0 && FUpdatingPrevFocusedRecordIndex < dc->GetRecordCount()) {
     // Mended: the store record goes with its rows, and through the step that
@@ -1846,25 +1863,32 @@ void TcxDBDataProvider::DeleteRecords(std::vector<Integer> ARecordIndexes) {
     // record marked as updating, and the next refresh dropped it.
     if (IsEditState(dataSet->State())) Post();
   }
-  dataSet->DisableControls();
-  ScopeExit enable([dataSet] { dataSet->EnableControls(); });
+  // Mended: the controls come back on after the deletes, where an error of
+  // the handlers they reach gets to the caller.
+  auto controls = ControlsOff(dataSet);
   if (IsKeyNavigation()) {
-    // The store's rows follow once, after the last record went.
-    data::ControllerUpdate update(dc);
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-      if (!dataSet->Locate(dc->KeyFieldNames(), *key, {})) continue;
-      const Integer stored = smart ? dc->FindRecordOfDataSetKey() : -1;
-      dataSet->Delete();
-      if (stored >= 0) dc->RemoveStoreRecord(stored);
+    {
+      // The store's rows follow once, after the last record went.
+      data::ControllerUpdate update(dc);
+      for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        if (!dataSet->Locate(dc->KeyFieldNames(), *key, {})) continue;
+        const Integer stored = smart ? dc->FindRecordOfDataSetKey() : -1;
+        dataSet->Delete();
+        if (stored >= 0) dc->RemoveStoreRecord(stored);
+      }
+      // Mended: a deleted selection is cleared, as without a data set; with
+      // smart refresh no reload would drop its entries.
+      if (dc->IsDeleting()) dc->ClearSelection();
+      if (smart) dc->ResetFocus();
     }
-    // Mended: a deleted selection is cleared, as without a data set; with
-    // smart refresh no reload would drop its entries.
-    if (dc->IsDeleting()) dc->ClearSelection();
-    if (smart) dc->ResetFocus();
+    controls.Close();
     return;
   }
   // Without keys the records are reached by position, from the last one.
-  if (!dc->LocateRecordInDataSet(ARecordIndexes.back())) return;
+  if (!dc->LocateRecordInDataSet(ARecordIndexes.back())) {
+    controls.Close();
+    return;
+  }
   Integer previous = ARecordIndexes.back();
   bool deletedLast = false;
   for (auto record = ARecordIndexes.rbegin(); record != ARecordIndexes.rend(); ++record) {
@@ -1874,6 +1898,7 @@ void TcxDBDataProvider::DeleteRecords(std::vector<Integer> ARecordIndexes) {
     dataSet->Delete();
     previous = *record;
   }
+  controls.Close();
 }
 
 void TcxDBDataProvider::EndDeleting() {
@@ -2253,12 +2278,15 @@ void TcxDBDataController::EnsureBrowseMode() {
   if (dataSet && IsEditState(dataSet->State())) {
     dataSet->UpdateRecord();
     if (DBProvider()->IsDataSetModified()) {
-      const bool quiet = !DBProvider()->IsSmartRefresh();
-      if (quiet) dataSet->DisableControls();
-      ScopeExit enable([dataSet, quiet] {
-        if (quiet) dataSet->EnableControls();
-      });
-      dataSet->Post();
+      if (DBProvider()->IsSmartRefresh()) {
+        dataSet->Post();
+      } else {
+        // Mended: the controls come back on after the post, where an error
+        // of the handlers they reach gets to the caller.
+        auto controls = ControlsOff(dataSet);
+        dataSet->Post();
+        controls.Close();
+      }
     } else {
       // An untouched new record is dropped.
       Cancel();
@@ -2682,13 +2710,15 @@ void TcxDBDataProvider::DeleteSelection() {
     return;
   }
   TcxDBDataSelection* selection = DBDataController()->DBSelection();
-  dataSet->DisableControls();
-  ScopeExit enable([dataSet] { dataSet->EnableControls(); });
+  // Mended: the controls come back on after the deletes, where an error of
+  // the handlers they reach gets to the caller.
+  auto controls = ControlsOff(dataSet);
   for (Integer i = static_cast<Integer>(selection->Bookmarks.size()) - 1; i >= 0; --i) {
     dataSet->SetBookmark(selection->Bookmarks[static_cast<size_t>(i)]);
     dataSet->Delete();
     selection->Delete(i);
   }
+  controls.Close();
 }
 
 bool TcxDBDataController::FocusSelectedRow(Integer ASelectedIndex) {

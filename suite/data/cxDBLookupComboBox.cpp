@@ -161,6 +161,8 @@ void TcxLookupComboBoxProperties::BeginListColumnsUpdate() { FGrid->LockChanges(
 
 void TcxLookupComboBoxProperties::EndListColumnsUpdate() { FGrid->UnlockChanges(); }
 
+void TcxLookupComboBoxProperties::CancelListColumnsUpdate() { FGrid->UnlockChangesQuiet(); }
+
 void TcxLookupComboBoxProperties::AddListColumn(const std::string& AFieldName) {
   if (AFieldName.empty() || ListColumns()->ColumnByFieldName(AFieldName)) return;
   TcxLookupDBGridColumn* column = ListColumns()->AddColumn();

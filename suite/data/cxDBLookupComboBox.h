@@ -43,6 +43,7 @@ class TcxLookupComboBoxProperties : public TcxCustomDBLookupEditProperties {
   void AddListColumn(const std::string& AFieldName) override;
   void CreateListColumns(const std::string& AFieldNames) override;
   void EndListColumnsUpdate() override;
+  void CancelListColumnsUpdate() override;
   TField* ListColumnField(Integer AIndex) override;
   std::string ListColumnFieldName(Integer AIndex) override;
   Integer ListColumnIndexOf(const std::string& AFieldName) override;

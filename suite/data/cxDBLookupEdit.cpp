@@ -327,11 +327,14 @@ std::string TcxCustomDBLookupEditProperties::ListFieldNames() {
 void TcxCustomDBLookupEditProperties::SetListFieldNames(const std::string& Value) {
   const std::string old = ListFieldNames();
   {
+    // Mended: the update ends after the columns are made, where an error of
+    // the list's handlers reaches the caller.
     BeginListColumnsUpdate();
-    ScopeExit update([this] { EndListColumnsUpdate(); });
+    data::LockScope update([this] { EndListColumnsUpdate(); }, [this] { CancelListColumnsUpdate(); });
     CreateListColumns(Value);
     EnsureLookupResultColumn();
     ClampListFieldIndex();
+    update.Close();
   }
   if (ListFieldNames() != old) NotifyChanged();
 }

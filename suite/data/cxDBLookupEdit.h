@@ -55,6 +55,8 @@ class TcxCustomDBLookupEditProperties : public TcxCustomLookupEditProperties {
   // One list column per name, in place of those there were.
   virtual void CreateListColumns(const std::string& AFieldNames) { (void)AFieldNames; }
   virtual void EndListColumnsUpdate() {}
+  // Ends the update without notifying: for a scope left by an error.
+  virtual void CancelListColumnsUpdate() {}
   virtual TField* ListColumnField(Integer AIndex) {
     (void)AIndex;
     return nullptr;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "suite/data/cxDBDataUtils.h"
@@ -142,19 +141,22 @@ std::unique_ptr<TcxLookupGridColumns> TcxCustomLookupDBGrid::CreateColumns() {
   return std::make_unique<TcxLookupDBGridColumns>(this, ColumnClass());
 }
 
+// Mended: the grid's lock ends after the columns are made, so that an error
+// of the handlers its pass reaches gets to the caller; an error while making
+// them ends it quietly.
 void TcxCustomLookupDBGrid::CreateColumnsForFields(TStrings* AFieldNames) {
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  auto lock = LockChangesForScope();
   for (Integer i = 0; i < AFieldNames->Count(); ++i) DBColumns()->AddColumn()->SetFieldName(AFieldNames->Strings(i));
+  lock.Close();
 }
 
 void TcxCustomLookupDBGrid::SetColumnsFromFieldNames(const std::string& AFieldNames) {
-  LockChanges();
-  ScopeExit unlock([this] { UnlockChanges(); });
+  auto lock = LockChangesForScope();
   Columns()->Clear();
   TStringList names;
   SplitFieldNames(AFieldNames, &names);
   CreateColumnsForFields(&names);
+  lock.Close();
 }
 
 void TcxCustomLookupDBGrid::DataChanged() {

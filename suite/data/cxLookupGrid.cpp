@@ -52,9 +52,16 @@ void TcxCustomLookupGrid::LockChanges() {
 }
 
 void TcxCustomLookupGrid::UnlockChanges() {
-  FDataController->EndUpdating();
-  --FLockCount;
+  {
+    ScopeExit unlocked([this] { --FLockCount; });
+    FDataController->EndUpdating();
+  }
   ApplyPendingChanges();
+}
+
+void TcxCustomLookupGrid::UnlockChangesQuiet() {
+  FDataController->DataControllerInfo()->CancelUpdate();
+  --FLockCount;
 }
 
 void TcxCustomLookupGrid::MarkChanged(Byte AFlags) {
@@ -491,8 +498,9 @@ void TcxCustomLookupGrid::RowClick(Integer ARowIndex, Integer AColumnIndex, TShi
 void TcxCustomLookupGrid::HeaderClick(Integer AColumnIndex, TShiftState AShift) {
   if (!FOptions->ColumnSorting() || AColumnIndex == -1 || !FColumns->Items(AColumnIndex)->Sorting()) return;
   {
-    LockChanges();
-    ScopeExit unlock([this] { UnlockChanges(); });
+    // Mended: the lock ends after the sorting, so that an error of the
+    // handlers that the new order reaches gets to the caller.
+    auto lock = LockChangesForScope();
     TcxLookupGridColumn* column = FColumns->Items(AColumnIndex);
     if (AShift.Contains(ssCtrl)) {
       column->SetSortOrder(soNone);
@@ -501,6 +509,7 @@ void TcxCustomLookupGrid::HeaderClick(Integer AColumnIndex, TShiftState AShift) 
       if (!AShift.Contains(ssShift)) FDataController->ClearSorting(true);
       column->SetSortOrder(order == soAscending ? soDescending : soAscending);
     }
+    lock.Close();
   }
   MakeFocusedRowVisible();
 }

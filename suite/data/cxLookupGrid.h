@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/rtl/OwnedObject.h"
+#include "suite/data/LockScope.h"
 #include "suite/data/cxCustomDataController.h"
 #include "suite/data/cxLookupGridColumn.h"
 #include "suite/data/cxLookupGridViewInfo.h"
@@ -33,7 +34,20 @@ class TcxCustomLookupGrid : public TcxControl {
   void Loaded() override;
 
   void LockChanges();
+  // Ends a lock: the outermost end runs the data controller's pass and the
+  // pending layout, which may reach handlers that raise; the lock ends all
+  // the same.
   void UnlockChanges();
+  // Ends a lock without the pass or the layout (they wait for the next end
+  // of a lock): for a scope left by an error, and for a column that goes.
+  void UnlockChangesQuiet();
+  // A lock for a scope: Close() ends it by UnlockChanges, where an error of
+  // the handlers reaches the caller; a scope left by an error ends it quietly.
+  auto LockChangesForScope() {
+    LockChanges();
+    return data::LockScope([this] { UnlockChanges(); }, [this] { UnlockChangesQuiet(); });
+  }
+  Integer LockCount() const { return FLockCount; }
   bool IsGridDestroying() const { return ComponentState().Contains(csDestroying); }
 
   void LocateHit(const TPoint& P, TcxLookupGridHitKind& AKind, Integer& ARowIndex, Integer& AColumnIndex);

@@ -2,6 +2,8 @@
 
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/rtl/UpdateBracket.h"
+#include "suite/data/LockScope.h"
 #include "suite/data/cxLookupGrid.h"
 #include "suite/data/cxLookupGridViewInfo.h"
 #include "suite/editors/cxEditRegisteredRepositoryItems.h"
@@ -51,30 +53,38 @@ bool TcxLookupGridDefaultValuesProvider::DefinesDisplayFormat(bool) {
 
 TcxLookupGridColumn::TcxLookupGridColumn(TCollection* Collection) : TCollectionItem(Collection) {
   TcxCustomLookupGrid* grid = Grid();
-  if (grid) grid->LockChanges();
-  ScopeExit unlock([grid] {
-    if (grid) grid->UnlockChanges();
-  });
+  if (!grid) {
+    RecreateDefaultValuesProvider();
+    return;
+  }
+  auto lock = grid->LockChangesForScope();
   RecreateDefaultValuesProvider();
   FMinWidth = 20;
   FSorting = true;
   ColumnChanged();
-  if (grid) grid->ItemAdded(this);
+  grid->ItemAdded(this);
+  // Mended: the lock ends here, so that an error of the handlers that the
+  // grid's pass reaches gets to the caller; the column is then not made, and
+  // the data controller lets go of it.
+  ScopeExit forget([this, grid] { grid->ItemRemoved(this); });
+  lock.Close();
+  forget.Dismiss();
 }
 
+// Mended: a column that goes runs no pass and no layout of the grid: it
+// leaves the data controller and its list quietly, and the list's notice
+// (Delete, Clear) brings the grid up to date in the normal path.
 TcxLookupGridColumn::~TcxLookupGridColumn() {
   TcxCustomLookupGrid* grid = Grid();
-  const bool lock = grid && !grid->IsGridDestroying();
+  const bool lock = grid && grid->DataController();
   if (lock) grid->LockChanges();
-  ScopeExit unlock([grid, lock] {
-    if (lock) grid->UnlockChanges();
-  });
   if (grid) grid->ItemRemoved(this);
-  SetRepositoryItem(nullptr);
+  if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
+  FRepositoryItem = nullptr;
   FInternalRepositoryItem.reset();
   FDefaultValuesProvider.reset();
-  // Leaves the collection while the lock is held, so the grid lays out once.
-  SetCollection(nullptr);
+  LeaveCollectionQuietly();
+  if (lock) grid->UnlockChangesQuiet();
 }
 
 void TcxLookupGridColumn::RecreateDefaultValuesProvider() {
@@ -98,20 +108,23 @@ void TcxLookupGridColumn::Assign(TPersistent* Source) {
     TCollectionItem::Assign(Source);
     return;
   }
-  auto* columns = dynamic_cast<TcxLookupGridColumns*>(Collection());
-  if (columns) columns->BeginUpdate();
-  ScopeExit update([columns] {
-    if (columns) columns->EndUpdate();
-  });
-  RestoreDefaults();
-  if (source->FIsCaptionAssigned) SetCaption(source->Caption());
-  SetHeaderAlignment(source->HeaderAlignment());
-  SetMinWidth(source->MinWidth());
-  SetFixed(source->Fixed());
-  SetSorting(source->Sorting());
-  SetSortOrder(source->SortOrder());
-  SetRepositoryItem(source->RepositoryItem());
-  if (source->FIsWidthAssigned) SetWidth(source->Width());
+  auto copy = [this, source] {
+    RestoreDefaults();
+    if (source->FIsCaptionAssigned) SetCaption(source->Caption());
+    SetHeaderAlignment(source->HeaderAlignment());
+    SetMinWidth(source->MinWidth());
+    SetFixed(source->Fixed());
+    SetSorting(source->Sorting());
+    SetSortOrder(source->SortOrder());
+    SetRepositoryItem(source->RepositoryItem());
+    if (source->FIsWidthAssigned) SetWidth(source->Width());
+  };
+  // Mended: the update ends after the copy, where an error of the grid's
+  // handlers reaches the caller.
+  if (auto* columns = dynamic_cast<TcxLookupGridColumns*>(Collection()))
+    InUpdate(*columns, copy);
+  else
+    copy();
 }
 
 void TcxLookupGridColumn::SetIndex(Integer Value) {
@@ -241,14 +254,26 @@ void TcxLookupGridColumn::PropertiesChanged(TcxEditRepositoryItem*) { ColumnChan
 TcxLookupGridColumns::TcxLookupGridColumns(TcxCustomLookupGrid* AGrid, TClass AColumnClass)
     : TCollection(AColumnClass), FGrid(AGrid) {}
 
+// Mended: the update ends after the column is made, where an error of the
+// grid's handlers reaches the caller.
 TcxLookupGridColumn* TcxLookupGridColumns::Add() {
-  BeginUpdate();
-  ScopeExit update([this] { EndUpdate(); });
-  return static_cast<TcxLookupGridColumn*>(TCollection::Add());
+  TcxLookupGridColumn* column = nullptr;
+  InUpdate(*this, [this, &column] { column = static_cast<TcxLookupGridColumn*>(TCollection::Add()); });
+  return column;
 }
 
-void TcxLookupGridColumns::Update(TCollectionItem*) {
-  if (FGrid && !FGrid->ComponentState().Contains(csLoading)) FGrid->MarkChanged(1);
+// A column changed: the grid lays itself out. The list changed (a column
+// came, went or moved): the grid's lock, taken and ended here, also runs
+// what a column that went left waiting (the data controller's pass).
+void TcxLookupGridColumns::Update(TCollectionItem* Item) {
+  if (!FGrid || FGrid->IsGridDestroying() || FGrid->ComponentState().Contains(csLoading)) return;
+  if (Item) {
+    FGrid->MarkChanged(cxLookupGridLayoutChanged);
+    return;
+  }
+  auto lock = FGrid->LockChangesForScope();
+  FGrid->MarkChanged(cxLookupGridLayoutChanged);
+  lock.Close();
 }
 
 void TcxLookupGridColumns::BeginUpdate() {
@@ -257,14 +282,22 @@ void TcxLookupGridColumns::BeginUpdate() {
 }
 
 void TcxLookupGridColumns::EndUpdate() {
+  const bool unlock = FGrid && !FGrid->IsGridDestroying();
+  data::LockScope lock([this, unlock] { if (unlock) FGrid->UnlockChanges(); },
+                       [this, unlock] { if (unlock) FGrid->UnlockChangesQuiet(); });
   TCollection::EndUpdate();
-  if (FGrid && !FGrid->IsGridDestroying()) FGrid->UnlockChanges();
+  lock.Close();
+}
+
+void TcxLookupGridColumns::CancelUpdate() {
+  TCollection::CancelUpdate();
+  if (FGrid && !FGrid->IsGridDestroying()) FGrid->UnlockChangesQuiet();
 }
 
 void TcxLookupGridColumns::RestoreDefaults() {
-  BeginUpdate();
-  ScopeExit update([this] { EndUpdate(); });
-  for (Integer i = 0; i < Count(); ++i) Items(i)->RestoreDefaults();
+  InUpdate(*this, [this] {
+    for (Integer i = 0; i < Count(); ++i) Items(i)->RestoreDefaults();
+  });
 }
 
 // --- the options ------------------------------------------------------------------------------------------
@@ -275,16 +308,23 @@ void TcxLookupGridOptions::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
-  if (FGrid) FGrid->LockChanges();
-  ScopeExit unlock([this] {
-    if (FGrid) FGrid->UnlockChanges();
-  });
-  SetAnsiSort(source->AnsiSort());
-  SetCaseInsensitive(source->CaseInsensitive());
-  FColumnSorting = source->ColumnSorting();
-  SetGridLines(source->GridLines());
-  SetRowSelect(source->RowSelect());
-  SetShowHeader(source->ShowHeader());
+  auto copy = [this, source] {
+    SetAnsiSort(source->AnsiSort());
+    SetCaseInsensitive(source->CaseInsensitive());
+    FColumnSorting = source->ColumnSorting();
+    SetGridLines(source->GridLines());
+    SetRowSelect(source->RowSelect());
+    SetShowHeader(source->ShowHeader());
+  };
+  if (!FGrid) {
+    copy();
+    return;
+  }
+  // Mended: the grid's lock ends after the copy, where an error of its
+  // handlers reaches the caller.
+  auto lock = FGrid->LockChangesForScope();
+  copy();
+  lock.Close();
 }
 
 void TcxLookupGridOptions::NotifyChanged() {

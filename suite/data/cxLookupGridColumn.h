@@ -125,6 +125,8 @@ class TcxLookupGridColumns : public TCollection {
   // once when the outermost bracket ends.
   void BeginUpdate();
   void EndUpdate();
+  // Drops one BeginUpdate without notifying: the undo when an update fails.
+  void CancelUpdate();
   void RestoreDefaults();
 
  protected:

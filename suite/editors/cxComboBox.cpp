@@ -12,6 +12,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/SysParams.h"
 #include "platform/win/Windows.h"
+#include "suite/editors/ChangeEventsScope.h"
 #include "suite/editors/cxContainerViewInfo.h"
 #include "suite/editors/cxEditPublishing.h"
 #include "suite/editors/PropertiesChangesScope.h"
@@ -496,20 +497,20 @@ void TcxCustomComboBox::InnerEditChanged(TObject* Sender) {
 void TcxCustomComboBox::DblClick() {
   TcxCustomDropDownEdit::DblClick();
   if (!HasLookupData()) return;
-  LockChangeEvents(true);
-  const bool wasNavigating = LookupNavigating();
-  SetLookupNavigating(true);
-  bool ok = false;
-  ScopeExit unlock([&] {
-    SetLookupNavigating(wasNavigating);
-    LockChangeEvents(false, ok);
-  });
-  const Variant oldKey = ILookupData()->CurrentKey();
-  if (!IsPopupShown() && ActiveComboProperties()->Revertable()) ILookupData()->Navigate(lnNext, true);
-  if (!VarEqualsSameType(oldKey, ILookupData()->CurrentKey()) && CanPostEditValue() &&
-      ActiveProperties()->ImmediatePost() && ValidateDisplayText(true))
-    PostEditValue(false);
-  ok = true;
+  // Mended: the held change events fire after the step, where a handler that
+  // raises reaches the caller; a step that raises drops them.
+  editors::ChangeEventsScope events(*this);
+  {
+    const bool wasNavigating = LookupNavigating();
+    SetLookupNavigating(true);
+    ScopeExit navigated([&] { SetLookupNavigating(wasNavigating); });
+    const Variant oldKey = ILookupData()->CurrentKey();
+    if (!IsPopupShown() && ActiveComboProperties()->Revertable()) ILookupData()->Navigate(lnNext, true);
+    if (!VarEqualsSameType(oldKey, ILookupData()->CurrentKey()) && CanPostEditValue() &&
+        ActiveProperties()->ImmediatePost() && ValidateDisplayText(true))
+      PostEditValue(false);
+  }
+  events.Unlock(true);
 }
 
 TSize TcxCustomComboBox::PopupContentSize() {

@@ -1,6 +1,5 @@
 #include "suite/editors/cxEditButtons.h"
 
-#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/UpdateBracket.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/editors/cxEditPainting.h"
@@ -120,22 +119,25 @@ void TcxEditButton::Assign(TPersistent* Source) {
     TCollectionItem::Assign(Source);
     return;
   }
-  TCollection* collection = Collection();
-  if (collection) collection->BeginUpdate();
-  ScopeExit endUpdate([collection] {
-    if (collection) collection->EndUpdate();
-  });
-  SetCaption(source->Caption());
-  FVisibleCaption = source->VisibleCaption();
-  SetDefault(source->Default());
-  SetEnabled(source->Enabled());
-  SetGlyph(source->FGlyph.get());
-  SetKind(source->Kind());
-  SetLeftAlignment(source->LeftAlignment());
-  SetStretchable(source->Stretchable());
-  SetTextColor(source->TextColor());
-  SetVisible(source->Visible());
-  SetWidth(source->Width());
+  auto copy = [this, source] {
+    SetCaption(source->Caption());
+    FVisibleCaption = source->VisibleCaption();
+    SetDefault(source->Default());
+    SetEnabled(source->Enabled());
+    SetGlyph(source->FGlyph.get());
+    SetKind(source->Kind());
+    SetLeftAlignment(source->LeftAlignment());
+    SetStretchable(source->Stretchable());
+    SetTextColor(source->TextColor());
+    SetVisible(source->Visible());
+    SetWidth(source->Width());
+  };
+  // Mended: the update ends after the copy, where a change handler that
+  // raises reaches the caller.
+  if (TCollection* collection = Collection())
+    InUpdate(*collection, copy);
+  else
+    copy();
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "platform/forms/StaticCtrls.h"
 #include "platform/rtl/ScopeExit.h"
@@ -661,15 +662,12 @@ TcxButtonGroupItem::TcxButtonGroupItem(TCollection* Collection) : TCollectionIte
   });
 }
 
+// Mended: the item leaves its list quietly and leaves the deleted notice
+// with it; the list sends the notice from Update once the item is gone
+// (Delete, Clear), where a handler that raises reaches the caller.
 TcxButtonGroupItem::~TcxButtonGroupItem() {
-  TCollection* collection = Collection();
-  if (!collection) return;
-  auto* items = GroupItems();
-  const Integer index = Index();
-  collection->BeginUpdate();
-  ScopeExit updated([collection] { collection->EndUpdate(); });
-  SetCollection(nullptr);
-  if (items) items->NotifyItem(bgicDeleted, index);
+  if (auto* items = GroupItems()) items->HoldDeletedNotice(Index());
+  LeaveCollectionQuietly();
 }
 
 TcxButtonGroupItems* TcxButtonGroupItem::GroupItems() const { return dynamic_cast<TcxButtonGroupItems*>(Collection()); }
@@ -704,8 +702,12 @@ void TcxButtonGroupItem::SetEnabled(bool Value) {
 TcxButtonGroupItems::TcxButtonGroupItems(TPersistent* AOwner, TClass AItemClass)
     : TOwnedCollection(AOwner, AItemClass) {}
 
-// The items go while this collection can still send their notices.
-TcxButtonGroupItems::~TcxButtonGroupItems() { Clear(); }
+// The items go while this collection can still take their notices, which
+// it does not send: a list that goes runs no handler.
+TcxButtonGroupItems::~TcxButtonGroupItems() {
+  BeginUpdate();
+  Clear();
+}
 
 void TcxButtonGroupItems::NotifyOwner() {
   if (auto* properties = dynamic_cast<TcxCustomEditProperties*>(GetOwner())) properties->NotifyChanged();
@@ -719,7 +721,19 @@ void TcxButtonGroupItems::NotifyItem(TcxButtonGroupItemChange AChange, Integer A
   NotifyOwner();
 }
 
-void TcxButtonGroupItems::Update(TCollectionItem*) { NotifyOwner(); }
+void TcxButtonGroupItems::HoldDeletedNotice(Integer AIndex) {
+  FHeldDeletedIndex = AIndex;
+  ++FHeldDeletedCount;
+}
+
+void TcxButtonGroupItems::Update(TCollectionItem*) {
+  // One item gone names its index; after several the owner evens the counts.
+  const Integer deleted = std::exchange(FHeldDeletedCount, 0);
+  if (deleted == 1)
+    NotifyItem(bgicDeleted, FHeldDeletedIndex);
+  else
+    NotifyOwner();
+}
 
 // --- button group properties ----------------------------------------------------------------
 

@@ -228,6 +228,8 @@ class TcxButtonGroupItems : public TOwnedCollection, public IcxCaptionList {
 
   // Reports an item change to the owner with the notice pending meanwhile.
   void NotifyItem(TcxButtonGroupItemChange AChange, Integer AIndex);
+  // Keeps the deleted notice of an item that goes, for the next Update.
+  void HoldDeletedNotice(Integer AIndex);
   bool NoticePending() const { return FNoticePending; }
   TcxButtonGroupItemChange NoticeChange() const { return FNoticeChange; }
   Integer NoticeIndex() const { return FNoticeIndex; }
@@ -243,6 +245,8 @@ class TcxButtonGroupItems : public TOwnedCollection, public IcxCaptionList {
   void NotifyOwner();
 
   Integer FNoticeIndex = -1;
+  Integer FHeldDeletedIndex = -1;
+  Integer FHeldDeletedCount = 0;
   TcxButtonGroupItemChange FNoticeChange = bgicChanged;
   bool FNoticePending = false;
 };

@@ -111,12 +111,12 @@ void TcxSpinEditButtons::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
-  if (FOwner) FOwner->LockChanges();
-  ScopeExit unlock([this] {
-    if (FOwner) FOwner->UnlockChanges(true);
-  });
+  // Mended: the properties' change notice comes after the copy, where a
+  // handler that raises reaches the caller.
+  editors::PropertiesChangesScope changes(FOwner);
   SetPosition(source->Position());
   SetShowFastButtons(source->ShowFastButtons());
+  changes.Unlock();
 }
 
 // --- assigned values ------------------------------------------------------------------------

@@ -453,6 +453,26 @@ TEST(frxPreviewFormTest, SavedPagesOpenAgain) {
   // A file that is not there changes nothing.
   second.Preview()->OpenReportFrom(folder.Path() + "/none.fp3");
   EXPECT_EQ(second.Preview()->PageCount(), 3);
+
+  // A page-changed handler that raises when the preview shows the pages it
+  // read reaches the caller; the preview is unlocked with the pages listed.
+  struct TRaiser : TObject {
+    void PageChanged(TfrxPreview* Sender, Integer PageNo) {
+      if (Forward) Forward(Sender, PageNo);
+      throw Exception("page handler failed");
+    }
+    TfrxPageChangedEvent Forward;
+  } raiser;
+  TfrxPreview* preview = second.Preview();
+  raiser.Forward = preview->OnPageChanged;
+  preview->OnPageChanged = TfrxPageChangedEvent(&raiser, &TRaiser::PageChanged);
+  ScopeExit restore([&] { preview->OnPageChanged = raiser.Forward; });
+  EXPECT_THROW(preview->OpenReportFrom(folder.Path() + "/channels.fp3"), Exception);
+  EXPECT_FALSE(preview->Locked());
+  EXPECT_FALSE(preview->MessagePanel()->Visible());
+  EXPECT_EQ(preview->PageCount(), 3);
+  EXPECT_EQ(preview->Workspace()->PageList()->Count(), 3);
+  EXPECT_EQ(preview->PageNo(), 1);
 }
 
 TEST(frxPreviewFormTest, PageSettingsChangeThePageOrAllPages) {

@@ -260,6 +260,30 @@ TEST(CollectionTest, ItemAndListNoticesAreSeparate) {
   EXPECT_THROW(items.Items(0), EListError);
 }
 
+// A freed item leaves its list quietly; Delete and Clear give the list's
+// notice after the item is gone, where a notice that raises reaches the
+// caller and the list is left out of its update.
+TEST(CollectionTest, AFreedItemLeavesQuietlyAndANoticeThatRaisesAfterADeleteReachesTheCaller) {
+  TTestItems items(nullptr);
+  for (int i = 0; i < 4; ++i) items.Add();
+  items.Notices.clear();
+  items.Items(0)->Free();
+  EXPECT_TRUE(items.Notices.empty());
+  EXPECT_EQ(items.Count(), 3);
+
+  items.FailUpdates = true;
+  EXPECT_THROW(items.Delete(0), Exception);
+  EXPECT_EQ(items.Count(), 2);
+  EXPECT_EQ(items.UpdateCount(), 0);
+  EXPECT_THROW(items.Clear(), Exception);
+  EXPECT_EQ(items.Count(), 0);
+  EXPECT_EQ(items.UpdateCount(), 0);
+  items.FailUpdates = false;
+  items.Notices.clear();
+  items.Add();
+  EXPECT_EQ(items.Notices, (std::vector<std::string>{"added", "update:all"}));
+}
+
 TEST(CollectionTest, AssignCopiesItemsAndIdsKeepCounting) {
   TTestItems a(nullptr), b(nullptr);
   for (const char* caption : {"x", "y"}) static_cast<TTestItem*>(a.Add())->Caption = caption;

@@ -12,6 +12,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/StdFields.h"
 #include "platform/forms/ActnList.h"
+#include "platform/rtl/ScopeExit.h"
 #include "suite/data/cxDataSearch.h"
 #include "suite/data/cxDataSummary.h"
 #include "tests/suite/data/DBDataFixture.h"
@@ -162,6 +163,16 @@ TEST_F(DBBindingTest, TheBindingsErrorsComeFromTheStringTable) {
   EXPECT_EQ(ErrorOf([&] { dc->DBField(missing)->AddSubField(dc->DBField(pair)->SubFields(0)); }),
             "<ADataField.FParentField <> nil>");
 }
+
+// Counts the data-change notices of a data source; raises while armed.
+struct TDataChangeRaiser : TObject {
+  void DataChange(TObject*, TField*) {
+    ++Changes;
+    if (Armed) throw Exception("handler failed");
+  }
+  bool Armed = false;
+  int Changes = 0;
+};
 
 struct DBLinkTest : DBBindingTest {
   TADODataSet* orders = tables.Table(kOrderFields, OrderRows());
@@ -561,6 +572,29 @@ TEST_F(DBGridModeTest, AHandlerRaisingWhenTheControlsComeBackReachesTheCaller) {
   }
 }
 
+// The same when a selection of bookmarks is deleted with the controls off.
+TEST_F(DBGridModeTest, AHandlerRaisingAfterASelectionIsDeletedReachesTheCaller) {
+  dc->SetMultiSelect(true);
+  dc->SetSelectionAnchor(2);
+  dc->SelectFromAnchor(4, false);
+  ASSERT_EQ(dc->GetSelectedCount(), 3);
+  TDataChangeRaiser raiser;
+  TDataSource* source = tables.Source(orders);
+  source->OnDataChange = TDataChangeEvent(&raiser, &TDataChangeRaiser::DataChange);
+  ScopeExit unhooked([source] { source->OnDataChange = nullptr; });
+  raiser.Armed = true;
+  EXPECT_THROW(dc->DeleteSelection(), Exception);
+  raiser.Armed = false;
+  EXPECT_EQ(orders->RecordCount(), 247);
+  EXPECT_FALSE(orders->ControlsDisabled());
+  EXPECT_EQ(provider->LockCount(), 0);
+  orders->First();
+  const int before = raiser.Changes;
+  orders->Next();
+  EXPECT_GT(raiser.Changes, before);
+  EXPECT_EQ(dc->FocusedValue(id), orders->FieldByName("ID")->Value());
+}
+
 TEST_F(DBGridModeTest, ADatabaseErrorWhileGoingBackReachesTheCaller) {
   dc->DataModeController()->SetGridMode(false);
   ASSERT_EQ(dc->GetRecordCount(), 250);
@@ -636,6 +670,84 @@ TEST_F(DBBindingTest, DetailRowsByQueryParametersOrByLocating) {
   adapter->LocateDetail(table, "OrderID", reopened, false, 3);
   EXPECT_FALSE(reopened);
   EXPECT_EQ(table->FieldByName("Item")->AsString(), "gear");
+
+  // A data-change handler that raises when the query's controls come back on
+  // after it opened for another key reaches the caller; the controls are on.
+  TDataChangeRaiser raiser;
+  TDataSource* watched = tables.Source(query);
+  watched->OnDataChange = TDataChangeEvent(&raiser, &TDataChangeRaiser::DataChange);
+  ScopeExit unhooked([watched] { watched->OnDataChange = nullptr; });
+  raiser.Armed = true;
+  EXPECT_THROW(adapter->ReopenQuery(query, "OrderID", reopened, 2), Exception);
+  raiser.Armed = false;
+  EXPECT_FALSE(query->ControlsDisabled());
+  EXPECT_TRUE(adapter->IsCurrentQuery(query, "OrderID", 2));
+  EXPECT_EQ(query->FieldByName("Item")->AsString(), "bolt");
+}
+
+// A data-change handler that raises when the data set's controls come back
+// on after the controller worked on the data set with them off reaches the
+// caller; the controls are on again, nothing is left locked, and the data
+// set notifies the controller and the handler again.
+TEST_F(DBLinkTest, AHandlerRaisingWhenTheControlsComeBackReachesTheCaller) {
+  TDataSource* source = tables.Source(orders);
+  TDataChangeRaiser raiser;
+  source->OnDataChange = TDataChangeEvent(&raiser, &TDataChangeRaiser::DataChange);
+  ScopeExit unhooked([source] { source->OnDataChange = nullptr; });
+  auto* filter = static_cast<TcxDBDataFilterCriteria*>(dc->Filter());
+  struct TCase {
+    const char* Name;
+    std::function<void()> Setup;
+    std::function<void()> Action;
+    std::function<void()> Cleanup;
+  };
+  const std::vector<TCase> cases = {
+      {"a data-set filter", [&] { filter->SetAutoDataSetFilter(true); },
+       [&] { filter->Root()->AddCondition(dc->GetItem(id), foLess, 5, "5"); },
+       [&] {
+         filter->ClearCriteria();
+         filter->SetAutoDataSetFilter(false);
+       }},
+      {"a delete", [&] { dc->ChangeFocusedRowIndex(3); }, [&] { dc->DeleteFocused(); }, [] {}},
+      {"deletes by position", [] {}, [&] { dc->DeleteRecords({1, 2}); }, [] {}},
+      {"deletes by key", [&] { dc->SetKeyFieldNames("ID"); }, [&] { dc->DeleteRecords({0, 1}); },
+       [&] { dc->SetKeyFieldNames(""); }},
+      {"a post on leaving the edit", [&] {
+         dc->ChangeFocusedRowIndex(1);
+         dc->Edit();
+         dc->SetEditValue(name, "edited", evsValue);
+       },
+       [&] { dc->EnsureBrowseMode(); }, [] {}},
+      {"an append after a smart post", [&] {
+         dc->SetKeyFieldNames("ID");
+         dc->DataModeController()->SetSmartRefresh(true);
+         dc->ChangeFocusedRowIndex(1);
+         dc->Edit();
+         dc->SetEditValue(name, "smart", evsValue);
+       },
+       [&] { dc->Append(); },
+       [&] {
+         dc->Cancel();
+         dc->DataModeController()->SetSmartRefresh(false);
+         dc->SetKeyFieldNames("");
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Setup();
+    raiser.Armed = true;
+    EXPECT_THROW(c.Action(), Exception);
+    raiser.Armed = false;
+    EXPECT_FALSE(orders->ControlsDisabled());
+    EXPECT_EQ(dc->DBProvider()->LockCount(), 0);
+    EXPECT_FALSE(dc->IsUpdateLocked());
+    c.Cleanup();
+    orders->First();
+    const int before = raiser.Changes;
+    orders->Next();
+    EXPECT_GT(raiser.Changes, before);
+    EXPECT_EQ(dc->FocusedValue(id), orders->FieldByName("ID")->Value());
+  }
 }
 
 TEST_F(DBLinkTest, KeysFindAndLocateRecords) {
@@ -1260,6 +1372,58 @@ TEST_F(DBMasterDetailTest, TheDetailsOfAReopeningDetailCountAsReopening) {
   EXPECT_EQ(watch.Seen, (std::vector<bool>{true}));
   EXPECT_FALSE(TcxDBDataController::IsDetailQueryReopeningOn(notes));
   notesDetail->ResetMasterRelation(false);
+}
+
+// A data-change handler of the detail's data set that raises when its
+// controls come back on after a look-up of a master record's detail rows
+// reaches the caller; the lock is released and the data set notifies again.
+TEST_F(DBMasterDetailTest, AHandlerRaisingAfterADetailLookUpReachesTheCaller) {
+  TADODataSet* lines = tables.Table(lineFields, lineRows);
+  lines->SetIndexFieldNames("OrderID");
+  TDataSource* source = tables.Source(lines);
+  pattern->SetDataSource(source);
+  TDataChangeRaiser raiser;
+  source->OnDataChange = TDataChangeEvent(&raiser, &TDataChangeRaiser::DataChange);
+  ScopeExit unhooked([source] { source->OnDataChange = nullptr; });
+  raiser.Armed = true;
+  EXPECT_THROW(dc->Provider()->HasDetailRecords(1, 0), Exception);
+  raiser.Armed = false;
+  EXPECT_FALSE(lines->ControlsDisabled());
+  EXPECT_EQ(pattern->DBProvider()->LockCount(), 0);
+  EXPECT_TRUE(dc->Provider()->HasDetailRecords(1, 0));
+  EXPECT_FALSE(dc->Provider()->HasDetailRecords(2, 0));
+  const int before = raiser.Changes;
+  lines->Next();
+  EXPECT_GT(raiser.Changes, before);
+}
+
+// The same when a clone's detail query is opened again for its master's key.
+TEST_F(DBMasterDetailTest, AHandlerRaisingAfterADetailQueryReopensReachesTheCaller) {
+  TQuery* lines = tables.ClosedTable<TQuery>(lineFields);
+  lines->Open();
+  for (const auto& row : lineRows) lines->AppendRecord(row);
+  lines->Close();
+  lines->SQL()->SetText("OrderID = :OrderID");
+  lines->Open();
+  pattern->DataModeController()->DetailInSQLMode = true;
+  TDataSource* source = tables.Source(lines);
+  pattern->SetDataSource(source);
+  TDBTestController* first = Clone(source, 0);
+  Clone(source, 1);  // the query holds the second order's lines now
+  TDataChangeRaiser raiser;
+  source->OnDataChange = TDataChangeEvent(&raiser, &TDataChangeRaiser::DataChange);
+  ScopeExit unhooked([source] { source->OnDataChange = nullptr; });
+  raiser.Armed = true;
+  EXPECT_THROW(first->CheckDetailQuery(), Exception);
+  raiser.Armed = false;
+  EXPECT_FALSE(lines->ControlsDisabled());
+  EXPECT_EQ(first->DBProvider()->LockCount(), 0);
+  EXPECT_FALSE(TcxDBDataController::IsDetailQueryReopeningOn(lines));
+  EXPECT_EQ(lines->FieldByName("OrderID")->Value(), Variant(1)) << "the query holds the first order's lines";
+  const int before = raiser.Changes;
+  lines->Next();
+  EXPECT_GT(raiser.Changes, before);
+  EXPECT_EQ(lines->FieldByName("Item")->Value(), Variant("washer"));
 }
 
 // A master whose owner makes a clone of the pattern for each opened

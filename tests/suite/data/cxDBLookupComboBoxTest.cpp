@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/FormFiles.h"
+#include "platform/rtl/ScopeExit.h"
 #include "suite/editors/cxEditRegisteredRepositoryItems.h"
 #include "suite/editors/cxFilterEditsController.h"
 #include "tests/suite/data/LookupComboFixture.h"
@@ -74,6 +75,29 @@ TEST_F(LookupComboTest, ListFieldsAndTheListFieldIndex) {
   Props()->SetKeyFieldNames("Name");
   EXPECT_TRUE(Props()->KeyIsListField());
   EXPECT_EQ(Props()->EditValueSource(true), 1);
+}
+
+// A list handler that raises when the list's columns are made again reaches
+// the caller; the list's grid is left unlocked with the new columns.
+TEST_F(LookupComboTest, AListHandlerThatRaisesWhenTheColumnsAreMadeReachesTheCaller) {
+  ListCustomers("ID", "Name");
+  struct TRaiser : TObject {
+    void DataChanged(TObject*) {
+      if (Armed) throw Exception("list handler failed");
+    }
+    bool Armed = false;
+  } raiser;
+  Props()->Grid()->OnDataChanged = TNotifyEvent(&raiser, &TRaiser::DataChanged);
+  ScopeExit unhooked([this] { Props()->Grid()->OnDataChanged = nullptr; });
+  raiser.Armed = true;
+  EXPECT_THROW(Props()->SetListFieldNames("Name;City"), Exception);
+  raiser.Armed = false;
+  EXPECT_EQ(Props()->Grid()->LockCount(), 0);
+  EXPECT_FALSE(List()->IsUpdateLocked());
+  ASSERT_EQ(Props()->ListColumns()->Count(), 2);
+  EXPECT_EQ(List()->GetItemCount(), 2);
+  combo->SetEditValue(2);
+  EXPECT_EQ(Text(), "Bob");
 }
 
 TEST_F(LookupComboTest, TheListSourceMayNotBeTheEditedDataSet) {

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/forms/CustomForms.h"
 #include "platform/forms/Forms.h"
+#include "platform/rtl/ScopeExit.h"
 #include "suite/data/cxLookupGridViewInfo.h"
 #include "suite/editors/cxEditRegisteredRepositoryItems.h"
 #include "tests/suite/data/DBDataFixture.h"
@@ -84,6 +86,49 @@ TEST_F(LookupDBGridTest, ColumnsFromAFieldNameList) {
   copy->SetColumns(grid->DBColumns());
   ASSERT_EQ(copy->Columns()->Count(), 2);
   EXPECT_EQ(copy->DBColumns()->Columns(1)->FieldName(), "City");
+}
+
+// A data-changed handler that raises when the grid's lock ends after it
+// made its columns from a list of names reaches the caller; the lock is
+// released and the data controller holds the columns made.
+TEST_F(LookupDBGridTest, AHandlerThatRaisesAfterTheColumnsAreMadeReachesTheCaller) {
+  struct TRaiser : TObject {
+    void DataChanged(TObject*) {
+      if (Armed) throw Exception("data-changed handler failed");
+    }
+    bool Armed = false;
+  } raiser;
+  TADODataSet* items = tables.Table({{"ID", ftInteger}, {"Name", ftString, 20}}, {{1, "nut"}, {2, "bolt"}});
+  grid->SetDataSource(tables.Source(items));
+  grid->OnDataChanged = TNotifyEvent(&raiser, &TRaiser::DataChanged);
+  ScopeExit unhooked([this] { grid->OnDataChanged = nullptr; });
+  TStringList names;
+  names.SetText("Name");
+  struct TCase {
+    const char* Name;
+    std::function<void()> Action;
+    std::vector<std::string> FieldNames;
+  };
+  const std::vector<TCase> cases = {
+      {"from a list of names", [&] { grid->SetColumnsFromFieldNames("ID;Name"); }, {"ID", "Name"}},
+      {"one more for a field", [&] { grid->CreateColumnsForFields(&names); }, {"ID", "Name", "Name"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    raiser.Armed = true;
+    EXPECT_THROW(c.Action(), Exception);
+    raiser.Armed = false;
+    EXPECT_EQ(grid->LockCount(), 0);
+    EXPECT_FALSE(grid->DataController()->IsUpdateLocked());
+    ASSERT_EQ(grid->Columns()->Count(), static_cast<Integer>(c.FieldNames.size()));
+    ASSERT_EQ(grid->DataController()->GetItemCount(), grid->Columns()->Count());
+    for (Integer i = 0; i < grid->Columns()->Count(); ++i)
+      EXPECT_EQ(grid->DBColumns()->Columns(i)->FieldName(), c.FieldNames[static_cast<size_t>(i)]);
+  }
+  grid->Columns()->Delete(2);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->ViewInfo()->Columns()->Count(), 2) << "the grid lays itself out";
+  EXPECT_EQ(grid->DataController()->GetValue(1, 1), Variant("bolt"));
 }
 
 TEST_F(LookupDBGridTest, InGridModeTheScrollBarStandsForTheDataSetsRecords) {

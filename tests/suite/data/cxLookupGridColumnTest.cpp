@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/rtl/TypInfo.h"
 #include "suite/editors/cxEditRegisteredRepositoryItems.h"
 #include "suite/editors/cxTextEdit.h"
@@ -146,4 +149,96 @@ TEST_F(LookupGridColumnTest, OptionsWithAndWithoutAGrid) {
   EXPECT_EQ(options->GridLines(), glVertical);
   EXPECT_FALSE(options->ColumnSorting());
   EXPECT_FALSE(options->CaseInsensitive()) << "a grid-less source reads no sort options";
+}
+
+namespace {
+
+// A grid whose notices from its data controller's pass raise while armed,
+// as a descendant's or a handler's may.
+class TRaisingGrid : public TcxCustomLookupGrid {
+ public:
+  using TcxCustomLookupGrid::TcxCustomLookupGrid;
+  void ControllerLayoutChanged() override {
+    Check();
+    TcxCustomLookupGrid::ControllerLayoutChanged();
+  }
+  void DataChanged() override {
+    Check();
+    TcxCustomLookupGrid::DataChanged();
+  }
+  void RelayoutGrid() override {
+    Check();
+    TcxCustomLookupGrid::RelayoutGrid();
+  }
+  void Compare(TcxCustomDataController*, Integer, Integer, Integer, const Variant& V1, const Variant& V2,
+               Integer& ACompare) {
+    Check();
+    const TVariantRelationship order = VarCompareValue(V1, V2);
+    ACompare = order == vrLessThan ? -1 : (order == vrEqual ? 0 : 1);
+  }
+  void Check() {
+    if (Armed) throw Exception("grid notice failed");
+  }
+  bool Armed = false;
+};
+
+}  // namespace
+
+// A notice that raises when the grid's lock ends (the data controller's
+// pass with the sort's compare handler and the grid's data notices, and the
+// grid's new layout) reaches the caller; the locks are all released, the data controller holds
+// the columns that are left, and the grid keeps laying itself out.
+TEST_F(LookupGridColumnTest, ANoticeThatRaisesWhenTheGridsLockEndsReachesTheCaller) {
+  auto* raising = new TRaisingGrid(form.get());
+  raising->SetParent(form.get());
+  grid = raising;
+  Fill(3);
+  grid->DataController()->OnCompare = TcxDataControllerCompareEvent(raising, &TRaisingGrid::Compare);
+  TcxCustomLookupGrid other(nullptr);
+  other.Columns()->Add()->SetCaption("Copied");
+  struct TCase {
+    const char* Name;
+    std::function<void()> Setup;
+    std::function<void()> Action;
+  };
+  const std::vector<TCase> cases = {
+      {"a header click", [] {}, [&] { grid->HeaderClick(0, {}); }},
+      {"a column added", [] {}, [&] { grid->Columns()->Add(); }},
+      {"a column deleted", [] {}, [&] { grid->Columns()->Delete(grid->Columns()->Count() - 1); }},
+      {"a column copied",
+       [&] {
+         grid->DataController()->ClearSorting(false);
+         grid->Columns()->Items(1)->SetSortOrder(soAscending);
+       },
+       [&] { grid->Columns()->Items(0)->Assign(grid->Columns()->Items(1)); }},
+      {"the columns copied", [] {}, [&] { grid->Columns()->TCollection::Assign(other.Columns()); }},
+      {"the columns' defaults restored", [&] { grid->Columns()->Items(0)->SetWidth(99); },
+       [&] { grid->Columns()->RestoreDefaults(); }},
+      {"the options copied", [&] { other.Options()->SetShowHeader(!grid->Options()->ShowHeader()); },
+       [&] { grid->Options()->Assign(other.Options()); }},
+      {"the columns cleared", [] {}, [&] { grid->Columns()->Clear(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (grid->Columns()->Count() < 2) {
+      grid->Columns()->Clear();
+      Fill(3);
+    }
+    c.Setup();
+    raising->Armed = true;
+    EXPECT_THROW(c.Action(), Exception);
+    raising->Armed = false;
+    EXPECT_EQ(grid->LockCount(), 0);
+    EXPECT_FALSE(grid->DataController()->IsUpdateLocked());
+    EXPECT_EQ(grid->Columns()->UpdateCount(), 0);
+    ASSERT_EQ(grid->DataController()->GetItemCount(), grid->Columns()->Count());
+    for (Integer i = 0; i < grid->Columns()->Count(); ++i)
+      EXPECT_EQ(grid->DataController()->GetItem(i), grid->Columns()->Items(i));
+    grid->Columns()->Add()->SetCaption("Extra");
+    Pump();
+    EXPECT_EQ(grid->ViewInfo()->Columns()->Count(), grid->Columns()->Count()) << "the grid lays itself out";
+    grid->Columns()->Delete(grid->Columns()->Count() - 1);
+    Pump();
+    EXPECT_EQ(grid->ViewInfo()->Columns()->Count(), grid->Columns()->Count());
+  }
 }

@@ -77,6 +77,23 @@ TEST(PropertiesChangesScope, AnAssignWhoseHandlerRaisesReachesTheCallerAndLeaves
   }
 }
 
+// Copying a spin editor's buttons notifies its properties once, after the
+// copy: a handler that raises there reaches the caller.
+TEST(PropertiesChangesScope, ASpinButtonsCopyWhoseHandlerRaisesReachesTheCaller) {
+  TcxCustomSpinEditProperties source(nullptr), target(nullptr);
+  source.SpinButtons()->SetShowFastButtons(!target.SpinButtons()->ShowFastButtons());
+  RaisingHandler handler;
+  target.OnPropertiesChanged = TNotifyEvent(&handler, &RaisingHandler::Changed);
+  EXPECT_THROW(target.SpinButtons()->Assign(source.SpinButtons()), Exception);
+  EXPECT_EQ(handler.calls, 1);
+  EXPECT_EQ(target.UpdateCount(), 0);
+  EXPECT_EQ(target.SpinButtons()->ShowFastButtons(), source.SpinButtons()->ShowFastButtons());
+  ChangeCounter counter;
+  target.OnPropertiesChanged = counter.Handler();
+  target.SpinButtons()->SetShowFastButtons(!target.SpinButtons()->ShowFastButtons());
+  EXPECT_EQ(counter.count, 1);
+}
+
 // Left by an exception, the scope releases its lock without notifying.
 TEST(PropertiesChangesScope, AStepThatRaisesReleasesTheLockWithoutNotifying) {
   TcxCustomEditProperties properties(nullptr);

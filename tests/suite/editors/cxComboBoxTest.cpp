@@ -16,6 +16,7 @@
 #include "platform/forms/CustomForms.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/win/GdiShapes.h"
@@ -491,6 +492,45 @@ TEST_F(ComboBox, ARevertableListStepsToTheNextItemOnADoubleClick) {
     EXPECT_EQ(combo->ItemIndex(), c.index);
     EXPECT_EQ(valueChanges, c.revertable ? 1 : 0);
   }
+}
+
+// An OnEditValueChanged that raises when a double click's held change
+// events fire reaches the application's error report; no event stays held,
+// and the next double click steps and notifies again.
+TEST_F(ComboBox, AValueHandlerThatRaisesAfterADoubleClickIsReported) {
+  SetItems({"One", "Two", "Three"});
+  combo->SetItemIndex(0);
+  Focus(combo);
+  Props()->SetRevertable(true);
+  struct TRaiser : TObject {
+    void ValueChanged(TObject*) {
+      ++Calls;
+      if (Armed) throw Exception("value handler failed");
+    }
+    void Reported(TObject*, Exception* E) { Messages.push_back(E->Message); }
+    bool Armed = false;
+    int Calls = 0;
+    std::vector<std::string> Messages;
+  } raiser;
+  Props()->OnEditValueChanged = TNotifyEvent(&raiser, &TRaiser::ValueChanged);
+  Application->OnException = TExceptionEvent(&raiser, &TRaiser::Reported);
+  ScopeExit restore([this] {
+    Application->OnException = nullptr;
+    Props()->OnEditValueChanged = TNotifyEvent(this, &ComboBox::ValueChanged);
+  });
+  raiser.Armed = true;
+  win::InjectDoubleClick(Screen(combo, 20, 10));
+  Application->ProcessMessages();
+  raiser.Armed = false;
+  EXPECT_EQ(raiser.Messages, std::vector<std::string>{"value handler failed"});
+  EXPECT_FALSE(combo->ChangeEventsLocked());
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  const int calls = raiser.Calls;
+  win::InjectDoubleClick(Screen(combo, 20, 10));
+  Application->ProcessMessages();
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_EQ(raiser.Calls, calls + 1);
+  EXPECT_EQ(raiser.Messages.size(), 1u);
 }
 
 TEST_F(ComboBox, InPlaceARevertableStepPostsAtOnceWithImmediatePost) {

@@ -76,6 +76,27 @@ TEST(EditButtons, AnOnChangeThatRaisesAfterAnAddReachesTheCaller) {
   EXPECT_EQ(counter.count, 1);
 }
 
+// A copied button is announced once its update ends; an OnChange that
+// raises there reaches the caller, and the buttons are left out of their
+// update.
+TEST(EditButtons, AnOnChangeThatRaisesAfterAnAssignReachesTheCaller) {
+  class FailingHandler : public TObject {
+   public:
+    void Changed(TObject*) { throw Exception("handler failed"); }
+  } handler;
+  TcxEditButtons source(nullptr), target(nullptr);
+  source.Add()->SetCaption("copied");
+  TcxEditButton* t = target.Add();
+  target.OnChange = TNotifyEvent(&handler, &decltype(handler)::Changed);
+  EXPECT_THROW(t->Assign(source.Items(0)), Exception);
+  EXPECT_EQ(t->Caption(), "copied");
+  EXPECT_EQ(target.UpdateCount(), 0);
+  ChangeCounter counter;
+  target.OnChange = counter.Handler();
+  t->SetWidth(30);
+  EXPECT_EQ(counter.count, 1);
+}
+
 TEST(EditButtons, AssignCopiesEveryValueInOneNotice) {
   TcxEditButtons source(nullptr);
   TcxEditButton* s = source.Add();

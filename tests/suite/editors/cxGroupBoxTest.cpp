@@ -9,6 +9,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/FormFiles.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/win/Display.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/Messages.h"
@@ -477,6 +478,44 @@ TEST_F(ButtonGroupTest, ButtonsFollowTheItemsOneByOne) {
   for (Integer i = 0; i < 3; ++i) EXPECT_FALSE(group->Buttons(i)->Enabled());
   group->SetEnabled(true);
   EXPECT_TRUE(group->Buttons(1)->Enabled());
+}
+
+// An item that goes leaves its notice with the list, which gives it after
+// the item is gone: a properties-changed handler that raises there reaches
+// the caller, the group's buttons follow the items, and nothing is left
+// locked.
+TEST_F(ButtonGroupTest, AHandlerThatRaisesWhenAnItemGoesReachesTheCaller) {
+  Fill(4, 1);
+  struct TRaiser : TObject {
+    void Changed(TObject* Sender) {
+      Forward(Sender);
+      if (Armed) throw Exception("properties-changed handler failed");
+    }
+    TNotifyEvent Forward;
+    bool Armed = false;
+  } raiser;
+  raiser.Forward = Props()->OnPropertiesChanged;
+  Props()->OnPropertiesChanged = TNotifyEvent(&raiser, &TRaiser::Changed);
+  ScopeExit restore([&] { Props()->OnPropertiesChanged = raiser.Forward; });
+  TWinControl* last = group->Buttons(3);
+  raiser.Armed = true;
+  EXPECT_THROW(Props()->Items()->Delete(1), Exception);
+  raiser.Armed = false;
+  ASSERT_EQ(Props()->Items()->Count(), 3);
+  ASSERT_EQ(group->ButtonCount(), 3);
+  EXPECT_EQ(group->Buttons(2), last) << "the deleted item's button went";
+  EXPECT_EQ(Props()->Items()->UpdateCount(), 0);
+  EXPECT_EQ(Props()->UpdateCount(), 0);
+  EXPECT_FALSE(Props()->Items()->NoticePending());
+
+  raiser.Armed = true;
+  EXPECT_THROW(Props()->Items()->Clear(), Exception);
+  raiser.Armed = false;
+  EXPECT_EQ(group->ButtonCount(), 0);
+  EXPECT_EQ(Props()->Items()->UpdateCount(), 0);
+  Props()->Items()->Add()->SetCaption("Again");
+  ASSERT_EQ(group->ButtonCount(), 1);
+  EXPECT_EQ(group->RadioButton(0)->Caption(), "Again");
 }
 
 TEST_F(ButtonGroupTest, ANoticeNamingAnItemPastTheButtonsKeepsThemInStep) {
