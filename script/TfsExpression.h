@@ -48,6 +48,19 @@ class TfsExpressionNode : public TfsCustomVariable {
   TfsExpressionNode* Right() const { return FRight; }
   TfsExpressionNode* Parent() const { return FParent; }
 
+  // The node's value where it stands (a constant, a variable or parameter
+  // read straight), else computed into scratch. The reference is only good
+  // until the next script code runs.
+  const Variant& ValueRef(Variant& scratch) {
+    if (FStandingValue) return *FStandingValue;
+    scratch = GetValue();
+    return scratch;
+  }
+
+ protected:
+  // What GetValue reads as it stands, or nullptr when it computes.
+  const Variant* FStandingValue = nullptr;
+
  private:
   TfsExpressionNode* FLeft = nullptr;   // owned
   TfsExpressionNode* FRight = nullptr;  // owned
