@@ -325,19 +325,35 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
 // ---------------------------------------------------------------------------
 // Specialised designators
 
-Variant TfsRoutineCallDesignator::GetValue() {
-  if (PendingSource) return TfsDesignator::GetValue();
-  auto* link = static_cast<TfsDesignatorItem*>(FItems[0]);
+void TfsRoutineCallDesignator::Prepare() {
+  TfsDesignatorItem* link = Links(0);
   auto* routine = static_cast<TfsProcVariable*>(link->Resolved);
   const Integer args = std::min(routine->Count(), link->ItemCount());
+  FArguments.clear();
+  FVarArguments = false;
+  for (Integer a = 0; a < args; ++a) {
+    TfsCustomVariable* argument = link->Arguments(a);
+    TfsExpressionNode* root =
+        argument->IsKind(fsKindExpression) ? static_cast<TfsExpression*>(argument)->Root() : nullptr;
+    FArguments.push_back({routine->Params(a), argument, root});
+    FVarArguments = FVarArguments || routine->Params(a)->ByReference;
+  }
+  FPrepared = true;
+}
+
+Variant TfsRoutineCallDesignator::GetValue() {
+  if (PendingSource) return TfsDesignator::GetValue();
+  if (!FPrepared) Prepare();
+  auto* link = static_cast<TfsDesignatorItem*>(FItems[0]);
+  auto* routine = static_cast<TfsProcVariable*>(link->Resolved);
   CallFrame frame;
-  for (Integer a = 0; a < args; ++a)
-    frame.AddArgument(routine->Params(a), ArgumentValue(link->Arguments(a)));
+  for (const Argument& a : FArguments)
+    frame.AddArgument(a.Param, a.Root ? a.Root->GetValue() : a.Item->GetValue());
   frame.Enter(routine);
   routine->ResultWanted = ResultWanted;
   Variant result = routine->TfsProcVariable::GetValue();
   if (routine->TypeCode == fvtConstructor) fsMarkScriptCreated(VarToObject(result));
-  frame.ReturnVarArguments(link);
+  if (FVarArguments) frame.ReturnVarArguments(link);
   return result;
 }
 
