@@ -27,7 +27,9 @@ std::string Attr(const std::string& name, const std::string& value) {
 
 // Appends an attribute to a tag being written.
 void AppendAttr(std::string& tag, std::string_view name, std::string_view value) {
-  tag.append(1, ' ').append(name).append("=\"").append(EscapeScriptXml(value)).append(1, '"');
+  tag.append(1, ' ').append(name).append("=\"");
+  AppendEscapedScriptXml(tag, value);
+  tag.append(1, '"');
 }
 
 // The unescaped value of attribute name in one output line.

@@ -142,6 +142,8 @@ class TfsXMLWriter : public TObject {
 // and '&' become "&#<code>;". The ampersand is escaped too, so that a value
 // holding "&quot;" or "&#10;" literally comes back unchanged.
 std::string EscapeScriptXml(std::string_view text);
+// EscapeScriptXml(text) appended to out.
+void AppendEscapedScriptXml(std::string& out, std::string_view text);
 // "&#<digits>;" becomes that character and "&quot;" a double quote; nothing
 // else is decoded.
 std::string UnescapeScriptXml(std::string_view text);
