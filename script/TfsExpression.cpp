@@ -434,7 +434,8 @@ void TfsExpression::AddOperator(std::string_view text) {
       while (at && node->Priority() >= at->Priority()) at = at->Parent();
       // A ")" without its "(" changes nothing: the grammars keep brackets
       // balanced, so only a malformed program gets here.
-      auto* bracket = dynamic_cast<TLeftBracketNode*>(at);
+      TfsOperatorNode* bracket = fsAsOperator(at);
+      if (bracket && bracket->Code != opLeftBracket) bracket = nullptr;
       if (!bracket || !bracket->Parent()) return;
       TfsExpressionNode* inner = bracket->Left();
       TfsExpressionNode* parent = bracket->Parent();
@@ -458,7 +459,7 @@ void TfsExpression::AddOperator(std::string_view text) {
   }
   TfsExpressionNode* candidate = nullptr;
   TfsExpressionNode* at = FCurrent;
-  if (!dynamic_cast<TLeftBracketNode*>(FCurrent)) {
+  if (const TfsOperatorNode* op = fsAsOperator(FCurrent); !op || op->Code != opLeftBracket) {
     candidate = FCurrent;
     at = FCurrent->Parent();
   }
@@ -496,7 +497,7 @@ bool OperatorSuits(TfsOperatorCode code, TfsVarType left) {
 }  // namespace
 
 std::string TfsExpression::Finalise() {
-  if (auto* none = dynamic_cast<TNoneNode*>(FRoot); none && none->Left()) {
+  if (TfsOperatorNode* none = fsAsOperator(FRoot); none && none->Code == opNone && none->Left()) {
     TfsExpressionNode* top = none->Left();
     none->RemoveNode(top);
     delete FRoot;
@@ -524,7 +525,7 @@ std::string TfsExpression::Finalise() {
       continue;
     }
     stack.pop_back();
-    auto* op = dynamic_cast<TfsOperatorNode*>(node);
+    TfsOperatorNode* op = fsAsOperator(node);
     if (!op) continue;
     TfsVariable absent("", "", fvtVariant);
     const TfsCustomVariable& l =
@@ -556,7 +557,7 @@ std::string TfsExpression::Finalise() {
   }
   TypeCode = FRoot->TypeCode;
   TypeName = FRoot->TypeName;
-  FRootDesignator = dynamic_cast<TfsDesignatorNode*>(FRoot);
+  FRootDesignator = fsAsDesignatorNode(FRoot);
   ReadOnly = !FRootDesignator || FRootDesignator->Designator()->ReadOnly;
   return errorPos;
 }
@@ -564,7 +565,7 @@ std::string TfsExpression::Finalise() {
 void TfsExpression::SetRoot(TfsExpressionNode* root) {
   FRoot = root;
   FCurrent = root;
-  FRootDesignator = dynamic_cast<TfsDesignatorNode*>(root);
+  FRootDesignator = fsAsDesignatorNode(root);
 }
 
 
@@ -574,7 +575,7 @@ void TfsExpression::SetValue(const Variant& value) {
 }
 
 TfsCustomVariable* TfsExpression::SingleOperand() const {
-  if (auto* node = dynamic_cast<TfsDesignatorNode*>(FRoot)) return node->Item();
+  if (TfsDesignatorNode* node = fsAsDesignatorNode(FRoot)) return node->Item();
   if (dynamic_cast<TfsOperandNode*>(FRoot) && !dynamic_cast<TfsSetNode*>(FRoot)) return FRoot;
   return nullptr;
 }
@@ -583,7 +584,7 @@ namespace {
 
 // The variable a node reads when it is a plain variable designator.
 TfsCustomVariable* VariableOf(const TfsExpressionNode* node) {
-  auto* d = dynamic_cast<const TfsDesignatorNode*>(node);
+  const TfsDesignatorNode* d = fsAsDesignatorNode(node);
   if (!d || !dynamic_cast<TfsVariableDesignator*>(d->Designator())) return nullptr;
   return d->Designator()->LinkedItem;
 }
@@ -592,7 +593,7 @@ TfsCustomVariable* VariableOf(const TfsExpressionNode* node) {
 
 std::string TfsExpression::CompoundAssignment(const TfsDesignator& target) {
   if (!dynamic_cast<const TfsVariableDesignator*>(&target) || !target.LinkedItem) return " ";
-  auto* op = dynamic_cast<TfsOperatorNode*>(FRoot);
+  TfsOperatorNode* op = fsAsOperator(FRoot);
   if (!op || !op->Left() || !op->Right()) return " ";
   TfsCustomVariable* variable = target.LinkedItem;
   // A concatenation shares "+"'s code but is no addition: it is never

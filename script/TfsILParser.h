@@ -150,7 +150,9 @@ class TfsILParser : public TObject {
   void AddExpressionItems(TfsExpression& e, TfsXMLItem* element, TfsScript* script);
   void CheckArguments(TfsDesignator& d, TfsScript* script);
   std::string SourceBetween(const std::string& pos, const std::string& pos1) const;
-  void SetPosition(const TfsXMLItem* element);
+  // Makes the element's position the one errors report, when it has one;
+  // returns it.
+  std::string SetPosition(const TfsXMLItem* element);
   template <typename T>
   T* NewStatement(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
 

@@ -78,8 +78,10 @@ void TfsItemList::Remove(TObject* item) {
 
 TfsCustomVariable::TfsCustomVariable(std::string_view name, std::string_view typeName,
                                      TfsVarType typeCode)
-    : Name(name), UpperName(AnsiUpperCase(name)), TypeCode(typeCode), TypeName(typeName),
-      Value(Null()) {}
+    // Most items a program makes (nodes, designators, expressions) have no
+    // name: they skip the locale's case mapping.
+    : Name(name), UpperName(name.empty() ? std::string() : AnsiUpperCase(name)), TypeCode(typeCode),
+      TypeName(typeName), Value(Null()) {}
 
 Integer TfsCustomVariable::RequiredParamCount() const {
   Integer n = 0;
