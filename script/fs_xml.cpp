@@ -253,7 +253,7 @@ int TfsXMLReader::NextChar() {
   return static_cast<unsigned char>(FBuffer[FBufferPos++]);
 }
 
-TfsXMLReader::TagKind TfsXMLReader::ReadTag(std::string& name, std::string& text) {
+TfsXMLReader::TagKind TfsXMLReader::ReadTag(std::string_view& name, std::string_view& text) {
   std::string& tag = FTag;  // its capacity serves every tag
   for (;;) {
     int c;
@@ -307,36 +307,36 @@ TfsXMLReader::TagKind TfsXMLReader::ReadTag(std::string& name, std::string& text
     }
   }
   if (!tag.empty() && tag.back() == ' ') tag.pop_back();
-  const size_t blank = tag.find(' ');
-  name.assign(tag, 0, blank);
-  if (blank == std::string::npos)
-    text.clear();
-  else
-    text.assign(tag, blank + 1);
+  const std::string_view all(tag);
+  const size_t blank = all.find(' ');
+  name = all.substr(0, blank);
+  text = blank == std::string_view::npos ? std::string_view() : all.substr(blank + 1);
   if (!name.empty() && name[0] == '/') return TagKind::Close;
   if (!name.empty() && name.back() == '/') {
-    name.pop_back();
+    name.remove_suffix(1);
     return TagKind::Empty;
   }
   if (!text.empty() && text.back() == '/') {
-    text.pop_back();
+    text.remove_suffix(1);
     return TagKind::Empty;
   }
   return TagKind::Open;
 }
 
 void TfsXMLReader::ReadHeader() {
-  std::string name, text;
+  std::string_view name, text;
   if (ReadTag(name, text) == TagKind::None || name.rfind("?xml", 0) != 0) InvalidFormat();
 }
 
 void TfsXMLReader::ReadItem(TfsXMLItem& item, int depth) {
-  std::string name, text;
+  // The views are into the tag just read: taken into the item before the
+  // next tag is read.
+  std::string_view name, text;
   for (;;) {
     const TagKind kind = ReadTag(name, text);
     if (kind == TagKind::None) return;  // the end of the stream closes open elements
     if (kind == TagKind::Close) {
-      const std::string_view closing = std::string_view(name).substr(1);
+      const std::string_view closing = name.substr(1);
       if (closing != item.Name && !AnsiSameText(closing, item.Name)) InvalidFormat();
       return;
     }
@@ -349,7 +349,7 @@ void TfsXMLReader::ReadItem(TfsXMLItem& item, int depth) {
 }
 
 void TfsXMLReader::ReadRootItem(TfsXMLItem& item) {
-  std::string name, text;
+  std::string_view name, text;
   TagKind kind = ReadTag(name, text);
   if (kind == TagKind::None) return;
   if (kind == TagKind::Close) InvalidFormat();

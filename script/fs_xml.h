@@ -106,7 +106,9 @@ class TfsXMLReader : public TObject {
  private:
   enum class TagKind { Open, Empty, Close, None };
   int NextChar();  // -1 at the end of the stream
-  TagKind ReadTag(std::string& name, std::string& text);
+  // The name and the attribute text are views into FTag, good until the
+  // next tag is read.
+  TagKind ReadTag(std::string_view& name, std::string_view& text);
   void ReadItem(TfsXMLItem& item, int depth);
 
   TStream& FStream;
