@@ -218,10 +218,9 @@ bool TfsILParser::MatchElement(TfsXMLItem* element) {
   if (matched) {
     if (info.ElementKind != Kind::RuleDef && !info.Node.empty()) WrapOutput(info.Node, mark, entry);
     if (!info.AddName.empty()) {
-      const std::string text = info.HasAddText ? info.AddText : token;
-      std::string tag;
-      tag.reserve(info.AddName.size() + text.size() + 32);
-      tag.append(1, '<').append(info.AddName);
+      const std::string& text = info.HasAddText ? info.AddText : token;
+      std::string& tag = FTag;
+      tag.assign(1, '<').append(info.AddName);
       AppendAttr(tag, "text", text);
       AppendAttr(tag, "pos", Lexer->PositionToText());
       tag.append("/>");
@@ -248,9 +247,8 @@ void TfsILParser::WrapOutput(const std::string& node, size_t mark, Integer entry
     LoadUnits(mark);
     return;
   }
-  std::string start;
-  start.reserve(node.size() + 40);
-  start.append(1, '<').append(node);
+  std::string& start = FTag;
+  start.assign(1, '<').append(node);
   AppendAttr(start, "pos", PositionAfterSpaces(entry));
   if (SameText(node, "expr")) AppendAttr(start, "pos1", Lexer->PositionToText());
   start.append(1, '>');

@@ -157,6 +157,7 @@ class TfsILParser : public TObject {
   T* NewStatement(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
 
   Integer FFurthest = 1;
+  std::string FTag;  // an output tag being put together; its capacity serves every tag
   // Loader state: the "types" mappings of the block being loaded, of the
   // program and of the grammar, and the tables read from them.
   const TfsXMLItem* FBlockTypes = nullptr;

@@ -407,8 +407,23 @@ std::string TfsParser::ReadBracketedText() {
 }
 
 std::string TfsParser::PositionToText(Integer position) const {
-  const auto line = static_cast<Integer>(
-      std::lower_bound(FLineStarts.begin(), FLineStarts.end(), position) - FLineStarts.begin());
+  // Positions asked for follow the text: the line of the last answer, or
+  // the next one, is tried before a search.
+  Integer line;
+  const auto lines = static_cast<Integer>(FLineStarts.size());
+  auto within = [&](Integer l) {
+    return l >= 1 && l <= lines && FLineStarts[static_cast<size_t>(l - 1)] < position &&
+           (l == lines || position <= FLineStarts[static_cast<size_t>(l)]);
+  };
+  if (within(FLastLine)) {
+    line = FLastLine;
+  } else if (within(FLastLine + 1)) {
+    line = FLastLine + 1;
+  } else {
+    line = static_cast<Integer>(
+        std::lower_bound(FLineStarts.begin(), FLineStarts.end(), position) - FLineStarts.begin());
+  }
+  FLastLine = line;
   const Integer col = position - FLineStarts[static_cast<size_t>(std::max(line, 1) - 1)];
   // Written in place: every token and element of a compile asks for one.
   // An Integer takes 11 characters at most.

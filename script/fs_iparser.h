@@ -100,6 +100,7 @@ class TfsParser : public TObject {
   Integer FPosition = 1;
   Integer FTokenStart = 1;
   std::vector<Integer> FLineStarts{0};
+  mutable Integer FLastLine = 0;  // PositionToText's last line, a hint only
   std::vector<std::string> FKeywords;
   TCharSet FIdentChars;
 };
