@@ -33,9 +33,11 @@ Variant ArgumentValue(TfsCustomVariable* argument) {
 }
 
 // One stack per thread serves every call. A call's argument values wait on
-// it until all of them are read, so reading one argument never sees another
-// already stored into the parameters that a nested call of the same routine
-// or method shares (F(b, a) in a recursive F, Copy(s, 1, Length(Copy(...)))).
+// it until all of them are read.
+// Mended: each argument was stored into its parameter as soon as it was
+// read, so a later argument that called the same routine or method (whose
+// parameters are the same items) overwrote the earlier ones: F(b, a) in a
+// recursive F passed b twice, Copy(s, 2, Length(Copy(t, 1, 2))) copied t.
 // A routine called while it runs (recursion) has its locals and parameters
 // saved there, since they are the caller's, and put back when the call is
 // over, also when it raises. Once the stack has grown, a call allocates
@@ -97,9 +99,10 @@ class CallFrame {
     for (size_t a = 0; a < FArguments; ++a, ++e)
       if (!e->Item->ReadOnly) e->Item->Value = std::move(e->Value);
   }
-  // Var arguments get their parameters' values back. The caller's locals
-  // are put back first, so an argument that is one of them keeps what the
-  // call gave it.
+  // Var arguments get their parameters' values back.
+  // Mended: the caller's locals are put back first; they were put back
+  // afterwards, so a local given as a var argument of a recursive call lost
+  // what the call gave it.
   void ReturnVarArguments(TfsDesignatorItem* link) {
     bool any = false;
     FrameEntry* e = FStack.At(FMark);
