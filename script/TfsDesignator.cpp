@@ -26,46 +26,119 @@ std::unordered_set<Integer>& ScriptCreated() {
 
 TfsDesignatorRebuilder gRebuilder = nullptr;
 
-// Values of running routines' locals, saved around recursive calls. One
-// stack serves every call on the thread, so once it has grown a call saves
-// and restores without allocating.
-struct SavedValue {
-  TfsCustomVariable* Item;
-  Variant Value;
-};
-thread_local std::vector<SavedValue> gSavedValues;
-
-// Saves the locals of a running routine when it is called again, and puts
-// them back when the call is over, also when it raises.
-class SavedLocals {
- public:
-  explicit SavedLocals(TfsCustomVariable* item) {
-    if (!item->IsKind(fsKindRoutine)) return;
-    auto* routine = static_cast<TfsProcVariable*>(item);
-    if (!routine->Running) return;
-    FMark = gSavedValues.size();
-    for (TfsCustomVariable* local : routine->LocalScript->LocalValues())
-      gSavedValues.push_back({local, local->Value});
-  }
-  ~SavedLocals() {
-    if (FMark == kNone) return;
-    for (size_t i = FMark; i < gSavedValues.size(); ++i)
-      gSavedValues[i].Item->Value = std::move(gSavedValues[i].Value);
-    gSavedValues.resize(FMark);
-  }
-  SavedLocals(const SavedLocals&) = delete;
-  SavedLocals& operator=(const SavedLocals&) = delete;
-
- private:
-  static constexpr size_t kNone = static_cast<size_t>(-1);
-  size_t FMark = kNone;
-};
-
 // An argument's value; an expression is read at its root.
 Variant ArgumentValue(TfsCustomVariable* argument) {
   return argument->IsKind(fsKindExpression) ? static_cast<TfsExpression*>(argument)->Root()->GetValue()
                                             : argument->GetValue();
 }
+
+// One stack per thread serves every call. A call's argument values wait on
+// it until all of them are read.
+// Mended: each argument was stored into its parameter as soon as it was
+// read, so a later argument that called the same routine or method (whose
+// parameters are the same items) overwrote the earlier ones: F(b, a) in a
+// recursive F passed b twice, Copy(s, 2, Length(Copy(t, 1, 2))) copied t.
+// A routine called while it runs (recursion) has its locals and parameters
+// saved there, since they are the caller's, and put back when the call is
+// over, also when it raises. Once the stack has grown, a call allocates
+// nothing.
+struct FrameEntry {
+  TfsCustomVariable* Item;
+  Variant Value;
+};
+
+// The entries up to the high-water mark stay allocated; those above the top
+// hold no value.
+class FrameStack {
+ public:
+  size_t Top() const { return FTop; }
+  FrameEntry* At(size_t index) { return FEntries.data() + index; }
+  void Push(TfsCustomVariable* item, Variant&& value) {
+    if (FTop == FEntries.size()) FEntries.emplace_back();
+    FrameEntry& e = FEntries[FTop++];
+    e.Item = item;
+    e.Value = std::move(value);
+  }
+  // Drops the entries above top, letting go of their values.
+  void PopTo(size_t top) {
+    while (FTop > top) FEntries[--FTop].Value = Variant();
+  }
+
+ private:
+  std::vector<FrameEntry> FEntries;
+  size_t FTop = 0;
+};
+thread_local FrameStack gFrames;
+
+class CallFrame {
+ public:
+  // The stack is reached once per call, not at each use of it.
+  CallFrame() : FStack(gFrames), FMark(FStack.Top()) {}
+  CallFrame(const CallFrame&) = delete;
+  CallFrame& operator=(const CallFrame&) = delete;
+  ~CallFrame() {
+    RestoreLocals();
+    FStack.PopTo(FMark);
+  }
+
+  // The value param is to get. Reading it may have run script code, which
+  // used the stack above this frame and left it as it found it.
+  void AddArgument(TfsParamItem* param, Variant value) { FStack.Push(param, std::move(value)); }
+  // Saves the locals of item when it is a running routine, then stores the
+  // waiting values into their parameters (plainly: no parameter class has
+  // a SetValue of its own).
+  void Enter(TfsCustomVariable* item) {
+    const size_t top = FStack.Top();
+    FArguments = top - FMark;
+    if (item->IsKind(fsKindRoutine) && static_cast<TfsProcVariable*>(item)->Running) {
+      FSaved = top;
+      for (TfsCustomVariable* local : static_cast<TfsProcVariable*>(item)->LocalScript->LocalValues())
+        FStack.Push(local, Variant(local->Value));
+    }
+    FrameEntry* e = FStack.At(FMark);
+    for (size_t a = 0; a < FArguments; ++a, ++e)
+      if (!e->Item->ReadOnly) e->Item->Value = std::move(e->Value);
+  }
+  // Var arguments get their parameters' values back.
+  // Mended: the caller's locals are put back first; they were put back
+  // afterwards, so a local given as a var argument of a recursive call lost
+  // what the call gave it.
+  void ReturnVarArguments(TfsDesignatorItem* link) {
+    bool any = false;
+    FrameEntry* e = FStack.At(FMark);
+    for (size_t a = 0; a < FArguments; ++a, ++e) {
+      if (!static_cast<TfsParamItem*>(e->Item)->ByReference) continue;
+      e->Value = e->Item->Value;
+      any = true;
+    }
+    if (!any) return;
+    RestoreLocals();
+    for (size_t a = 0; a < FArguments; ++a) {
+      FrameEntry* entry = FStack.At(FMark + a);
+      if (!static_cast<TfsParamItem*>(entry->Item)->ByReference) continue;
+      // Taken off the stack first: setting the argument may run script
+      // code, which may grow the stack under a pointer into it.
+      const Variant value = std::move(entry->Value);
+      link->Arguments(static_cast<Integer>(a))->SetValue(value);
+    }
+  }
+
+ private:
+  void RestoreLocals() {
+    if (FSaved == kNone) return;
+    const size_t top = FStack.Top();
+    FrameEntry* e = FStack.At(FSaved);
+    for (size_t i = FSaved; i < top; ++i, ++e) e->Item->Value = std::move(e->Value);
+    FStack.PopTo(FSaved);
+    FSaved = kNone;
+  }
+
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  FrameStack& FStack;
+  size_t FMark;
+  size_t FArguments = 0;
+  size_t FSaved = kNone;
+};
 
 size_t CheckedCharIndex(const std::string& s, const Variant& index) {
   const Integer i = index.AsInteger();
@@ -218,24 +291,20 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
       previous = item;
       continue;
     }
-    // A routine called while it runs (recursion): its locals and
-    // parameters are the caller's, so they are saved around the call; also
-    // when the inner call raises.
-    SavedLocals saved(item);
-
     const Integer params = item->Count();
     const Integer args = std::min(params, link->ItemCount());
+    CallFrame frame;
     for (Integer a = 0; a < args; ++a) {
       TfsCustomVariable* argument = link->Arguments(a);
       if (item->MacroParams) {
         const bool isExpression = argument->IsKind(fsKindExpression);
-        item->Params(a)->SetValue(
-            Variant(isExpression ? static_cast<TfsExpression*>(argument)->SourceText : std::string()));
+        frame.AddArgument(item->Params(a), Variant(isExpression ? static_cast<TfsExpression*>(argument)->SourceText
+                                                                : std::string()));
       } else {
-        // Parameters store plainly (no parameter class has a SetValue of its own).
-        item->Params(a)->TfsCustomVariable::SetValue(ArgumentValue(argument));
+        frame.AddArgument(item->Params(a), ArgumentValue(argument));
       }
     }
+    frame.Enter(item);
     if (item->IsKind(fsKindHelper)) {
       auto* helper = static_cast<TfsCustomHelper*>(item);
       helper->ParentItem = previous;
@@ -250,10 +319,7 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
       if (item->TypeCode == fvtConstructor) fsMarkScriptCreated(VarToObject(current));
     }
     // Var arguments come back through their argument expressions.
-    for (Integer a = 0; a < args; ++a) {
-      TfsParamItem* param = item->Params(a);
-      if (param->ByReference && !item->MacroParams) link->Arguments(a)->SetValue(param->GetValue());
-    }
+    if (!item->MacroParams) frame.ReturnVarArguments(link);
     previous = item;
   }
   return current;
@@ -262,22 +328,35 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
 // ---------------------------------------------------------------------------
 // Specialised designators
 
-Variant TfsRoutineCallDesignator::GetValue() {
-  if (PendingSource) return TfsDesignator::GetValue();
+void TfsRoutineCallDesignator::Prepare() {
   TfsDesignatorItem* link = Links(0);
   auto* routine = static_cast<TfsProcVariable*>(link->Resolved);
-  SavedLocals saved(routine);
   const Integer args = std::min(routine->Count(), link->ItemCount());
-  // Parameters store plainly (no parameter class has a SetValue of its own).
-  for (Integer a = 0; a < args; ++a)
-    routine->Params(a)->TfsCustomVariable::SetValue(ArgumentValue(link->Arguments(a)));
+  FArguments.clear();
+  FVarArguments = false;
+  for (Integer a = 0; a < args; ++a) {
+    TfsCustomVariable* argument = link->Arguments(a);
+    TfsExpressionNode* root =
+        argument->IsKind(fsKindExpression) ? static_cast<TfsExpression*>(argument)->Root() : nullptr;
+    FArguments.push_back({routine->Params(a), argument, root});
+    FVarArguments = FVarArguments || routine->Params(a)->ByReference;
+  }
+  FPrepared = true;
+}
+
+Variant TfsRoutineCallDesignator::GetValue() {
+  if (PendingSource) return TfsDesignator::GetValue();
+  if (!FPrepared) Prepare();
+  auto* link = static_cast<TfsDesignatorItem*>(FItems[0]);
+  auto* routine = static_cast<TfsProcVariable*>(link->Resolved);
+  CallFrame frame;
+  for (const Argument& a : FArguments)
+    frame.AddArgument(a.Param, a.Root ? a.Root->GetValue() : a.Item->GetValue());
+  frame.Enter(routine);
   routine->ResultWanted = ResultWanted;
   Variant result = routine->TfsProcVariable::GetValue();
   if (routine->TypeCode == fvtConstructor) fsMarkScriptCreated(VarToObject(result));
-  for (Integer a = 0; a < args; ++a) {
-    TfsParamItem* param = routine->Params(a);
-    if (param->ByReference) link->Arguments(a)->SetValue(param->Value);
-  }
+  if (FVarArguments) frame.ReturnVarArguments(link);
   return result;
 }
 

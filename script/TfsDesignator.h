@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/fs_iinterpreter.h"
 
 class TfsXMLItem;
+class TfsExpressionNode;
 
 // One link: the item it resolved to and, in its own list, the argument
 // expressions given to that item.
@@ -103,6 +105,20 @@ class TfsRoutineCallDesignator : public TfsDesignator {
  public:
   using TfsDesignator::TfsDesignator;
   Variant GetValue() override;
+
+ private:
+  // Each argument with the parameter it is for, and the expression root it
+  // is read at (nullptr: read the argument itself); taken from the link at
+  // the first call, when the program is complete.
+  struct Argument {
+    TfsParamItem* Param;
+    TfsCustomVariable* Item;
+    TfsExpressionNode* Root;
+  };
+  void Prepare();
+  std::vector<Argument> FArguments;
+  bool FPrepared = false;
+  bool FVarArguments = false;
 };
 
 // One character of a String variable, changed in the variable's own storage.

@@ -103,6 +103,7 @@ TfsVarType OperandTypeOf(const Variant& v) {
 TfsOperandNode::TfsOperandNode(const Variant& value) {
   Value = value;
   TypeCode = OperandTypeOf(value);
+  FStandingValue = &Value;
 }
 
 TfsDesignatorNode::TfsDesignatorNode(TfsDesignator* designator)
@@ -110,6 +111,7 @@ TfsDesignatorNode::TfsDesignatorNode(TfsDesignator* designator)
   // A plain variable or parameter is read straight, skipping the designator walk.
   FItem = designator->DirectItem();
   if (!FItem) FItem = designator;
+  FStandingValue = FItem->ReadsValue() ? &FItem->Value : nullptr;
   TypeCode = designator->TypeCode;
   TypeName = designator->TypeName;
 }
@@ -122,6 +124,7 @@ Variant TfsDesignatorNode::GetValue() {
 
 TfsSetNode::TfsSetNode(TfsSetExpression* set) : TfsOperandNode(Null()), FSet(set) {
   TypeCode = fvtVariant;
+  FStandingValue = nullptr;
 }
 
 TfsSetNode::~TfsSetNode() = default;
@@ -177,19 +180,6 @@ const OperatorEntry kOperators[] = {
 
 bool IsComparison(TfsOperatorCode code) { return code >= opGreat && code <= opEq; }
 
-bool IsIntegerKind(const Variant& v) {
-  switch (VarType(v)) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64: return true;
-    default: return false;
-  }
-}
-
 Variant IntegerResult(Int64 r) {
   if (r >= INT32_MIN && r <= INT32_MAX) return static_cast<Integer>(r);
   return r;
@@ -199,43 +189,46 @@ Variant IntegerResult(Int64 r) {
 
 // Integer arithmetic of operands typed Integer: 64 bits with defined results.
 // Overflow and division by zero raise the class library's integer errors,
-// which a script's try statement can catch. code is +, -, *, div or mod.
-Variant IntegerOp(TfsOperatorCode code, Int64 a, Int64 b) {
+// which a script's try statement can catch. Code is +, -, *, div or mod;
+// each node class passes its own, so no evaluation chooses among them.
+template <TfsOperatorCode Code>
+Variant IntegerOp(Int64 a, Int64 b) {
   Int64 r = 0;
-  switch (code) {
-    case opPlus:
-      if (__builtin_add_overflow(a, b, &r)) IntegerOverflow();
-      break;
-    case opMinus:
-      if (__builtin_sub_overflow(a, b, &r)) IntegerOverflow();
-      break;
-    case opMul:
-      if (__builtin_mul_overflow(a, b, &r)) IntegerOverflow();
-      break;
-    default:
-      if (b == 0) throw EDivByZero(SDivByZero);
-      if (a == INT64_MIN && b == -1) {
-        if (code == opMod) return 0;
-        IntegerOverflow();
-      }
-      r = code == opDivInt ? a / b : a % b;
-      break;
+  if constexpr (Code == opPlus) {
+    if (__builtin_add_overflow(a, b, &r)) IntegerOverflow();
+  } else if constexpr (Code == opMinus) {
+    if (__builtin_sub_overflow(a, b, &r)) IntegerOverflow();
+  } else if constexpr (Code == opMul) {
+    if (__builtin_mul_overflow(a, b, &r)) IntegerOverflow();
+  } else {
+    if (b == 0) throw EDivByZero(SDivByZero);
+    if (a == INT64_MIN && b == -1) {
+      if (Code == opMod) return 0;
+      IntegerOverflow();
+    }
+    r = Code == opDivInt ? a / b : a % b;
   }
   return IntegerResult(r);
 }
 
-Variant IntegerArithmetic(TfsOperatorCode code, const Variant& left, const Variant& right,
-                          Variant (*fallback)(const Variant&, const Variant&)) {
-  if (!IsIntegerKind(left) || !IsIntegerKind(right)) return fallback(left, right);
-  return IntegerOp(code, left.AsInt64(), right.AsInt64());
-}
-
-// An arithmetic node's value; fallback is the Variant operator.
+// An arithmetic node's value; fallback is the Variant operator. A constant
+// or plain variable on the left is read where it stands when nothing is
+// evaluated after it (a constant integer on the right); otherwise it is
+// copied first, so a call on the right that changes the variable does not
+// change the left operand already read.
+template <TfsOperatorCode Code>
 Variant Arithmetic(const TfsOperatorNode& node, Variant (*fallback)(const Variant&, const Variant&)) {
+  Variant scratch;
+  if (node.ConstantRight) {
+    const Variant& l = node.Left()->ValueRef(scratch);
+    if (l.IsIntegerKind()) return IntegerOp<Code>(l.AsInt64(), node.RightInteger);
+    return fallback(l, node.Right()->Value);
+  }
   const Variant l = node.Left()->GetValue();
-  if (node.ConstantRight && IsIntegerKind(l)) return IntegerOp(node.Code, l.AsInt64(), node.RightInteger);
-  const Variant r = node.Right()->GetValue();
-  return node.IntegerOperands ? IntegerArithmetic(node.Code, l, r, fallback) : fallback(l, r);
+  const Variant& r = node.Right()->ValueRef(scratch);
+  if (node.IntegerOperands && l.IsIntegerKind() && r.IsIntegerKind())
+    return IntegerOp<Code>(l.AsInt64(), r.AsInt64());
+  return fallback(l, r);
 }
 
 bool CompareIntegers(TfsOperatorCode code, Int64 a, Int64 b) {
@@ -251,7 +244,7 @@ bool CompareIntegers(TfsOperatorCode code, Int64 a, Int64 b) {
 
 // Two integers compare as integers; other values by the Variant rules.
 bool Compare(TfsOperatorCode code, const Variant& l, const Variant& r) {
-  if (IsIntegerKind(l) && IsIntegerKind(r)) return CompareIntegers(code, l.AsInt64(), r.AsInt64());
+  if (l.IsIntegerKind() && r.IsIntegerKind()) return CompareIntegers(code, l.AsInt64(), r.AsInt64());
   switch (code) {
     case opGreat: return VarCmpGt(l, r);
     case opLess: return VarCmpLt(l, r);
@@ -262,11 +255,18 @@ bool Compare(TfsOperatorCode code, const Variant& l, const Variant& r) {
   }
 }
 
-// A comparison node's answer.
+// A comparison node's answer; each node passes its own code. The left
+// operand is read where it stands under the same rule as in Arithmetic.
+template <TfsOperatorCode Code>
 bool Comparison(const TfsOperatorNode& node) {
+  Variant scratch;
+  if (node.ConstantRight) {
+    const Variant& l = node.Left()->ValueRef(scratch);
+    if (l.IsIntegerKind()) return CompareIntegers(Code, l.AsInt64(), node.RightInteger);
+    return Compare(Code, l, node.Right()->Value);
+  }
   const Variant l = node.Left()->GetValue();
-  if (node.ConstantRight && IsIntegerKind(l)) return CompareIntegers(node.Code, l.AsInt64(), node.RightInteger);
-  return Compare(node.Code, l, node.Right()->GetValue());
+  return Compare(Code, l, node.Right()->ValueRef(scratch));
 }
 
 }  // namespace
@@ -288,20 +288,20 @@ Variant TNoneNode::GetValue() { return Left() ? Left()->GetValue() : Null(); }
 Variant TLeftBracketNode::GetValue() { return Left() ? Left()->GetValue() : Null(); }
 Variant TRightBracketNode::GetValue() { return Null(); }
 
-bool TGreatNode::Holds() { return Comparison(*this); }
+bool TGreatNode::Holds() { return Comparison<opGreat>(*this); }
 Variant TGreatNode::GetValue() { return Holds(); }
-bool TLessNode::Holds() { return Comparison(*this); }
+bool TLessNode::Holds() { return Comparison<opLess>(*this); }
 Variant TLessNode::GetValue() { return Holds(); }
-bool TLessEqNode::Holds() { return Comparison(*this); }
+bool TLessEqNode::Holds() { return Comparison<opLessEq>(*this); }
 Variant TLessEqNode::GetValue() { return Holds(); }
-bool TGreatEqNode::Holds() { return Comparison(*this); }
+bool TGreatEqNode::Holds() { return Comparison<opGreatEq>(*this); }
 Variant TGreatEqNode::GetValue() { return Holds(); }
-bool TNonEqNode::Holds() { return Comparison(*this); }
+bool TNonEqNode::Holds() { return Comparison<opNonEq>(*this); }
 Variant TNonEqNode::GetValue() { return Holds(); }
-bool TEqNode::Holds() { return Comparison(*this); }
+bool TEqNode::Holds() { return Comparison<opEq>(*this); }
 Variant TEqNode::GetValue() { return Holds(); }
 
-Variant TPlusNode::GetValue() { return Arithmetic(*this, VarAdd); }
+Variant TPlusNode::GetValue() { return Arithmetic<opPlus>(*this, VarAdd); }
 
 // Joins the text forms of both sides, whatever they hold, so 5 & 3 is "53"
 // (adding them as "+" would was a fault: a concatenation never adds numbers).
@@ -311,13 +311,13 @@ Variant TStrCatNode::GetValue() {
   return Variant(VarToStr(l) + VarToStr(r));
 }
 
-Variant TMinusNode::GetValue() { return Arithmetic(*this, VarSub); }
+Variant TMinusNode::GetValue() { return Arithmetic<opMinus>(*this, VarSub); }
 
-Variant TMulNode::GetValue() { return Arithmetic(*this, VarMul); }
+Variant TMulNode::GetValue() { return Arithmetic<opMul>(*this, VarMul); }
 
-Variant TDivIntNode::GetValue() { return Arithmetic(*this, VarIntDiv); }
+Variant TDivIntNode::GetValue() { return Arithmetic<opDivInt>(*this, VarIntDiv); }
 
-Variant TModNode::GetValue() { return Arithmetic(*this, VarMod); }
+Variant TModNode::GetValue() { return Arithmetic<opMod>(*this, VarMod); }
 
 Variant TDivFloatNode::GetValue() {
   const Variant l = Left()->GetValue();
@@ -434,7 +434,8 @@ void TfsExpression::AddOperator(std::string_view text) {
       while (at && node->Priority() >= at->Priority()) at = at->Parent();
       // A ")" without its "(" changes nothing: the grammars keep brackets
       // balanced, so only a malformed program gets here.
-      auto* bracket = dynamic_cast<TLeftBracketNode*>(at);
+      TfsOperatorNode* bracket = fsAsOperator(at);
+      if (bracket && bracket->Code != opLeftBracket) bracket = nullptr;
       if (!bracket || !bracket->Parent()) return;
       TfsExpressionNode* inner = bracket->Left();
       TfsExpressionNode* parent = bracket->Parent();
@@ -458,7 +459,7 @@ void TfsExpression::AddOperator(std::string_view text) {
   }
   TfsExpressionNode* candidate = nullptr;
   TfsExpressionNode* at = FCurrent;
-  if (!dynamic_cast<TLeftBracketNode*>(FCurrent)) {
+  if (const TfsOperatorNode* op = fsAsOperator(FCurrent); !op || op->Code != opLeftBracket) {
     candidate = FCurrent;
     at = FCurrent->Parent();
   }
@@ -496,7 +497,7 @@ bool OperatorSuits(TfsOperatorCode code, TfsVarType left) {
 }  // namespace
 
 std::string TfsExpression::Finalise() {
-  if (auto* none = dynamic_cast<TNoneNode*>(FRoot); none && none->Left()) {
+  if (TfsOperatorNode* none = fsAsOperator(FRoot); none && none->Code == opNone && none->Left()) {
     TfsExpressionNode* top = none->Left();
     none->RemoveNode(top);
     delete FRoot;
@@ -524,7 +525,7 @@ std::string TfsExpression::Finalise() {
       continue;
     }
     stack.pop_back();
-    auto* op = dynamic_cast<TfsOperatorNode*>(node);
+    TfsOperatorNode* op = fsAsOperator(node);
     if (!op) continue;
     TfsVariable absent("", "", fvtVariant);
     const TfsCustomVariable& l =
@@ -536,7 +537,7 @@ std::string TfsExpression::Finalise() {
     op->BooleanOperands = lt == fvtBool && rt == fvtBool;
     op->ConstantRight = false;
     if (op->IntegerOperands && node->Right()->ClassType() == TfsOperandNode::StaticClass() &&
-        IsIntegerKind(node->Right()->Value)) {
+        node->Right()->Value.IsIntegerKind()) {
       op->ConstantRight = true;
       op->RightInteger = node->Right()->Value.AsInt64();
     }
@@ -556,7 +557,7 @@ std::string TfsExpression::Finalise() {
   }
   TypeCode = FRoot->TypeCode;
   TypeName = FRoot->TypeName;
-  FRootDesignator = dynamic_cast<TfsDesignatorNode*>(FRoot);
+  FRootDesignator = fsAsDesignatorNode(FRoot);
   ReadOnly = !FRootDesignator || FRootDesignator->Designator()->ReadOnly;
   return errorPos;
 }
@@ -564,7 +565,7 @@ std::string TfsExpression::Finalise() {
 void TfsExpression::SetRoot(TfsExpressionNode* root) {
   FRoot = root;
   FCurrent = root;
-  FRootDesignator = dynamic_cast<TfsDesignatorNode*>(root);
+  FRootDesignator = fsAsDesignatorNode(root);
 }
 
 
@@ -574,7 +575,7 @@ void TfsExpression::SetValue(const Variant& value) {
 }
 
 TfsCustomVariable* TfsExpression::SingleOperand() const {
-  if (auto* node = dynamic_cast<TfsDesignatorNode*>(FRoot)) return node->Item();
+  if (TfsDesignatorNode* node = fsAsDesignatorNode(FRoot)) return node->Item();
   if (dynamic_cast<TfsOperandNode*>(FRoot) && !dynamic_cast<TfsSetNode*>(FRoot)) return FRoot;
   return nullptr;
 }
@@ -583,7 +584,7 @@ namespace {
 
 // The variable a node reads when it is a plain variable designator.
 TfsCustomVariable* VariableOf(const TfsExpressionNode* node) {
-  auto* d = dynamic_cast<const TfsDesignatorNode*>(node);
+  const TfsDesignatorNode* d = fsAsDesignatorNode(node);
   if (!d || !dynamic_cast<TfsVariableDesignator*>(d->Designator())) return nullptr;
   return d->Designator()->LinkedItem;
 }
@@ -592,7 +593,7 @@ TfsCustomVariable* VariableOf(const TfsExpressionNode* node) {
 
 std::string TfsExpression::CompoundAssignment(const TfsDesignator& target) {
   if (!dynamic_cast<const TfsVariableDesignator*>(&target) || !target.LinkedItem) return " ";
-  auto* op = dynamic_cast<TfsOperatorNode*>(FRoot);
+  TfsOperatorNode* op = fsAsOperator(FRoot);
   if (!op || !op->Left() || !op->Right()) return " ";
   TfsCustomVariable* variable = target.LinkedItem;
   // A concatenation shares "+"'s code but is no addition: it is never

@@ -48,6 +48,19 @@ class TfsExpressionNode : public TfsCustomVariable {
   TfsExpressionNode* Right() const { return FRight; }
   TfsExpressionNode* Parent() const { return FParent; }
 
+  // The node's value where it stands (a constant, a variable or parameter
+  // read straight), else computed into scratch. The reference is only good
+  // until the next script code runs.
+  const Variant& ValueRef(Variant& scratch) {
+    if (FStandingValue) return *FStandingValue;
+    scratch = GetValue();
+    return scratch;
+  }
+
+ protected:
+  // What GetValue reads as it stands, or nullptr when it computes.
+  const Variant* FStandingValue = nullptr;
+
  private:
   TfsExpressionNode* FLeft = nullptr;   // owned
   TfsExpressionNode* FRight = nullptr;  // owned
@@ -125,7 +138,7 @@ class TfsOperatorNode : public TfsExpressionNode {
   VXN_DECLARE_CLASS(TfsOperatorNode)
 
  public:
-  explicit TfsOperatorNode(TfsOperatorCode code) : Code(code) {}
+  explicit TfsOperatorNode(TfsOperatorCode code) : Code(code) { ItemKind |= fsKindOperator; }
   int Priority() const override;
 
   TfsOperatorCode Code;
@@ -186,6 +199,24 @@ VXN_FS_OPERATOR(TInNode, opIn)
 VXN_FS_OPERATOR(TIsNode, opIs)
 #undef VXN_FS_OPERATOR
 #undef VXN_FS_CONDITION
+
+// A node as an operator node or as a designator read, nullptr when it is
+// none: answered by the node's kind and class, without a run-time type query.
+inline TfsOperatorNode* fsAsOperator(TfsExpressionNode* node) {
+  return node && node->IsKind(fsKindOperator) ? static_cast<TfsOperatorNode*>(node) : nullptr;
+}
+inline const TfsOperatorNode* fsAsOperator(const TfsExpressionNode* node) {
+  return node && node->IsKind(fsKindOperator) ? static_cast<const TfsOperatorNode*>(node) : nullptr;
+}
+inline TfsDesignatorNode* fsAsDesignatorNode(TfsExpressionNode* node) {
+  return node && node->ClassType() == TfsDesignatorNode::StaticClass() ? static_cast<TfsDesignatorNode*>(node)
+                                                                       : nullptr;
+}
+inline const TfsDesignatorNode* fsAsDesignatorNode(const TfsExpressionNode* node) {
+  return node && node->ClassType() == TfsDesignatorNode::StaticClass()
+             ? static_cast<const TfsDesignatorNode*>(node)
+             : nullptr;
+}
 
 // Deepest operator tree an expression may have. Evaluation recurses along
 // the tree; a longer chain (say, a hundred thousand additions) is refused

@@ -63,7 +63,7 @@ std::string MissingOperand(const TfsExpressionNode* root) {
   while (!work.empty()) {
     const TfsExpressionNode* node = work.back();
     work.pop_back();
-    if (auto* op = dynamic_cast<const TfsOperatorNode*>(node)) {
+    if (const TfsOperatorNode* op = fsAsOperator(node)) {
       const bool bad = (IsBinary(op->Code) && (!op->Left() || !op->Right())) ||
                        (IsUnary(op->Code) && !op->Left()) || op->Code == opLeftBracket ||
                        op->Code == opNone || op->Code == opRightBracket;
@@ -77,9 +77,10 @@ std::string MissingOperand(const TfsExpressionNode* root) {
 
 }  // namespace
 
-void TfsILParser::SetPosition(const TfsXMLItem* element) {
-  const std::string pos = element->Prop("pos");
+std::string TfsILParser::SetPosition(const TfsXMLItem* element) {
+  std::string pos = element->Prop("pos");
   if (!pos.empty()) ErrorPosition = pos;
+  return pos;
 }
 
 template <typename T>
@@ -669,8 +670,7 @@ std::string TfsILParser::SourceBetween(const std::string& pos, const std::string
 void TfsILParser::AddExpressionItems(TfsExpression& e, TfsXMLItem* element, TfsScript* script) {
   for (Integer i = 0; i < element->Count(); ++i) {
     TfsXMLItem* child = element->Items(i);
-    SetPosition(child);
-    e.Position = child->Prop("pos");
+    e.Position = SetPosition(child);
     if (Is(child, "op")) {
       e.AddOperator(TextOf(child));  // operator texts compare in upper case
     } else if (Is(child, "number") || Is(child, "string")) {
@@ -689,11 +689,11 @@ void TfsILParser::AddExpressionItems(TfsExpression& e, TfsXMLItem* element, TfsS
 }
 
 std::unique_ptr<TfsExpression> TfsILParser::BuildExpression(TfsXMLItem* element, TfsScript* script) {
-  SetPosition(element);
+  const std::string pos = SetPosition(element);
   auto e = std::make_unique<TfsExpression>(script);
-  e->SourcePosition = element->Prop("pos");
+  e->SourcePosition = pos;
   AddExpressionItems(*e, element, script);
-  e->SourceText = SourceBetween(element->Prop("pos"), element->Prop("pos1"));
+  e->SourceText = SourceBetween(pos, element->Prop("pos1"));
   const std::string errorAt = e->Finalise();
   if (const std::string missing = MissingOperand(e->Root()); !missing.empty()) {
     if (missing != "?") ErrorPosition = missing;
@@ -720,9 +720,8 @@ std::unique_ptr<TfsSetExpression> TfsILParser::BuildSet(TfsXMLItem* element, Tfs
 
 std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element, TfsScript* script,
                                                             TfsDesignatorMode mode) {
-  SetPosition(element);
   auto d = std::make_unique<TfsDesignator>(script);
-  d->SourcePosition = element->Prop("pos");
+  d->SourcePosition = SetPosition(element);
   d->SourceUnit = CurrentUnit;
   Integer i = 0;
   const Integer n = element->Count();
@@ -743,7 +742,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
 
   // The first name: with-contexts first (innermost first), then the scopes.
   TfsXMLItem* first = element->Items(0);
-  SetPosition(first);
+  const std::string firstPos = SetPosition(first);
   const std::string firstName = TextOf(first);
   TfsCustomVariable* item = nullptr;
   for (auto w = ActiveWiths.rbegin(); w != ActiveWiths.rend() && !item; ++w) {
@@ -764,7 +763,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
     TfsClassVariable* cls = script->FindClass(hidden->TypeName);
     if (!cls) Fail(fsMessageText(SUnknownType) + Quoted(hidden->TypeName));
     if (TfsCustomHelper* member = cls->FindMember(firstName)) {
-      d->AddLink(hidden, first->Prop("pos"));
+      d->AddLink(hidden, firstPos);
       item = member;
     }
   }
@@ -774,7 +773,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
     item = new TfsVariable(firstName, "Variant", fvtVariant);
     TargetScript->AddItem(firstName, item);
   }
-  TfsDesignatorItem* link = d->AddLink(item, first->Prop("pos"));
+  TfsDesignatorItem* link = d->AddLink(item, firstPos);
   ++i;
 
   if (mode == dmConstructor) {
@@ -782,7 +781,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
     if (!cls) Fail(fsMessageText(SClassRequired));
     TfsCustomHelper* create = cls->FindMember("Create");
     if (!create) Fail(fsMessageText(SIdUndeclared) + "'Create'");
-    link = d->AddLink(create, first->Prop("pos"));
+    link = d->AddLink(create, firstPos);
   }
 
   // Whether the current link still waits for the indexes of an indexed property.

@@ -27,7 +27,9 @@ std::string Attr(const std::string& name, const std::string& value) {
 
 // Appends an attribute to a tag being written.
 void AppendAttr(std::string& tag, std::string_view name, std::string_view value) {
-  tag.append(1, ' ').append(name).append("=\"").append(EscapeScriptXml(value)).append(1, '"');
+  tag.append(1, ' ').append(name).append("=\"");
+  AppendEscapedScriptXml(tag, value);
+  tag.append(1, '"');
 }
 
 // The unescaped value of attribute name in one output line.
@@ -216,10 +218,9 @@ bool TfsILParser::MatchElement(TfsXMLItem* element) {
   if (matched) {
     if (info.ElementKind != Kind::RuleDef && !info.Node.empty()) WrapOutput(info.Node, mark, entry);
     if (!info.AddName.empty()) {
-      const std::string text = info.HasAddText ? info.AddText : token;
-      std::string tag;
-      tag.reserve(info.AddName.size() + text.size() + 32);
-      tag.append(1, '<').append(info.AddName);
+      const std::string& text = info.HasAddText ? info.AddText : token;
+      std::string& tag = FTag;
+      tag.assign(1, '<').append(info.AddName);
       AppendAttr(tag, "text", text);
       AppendAttr(tag, "pos", Lexer->PositionToText());
       tag.append("/>");
@@ -246,9 +247,8 @@ void TfsILParser::WrapOutput(const std::string& node, size_t mark, Integer entry
     LoadUnits(mark);
     return;
   }
-  std::string start;
-  start.reserve(node.size() + 40);
-  start.append(1, '<').append(node);
+  std::string& start = FTag;
+  start.assign(1, '<').append(node);
   AppendAttr(start, "pos", PositionAfterSpaces(entry));
   if (SameText(node, "expr")) AppendAttr(start, "pos1", Lexer->PositionToText());
   start.append(1, '>');

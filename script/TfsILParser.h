@@ -150,11 +150,14 @@ class TfsILParser : public TObject {
   void AddExpressionItems(TfsExpression& e, TfsXMLItem* element, TfsScript* script);
   void CheckArguments(TfsDesignator& d, TfsScript* script);
   std::string SourceBetween(const std::string& pos, const std::string& pos1) const;
-  void SetPosition(const TfsXMLItem* element);
+  // Makes the element's position the one errors report, when it has one;
+  // returns it.
+  std::string SetPosition(const TfsXMLItem* element);
   template <typename T>
   T* NewStatement(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
 
   Integer FFurthest = 1;
+  std::string FTag;  // an output tag being put together; its capacity serves every tag
   // Loader state: the "types" mappings of the block being loaded, of the
   // program and of the grammar, and the tables read from them.
   const TfsXMLItem* FBlockTypes = nullptr;

@@ -129,7 +129,7 @@ void TfsIfStmt::Execute() {
   if (Test->Holds())
     TfsStatement::Execute();
   else
-    ElsePart->Execute();
+    ElsePart->TfsStatement::Execute();  // a plain statement list
 }
 
 TfsCaseSelector::~TfsCaseSelector() = default;

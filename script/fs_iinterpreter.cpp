@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ObjectHandles.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "script/fs_iconst.h"
@@ -77,8 +78,10 @@ void TfsItemList::Remove(TObject* item) {
 
 TfsCustomVariable::TfsCustomVariable(std::string_view name, std::string_view typeName,
                                      TfsVarType typeCode)
-    : Name(name), UpperName(AnsiUpperCase(name)), TypeCode(typeCode), TypeName(typeName),
-      Value(Null()) {}
+    // Most items a program makes (nodes, designators, expressions) have no
+    // name: they skip the locale's case mapping.
+    : Name(name), UpperName(name.empty() ? std::string() : AnsiUpperCase(name)), TypeCode(typeCode),
+      TypeName(typeName), Value(Null()) {}
 
 Integer TfsCustomVariable::RequiredParamCount() const {
   Integer n = 0;
@@ -173,33 +176,25 @@ Variant TfsProcVariable::GetValue() {
     throw Exception(Format("Script routines are nested too deeply (%d calls)", {gCallDepth}));
   }
   ++gCallDepth;
-  struct DepthGuard {
-    ~DepthGuard() { --gCallDepth; }
-  } depthGuard;
   const bool wasRunning = Running;
   Running = true;
   TfsScript* mainProgram = LocalScript;
   while (mainProgram && !mainProgram->IsMainProgram) mainProgram = mainProgram->ParentScript;
   TfsScript* previousLocal = mainProgram ? mainProgram->RunningLocalScript : nullptr;
   if (mainProgram) mainProgram->RunningLocalScript = LocalScript;
-
-  auto restore = [&] {
+  ScopeExit restore([&] {
     LocalScript->ExitRequested = false;
     LocalScript->StopRequested = false;
     LocalScript->IsRunning = false;
     if (mainProgram) mainProgram->RunningLocalScript = previousLocal;
     Running = wasRunning;
-  };
+    --gCallDepth;
+  });
   LocalScript->ExitRequested = false;
   LocalScript->StopRequested = false;
   LocalScript->IsRunning = true;
-  try {
-    LocalScript->MainBlock->Execute();
-  } catch (...) {
-    restore();
-    throw;
-  }
-  restore();
+  // A routine's body is a plain statement list.
+  LocalScript->MainBlock->TfsStatement::Execute();
   if (!HasResult) return Null();
   return LinkedItem->ReadsValue() ? LinkedItem->Value : LinkedItem->GetValue();
 }
@@ -256,11 +251,11 @@ TfsStatement* TfsStatement::Statements(Integer index) const {
 }
 
 void TfsStatement::Execute() {
-  for (Integer i = 0; i < ItemCount() && !Script->StopRequested;) {
-    static_cast<TfsStatement*>(FItems[static_cast<size_t>(i)])->Execute();
-    if (Script->BreakRequested || Script->ContinueRequested) break;
-    ++i;
-    if (Script->ExitRequested) break;
+  TfsScript* const script = Script;
+  for (size_t i = 0; i < FItems.size() && !script->StopRequested; ++i) {
+    static_cast<TfsStatement*>(FItems[i])->Execute();
+    // One test for the three requests that end the list.
+    if (script->BreakRequested | script->ContinueRequested | script->ExitRequested) break;
   }
 }
 

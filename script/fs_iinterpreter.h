@@ -110,6 +110,7 @@ enum TfsItemKind : Byte {
   fsKindHelper = 16,         // TfsCustomHelper and its descendants
   fsKindDesignator = 32,     // TfsDesignator and its descendants
   fsKindExpression = 64,     // TfsExpression
+  fsKindOperator = 128,      // TfsOperatorNode and its descendants
 };
 
 class TfsCustomVariable : public TfsItemList {

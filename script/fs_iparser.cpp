@@ -1,6 +1,7 @@
 #include "script/fs_iparser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <tuple>
 
 #include "platform/rtl/Utf8.h"
@@ -122,12 +123,6 @@ bool TfsParser::IsKeyword(std::string_view word) const {
   for (auto it = lo; it != FKeywords.end() && CompareNoCase(*it, word) == 0; ++it)
     if (!CaseSensitive || *it == word) return true;
   return false;
-}
-
-bool TfsParser::StartsWithAt(Integer p, std::string_view s) const {
-  if (s.empty() || p < 1 || p > FSize) return false;
-  return std::string_view(FText).substr(static_cast<size_t>(p - 1), s.size()) == s &&
-         static_cast<size_t>(FSize - p + 1) >= s.size();
 }
 
 void TfsParser::SkipSpaces() {
@@ -412,10 +407,30 @@ std::string TfsParser::ReadBracketedText() {
 }
 
 std::string TfsParser::PositionToText(Integer position) const {
-  const auto line = static_cast<Integer>(
-      std::lower_bound(FLineStarts.begin(), FLineStarts.end(), position) - FLineStarts.begin());
+  // Positions asked for follow the text: the line of the last answer, or
+  // the next one, is tried before a search.
+  Integer line;
+  const auto lines = static_cast<Integer>(FLineStarts.size());
+  auto within = [&](Integer l) {
+    return l >= 1 && l <= lines && FLineStarts[static_cast<size_t>(l - 1)] < position &&
+           (l == lines || position <= FLineStarts[static_cast<size_t>(l)]);
+  };
+  if (within(FLastLine)) {
+    line = FLastLine;
+  } else if (within(FLastLine + 1)) {
+    line = FLastLine + 1;
+  } else {
+    line = static_cast<Integer>(
+        std::lower_bound(FLineStarts.begin(), FLineStarts.end(), position) - FLineStarts.begin());
+  }
+  FLastLine = line;
   const Integer col = position - FLineStarts[static_cast<size_t>(std::max(line, 1) - 1)];
-  return std::to_string(std::max(line, 1)) + ":" + std::to_string(col);
+  // Written in place: every token and element of a compile asks for one.
+  // An Integer takes 11 characters at most.
+  char text[24];
+  char* colon = std::to_chars(text, text + 11, std::max(line, 1)).ptr;
+  colon[0] = ':';
+  return std::string(text, std::to_chars(colon + 1, text + sizeof text, col).ptr);
 }
 
 Integer TfsParser::TextToPosition(Integer col, Integer line) const {

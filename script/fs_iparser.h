@@ -84,7 +84,13 @@ class TfsParser : public TObject {
 
  private:
   char At(Integer p) const { return FText[static_cast<size_t>(p - 1)]; }
-  bool StartsWithAt(Integer p, std::string_view s) const;
+  // The first character decides most tests (blanks and comments are
+  // skipped before each token): it is compared before the rest.
+  bool StartsWithAt(Integer p, std::string_view s) const {
+    if (s.empty() || p < 1 || p > FSize || At(p) != s[0]) return false;
+    return std::string_view(FText).substr(static_cast<size_t>(p - 1), s.size()) == s &&
+           static_cast<size_t>(FSize - p + 1) >= s.size();
+  }
   bool ReadInteger();  // at Position; restores Position on failure
   bool ReadQuotedPiece(std::string& out);
   bool ReadCharCode(std::string& out);
@@ -94,6 +100,7 @@ class TfsParser : public TObject {
   Integer FPosition = 1;
   Integer FTokenStart = 1;
   std::vector<Integer> FLineStarts{0};
+  mutable Integer FLastLine = 0;  // PositionToText's last line, a hint only
   std::vector<std::string> FKeywords;
   TCharSet FIdentChars;
 };

@@ -22,24 +22,35 @@ constexpr size_t kBlockSize = 4096;
 
 // ---- escapes ----
 
+void AppendEscapedScriptXml(std::string& out, std::string_view text) {
+  size_t plain = 0;  // start of the characters not yet appended
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* escape;
+    switch (text[i]) {
+      case '\n': escape = "&#10;"; break;
+      case '\r': escape = "&#13;"; break;
+      case '"': escape = "&#34;"; break;
+      case '&': escape = "&#38;"; break;
+      case '<': escape = "&#60;"; break;
+      case '>': escape = "&#62;"; break;
+      default: continue;
+    }
+    out.append(text.substr(plain, i - plain)).append(escape);
+    plain = i + 1;
+  }
+  out.append(text.substr(plain));
+}
+
 std::string EscapeScriptXml(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      case '"': out += "&#34;"; break;
-      case '&': out += "&#38;"; break;
-      case '<': out += "&#60;"; break;
-      case '>': out += "&#62;"; break;
-      default: out.push_back(c);
-    }
-  }
+  AppendEscapedScriptXml(out, text);
   return out;
 }
 
 std::string UnescapeScriptXml(std::string_view text) {
+  // Most values hold no escape at all.
+  if (text.find('&') == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -242,7 +253,7 @@ int TfsXMLReader::NextChar() {
   return static_cast<unsigned char>(FBuffer[FBufferPos++]);
 }
 
-TfsXMLReader::TagKind TfsXMLReader::ReadTag(std::string& name, std::string& text) {
+TfsXMLReader::TagKind TfsXMLReader::ReadTag(std::string_view& name, std::string_view& text) {
   std::string& tag = FTag;  // its capacity serves every tag
   for (;;) {
     int c;
@@ -252,15 +263,37 @@ TfsXMLReader::TagKind TfsXMLReader::ReadTag(std::string& name, std::string& text
     } while (c != '<');
     tag.clear();
     bool comment = false;
-    for (;;) {
+    bool closed = false;
+    // The first three characters one by one: "!--" opens a comment.
+    while (tag.size() < 3) {
       c = NextChar();
       if (c < 0 || c == '<') InvalidFormat();
-      if (c == '>') break;
-      tag.push_back(static_cast<char>(c));
-      if (tag == "!--") {
-        comment = true;
+      if (c == '>') {
+        closed = true;
         break;
       }
+      tag.push_back(static_cast<char>(c));
+    }
+    comment = !closed && tag == "!--";
+    // The rest of the tag in runs of the buffer up to its '>'.
+    while (!closed && !comment) {
+      if (FBufferPos >= FBufferLen) {
+        c = NextChar();  // refills the buffer
+        if (c < 0 || c == '<') InvalidFormat();
+        if (c == '>') break;
+        tag.push_back(static_cast<char>(c));
+        continue;
+      }
+      const char* from = FBuffer.data() + FBufferPos;
+      const char* end = FBuffer.data() + FBufferLen;
+      const char* at = from;
+      while (at < end && *at != '>' && *at != '<') ++at;
+      tag.append(from, at);
+      FBufferPos += static_cast<size_t>(at - from);
+      if (at == end) continue;
+      if (*at == '<') InvalidFormat();
+      ++FBufferPos;
+      closed = true;
     }
     if (!comment) break;
     // A comment runs to "-->" and may hold "<" and ">".
@@ -274,36 +307,36 @@ TfsXMLReader::TagKind TfsXMLReader::ReadTag(std::string& name, std::string& text
     }
   }
   if (!tag.empty() && tag.back() == ' ') tag.pop_back();
-  const size_t blank = tag.find(' ');
-  name.assign(tag, 0, blank);
-  if (blank == std::string::npos)
-    text.clear();
-  else
-    text.assign(tag, blank + 1);
+  const std::string_view all(tag);
+  const size_t blank = all.find(' ');
+  name = all.substr(0, blank);
+  text = blank == std::string_view::npos ? std::string_view() : all.substr(blank + 1);
   if (!name.empty() && name[0] == '/') return TagKind::Close;
   if (!name.empty() && name.back() == '/') {
-    name.pop_back();
+    name.remove_suffix(1);
     return TagKind::Empty;
   }
   if (!text.empty() && text.back() == '/') {
-    text.pop_back();
+    text.remove_suffix(1);
     return TagKind::Empty;
   }
   return TagKind::Open;
 }
 
 void TfsXMLReader::ReadHeader() {
-  std::string name, text;
+  std::string_view name, text;
   if (ReadTag(name, text) == TagKind::None || name.rfind("?xml", 0) != 0) InvalidFormat();
 }
 
 void TfsXMLReader::ReadItem(TfsXMLItem& item, int depth) {
-  std::string name, text;
+  // The views are into the tag just read: taken into the item before the
+  // next tag is read.
+  std::string_view name, text;
   for (;;) {
     const TagKind kind = ReadTag(name, text);
     if (kind == TagKind::None) return;  // the end of the stream closes open elements
     if (kind == TagKind::Close) {
-      const std::string_view closing = std::string_view(name).substr(1);
+      const std::string_view closing = name.substr(1);
       if (closing != item.Name && !AnsiSameText(closing, item.Name)) InvalidFormat();
       return;
     }
@@ -316,7 +349,7 @@ void TfsXMLReader::ReadItem(TfsXMLItem& item, int depth) {
 }
 
 void TfsXMLReader::ReadRootItem(TfsXMLItem& item) {
-  std::string name, text;
+  std::string_view name, text;
   TagKind kind = ReadTag(name, text);
   if (kind == TagKind::None) return;
   if (kind == TagKind::Close) InvalidFormat();

@@ -106,7 +106,9 @@ class TfsXMLReader : public TObject {
  private:
   enum class TagKind { Open, Empty, Close, None };
   int NextChar();  // -1 at the end of the stream
-  TagKind ReadTag(std::string& name, std::string& text);
+  // The name and the attribute text are views into FTag, good until the
+  // next tag is read.
+  TagKind ReadTag(std::string_view& name, std::string_view& text);
   void ReadItem(TfsXMLItem& item, int depth);
 
   TStream& FStream;
@@ -142,6 +144,8 @@ class TfsXMLWriter : public TObject {
 // and '&' become "&#<code>;". The ampersand is escaped too, so that a value
 // holding "&quot;" or "&#10;" literally comes back unchanged.
 std::string EscapeScriptXml(std::string_view text);
+// EscapeScriptXml(text) appended to out.
+void AppendEscapedScriptXml(std::string& out, std::string_view text);
 // "&#<digits>;" becomes that character and "&quot;" a double quote; nothing
 // else is decoded.
 std::string UnescapeScriptXml(std::string_view text);

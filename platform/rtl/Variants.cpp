@@ -1005,8 +1005,7 @@ void Variant::Release() noexcept {
   else if (FType == varSQLTimeStamp) delete static_cast<StampBox*>(FBox);
 }
 
-Integer Variant::AsInteger() const {
-  if (FType == varInteger) return static_cast<Integer>(FInt);
+Integer Variant::ConvertToInteger() const {
   if (FType == varNull) CastError(FType, varInteger);
   Int64 value = ToInt64(*this, varInteger);
   if (value < std::numeric_limits<Integer>::min() || value > std::numeric_limits<Integer>::max())
@@ -1014,7 +1013,7 @@ Integer Variant::AsInteger() const {
   return static_cast<Integer>(value);
 }
 
-Int64 Variant::AsInt64() const { return ToInt64(*this, varInt64); }
+Int64 Variant::ConvertToInt64() const { return ToInt64(*this, varInt64); }
 Double Variant::AsDouble() const { return ToDouble(*this, varDouble); }
 Currency Variant::AsCurrency() const { return Currency::FromScaled(ToCurrencyScaled(*this)); }
 Boolean Variant::AsBoolean() const { return ToBoolean(*this); }

@@ -292,9 +292,22 @@ class Variant {
   // VarType: the type code, varArray included for arrays.
   TVarType VType() const noexcept { return FType; }
 
-  // Conversions as the table above says (Null raises in all of them).
-  Integer AsInteger() const;
-  Int64 AsInt64() const;
+  // Whether the value is of an integer kind (Smallint, Integer, ShortInt,
+  // Byte, Word, LongWord, Int64; Boolean is not): AsInt64 then reads it as
+  // it stands.
+  bool IsIntegerKind() const noexcept {
+    constexpr uint32_t kinds = (1u << varSmallint) | (1u << varInteger) | (1u << varShortInt) |
+                               (1u << varByte) | (1u << varWord) | (1u << varLongWord) |
+                               (1u << varInt64);
+    return FType < 32 && ((kinds >> FType) & 1u) != 0;
+  }
+
+  // Conversions as the table above says (Null raises in all of them). The
+  // integer kinds are read inline; every other kind converts out of line.
+  Integer AsInteger() const {
+    return FType == varInteger ? static_cast<Integer>(FInt) : ConvertToInteger();
+  }
+  Int64 AsInt64() const { return IsIntegerKind() ? FInt : ConvertToInt64(); }
   Double AsDouble() const;
   Currency AsCurrency() const;
   Boolean AsBoolean() const;
@@ -313,6 +326,8 @@ class Variant {
   friend struct VariantAccess;  // Variants.cpp and the custom kinds' modules
 
   void Release() noexcept;
+  Integer ConvertToInteger() const;
+  Int64 ConvertToInt64() const;
 
   TVarType FType;
   bool FBoxed;

@@ -330,3 +330,45 @@ TEST(ScriptProgramsTest, CompileSourceContract) {
 }
 
 }  // namespace
+
+// A call's arguments are all read before any is stored, and a recursive
+// call's var argument keeps what the call gave it once the caller's locals
+// are back; deep recursion stops with a script error, and integer results
+// that leave 32 bits widen or raise.
+TEST(ScriptProgramsTest, CallsReadArgumentsFirstAndGiveVarArgumentsBack) {
+  const struct {
+    const char* source;
+    const char* logged;
+  } cases[] = {
+      {R"(function Swap(a, b, depth: Integer): String;
+begin
+  if depth = 0 then Result := IntToStr(a) + IntToStr(b)
+  else Result := Swap(b, a, depth - 1);
+end;
+begin Log(Swap(1, 2, 1)); Log(Swap(1, 2, 2)) end.)",
+       "21 12"},
+      {"begin Log(Copy('hello', 2, Length(Copy('xyz', 1, 2)))) end.", "el"},
+      {R"(procedure Down(var x: Integer; depth: Integer);
+var y: Integer;
+begin
+  if depth = 0 then x := 5
+  else begin y := 0; Down(y, depth - 1); x := y + 1 end;
+end;
+var r: Integer;
+begin Down(r, 2); Log(r) end.)",
+       "7"},
+      {R"(function Twice(n: Integer): Integer; begin Result := n * 2 end;
+var v: Variant;
+begin v := Twice(2000000000); Log(v); Log(VarType(v)) end.)",
+       "4000000000 20"},
+      {R"(function Twice(n: Integer): Integer; begin Result := n * 2 end;
+begin Log(Twice(Twice(4611686018427387904))) end.)",
+       "raised: Integer overflow"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Runner().Run("PascalScript", c.source), c.logged) << c.source;
+  // How deep depends on the stack each call takes: the count is not fixed.
+  const std::string deep = Runner().Run("PascalScript", R"(function Deep(n: Integer): Integer;
+begin Result := Deep(n + 1) end;
+begin Deep(0) end.)");
+  EXPECT_EQ(deep.rfind("raised: Script routines are nested too deeply (", 0), 0u) << deep;
+}

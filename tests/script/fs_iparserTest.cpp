@@ -142,9 +142,18 @@ TEST(TfsParserTest, PositionsConvertToLineAndColumn) {
   EXPECT_EQ(p.PositionToText(3), "1:3");  // the line feed belongs to its line
   EXPECT_EQ(p.PositionToText(4), "2:1");
   EXPECT_EQ(p.PositionToText(8), "4:1");
+  // Asked in any order, and after the text changes, each answer stands alone.
+  const struct {
+    Integer position;
+    const char* text;
+  } jumps[] = {{7, "3:1"}, {6, "2:3"}, {2, "1:2"}, {5, "2:2"}, {9, "4:2"}, {0, "1:0"}, {4, "2:1"}};
+  for (const auto& j : jumps) EXPECT_EQ(p.PositionToText(j.position), j.text) << j.position;
   EXPECT_EQ(p.TextToPosition(2, 2), 5);
   EXPECT_EQ(p.TextToPosition(1, 5), -1);
   EXPECT_EQ(p.TextToPosition(1, 0), -1);
+  p.SetText("a\nb");
+  EXPECT_EQ(p.PositionToText(3), "2:1");
+  EXPECT_EQ(p.PositionToText(2), "1:2");
 }
 
 TEST(TfsParserTest, BracketedTextStopsAtTheMatchingBracket) {

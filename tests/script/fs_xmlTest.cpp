@@ -134,6 +134,16 @@ TEST(TfsXMLTest, ReaderLeavesTheStreamAfterWhatItConsumed) {
   EXPECT_EQ(s.Position(), static_cast<Int64>(text.size() - 4));
 }
 
+TEST(TfsXMLTest, ATagLongerThanAReadBlock) {
+  const std::string value(10000, 'x');
+  TStringStream s("<?xml?><a><b v=\"" + value + "&#62;\"/><!-- " + value + " > --><c/></a>");
+  TfsXMLDocument doc;
+  doc.LoadFromStream(s);
+  ASSERT_EQ(doc.Root()->Count(), 2);
+  EXPECT_EQ(doc.Root()->Items(0)->Prop("v"), value + ">");
+  EXPECT_EQ(doc.Root()->Items(1)->Name, "c");
+}
+
 TEST(TfsXMLTest, ItemOperations) {
   TfsXMLItem root;
   TfsXMLItem* a = root.FindItem("A");
