@@ -164,8 +164,10 @@ TEST_F(DispatcherOverPty, HandlerBlockingPastTheTimeOutLosesAndRepeatsNoByte) {
     if (!blocked) {
       blocked = true;
       got.push_back(static_cast<Byte>(d_->TakeInputByte()));
-      // Longer than the send time-out while more bytes arrive.
-      auto end = Clock::now() + std::chrono::milliseconds(5000);
+      // Longer than the send time-out while more bytes arrive, one every
+      // 50 ms: both are times by nature (a handler that blocks, bytes that
+      // come one by one), nothing here waits for the dispatcher.
+      auto end = Clock::now() + std::chrono::milliseconds(TriggerSendTimeout + 2000);
       int sent = 0;
       while (Clock::now() < end) {
         if (sent < 20) {

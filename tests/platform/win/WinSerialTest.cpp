@@ -85,14 +85,15 @@ class PtyPort : public ::testing::Test {
     EXPECT_TRUE(ClearCommError(handle_, &errors, &stat));
     return stat.cbInQue;
   }
-  // Waits (really) until the receive queue holds count bytes, a minute at
-  // most.
+  // Waits (really) until the receive queue holds count bytes, looking every
+  // 10 ms; a minute on the clock is the failure bound of a loaded machine.
   bool AwaitInQueue(DWORD count) {
-    for (int i = 0; i < 6000; ++i) {
-      if (InQueue() == count) return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (InQueue() != count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return true;
   }
 
   int master_ = -1;
