@@ -952,6 +952,12 @@ BOOL ReadFile(HANDLE handle, void* buffer, DWORD count, DWORD* bytesRead, OVERLA
     total = t.ReadTotalTimeoutMultiplier * count + t.ReadTotalTimeoutConstant;
   r.hasDeadline = total != 0;
   r.deadline = r.lastByte + std::chrono::milliseconds(total);
+  // Mended: the read takes what the line holds as well as what the service
+  // thread has moved, so that it gets every byte the status counts.
+  if (!d.dead) {
+    MoveReceived(d, r);
+    PumpRead(d, false);
+  }
   if (ReadSatisfied(d, r) || (d.dead && r.got > 0)) {
     if (bytesRead) *bytesRead = r.got;
     Complete(d, ov, 0, r.got);

@@ -206,6 +206,28 @@ TEST_F(PtyPort, OverlappedWriteAndReadComplete) {
   EXPECT_EQ(got, 0u);
 }
 
+// The device's own queue full, the rest waits on the line: a read at once
+// gets all that the status counts, not only what the queue held.
+TEST_F(PtyPort, AReadAtOnceTakesWhatTheLineHoldsToo) {
+  OpenRaw();
+  ASSERT_TRUE(SetupComm(handle_, 64, 4096));
+  const std::string bytes(100, 'x');
+  Send(bytes);
+  ASSERT_TRUE(AwaitInQueue(100)) << InQueue() << " bytes counted, wanted 100";
+  COMMTIMEOUTS t{};
+  t.ReadIntervalTimeout = MAXDWORD;
+  ASSERT_TRUE(SetCommTimeouts(handle_, &t));
+  TEvent readDone(true, false);
+  OVERLAPPED ro;
+  ro.hEvent = &readDone;
+  char buf[128] = {};
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(handle_, buf, sizeof buf, &got, &ro)) << GetLastError();
+  EXPECT_EQ(got, 100u);
+  EXPECT_EQ(std::string(buf, got), bytes);
+  EXPECT_EQ(InQueue(), 0u);
+}
+
 TEST_F(PtyPort, BlockedWriteCompletesWhenDrainedOrEndsOnPurge) {
   OpenRaw();
   const std::string block(100000, 'w');  // far more than the terminal buffers
