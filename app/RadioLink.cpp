@@ -1,6 +1,7 @@
 #include "app/RadioLink.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/AllClass.h"
 #include "app/FormParts.h"
@@ -45,6 +46,7 @@ void TComPortLink::PurgeInput() { Port_->PurgeInput(); }
 void TComPortLink::PurgeOutput() { Port_->PurgeOutput(); }
 bool TComPortLink::InputAvailable() { return Port_->InputAvailable(); }
 Byte TComPortLink::ReadInputByte() { return static_cast<Byte>(Port_->ReadInputByte()); }
+void TComPortLink::FetchArrivedInput() { Port_->FetchArrivedInput(); }
 void TComPortLink::WriteBlock(const Byte* Block, Integer Length) { Port_->WriteBlock(Block, Length); }
 Integer TComPortLink::OutputPending() { return Port_->OutputUnsent(); }
 
@@ -155,19 +157,40 @@ void TRadioLinkForm::ApplyLinkSettings() { Port().SetLinkSettings(LinkPortNumber
 
 bool TRadioLinkForm::CollectReply(Word Msg, Word Data) {
   if (Msg != APW_TRIGGERAVAIL) return false;
-  for (Integer i = 0; i < Data; ++i) {
+  CollectAvailable(Data);
+  return CollectedCount >= ExpectedLength && CollectedCount <= CollectorLastProcessed;
+}
+
+Integer TRadioLinkForm::CollectAvailable(Integer Limit) {
+  Integer read = 0;
+  for (; read < Limit; ++read) {
     // Mended: only bytes the port delivers are stored; the rest of the
     // notice's count is announced again with the next arrival.
     if (!Port().InputAvailable()) break;
     const Byte b = Port().ReadInputByte();
     if (CollectedCount < CollectorFilled) Collected[CollectedCount++] = b;
   }
-  return CollectedCount >= ExpectedLength && CollectedCount <= CollectorLastProcessed;
+  return read;
+}
+
+bool TRadioLinkForm::AnsweredAtExpiry() {
+  if (SessionState == 0) return false;
+  const Cardinal exchange = ExchangeCount;
+  // Mended: a time-out takes the answer that already waits at the port
+  // instead of failing a transfer whose radio did answer in time.
+  RunPortStep([this] {
+    Port().FetchArrivedInput();
+    if (CollectAvailable(std::numeric_limits<Integer>::max()) > 0 && CollectedCount >= ExpectedLength &&
+        CollectedCount <= CollectorLastProcessed)
+      HandleReply();
+  });
+  return ExchangeCount != exchange;
 }
 
 void TRadioLinkForm::ExpectReply(Integer Length) {
   ExpectedLength = Length;
   CollectedCount = 0;
+  ++ExchangeCount;
 }
 
 bool TRadioLinkForm::HandshakeAcknowledged() const {

@@ -69,6 +69,9 @@ class IRadioPort {
   virtual void PurgeOutput() = 0;
   virtual bool InputAvailable() = 0;
   virtual Byte ReadInputByte() = 0;
+  // Moves what the device has received into the input at once, without
+  // waiting for the port's own delivery.
+  virtual void FetchArrivedInput() = 0;
   virtual void WriteBlock(const Byte* Block, Integer Length) = 0;
   // Bytes written that have not left the port yet: those it has not handed
   // to its device and those the device still holds (its driver's queue,
@@ -86,6 +89,7 @@ class TComPortLink : public IRadioPort {
   void PurgeOutput() override;
   bool InputAvailable() override;
   Byte ReadInputByte() override;
+  void FetchArrivedInput() override;
   void WriteBlock(const Byte* Block, Integer Length) override;
   Integer OutputPending() override;
 
@@ -125,6 +129,9 @@ class TRadioLinkForm : public TForm {
   Integer ExpectedLength = 0;
   std::array<Byte, CollectorSize> Collected{};
   Integer CollectedCount = 0;
+  // Counts the exchanges begun (each ExpectReply): a handled reply that
+  // answered the awaited one has begun the next exchange or ended the session.
+  Cardinal ExchangeCount = 0;
   bool AwaitingAck = false;
   Integer BlockAddress = 0;
   // Set once a failure or port message has been shown in this start;
@@ -167,6 +174,13 @@ class TRadioLinkForm : public TForm {
   // Reads the bytes of a data-available notice into the collector; true
   // when the reply is complete and is to be handled.
   bool CollectReply(Word Msg, Word Data);
+  // Reads at most Limit available bytes into the collector; the count read.
+  Integer CollectAvailable(Integer Limit);
+  // A reply timer's expiry, before it counts as silence: the bytes that have
+  // arrived by now are taken and a complete reply handled, because a program
+  // held up for longer than the timer's interval finds its answer waiting at
+  // the port. True when they answered the exchange the timer waited for.
+  bool AnsweredAtExpiry();
   // Expects a reply of that length from now on.
   void ExpectReply(Integer Length);
   // The handshake acknowledged by a byte of this exchange.

@@ -159,9 +159,13 @@ void TfReadRadio::WaitReadOutputDrained() { WaitOutputDrained(LinkReadDrainLimit
 // ---------------------------------------------------------------------------
 // Timers and the port's other events.
 
-void TfReadRadio::TryTimeTimer(TObject*) { ReportSilence(TryTime, 0); }
+void TfReadRadio::TryTimeTimer(TObject*) {
+  if (!AnsweredAtExpiry()) ReportSilence(TryTime, 0);
+}
 
-void TfReadRadio::HeadTimeTimer(TObject*) { ReportSilence(HeadTime, LinkSilencePauseMs); }
+void TfReadRadio::HeadTimeTimer(TObject*) {
+  if (!AnsweredAtExpiry()) ReportSilence(HeadTime, LinkSilencePauseMs);
+}
 
 void TfReadRadio::CloseTimeTimer(TObject*) { CloseOnTimer(); }
 

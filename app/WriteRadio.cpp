@@ -137,11 +137,14 @@ void TfWriteRadio::WaitWriteOutputDrained() { WaitOutputDrained(LinkWriteDrainLi
 // Timers, the port's line errors and its failures.
 
 void TfWriteRadio::TryTimeTimer(TObject*) {
+  if (AnsweredAtExpiry()) return;
   if (!MessageShown) btnOk->SetEnabled(true);
   ReportSilence(TryTime, 0);
 }
 
-void TfWriteRadio::HeadTimeTimer(TObject*) { ReportSilence(HeadTime, LinkSilencePauseMs); }
+void TfWriteRadio::HeadTimeTimer(TObject*) {
+  if (!AnsweredAtExpiry()) ReportSilence(HeadTime, LinkSilencePauseMs);
+}
 
 void TfWriteRadio::CloseTimeTimer(TObject*) { CloseOnTimer(); }
 

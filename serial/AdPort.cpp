@@ -476,6 +476,11 @@ bool TApdCustomComPort::InputAvailable() {
   return ValidDispatcher()->InputReady();
 }
 
+void TApdCustomComPort::FetchArrivedInput() {
+  if (PortState_ == psShuttingDown) return;
+  ValidDispatcher()->FetchArrivedInput();
+}
+
 char TApdCustomComPort::ReadInputByte() {
   if (PortState_ == psShuttingDown) return 0;
   TApdWin32Dispatcher* d = ValidDispatcher();

@@ -88,6 +88,10 @@ class TApdCustomComPort : public TApdBaseComponent {
   void PurgeOutput();
   bool InputAvailable();
   char ReadInputByte();
+  // Moves the bytes the device has received into the input now, without
+  // waiting for the dispatcher's next pass: a caller whose wait ran out
+  // looks at what has arrived before it counts a time-out.
+  void FetchArrivedInput();
   void WriteBlock(const void* Block, Integer Length);
   Integer OutputPending();
   // Bytes written that have not left the port yet, the device's included

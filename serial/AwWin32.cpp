@@ -278,6 +278,9 @@ Integer TApdWin32Dispatcher::CloseDevice() {
 }
 
 void TApdWin32Dispatcher::FillAndLog() {
+  // The count the status query gave is read while nobody else reads: a read
+  // of more than the device holds would wait for the missing bytes.
+  std::lock_guard<std::mutex> filling(FillLock);
   Integer before;
   bool wasFull;
   {

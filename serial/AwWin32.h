@@ -128,6 +128,9 @@ class TApdWin32Dispatcher : public TApdBaseDispatcher {
   // Whether the device refused a write since the last call.
   bool TakeWriteFailure() { return WriteFailed_.exchange(false); }
   Integer RunningThreadCount() const { return RunningThreads; }
+  // Reads what the device holds into the input ring now (the dispatch
+  // thread's read, taken by the calling thread).
+  void FetchArrivedInput() { FillAndLog(); }
   // Set once the device went away (the other side hung up, the adapter was
   // pulled); the system call's reason, when one gave it.
   bool DeviceLost() const { return DeviceLost_; }
@@ -159,7 +162,8 @@ class TApdWin32Dispatcher : public TApdBaseDispatcher {
   bool TakeOutputPiece(std::vector<Byte>& Piece, UInt64& PurgeGeneration);
   void AdvanceOutputTail(Integer Written, UInt64 PurgeGeneration);
   void WorkerFailed(const std::string& Text);
-  // FillInputRing, with a log entry of the bytes it read.
+  // FillInputRing, with a log entry of the bytes it read; one thread at a
+  // time, so that the device's count and the read of it stay together.
   void FillAndLog();
   void ThreadEnded();
   // The event thread's last act when its wait fails.
@@ -190,6 +194,7 @@ class TApdWin32Dispatcher : public TApdBaseDispatcher {
 
   TTraceRecorder Trace_;
   TDispatchLog Log_;
+  std::mutex FillLock;
   std::mutex WorkerErrorLock;
   std::string WorkerError;
   std::string LossReason_;

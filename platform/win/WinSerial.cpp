@@ -952,6 +952,16 @@ BOOL ReadFile(HANDLE handle, void* buffer, DWORD count, DWORD* bytesRead, OVERLA
     total = t.ReadTotalTimeoutMultiplier * count + t.ReadTotalTimeoutConstant;
   r.hasDeadline = total != 0;
   r.deadline = r.lastByte + std::chrono::milliseconds(total);
+  // Mended: the read takes what the line holds as well as what the service
+  // thread has moved, so that it gets every byte the status counts; the
+  // queue is emptied into the read and filled from the line in turn.
+  while (!d.dead) {
+    MoveReceived(d, r);
+    const size_t queued = d.received.size();
+    if (r.got == r.wanted) break;
+    PumpRead(d, false);
+    if (d.received.size() == queued) break;
+  }
   if (ReadSatisfied(d, r) || (d.dead && r.got > 0)) {
     if (bytesRead) *bytesRead = r.got;
     Complete(d, ov, 0, r.got);

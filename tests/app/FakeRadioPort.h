@@ -3,7 +3,9 @@
 // program's clock; the radio's answers queue up as bursts, and DeliverNext
 // hands the next burst to the dialog as a data-available notice, the way
 // the port's delivery does: the handler reads ahead, and the bytes it read
-// leave the input only when it returns. Failures are injected by hooks that
+// leave the input only when it returns. ArriveUnannounced puts the next
+// burst at the device without a notice, as when the port's delivery is held
+// up; FetchArrivedInput moves it into the input. Failures are injected by hooks that
 // run before a write or a pending-output query and may throw.
 #pragma once
 
@@ -37,6 +39,7 @@ class FakeRadioPort : public IRadioPort {
   std::vector<std::vector<Byte>> Writes;  // every WriteBlock, in order
   std::vector<UInt64> WriteTicks;         // its time on the program's clock
   std::deque<std::vector<Byte>> Bursts;   // answers not yet arrived
+  std::deque<Byte> AtDevice;              // arrived at the device, not yet fetched into the input
   std::deque<Byte> Input;                 // arrived, not yet taken
   bool Open = false;
   int OpenCount = 0;
@@ -75,6 +78,7 @@ class FakeRadioPort : public IRadioPort {
     Opening();
     ++Purges;
     Input.clear();
+    AtDevice.clear();
     readAhead_ = 0;
   }
   void PurgeOutput() override {
@@ -83,9 +87,18 @@ class FakeRadioPort : public IRadioPort {
     ++Purges;
   }
   bool InputAvailable() override { return readAhead_ < Input.size(); }
+  // Inside a delivery the handler reads ahead; outside one a byte read
+  // leaves the input at once.
   Byte ReadInputByte() override {
     if (readAhead_ >= Input.size()) throw EBufferIsEmpty(ecBufferIsEmpty);
-    return Input[readAhead_++];
+    if (delivering_) return Input[readAhead_++];
+    const Byte b = Input.front();
+    Input.pop_front();
+    return b;
+  }
+  void FetchArrivedInput() override {
+    Input.insert(Input.end(), AtDevice.begin(), AtDevice.end());
+    AtDevice.clear();
   }
   void WriteBlock(const Byte* Block, Integer Length) override {
     std::vector<Byte> bytes(Block, Block + Length);
@@ -114,12 +127,24 @@ class FakeRadioPort : public IRadioPort {
     if (Bursts.empty()) return false;
     std::vector<Byte> burst = std::move(Bursts.front());
     Bursts.pop_front();
+    FetchArrivedInput();
     Input.insert(Input.end(), burst.begin(), burst.end());
     const int count = Announce >= 0 ? Announce : static_cast<int>(Input.size());
     readAhead_ = 0;
+    delivering_ = true;
     OnTrigger(static_cast<Word>(APW_TRIGGERAVAIL), static_cast<Word>(count));
+    delivering_ = false;
     Input.erase(Input.begin(), Input.begin() + static_cast<long>(readAhead_));
     readAhead_ = 0;
+    return true;
+  }
+
+  // The next burst arrives at the device, and no notice tells of it yet (the
+  // port's delivery is held up). False when no burst was waiting.
+  bool ArriveUnannounced() {
+    if (Bursts.empty()) return false;
+    AtDevice.insert(AtDevice.end(), Bursts.front().begin(), Bursts.front().end());
+    Bursts.pop_front();
     return true;
   }
 
@@ -194,6 +219,7 @@ class FakeRadioPort : public IRadioPort {
   }
 
   size_t readAhead_ = 0;
+  bool delivering_ = false;
   int pending_ = 0;
   UInt64 lineEndUs_ = 0;  // when the last byte written has left the port
   int phase_ = 0;

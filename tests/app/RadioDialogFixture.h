@@ -76,6 +76,19 @@ class RadioDialogFixture : public AppWindowFixture {
     }
     ASSERT_TRUE(Condition());
   }
+  // The program held up past its reply timers: each answer arrives at the
+  // device unannounced, and the clock then runs past the longest reply
+  // timer's interval, so that only the timer's expiry can find it. Runs
+  // until the first box (at most Limit ms).
+  void RunHeldUp(UInt64 LimitMs = 200000) {
+    for (UInt64 spent = 0; spent <= LimitMs; spent += 500) {
+      Pump();
+      if (!Boxes.empty()) return;
+      Port.ArriveUnannounced();
+      Clock().Advance(500);
+    }
+    ADD_FAILURE() << "no box came";
+  }
   // Index of the first write that starts with that byte, after From.
   size_t WriteIndex(Byte First, size_t From = 0) const {
     for (size_t i = From; i < Port.Writes.size(); ++i)

@@ -172,6 +172,20 @@ TEST_F(ReadRadioTest, SilenceInTheBlockPhaseIsReportedAfterTryTime) {
   ExpectImageUnchanged();
 }
 
+TEST_F(ReadRadioTest, AnAnswerWaitingAtThePortWhenItsTimerRunsOutIsTaken) {
+  // Every answer, the handshake's and the identity's for HeadTime and the
+  // blocks' for TryTime, is found only by the timer's expiry.
+  Show();
+  PressOk();
+  AnswerNextBox(win::IDOK, kReadOk);
+  RunHeldUp();
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_TRUE(Dialog->ReadComplete);
+  EXPECT_EQ(ALL->MemoryImage, ExpectedImage(ImageBefore, Port.Sim.Memory));
+  EXPECT_EQ(Port.Written().size(), 280u);
+  EXPECT_TRUE(Port.AtDevice.empty());
+}
+
 TEST_F(ReadRadioTest, ALineErrorRestartsOnceAndTheSecondIsReported) {
   Show();
   PressOk();

@@ -160,6 +160,33 @@ TEST_F(WriteRadioTest, ABlockWithoutAnAcknowledgementIsReportedByTryTime) {
   }
 }
 
+TEST_F(WriteRadioTest, AnAnswerWaitingAtThePortWhenItsTimerRunsOutIsTaken) {
+  // Every answer is found only by its timer's expiry: a write whose answers
+  // all came goes through; a 0x15 found there is still no acknowledgement.
+  struct Case {
+    const char* name;
+    int wrongAnswerTo;
+    std::string box;
+  } cases[] = {{"every block acknowledged", -1, kWriteOk}, {"block 10 answered with 0x15", 10, kComError}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshSession();
+    Port.Sim.WrongAnswerToWrite = c.wrongAnswerTo;
+    Show();
+    PressOk();
+    AnswerNextBox(win::IDOK, c.box);
+    RunHeldUp();
+    ASSERT_EQ(Boxes.size(), 1u);
+    if (c.wrongAnswerTo < 0) {
+      EXPECT_EQ(Port.Written().size(), 634u);
+      ExpectRadioHoldsTheImage();
+    } else {
+      EXPECT_EQ(Port.BlocksWritten, c.wrongAnswerTo + 1);
+      ExpectComErrorAndClose();
+    }
+  }
+}
+
 TEST_F(WriteRadioTest, ASilentRadioIsReportedAfterThreeSeconds) {
   Port.Sim.Silent = true;
   RunToBox(kComError);

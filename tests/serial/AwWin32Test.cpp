@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/rtl/ScopeExit.h"
 #include "serial/AdExcept.h"
 #include "serial/OoMisc.h"
 #include "platform/win/Windows.h"
@@ -164,8 +165,10 @@ TEST_F(DispatcherOverPty, HandlerBlockingPastTheTimeOutLosesAndRepeatsNoByte) {
     if (!blocked) {
       blocked = true;
       got.push_back(static_cast<Byte>(d_->TakeInputByte()));
-      // Longer than the send time-out while more bytes arrive.
-      auto end = Clock::now() + std::chrono::milliseconds(5000);
+      // Longer than the send time-out while more bytes arrive, one every
+      // 50 ms: both are times by nature (a handler that blocks, bytes that
+      // come one by one), nothing here waits for the dispatcher.
+      auto end = Clock::now() + std::chrono::milliseconds(TriggerSendTimeout + 2000);
       int sent = 0;
       while (Clock::now() < end) {
         if (sent < 20) {
@@ -271,6 +274,40 @@ TEST_F(DispatcherOverPty, BytesArrivingJustBeforeAHangUpAreDeliveredFirst) {
   ASSERT_TRUE(PumpUntil([&] { return d_->DeviceLost(); }));
   EXPECT_EQ(got, "0" + last);
   EXPECT_FALSE(lostDuringDelivery);
+}
+
+// While a delivery holds the dispatcher, bytes that reach the device wait
+// for its next pass; a fetch takes them into the input at once, and the pass
+// after the delivery announces nothing again.
+TEST_F(DispatcherOverPty, AFetchTakesWhatTheDeviceHoldsWithoutTheNextPass) {
+  Open();
+  std::string got;
+  bool fetched = false;
+  ScopeExit forget([&] { reaction_ = nullptr; });
+  reaction_ = [&](win::WPARAM) {
+    for (Integer b; (b = d_->TakeInputByte()) >= 0;) got += static_cast<char>(b);
+    if (fetched) return;
+    fetched = true;
+    ASSERT_EQ(write(radio_.Master(), "xyz", 3), 3);
+    win::COMSTAT stat;
+    ASSERT_TRUE(PumpUntil([&] {
+      d_->QueryDeviceStatus(stat);
+      return stat.cbInQue == 3;
+    })) << stat.cbInQue << " bytes at the device, wanted 3";
+    EXPECT_EQ(d_->InputCount(), 0);
+    d_->FetchArrivedInput();
+    d_->QueryDeviceStatus(stat);
+    EXPECT_EQ(d_->InputCount(), 3) << stat.cbInQue << " bytes left at the device";
+    for (Integer b; (b = d_->TakeInputByte()) >= 0;) got += static_cast<char>(b);
+  };
+  ASSERT_EQ(write(radio_.Master(), "abc", 3), 3);
+  ASSERT_TRUE(PumpUntil([&] { return fetched; }));
+  EXPECT_EQ(got, "abcxyz");
+  // The next arrival is announced alone.
+  ASSERT_EQ(write(radio_.Master(), "!", 1), 1);
+  ASSERT_TRUE(PumpUntil([&] { return notices_.size() == 2; })) << notices_.size() << " notices, wanted 2";
+  EXPECT_EQ(notices_[1].Count, 1u);
+  EXPECT_EQ(got, "abcxyz!");
 }
 
 // A write the device refuses goes to the dispatch log with the bytes dropped.

@@ -86,6 +86,7 @@ void SimulatedRadio::CloseLine() {
   if (slaveKeeper_ >= 0) close(slaveKeeper_);
   slaveKeeper_ = -1;
   transcript_.push_back({Event::HungUp, 0, std::chrono::steady_clock::now()});
+  recorded_.notify_all();
 }
 
 void SimulatedRadio::FailInBlockPhase(bool hangUp) {
@@ -108,11 +109,18 @@ void SimulatedRadio::Record(Event::Kind kind, uint8_t byte) {
   std::lock_guard<std::mutex> guard(lock_);
   transcript_.push_back({kind, byte, std::chrono::steady_clock::now()});
   if (kind == Event::FromPc) received_.push_back(byte);
+  recorded_.notify_all();
 }
 
 std::vector<SimulatedRadio::Event> SimulatedRadio::Transcript() const {
   std::lock_guard<std::mutex> guard(lock_);
   return transcript_;
+}
+
+size_t SimulatedRadio::WaitForEvents(size_t Seen, std::chrono::milliseconds Timeout) const {
+  std::unique_lock<std::mutex> guard(lock_);
+  recorded_.wait_for(guard, Timeout, [&] { return transcript_.size() > Seen; });
+  return transcript_.size();
 }
 
 int SimulatedRadio::PendingOnSlave() const {
@@ -160,6 +168,8 @@ void SimulatedRadio::Run() {
         untaken_ = static_cast<int>(std::max<ssize_t>(got, 0));
       }
       if (got <= 0) {
+        // A back-off, not a wait for the PC: a line that polls readable but
+        // gives nothing (an error, no slave open) is not read in a spin.
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         continue;
       }
@@ -171,6 +181,8 @@ void SimulatedRadio::Run() {
       }
       untaken_ = 0;
     } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+      // The same back-off while no slave is open: poll reports the hang-up
+      // at once each time.
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -92,6 +93,9 @@ class SimulatedRadio {
   std::vector<uint8_t> Received() const;
   // Both directions and the hang-up, in order.
   std::vector<Event> Transcript() const;
+  // Waits until the transcript holds more than Seen events, at most
+  // Timeout; the count it holds then.
+  size_t WaitForEvents(size_t Seen, std::chrono::milliseconds Timeout) const;
   int BlocksRead() const { return blocksRead_; }
   int BlocksWritten() const { return blocksWritten_; }
   bool SessionEnded() const { return ended_; }
@@ -120,6 +124,7 @@ class SimulatedRadio {
   std::atomic<int> faultBlock_{0};
   std::atomic<int> pacingBaud_{0};
   mutable std::mutex lock_;
+  mutable std::condition_variable recorded_;  // told of every event of the transcript
   std::vector<uint8_t> memory_;
   std::vector<uint8_t> received_;
   std::vector<Event> transcript_;

@@ -91,6 +91,42 @@ find_window() {
   done
   [ -n "$window" ]
 }
+# focused <window>: the X focus is on that window, so typed keys reach it.
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# take_keys <what>: waits until $window (find_window) has the focus.
+take_keys() { wait_for 60 focused "$window" || fail "$1 did not take the focus"; }
+# give_keys <window> <what>: gives that window the X focus (without a window
+# manager nobody hands it out) and waits until it has it; asked again while
+# it has not, since a window not yet shown refuses it.
+give_keys() {
+  focus_given() { xdotool windowfocus "$1" 2>/dev/null; focused "$1"; }
+  wait_for 60 focus_given "$1" || fail "$2 did not take the focus"
+}
+# shown_windows: how many of the program's X windows are shown (a menu, a
+# drop-down list or a dialog is a window of its own).
+shown_windows() { xdotool search --onlyvisible --classname "^$(basename "$smoke_program")\$" 2>/dev/null | wc -l; }
+# wait_shown_windows <count> <what>: waits until that many of the program's
+# windows are shown.
+wait_shown_windows() {
+  shown_count_is() { [ "$(shown_windows)" = "$1" ]; }
+  wait_for 60 shown_count_is "$1" || fail "$2: $(shown_windows) windows of the program shown, wanted $1"
+}
+# window_drawn <window>: that window is shown and its part of the screen
+# holds more than two colours (painted, not just cleared).
+window_drawn() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 1
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  [ -n "${WIDTH:-}" ] || return 1
+  area_shot probe-area.png "$X" "$Y" "$WIDTH" "$HEIGHT"
+  [ "$(convert "$smoke_out/probe-area.png" -unique-colors -format "%w" info:)" -gt 2 ]
+}
+# shot_when_drawn <window> <name>: keeps the screen as <out>/<name> once
+# that window is drawn.
+shot_when_drawn() {
+  wait_for 60 window_drawn "$1" || fail "the window of $2 was never drawn"
+  smoke_shot "$2"
+}
 # wait_pixel <seconds> <x> <y> <=|!=> <colour>: looks at the screen's pixel
 # until it is (=) or is not (!=) the colour, for at most that many seconds
 # (0: one look); $seen keeps the colour of the last look, so that a failure

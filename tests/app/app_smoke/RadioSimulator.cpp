@@ -6,10 +6,10 @@
 // the model code and the band code are then written into the identity block
 // at radio 0x170, which a read takes along. The memory and the transcript
 // (one line per byte: microseconds on the monotonic clock, "pc", "radio" or
-// "hangup", the byte in hexadecimal) are written at the start, after every
-// session, after a session that stopped half-way and the line then stayed
-// quiet for 300 ms, and at the end. Each file is replaced whole, so a reader
-// never sees half of one.
+// "hangup", the byte in hexadecimal) are written at the start, as soon as a
+// session ends, while bytes come at most every 100 ms and within that time
+// of the last one (so a reader follows a session as it runs), and at the
+// end. Each file is replaced whole, so a reader never sees half of one.
 //
 // Usage: radio_simulator MODEL BANDCODE MEMORYFILE PACINGBAUD FAULT[:BLOCK] TRANSCRIPTFILE
 //   MODEL       four characters: the identity's model code ("N41A")
@@ -44,6 +44,8 @@ constexpr int kIdentityAddress = 0x170;
 constexpr int kModelCodeAddress = 0x171;
 constexpr int kBandCodeAddress = 0x175;
 constexpr uint8_t kIdentityMarker = 'P';
+// While bytes come, the files are replaced at most this often.
+constexpr std::chrono::milliseconds kSaveInterval{100};
 
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
   const std::string temporary = path + ".new";
@@ -148,19 +150,21 @@ int main(int argc, char** argv) {
   Save(radio, memoryFile, transcriptFile);
   std::cout << radio.SlavePath() << std::endl;
 
+  using std::chrono::steady_clock;
   size_t saved = radio.Transcript().size();
   size_t seen = saved;
-  int quietPolls = 0;
+  steady_clock::time_point savedAt = steady_clock::now();
   bool ended = false;
   while (!stopping) {
-    usleep(50000);
-    const size_t events = radio.Transcript().size();
-    quietPolls = events == seen ? quietPolls + 1 : 0;
-    seen = events;
+    // Woken by the line's next byte; the time-out lets a stop request and
+    // the last bytes of a burst be seen.
+    seen = radio.WaitForEvents(seen, kSaveInterval);
     const bool nowEnded = radio.SessionEnded();
-    if ((nowEnded && !ended) || (events != saved && quietPolls >= 6)) {
+    const steady_clock::time_point now = steady_clock::now();
+    if (seen != saved && ((nowEnded && !ended) || now - savedAt >= kSaveInterval)) {
       Save(radio, memoryFile, transcriptFile);
-      saved = events;
+      saved = seen;
+      savedAt = now;
     }
     ended = nowEnded;
   }

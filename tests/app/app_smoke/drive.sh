@@ -6,7 +6,9 @@ out=$2
 
 source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
 touch "$out/started"
-sleep 1  # SysInfo.Ini must be written after this moment to count as written
+# A minimum time by nature: SysInfo.Ini must be written after this moment
+# to count as written, later than the time stamp's resolution.
+sleep 1
 smoke_start "$program" "$out"
 wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
 main=$window
@@ -44,15 +46,23 @@ smoke_rest_wakeups 60 600 "the tree"
 # as it was, and the image stays clean, so leaving below asks nothing more
 # than the exit question.
 gone() { ! find_window "$1"; }
+# The Setup menu is a window of its own: M goes to it once it is shown.
+give_keys "$main" "the main window"
 xdotool key alt+s
-sleep 0.3
+wait_shown_windows 2 "Alt+S opened no Setup menu"
 xdotool key m
 wait_for 60 find_window "Model Information" || fail "Alt+S, M opened no model dialog"
-sleep 0.5
-smoke_shot model.png
+model=$window
+give_keys "$model" "the model dialog"
+shot_when_drawn "$model" model.png
+eval "$(xdotool getwindowgeometry --shell "$model" | sed 's/^/model_/')"
+area_shot model-area.png "$model_X" "$model_Y" "$model_WIDTH" "$model_HEIGHT"
 xdotool key alt+c
 wait_for 60 gone "Model Information" || fail "Alt+C did not close the model dialog"
-sleep 0.5
+# The main window has repainted where the dialog was before the status bar
+# is compared.
+wait_area_change 60 model-area.png "$model_X" "$model_Y" "$model_WIDTH" "$model_HEIGHT" ||
+  fail "the place of the model dialog was not repainted after it closed"
 smoke_shot after-model.png
 [ "$(convert "$out/main.png" "$out/after-model.png" -crop 236x12+372+752 +repage -compose difference \
       -composite -format "%[fx:maxima]" info:)" = 0 ] || fail "the model or band panel changed"
@@ -67,14 +77,12 @@ about_window() {  # sets about to the shown window titled like the main window t
   [ -n "$about" ]
 }
 # Without a window manager nobody gives the focus back when a dialog goes.
-xdotool windowfocus --sync "$main"
-sleep 0.3
+give_keys "$main" "the main window"
 xdotool key alt+h
-sleep 0.3
+wait_shown_windows 2 "Alt+H opened no Help menu"
 xdotool key Up Return
 wait_for 60 about_window || fail "Help > About showed no about box"
-sleep 0.5
-smoke_shot about.png
+shot_when_drawn "$about" about.png
 eval "$(xdotool getwindowgeometry --shell "$about")"
 xdotool mousemove --sync "$((X + 8))" "$((Y + HEIGHT - 6))" click 1
 wait_for 60 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$smoke_program")\$' | grep -qx '$about'" ||
@@ -91,8 +99,7 @@ other_window() {  # sets other to a shown window of the program that is not the 
   done
   [ -n "$other" ]
 }
-xdotool windowfocus --sync "$main"
-sleep 0.3
+give_keys "$main" "the main window"
 xdotool key ctrl+v
 wait_for 60 other_window || fail "Ctrl+V opened no preview window"
 preview=$other
@@ -125,21 +132,18 @@ preview_shows_first_page() {
   [ "$(colours $((sheet_x + 10)) $((sheet_y + 265)) 790 380)" = 1 ]
 }
 wait_for 60 preview_shows_first_page || fail "$lacking"
-xdotool windowfocus --sync "$preview"
-sleep 0.3
+give_keys "$preview" "the preview window"
 xdotool key Escape
 wait_for 60 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$smoke_program")\$' | grep -qx '$preview'" ||
   fail "Escape did not close the preview window"
 
 # Alt+F4 asks the exit question; Return answers Yes and the program ends.
-xdotool windowfocus --sync "$main"
-sleep 0.3
+give_keys "$main" "the main window"
 xdotool key alt+F4
 wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing"
-sleep 0.5
-smoke_shot question.png
-xdotool windowfocus --sync "$window"
-sleep 0.3
+question=$window
+shot_when_drawn "$question" question.png
+give_keys "$question" "the exit question"
 xdotool key Return
 trap - EXIT
 wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }

@@ -33,10 +33,6 @@ caption_band() {
 same_pictures() {
   [ "$(compare -metric AE "$out/$1" "$out/$2" null: 2>&1 || true)" = 0 ]
 }
-# focused <window>: the X focus is on that window, so typed keys reach it.
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-# take_keys <what>: waits until $window (find_window) has the focus.
-take_keys() { wait_for 60 focused "$window" || fail "$1 did not take the focus"; }
 # caption_drawn <file>: the caption band holds text (more than a few colours).
 caption_drawn() {
   caption_band "$1"
@@ -61,7 +57,7 @@ trap 'smoke_finish; stop_simulator' EXIT
 wait_for 20 find_window "N41/N42" || fail "no main window titled N41/N42"
 main=$window
 # The program gives its main window the focus itself.
-wait_for 60 bash -c "[ \"\$(xdotool getwindowfocus 2>/dev/null)\" = $main ]" || fail "the main window has no focus"
+wait_for 60 focused "$main" || fail "the main window has no focus"
 wait_for 60 caption_drawn caption-unnamed.png || fail "the caption shows no title"
 
 # Save the fresh image: the path typed at once goes into the name field.
@@ -85,7 +81,6 @@ xdotool type --delay 20 "work.dat"
 xdotool key Return
 wait_for 60 gone "Open" || fail "the open dialog stayed open"
 wait_for 60 focused "$main" || fail "the main window did not get the focus back after the open dialog"
-shown_windows() { xdotool search --onlyvisible --classname "^$(basename "$smoke_program")\$" 2>/dev/null | wc -l; }
 [ "$(shown_windows)" = 1 ] || fail "opening work.dat by its bare name showed another window (the dialog began elsewhere)"
 find_window "N41/N42 [$out/work.dat]" || fail "after Open the window's name does not name work.dat"
 

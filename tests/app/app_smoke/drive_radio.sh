@@ -56,45 +56,44 @@ smoke_start "$program" "$out"
 trap 'smoke_finish; stop_simulator' EXIT
 wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
 main=$window
-sleep 1
+wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
 
 # The confirmation box that ends a transfer, answered with Return; prints
 # the time from start to its appearance.
 answer_confirmation() {  # <what> <start> <limit in seconds>
   wait_for "$3" find_window "Confirmation" || fail "the $1 never ended"
   elapsed=$(awk -v now="$(seconds)" -v start="$2" 'BEGIN { printf "%.2f", now - start }')
-  sleep 0.3
-  smoke_shot "$1-done.png"
-  xdotool windowfocus --sync "$window"
-  sleep 0.2
+  local box=$window
+  shot_when_drawn "$box" "$1-done.png"
+  give_keys "$box" "the box after the $1"
   xdotool key Return
   wait_for 60 gone "Confirmation" || fail "Return did not answer the box after the $1"
 }
 
 # Read: the read dialog's OK by its mnemonic; mid-transfer its bar moves.
-xdotool windowfocus --sync "$main"
-sleep 0.3
+give_keys "$main" "the main window"
 xdotool key ctrl+r
 wait_for 60 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog"
-xdotool windowfocus --sync "$window"
-sleep 0.5
+read_dialog=$window
+give_keys "$read_dialog" "the read dialog"
 start=$(seconds)
 xdotool key alt+o
-sleep 2.5
-smoke_shot read-dialog.png
+# Mid-transfer: the radio has heard eight of the 54 read requests (and the
+# handshake's two R's).
+r_heard() { grep -c ' pc 52$' "$out/radio.log" 2>/dev/null || true; }
+wait_for 120 bash -c "[ \"\$(grep -c ' pc 52\$' '$out/radio.log' 2>/dev/null)\" -ge 10 ]" ||
+  fail "Alt+O started no read: the radio heard $(r_heard) R bytes, wanted 10 or more"
+shot_when_drawn "$read_dialog" read-dialog.png
 answer_confirmation read "$start" 120
 read_time=$elapsed
 wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box"
-sleep 1
-smoke_shot after-read.png
+shot_when_drawn "$main" after-read.png
 
 # Save under a typed name: Alt+N puts the cursor into the name field.
-xdotool windowfocus --sync "$main"
-sleep 0.3
+give_keys "$main" "the main window"
 xdotool key ctrl+s
 wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
-xdotool windowfocus --sync "$window"
-sleep 0.3
+give_keys "$window" "the save dialog"
 xdotool key alt+n
 xdotool type --delay 20 "$out/saved.dat"
 xdotool key Return
@@ -106,28 +105,26 @@ cmp <(tail -c +17 "$out/saved.dat" | head -c 432) <(head -c 432 "$out/radio.mem"
   fail "the saved file's bytes 16-447 differ from the radio's memory 0x000-0x1AF"
 
 # Write: the dialog stays open after a success; Alt+C closes it.
-xdotool windowfocus --sync "$main"
-sleep 0.3
+give_keys "$main" "the main window"
 xdotool key ctrl+w
 wait_for 60 find_window "Write data to radio" || fail "Ctrl+W opened no write dialog"
 dialog=$window
-xdotool windowfocus --sync "$dialog"
-sleep 0.5
+give_keys "$dialog" "the write dialog"
 start=$(seconds)
 xdotool key alt+o
 answer_confirmation write "$start" 120
 write_time=$elapsed
+# A minimum time by nature: a dialog that closed itself after a success
+# would be gone well within it (its close timer runs 300 ms).
 sleep 0.5
 find_window "Write data to radio" || fail "the write dialog closed after a success"
-xdotool windowfocus --sync "$window"
-sleep 0.3
+give_keys "$window" "the write dialog"
 xdotool key alt+c
 wait_for 60 gone "Write data to radio" || fail "Alt+C did not close the write dialog"
 
 # Save again: the file has its name now, so no dialog; the write stamped a
 # new write time into the image.
-xdotool windowfocus --sync "$main"
-sleep 0.3
+give_keys "$main" "the main window"
 before=$(md5sum <"$out/saved.dat")
 xdotool key ctrl+s
 wait_for 60 bash -c "[ \"\$(md5sum <'$out/saved.dat')\" != '$before' ]" || fail "the second Ctrl+S saved nothing new"
@@ -146,12 +143,10 @@ times write "$write_time" 3.74
 
 # Alt+F4 asks the exit question; Return answers Yes and the program ends
 # with status 0, letting go of the line.
-xdotool windowfocus --sync "$main"
-sleep 0.3
+give_keys "$main" "the main window"
 xdotool key alt+F4
 wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing"
-xdotool windowfocus --sync "$window"
-sleep 0.3
+give_keys "$window" "the exit question"
 xdotool key Return
 trap stop_simulator EXIT
 wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }

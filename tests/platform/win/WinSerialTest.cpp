@@ -85,14 +85,15 @@ class PtyPort : public ::testing::Test {
     EXPECT_TRUE(ClearCommError(handle_, &errors, &stat));
     return stat.cbInQue;
   }
-  // Waits (really) until the receive queue holds count bytes, a minute at
-  // most.
+  // Waits (really) until the receive queue holds count bytes, looking every
+  // 10 ms; a minute on the clock is the failure bound of a loaded machine.
   bool AwaitInQueue(DWORD count) {
-    for (int i = 0; i < 6000; ++i) {
-      if (InQueue() == count) return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (InQueue() != count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return true;
   }
 
   int master_ = -1;
@@ -203,6 +204,28 @@ TEST_F(PtyPort, OverlappedWriteAndReadComplete) {
   SetCommTimeouts(handle_, &t);
   EXPECT_TRUE(ReadFile(handle_, buf, 8, &got, &ro));
   EXPECT_EQ(got, 0u);
+}
+
+// The device's own queue full, the rest waits on the line: a read at once
+// gets all that the status counts, not only what the queue held.
+TEST_F(PtyPort, AReadAtOnceTakesWhatTheLineHoldsToo) {
+  OpenRaw();
+  ASSERT_TRUE(SetupComm(handle_, 64, 4096));
+  const std::string bytes(100, 'x');
+  Send(bytes);
+  ASSERT_TRUE(AwaitInQueue(100)) << InQueue() << " bytes counted, wanted 100";
+  COMMTIMEOUTS t{};
+  t.ReadIntervalTimeout = MAXDWORD;
+  ASSERT_TRUE(SetCommTimeouts(handle_, &t));
+  TEvent readDone(true, false);
+  OVERLAPPED ro;
+  ro.hEvent = &readDone;
+  char buf[128] = {};
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(handle_, buf, sizeof buf, &got, &ro)) << GetLastError();
+  EXPECT_EQ(got, 100u);
+  EXPECT_EQ(std::string(buf, got), bytes);
+  EXPECT_EQ(InQueue(), 0u);
 }
 
 TEST_F(PtyPort, BlockedWriteCompletesWhenDrainedOrEndsOnPurge) {

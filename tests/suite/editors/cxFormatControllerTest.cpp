@@ -14,11 +14,13 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/SysParams.h"
 #include "platform/win/WinUser.h"
 #include "suite/editors/cxRegExpr.h"
+#include "suite/editors/cxTimeEdit.h"
 #include "tests/suite/editors/InjectedLocales.h"
 
 using namespace win;
@@ -350,6 +352,14 @@ class LocaleEnvironment {
   std::optional<std::string> previous_;
 };
 
+// What a regional settings change rebuilds process-wide besides the
+// settings: the global controller's formats and the time edits' masks (its
+// listener), rebuilt from the settings in force.
+void RebuildGlobalFormats() {
+  FormatController()->ReloadFormats();
+  RebuildTimeMasks();
+}
+
 class cxFormatControllerNotices : public testing::Test {
  protected:
   void SetUp() override { gLog = &log; }
@@ -358,6 +368,9 @@ class cxFormatControllerNotices : public testing::Test {
     Application->UpdateFormatSettings = true;
   }
   std::vector<std::string> log;
+  // Last to go: once the environment and the settings are back, what the
+  // test's change built for its locale is built for them again.
+  ScopeExit<void (*)()> globalFormats{&RebuildGlobalFormats};
   TFormatSettingsPin pin{US()};
   LocaleEnvironment environment;
 };

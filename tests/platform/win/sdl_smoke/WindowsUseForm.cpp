@@ -1,7 +1,7 @@
 // The windows of a program as a person meets them on a desktop, with or
 // without a window manager: an MDI frame with a menu bar, a tree of its own,
 // a combo box and a document holding an edit, and a modal dialog opened from
-// the menu (Ctrl+D). It writes where things are (ready file) and what it saw
+// the menu (Ctrl+D) that counts the keys it sees. It writes where things are (ready file) and what it saw
 // (state file); SIGTERM or a deadline ends it.
 #include <cstdio>
 #include <fstream>
@@ -37,6 +37,7 @@ struct State {
   int Combo = -1;
   int Tree = -1;
   int EditKeys = 0;
+  int DialogKeys = 0;  // keys the dialog saw (its key preview)
   int CloseQuery = 0;
 
   void Write() const {
@@ -44,7 +45,7 @@ struct State {
     {
       std::ofstream out(tmp);
       out << "save=" << Save << "\ndialog=" << Dialog << "\ncombo=" << Combo << "\ntree=" << Tree
-          << "\neditkeys=" << EditKeys << "\nclosequery=" << CloseQuery << "\n";
+          << "\neditkeys=" << EditKeys << "\ndialogkeys=" << DialogKeys << "\nclosequery=" << CloseQuery << "\n";
     }
     std::rename(tmp.c_str(), (Dir + "/state").c_str());
   }
@@ -80,6 +81,8 @@ struct Handlers {
     cancel->SetCancel(true);
     cancel->SetModalResult(mrCancel);
     dialog->OnShow = TNotifyEvent(this, &Handlers::DialogShown);
+    dialog->KeyPreview = true;
+    dialog->OnKeyDown = TKeyEvent(this, &Handlers::DialogKey);
     dialog->ShowModal();
     delete dialog;
     std::remove((g_state.Dir + "/dialog").c_str());
@@ -105,6 +108,10 @@ struct Handlers {
   }
   void TreeChange(TObject*, TTreeNode* Node) {
     g_state.Tree = Node ? Node->AbsoluteIndex() : -1;
+    g_state.Write();
+  }
+  void DialogKey(TObject*, Word&, TShiftState) {
+    ++g_state.DialogKeys;
     g_state.Write();
   }
   void EditKey(TObject*, Word&, TShiftState) {

@@ -16,12 +16,13 @@ read -r _ rx ry < <(grep '^restore' "$out/ready")
 read -r _ ix iy < <(grep '^icon' "$out/ready")
 read -r _ tx ty < <(grep '^caption' "$out/ready")
 wait_for 60 find_window || fail "no X window of class '$(basename "$program")'"
-xdotool windowfocus --sync "$window"
+give_keys "$window" "the frame"
 wait_for 60 grep -q '^child=2$' "$out/state" || fail "the child did not come up maximised"
 smoke_shot mdi.png
 
+# The press before each double click lands elsewhere (the menu bar, a
+# menu), so it never makes a double click with the caption's first press.
 maximise_again() {
-  sleep 0.6  # no double click with the last press
   xdotool mousemove --sync "$tx" "$ty" click --repeat 2 --delay 80 1
   wait_for 60 grep -q '^child=2$' "$out/state" || fail "a double click on the child's caption did not maximise it"
 }
@@ -30,13 +31,12 @@ xdotool mousemove --sync "$rx" "$ry" click 1
 wait_for 60 grep -q '^child=0$' "$out/state" || fail "the restore button in the menu bar did not restore the child"
 maximise_again
 # The icon drops the child's system menu; its first item restores.
-sleep 0.6
+windows=$(shown_windows)
 xdotool mousemove --sync "$ix" "$iy" click 1
-sleep 0.5
+wait_shown_windows $((windows + 1)) "the icon in the menu bar dropped no system menu"
 xdotool key Down Return
 wait_for 60 grep -q '^child=0$' "$out/state" || fail "the child's system menu did not drop from its icon in the menu bar"
 maximise_again
-sleep 0.6
 xdotool mousemove --sync "$cx" "$cy" click 1
 wait_for 60 grep -q '^childclosed=1$' "$out/state" || fail "the close button in the menu bar did not close the child"
 

@@ -14,8 +14,7 @@ wait_for 60 find_window || fail "no X window of class '$(basename "$program")'"
 
 xdotool mousemove --sync "$ex" "$ey" click 1
 # Without a window manager nobody hands out the keyboard focus at first.
-xdotool windowfocus --sync "$window"
-sleep 0.3
+give_keys "$window" "the form"
 
 # A popup menu opens and is dismissed: the keyboard still works after it.
 # The program tells when a popup menu is about to open; keys sent after
@@ -36,23 +35,17 @@ wait_for 60 grep -q '^text=abc$' "$out/state" || fail "typing after a chosen pop
 xdotool key alt+a
 xdotool key alt+c
 wait_for 60 grep -q '^check=1$' "$out/state" || fail "Alt+C did not check the box"
-sleep 0.5
+# A click and a letter for the echo come after whatever the two keys set
+# off: once the letter is there, a second press or toggle would be too.
+xdotool mousemove --sync "$ex" "$ey" click 1
+xdotool type --delay 60 'd'
+wait_for 60 grep -q '^text=abcd$' "$out/state" || fail "typing after Alt+A and Alt+C did not arrive"
 grep -q '^apply=1$' "$out/state" || fail "Alt+A did not press the button exactly once"
 grep -q '^check=1$' "$out/state" || fail "Alt+C toggled the box more than once"
 
-# An idle program sleeps: the user-interface thread's context switches over
-# a few quiet seconds.
-xdotool mousemove --sync 900 700
-sleep 1
-# Only the switches it made itself count: a busy machine preempts it
-# (involuntary switches) however idle it is.
-switches() { awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}' "/proc/$smoke_pid/task/$smoke_pid/status"; }
-before=$(switches)
-sleep 4
-after=$(switches)
-rate=$(( (after - before) / 4 ))
-echo "idle wake-ups per second: $rate"
-[ "$rate" -le 5 ] || fail "an idle program woke $rate times per second"
+# An idle program sleeps: its threads' own wake-ups over a few quiet
+# seconds, away from its window.
+smoke_rest_wakeups 900 700 "nothing of the program"
 
 # SIGTERM closes the form as a person would (close query, OnClose) and ends
 # the program cleanly; the sanitizers find nothing.

@@ -16,41 +16,41 @@ read -r _ tx ty < <(grep '^tree' "$out/ready")
 read -r _ cx cy < <(grep '^combo' "$out/ready")
 read -r _ ox oy < <(grep '^owner' "$out/ready")
 wait_for 60 find_window "Windows use" || fail "no X window titled 'Windows use'"
-xdotool windowfocus --sync "$window"
-sleep 0.5
+frame=$window
+give_keys "$frame" "the frame"
 state_is() { wait_for 60 grep -q "^$1\$" "$out/state"; }
+windows=$(shown_windows)
 
 # Alt+F opens the File menu with its first item chosen: Return runs Save.
-# Alt is held a while, as a person holds it.
+# Alt is held a while, as a person holds it: the holds are minimum times by
+# nature, and what they set off is waited for.
 xdotool keydown alt
 sleep 0.2
 xdotool key f
 sleep 0.4
 xdotool keyup alt
-sleep 0.5
+wait_shown_windows $((windows + 1)) "Alt+F opened no File menu"
 smoke_shot file-menu.png
 xdotool key Return
 state_is save=1 || fail "Alt+F did not open the File menu"
+wait_shown_windows "$windows" "Return did not close the File menu"
 
 # Alt+Down is the combo box's own: the list opens, Down Down Return picks the
 # second item below, and the released Alt leaves the menu bar alone.
 xdotool mousemove --sync "$cx" "$cy" click 1
-sleep 0.5
+wait_shown_windows $((windows + 1)) "a click on the combo box dropped no list"
 xdotool key Escape
-sleep 0.3
+wait_shown_windows "$windows" "Escape did not close the combo box's list"
 xdotool keydown alt
 sleep 0.2
 xdotool key Down
 sleep 0.4
 xdotool keyup alt
-sleep 0.5
-xdotool key Down
-sleep 0.2
-xdotool key Down
-sleep 0.2
-xdotool key Return
+wait_shown_windows $((windows + 1)) "Alt+Down dropped no list"
+xdotool key Down Down Return
 state_is combo=2 || fail "Alt+Down, Down, Down, Return did not pick the second item below"
-sleep 0.5
+# Return came after the released Alt: a menu bar in menu mode would have
+# taken the keys (and Return would have run Save again).
 grep -q '^save=1$' "$out/state" || fail "releasing Alt after Alt+Down put the menu bar into menu mode"
 
 # The tree of the frame has the focus; a modal dialog comes and goes; the
@@ -61,15 +61,18 @@ xdotool key ctrl+d
 state_is dialog=1 || fail "Ctrl+D did not open the dialog"
 wait_for 60 test -f "$out/dialog" || fail "the dialog did not say where it is"
 read -r _ dx dy < <(grep '^dialog' "$out/dialog")
-sleep 0.5
-# A click on the owner leaves the dialog on top, and keys still reach it.
+wait_pixel 60 "$dx" "$dy" = "255,255,0" || fail "the modal dialog is not on screen (pixel $seen), wanted 255,255,0"
+# A click on the owner leaves the dialog on top, and keys still reach it:
+# the Shift that the dialog counts comes after the click, so once it is
+# counted the program has dealt with the click.
 xdotool mousemove --sync "$ox" "$oy" click 1
-sleep 0.8
+xdotool key shift
+state_is dialogkeys=1 || fail "after a click on its owner a key did not reach the dialog"
 smoke_shot dialog-owner-clicked.png
 wait_pixel 60 "$dx" "$dy" = "255,255,0" || fail "a click on its owner hid the modal dialog (pixel $seen), wanted 255,255,0"
 xdotool key Escape
 state_is dialog=2 || fail "Escape after a click on the owner did not close the dialog"
-sleep 0.3
+wait_for 60 focused "$frame" || fail "the frame did not get the focus back after the dialog"
 xdotool key Down
 state_is tree=1 || fail "after the dialog Down did not move in the tree"
 grep -q '^editkeys=0$' "$out/state" || fail "after the dialog the keys went to the document's edit"

@@ -12,10 +12,11 @@ wait_pixel 60 "$tx" "$ty" = "$text" || fail "the time edit's text is not on scre
 wait_pixel 0 "$ex" "$ey" != "$face" || fail "the calculator shows before it is opened ($seen)"
 xdotool mousemove --sync "$dx" "$dy" click 1
 wait_pixel 60 "$ex" "$ey" = "$face" || fail "the calculator did not open: $seen, wanted $face"
+# The clicks land on different buttons (no two make a double click) and
+# are taken in order; the program checks the editor's 15 when it ends.
 for key in one two plus three equals; do
   read -r _ kx ky _ < <(grep "^$key" "$2/ready")
   xdotool mousemove --sync "$kx" "$ky" click 1
-  sleep 0.2
 done
 smoke_shot calculator.png
 xdotool key Return
