@@ -182,6 +182,11 @@ void TForm::CreateParams(TCreateParams& Params) {
     if (BorderIcons_.Contains(biHelp)) ex |= WS_EX_CONTEXTHELP;
   }
   if (FormStyle_ == fsStayOnTop) ex |= WS_EX_TOPMOST;
+  // A form to be shown maximised gets its window at the maximised size from
+  // the start: its controls are laid out once, at that size, before their
+  // windows are made, not once at the form's own size and again when Show
+  // maximises it. The form's own bounds stay the window's normal ones.
+  if (WindowState_ == wsMaximized) style |= WS_MAXIMIZE;
   Params.Style |= style;
   Params.ExStyle |= ex;
   if (FormStyle_ == fsMDIChild) {
