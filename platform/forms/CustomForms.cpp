@@ -328,7 +328,11 @@ void TForm::SetClientHeightProp(Integer Value) {
 void TForm::Loaded() {
   TCustomForm::Loaded();
   if (LoadedClientWidth_ >= 0 || LoadedClientHeight_ >= 0) {
-    HandleNeeded();
+    // A maximised form's window is made at the maximised size: the client
+    // size read is the normal one, set while there is no window yet (the
+    // frame and menu bar it will have are left out) so that the window takes
+    // it as its normal place.
+    if (WindowState_ != wsMaximized) HandleNeeded();
     SetClientSize(LoadedClientWidth_ >= 0 ? LoadedClientWidth_ : ClientWidth(),
                   LoadedClientHeight_ >= 0 ? LoadedClientHeight_ : ClientHeight());
     LoadedClientWidth_ = LoadedClientHeight_ = -1;

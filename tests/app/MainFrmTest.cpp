@@ -82,14 +82,14 @@ TEST_F(MainFrmTest, FirstShowingGivesTitleStatusBarTreeAndAFreshImage) {
   EXPECT_EQ(Application->Icon()->Empty(), false);
 }
 
-// The main window is made at its maximised size while still hidden (the
-// channel table made at start-up needs it), so its bars, tree and client
-// are laid out once, at the size they show with: showing sizes nothing
-// again. Restored, it takes the form file's size.
+// The main window is made at its maximised size, so its bars, tree and
+// client are laid out once, at the size they show with: no window of theirs
+// is ever given another size on the way. Restored, it takes the form file's
+// size.
 TEST_F(MainFrmTest, TheMainWindowIsLaidOutOnceAtItsMaximisedSize) {
   TfMainFrm& frame = *fMainFrm;
-  ASSERT_TRUE(frame.HandleAllocated());
-  ASSERT_FALSE(frame.Visible());
+  WindowSizeLog frameSizes(frame), barSizes(*frame.pBar), treeSizes(*frame.pTree), statusSizes(*frame.MainBar);
+  Shown();
   EXPECT_TRUE(win::IsZoomed(frame.Handle()));
   win::RECT window, client;
   win::GetWindowRect(frame.Handle(), &window);
@@ -98,17 +98,15 @@ TEST_F(MainFrmTest, TheMainWindowIsLaidOutOnceAtItsMaximisedSize) {
   EXPECT_LE(window.top, 0);
   EXPECT_GE(window.right, win::GetSystemMetrics(win::SM_CXSCREEN));
   EXPECT_GE(window.bottom, win::GetSystemMetrics(win::SM_CYSCREEN));
-  EXPECT_EQ(frame.MainBar->Width(), client.right);
-  EXPECT_EQ(frame.pBar->Width(), client.right);
-  EXPECT_EQ(frame.pTree->Top() + frame.pTree->Height(), frame.MainBar->Top());
-
-  WindowSizeLog frameSizes(frame), barSizes(*frame.pBar), treeSizes(*frame.pTree), statusSizes(*frame.MainBar);
-  Shown();
+  ASSERT_FALSE(frameSizes.Sizes.empty());
   const WindowSizeLog::Entry final{win::SIZE_MAXIMIZED, client.right, client.bottom};
   for (const WindowSizeLog::Entry& e : frameSizes.Sizes) EXPECT_EQ(e, final);
-  EXPECT_TRUE(barSizes.Sizes.empty());
-  EXPECT_TRUE(treeSizes.Sizes.empty());
-  EXPECT_TRUE(statusSizes.Sizes.empty());
+  for (const WindowSizeLog* bar : {&barSizes, &statusSizes}) {
+    EXPECT_LE(bar->Sizes.size(), 1u);
+    for (const WindowSizeLog::Entry& e : bar->Sizes) EXPECT_EQ(e.Width, client.right);
+  }
+  EXPECT_LE(treeSizes.Sizes.size(), 1u);
+  EXPECT_EQ(frame.pTree->Top() + frame.pTree->Height(), frame.MainBar->Top());
 
   frame.SetWindowState(wsNormal);
   Pump();
