@@ -78,26 +78,35 @@ int NoteXError(Display*, XErrorEvent*) {
 }
 
 // The window's picture, read through shared memory (a window of 800 x 600
-// takes well under a millisecond) or, without it, over the connection.
+// takes well under a millisecond) or, without it, over the connection. Only
+// the part on the screen is read: X refuses to read a window beyond the
+// screen's edges, and a maximised window's frame lies beyond them.
 class TWindowPicture {
  public:
   TWindowPicture(Display* Dpy, Window W) : dpy_(Dpy), window_(W) {}
   ~TWindowPicture() { Release(); }
-  // False when the window cannot be read (gone, or not viewable).
+  // False when the window cannot be read (gone, not viewable, off the screen).
   bool Read(std::vector<char>& Pixels) {
     XWindowAttributes a;
     xFailed = false;
     if (!XGetWindowAttributes(dpy_, window_, &a) || xFailed || a.map_state != IsViewable) return false;
+    int rootX = 0, rootY = 0;
+    Window child;
+    if (!XTranslateCoordinates(dpy_, window_, a.root, 0, 0, &rootX, &rootY, &child) || xFailed) return false;
+    const int x = std::max(0, -rootX), y = std::max(0, -rootY);
+    a.width = std::min(a.width, WidthOfScreen(a.screen) - rootX) - x;
+    a.height = std::min(a.height, HeightOfScreen(a.screen) - rootY) - y;
+    if (a.width <= 0 || a.height <= 0) return false;
     if (!image_ || image_->width != a.width || image_->height != a.height) {
       Release();
       if (!Make(a)) return false;
     }
     if (shared_) {
-      if (!XShmGetImage(dpy_, window_, image_, 0, 0, AllPlanes) || xFailed) return false;
+      if (!XShmGetImage(dpy_, window_, image_, x, y, AllPlanes) || xFailed) return false;
       Pixels.assign(image_->data, image_->data + static_cast<size_t>(image_->bytes_per_line) * image_->height);
       return true;
     }
-    XImage* got = XGetImage(dpy_, window_, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    XImage* got = XGetImage(dpy_, window_, x, y, a.width, a.height, AllPlanes, ZPixmap);
     if (!got || xFailed) return false;
     Pixels.assign(got->data, got->data + static_cast<size_t>(got->bytes_per_line) * got->height);
     XDestroyImage(got);

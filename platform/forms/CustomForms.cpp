@@ -182,6 +182,11 @@ void TForm::CreateParams(TCreateParams& Params) {
     if (BorderIcons_.Contains(biHelp)) ex |= WS_EX_CONTEXTHELP;
   }
   if (FormStyle_ == fsStayOnTop) ex |= WS_EX_TOPMOST;
+  // A form to be shown maximised gets its window at the maximised size from
+  // the start: its controls are laid out once, at that size, before their
+  // windows are made, not once at the form's own size and again when Show
+  // maximises it. The form's own bounds stay the window's normal ones.
+  if (WindowState_ == wsMaximized) style |= WS_MAXIMIZE;
   Params.Style |= style;
   Params.ExStyle |= ex;
   if (FormStyle_ == fsMDIChild) {
@@ -323,7 +328,11 @@ void TForm::SetClientHeightProp(Integer Value) {
 void TForm::Loaded() {
   TCustomForm::Loaded();
   if (LoadedClientWidth_ >= 0 || LoadedClientHeight_ >= 0) {
-    HandleNeeded();
+    // A maximised form's window is made at the maximised size: the client
+    // size read is the normal one, set while there is no window yet (the
+    // frame and menu bar it will have are left out) so that the window takes
+    // it as its normal place.
+    if (WindowState_ != wsMaximized) HandleNeeded();
     SetClientSize(LoadedClientWidth_ >= 0 ? LoadedClientWidth_ : ClientWidth(),
                   LoadedClientHeight_ >= 0 ? LoadedClientHeight_ : ClientHeight());
     LoadedClientWidth_ = LoadedClientHeight_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/rtl/SystemCalls.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -47,11 +48,12 @@ std::string On(const char* call, const std::string& what) { return std::string(c
 }  // namespace
 
 std::string CallResult::Message() const {
+  if (!Reason.empty()) return Call + " failed: " + Reason;
   return Call + " failed: " + SysErrorMessage(Error) + " (errno " + std::to_string(Error) + ")";
 }
 
 long CallResult::OrRaise() const {
-  if (Failed()) RaiseOSError(Call, Error);
+  if (Failed()) throw EOSError(Error, Call, Message());
   return Value;
 }
 
@@ -173,6 +175,31 @@ CallResult ListFolder(const std::string& path, std::vector<std::string>& names) 
 
 CallResult MakeTemporary(std::string& pattern, int flags) {
   return Outcome(Retried([&] { return ::mkostemp(pattern.data(), flags); }), On("mkostemp", pattern));
+}
+
+namespace {
+
+// The loader reports through dlerror, not errno: its text is the reason.
+CallResult LoaderOutcome(const char* failure, int error, std::string call) {
+  if (!failure) return CallResult(0, 0, std::move(call));
+  return CallResult(-1, error, std::move(call), failure);
+}
+
+}  // namespace
+
+CallResult OpenLibrary(const std::string& name, void*& handle) {
+  ::dlerror();  // forget an earlier call's text
+  handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const char* failure = handle ? nullptr : ::dlerror();
+  if (!handle && !failure) failure = "the loader gave no reason";
+  return LoaderOutcome(failure, ELIBACC, On("dlopen", name));
+}
+
+CallResult FindSymbol(void* handle, const std::string& name, void*& address) {
+  ::dlerror();
+  address = ::dlsym(handle, name.c_str());
+  // A symbol may be null by right: only the loader's text tells a failure.
+  return LoaderOutcome(::dlerror(), ENOENT, On("dlsym", name));
 }
 
 CallResult EventFd(unsigned int initial, int flags) { return Outcome(::eventfd(initial, flags), "eventfd"); }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct pollfd;
@@ -20,12 +21,18 @@ namespace sys {
 
 // What one call gave: its value, or its failure (errno and the call's name).
 struct CallResult {
+  CallResult() = default;
+  CallResult(long value, int error, std::string call, std::string reason = std::string())
+      : Value(value), Error(error), Call(std::move(call)), Reason(std::move(reason)) {}
+
   long Value = 0;        // the call's result; -1 when it failed
   int Error = 0;         // errno of a failure; 0 when the call succeeded
   std::string Call;      // what was called, with what it was called on
+  std::string Reason;    // the system's own text where it gives one (the loader's)
   bool Failed() const { return Error != 0; }
   explicit operator bool() const { return Error == 0; }
-  // "<call> failed: <the system's text> (errno N)".
+  // "<call> failed: <the system's text> (errno N)", or with the loader's
+  // text where it gave one: "<call> failed: <reason>".
   std::string Message() const;
   // Raises EOSError with Message; returns the value when the call succeeded.
   long OrRaise() const;
@@ -100,6 +107,12 @@ CallResult CurrentSignalHandler(int signal, SignalHandler& handler);
 // A write that a signal handler may make: nothing allocated, a failure
 // (there is no one to tell) ignored.
 void SignalSafeWrite(int fd, const void* buffer, size_t count) noexcept;
+
+// Shared libraries loaded while the program runs (by file name, found as the
+// loader finds any library), and their symbols. A library once loaded stays
+// for the life of the process. A failure carries the loader's text.
+CallResult OpenLibrary(const std::string& name, void*& handle);
+CallResult FindSymbol(void* handle, const std::string& name, void*& address);
 
 // Terminals and devices; name says which request it was ("TIOCMGET").
 CallResult Ioctl(int fd, unsigned long request, void* argument, const char* name);

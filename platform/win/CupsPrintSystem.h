@@ -1,5 +1,6 @@
 // The print system over libcups: destinations of a CUPS server, their media,
-// sources and resolution, and jobs sent as IPP documents.
+// sources and resolution, and jobs sent as IPP documents. libcups is loaded
+// on the first request (CupsLibrary.h).
 #pragma once
 
 #include <string>
@@ -7,6 +8,8 @@
 #include "platform/win/PrintSystem.h"
 
 namespace win {
+
+struct CupsCalls;
 
 class CupsPrintSystem : public PrintSystem {
  public:
@@ -20,8 +23,10 @@ class CupsPrintSystem : public PrintSystem {
                                           std::string& error) override;
 
  private:
-  // libcups keeps its server per thread: each call points it at ours.
-  void SelectServer() const;
+  // The library's calls, loaded on first use, with libcups pointed at our
+  // server (it keeps its server per thread); null, with the reason, when
+  // the library cannot be loaded.
+  const CupsCalls* Prepare(std::string& error) const;
 
   std::string server_;
 };

@@ -735,12 +735,27 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
   cs.lpszClass = className;
   cs.dwExStyle = exStyle;
 
-  if (HasMinMax(w->style)) {
+  // A top-level window made maximised starts at its maximised place, its
+  // normal place kept for restoring: its first WM_SIZE is its final size, so
+  // what it lays out there is laid out once, before its children have windows.
+  const bool startMaximized = (showStyle & WS_MAXIMIZE) && !(showStyle & WS_MINIMIZE) && parent == Desktop();
+  if (HasMinMax(w->style) || startMaximized) {
     MINMAXINFO mm = QueryMinMax(hwnd, w);
     if (!(w = Lookup(hwnd))) return nullptr;
-    cs.cx = std::clamp<int>(cs.cx, std::min(mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x), mm.ptMaxTrackSize.x);
-    cs.cy = std::clamp<int>(cs.cy, std::min(mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y), mm.ptMaxTrackSize.y);
+    if (HasMinMax(w->style)) {
+      cs.cx = std::clamp<int>(cs.cx, std::min(mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x), mm.ptMaxTrackSize.x);
+      cs.cy = std::clamp<int>(cs.cy, std::min(mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y), mm.ptMaxTrackSize.y);
+    }
     w->rect = w->client = w->normalRect = RECT{x, y, x + cs.cx, y + cs.cy};
+    if (startMaximized) {
+      w->style |= WS_MAXIMIZE;
+      w->rect = w->client = RECT{mm.ptMaxPosition.x, mm.ptMaxPosition.y, mm.ptMaxPosition.x + mm.ptMaxSize.x,
+                                 mm.ptMaxPosition.y + mm.ptMaxSize.y};
+      cs.x = mm.ptMaxPosition.x;
+      cs.y = mm.ptMaxPosition.y;
+      cs.cx = mm.ptMaxSize.x;
+      cs.cy = mm.ptMaxSize.y;
+    }
     SyncSurface(w);
   }
 
@@ -770,7 +785,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
               : (exStyle & WS_EX_NOACTIVATE) ? SW_SHOWNOACTIVATE
                                             : SW_SHOW;
     ShowWindow(hwnd, cmd);
-  } else if (showStyle & (WS_MAXIMIZE | WS_MINIMIZE)) {
+  } else if ((showStyle & (WS_MAXIMIZE | WS_MINIMIZE)) && !startMaximized) {
     ShowWindow(hwnd, (showStyle & WS_MAXIMIZE) ? SW_MAXIMIZE : SW_MINIMIZE);
     if ((w = Lookup(hwnd)) && (w->style & WS_VISIBLE)) ShowWindow(hwnd, SW_HIDE);
   }

@@ -22,6 +22,15 @@ target_link_libraries(vxn_${label} PRIVATE PkgConfig::SDL2)
 # windows to their owners, which SDL has no calls for.
 pkg_check_modules(VXN_X11 REQUIRED IMPORTED_TARGET x11)
 target_link_libraries(vxn_${label} PRIVATE PkgConfig::VXN_X11)
-# Printers are the destinations of a CUPS server.
+# Printers are the destinations of a CUPS server. libcups is not linked: it is
+# loaded, by its run-time name, when the print system is first asked for
+# something (CupsLibrary.cpp), so the score of libraries it brings is not
+# loaded at every start. Its headers give the calls' types.
 find_package(Cups REQUIRED)
-target_link_libraries(vxn_${label} PRIVATE Cups::Cups)
+execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${CUPS_LIBRARIES} OUTPUT_VARIABLE cups_headers RESULT_VARIABLE cups_read)
+string(REGEX MATCH "SONAME +([^ \n]+)" cups_soname "${cups_headers}")
+if(NOT cups_read EQUAL 0 OR NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "Cannot read the run-time name of ${CUPS_LIBRARIES} (objdump -p)")
+endif()
+target_compile_definitions(vxn_${label} PRIVATE VXN_CUPS_LIBRARY="${CMAKE_MATCH_1}")
+target_include_directories(vxn_${label} PRIVATE ${CUPS_INCLUDE_DIR})

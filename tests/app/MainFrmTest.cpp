@@ -16,6 +16,7 @@
 #include "platform/win/Display.h"
 #include "platform/win/GdiSurface.h"
 #include "platform/win/SysColors.h"
+#include "platform/win/SysParams.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Shell.h"
@@ -24,6 +25,7 @@
 #include "suite/editors/cxTreeView.h"
 #include "platform/rtl/DateUtils.h"
 #include "tests/app/MainFrmFixture.h"
+#include "tests/support/WindowSizeLog.h"
 
 namespace fs = std::filesystem;
 
@@ -78,6 +80,39 @@ TEST_F(MainFrmTest, FirstShowingGivesTitleStatusBarTreeAndAFreshImage) {
   EXPECT_FALSE(frame.ImBack->Picture()->Bitmap()->Empty());
   EXPECT_EQ(frame.Image->Count(), 16);
   EXPECT_EQ(Application->Icon()->Empty(), false);
+}
+
+// The main window is made at its maximised size, so its bars, tree and
+// client are laid out once, at the size they show with: no window of theirs
+// is ever given another size on the way. Restored, it takes the form file's
+// size.
+TEST_F(MainFrmTest, TheMainWindowIsLaidOutOnceAtItsMaximisedSize) {
+  TfMainFrm& frame = *fMainFrm;
+  WindowSizeLog frameSizes(frame), barSizes(*frame.pBar), treeSizes(*frame.pTree), statusSizes(*frame.MainBar);
+  Shown();
+  EXPECT_TRUE(win::IsZoomed(frame.Handle()));
+  win::RECT window, client;
+  win::GetWindowRect(frame.Handle(), &window);
+  win::GetClientRect(frame.Handle(), &client);
+  EXPECT_LE(window.left, 0);
+  EXPECT_LE(window.top, 0);
+  EXPECT_GE(window.right, win::GetSystemMetrics(win::SM_CXSCREEN));
+  EXPECT_GE(window.bottom, win::GetSystemMetrics(win::SM_CYSCREEN));
+  ASSERT_FALSE(frameSizes.Sizes.empty());
+  const WindowSizeLog::Entry final{win::SIZE_MAXIMIZED, client.right, client.bottom};
+  for (const WindowSizeLog::Entry& e : frameSizes.Sizes) EXPECT_EQ(e, final);
+  for (const WindowSizeLog* bar : {&barSizes, &statusSizes}) {
+    EXPECT_LE(bar->Sizes.size(), 1u);
+    for (const WindowSizeLog::Entry& e : bar->Sizes) EXPECT_EQ(e.Width, client.right);
+  }
+  EXPECT_LE(treeSizes.Sizes.size(), 1u);
+  EXPECT_EQ(frame.pTree->Top() + frame.pTree->Height(), frame.MainBar->Top());
+
+  frame.SetWindowState(wsNormal);
+  Pump();
+  EXPECT_EQ(frame.ClientWidth(), 800);
+  EXPECT_EQ(frame.ClientHeight(), 560);
+  EXPECT_EQ(frame.MainBar->Width(), 800);
 }
 
 // COM1 is ttyUSB0, COM2 (ttyUSB1) is held by a live process and not

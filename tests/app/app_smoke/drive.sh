@@ -37,6 +37,10 @@ main_drawn() {
 }
 wait_for 60 main_drawn || fail "the main window lacks:$missing"
 
+# The print server's library, and the score of libraries it brings, are
+# loaded when the program first asks for the printers, not at start.
+grep -q '/libcups\.so' "/proc/$smoke_pid/maps" && fail "the started program has loaded the print library before anything printed"
+
 # A resting pointer costs nothing: parked over the function tree (a suite
 # control with hot tracking); the status bar's clock ticks once a second.
 smoke_rest_wakeups 60 600 "the tree"

@@ -26,6 +26,7 @@
 #include "platform/win/Windows.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/VisualStylesScope.h"
+#include "tests/support/WindowSizeLog.h"
 
 using namespace formstest;
 using namespace win;
@@ -384,6 +385,69 @@ TEST_F(CustomFormsTest, WindowStateFollowsTheCaption) {
   EXPECT_EQ(form.WindowState(), wsMinimized);
   SendMessage(form.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_EQ(form.WindowState(), wsNormal);
+}
+
+// A form shown maximised is laid out once, at its maximised size: its window
+// starts there, so its controls get their final bounds before they have
+// windows, and no window of theirs is sized again. Restored, it takes its own
+// bounds back.
+TEST_F(CustomFormsTest, AMaximisedFormIsLaidOutOnceAtItsFinalSize) {
+  // The size a maximised form has: one maximised after it showed normally.
+  TForm reference(nullptr);
+  reference.AfterConstruction();
+  reference.SetBounds(100, 100, 300, 200);
+  reference.Show();
+  reference.SetWindowState(wsMaximized);
+  Pump();
+  RECT maxWindow, maxClient;
+  GetWindowRect(reference.Handle(), &maxWindow);
+  GetClientRect(reference.Handle(), &maxClient);
+  reference.Hide();
+
+  for (bool sizeable : {true, false}) {
+    SCOPED_TRACE(sizeable ? "sizeable" : "single border");
+    TForm form(nullptr);
+    form.AfterConstruction();
+    if (!sizeable) form.SetBorderStyle(bsSingle);
+    form.SetBounds(100, 100, 300, 200);
+    form.SetWindowState(wsMaximized);
+    auto* top = new TPanel(&form);
+    top->SetParent(&form);
+    top->SetAlign(alTop);
+    auto* rest = new TPanel(&form);
+    rest->SetParent(&form);
+    rest->SetAlign(alClient);
+    WindowSizeLog formSizes(form), topSizes(*top), restSizes(*rest);
+    form.Show();
+    Pump();
+
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    RECT window, client;
+    GetWindowRect(form.Handle(), &window);
+    GetClientRect(form.Handle(), &client);
+    if (sizeable) {
+      EXPECT_EQ(window, maxWindow);
+      EXPECT_EQ(client, maxClient);
+    }
+    const WindowSizeLog::Entry final{SIZE_MAXIMIZED, client.right, client.bottom};
+    ASSERT_FALSE(formSizes.Sizes.empty());
+    for (const WindowSizeLog::Entry& e : formSizes.Sizes) EXPECT_EQ(e, final);
+    // Each control's window was made at its place and never sized again.
+    ASSERT_EQ(topSizes.Sizes.size(), 1u);
+    EXPECT_EQ(topSizes.Sizes[0].Width, client.right);
+    ASSERT_EQ(restSizes.Sizes.size(), 1u);
+    EXPECT_EQ(rest->BoundsRect(), Rect(0, top->Height(), client.right, client.bottom));
+
+    form.SetWindowState(wsNormal);
+    Pump();
+    EXPECT_EQ(form.WindowState(), wsNormal);
+    EXPECT_EQ(form.BoundsRect(), Rect(100, 100, 400, 300));
+    EXPECT_EQ(rest->Width(), form.ClientWidth());
+    form.SetWindowState(wsMaximized);  // and maximises again
+    RECT again;
+    GetWindowRect(form.Handle(), &again);
+    EXPECT_EQ(again, window);
+  }
 }
 
 TEST_F(CustomFormsTest, ReleaseFreesTheFormLater) {

@@ -115,4 +115,31 @@ TEST(SystemCalls, WriteAllWritesEverythingAndListFolderLeavesOutTheDots) {
   EXPECT_TRUE(names.empty());
 }
 
+TEST(SystemCalls, ALibraryAndItsSymbolsLoadOrTheFailureSaysWhatTheLoaderSaid) {
+  void* library = nullptr;
+  sys::CallResult absent = sys::OpenLibrary("libvxn-absent.so.7", library);
+  EXPECT_TRUE(absent.Failed());
+  EXPECT_EQ(library, nullptr);
+  EXPECT_EQ(absent.Message().rfind("dlopen libvxn-absent.so.7 failed: libvxn-absent.so.7: ", 0), 0u)
+      << absent.Message();
+  try {
+    absent.OrRaise();
+    ADD_FAILURE() << "not raised";
+  } catch (const EOSError& e) {
+    EXPECT_EQ(e.CallName, "dlopen libvxn-absent.so.7");
+    EXPECT_EQ(e.Message, absent.Message());
+  }
+
+  sys::CallResult opened = sys::OpenLibrary("libm.so.6", library);
+  ASSERT_TRUE(opened) << opened.Message();
+  ASSERT_NE(library, nullptr);
+  void* address = nullptr;
+  ASSERT_TRUE(sys::FindSymbol(library, "cos", address));
+  EXPECT_EQ(reinterpret_cast<double (*)(double)>(address)(0.0), 1.0);
+  sys::CallResult none = sys::FindSymbol(library, "vxn_no_such_symbol", address);
+  EXPECT_TRUE(none.Failed());
+  EXPECT_EQ(none.Call, "dlsym vxn_no_such_symbol");
+  EXPECT_NE(none.Message().find("vxn_no_such_symbol"), std::string::npos) << none.Message();
+}
+
 }  // namespace

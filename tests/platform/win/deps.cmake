@@ -3,3 +3,6 @@
 # shared precompiled header.
 get_target_property(sdl_include_dirs PkgConfig::SDL2 INTERFACE_INCLUDE_DIRECTORIES)
 target_include_directories(test_${label} PRIVATE ${sdl_include_dirs})
+# The print system's test asks its private server for jobs through libcups
+# itself; the program loads the library only when it first prints.
+target_link_libraries(test_${label} PRIVATE Cups::Cups)
