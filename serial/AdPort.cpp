@@ -99,9 +99,13 @@ void RegisterAdPortClasses() { RegisterClasses({TApdComPort::StaticClass()}); }
 TApdCustomComPort::TApdCustomComPort(TComponent* AOwner) : TApdBaseComponent(AOwner) {}
 
 TApdCustomComPort::~TApdCustomComPort() {
-  try {
-    if (PortState_ == psOpen) CloseComPort();
-  } catch (...) {
+  // Mended: a port freed while open closes without OnPortClose and without
+  // pumping messages, which would run handlers that cannot report an error
+  // here; the trace and the log still get their files.
+  if (PortState_ == psOpen) {
+    ChangeTracing(tlDump);
+    ChangeLogging(tlDump);
+    ReleaseForClose();
   }
   // A close still waiting for its deferred end is finished here.
   OpenPending = false;
@@ -288,11 +292,7 @@ void TApdCustomComPort::CloseComPort() {
   if (PortState_ != psOpen) return;
   SetTracing(tlDump);
   SetLogging(tlDump);
-  PortState_ = psShuttingDown;
-  NotifyPortClosing();
-  Dispatcher_->SaveTriggers(SavedTriggers);
-  CopyTriggers = true;
-  Dispatcher_->ReleasePort();
+  ReleaseForClose();
   if (Dispatcher_->InDeliveryNow()) {
     // Asked from inside a handler: the dispatch thread is still waiting for
     // it, so the close ends when the window procedure sees 0x7E0A.
@@ -302,6 +302,14 @@ void TApdCustomComPort::CloseComPort() {
     FinishDeferredClose();
   }
   NotifyPortClose();
+}
+
+void TApdCustomComPort::ReleaseForClose() {
+  PortState_ = psShuttingDown;
+  NotifyPortClosing();
+  Dispatcher_->SaveTriggers(SavedTriggers);
+  CopyTriggers = true;
+  Dispatcher_->ReleasePort();
 }
 
 void TApdCustomComPort::FinishDeferredClose() {
@@ -746,12 +754,14 @@ TTraceLogState ApplyRecorderState(Recorder& R, TTraceLogState Current, TTraceLog
 
 }  // namespace
 
-void TApdCustomComPort::SetTracing(TTraceLogState Value) {
+void TApdCustomComPort::SetTracing(TTraceLogState Value) { CheckResult(ChangeTracing(Value)); }
+
+Integer TApdCustomComPort::ChangeTracing(TTraceLogState Value) {
   if (Dispatcher_ == nullptr || PortState_ != psOpen) {
     Tracing_ = Value > tlOn ? tlOff : Value;
-    return;
+    return 0;
   }
-  if (Value == Tracing_ && !Force) return;
+  if (Value == Tracing_ && !Force) return 0;
   Integer result = 0;
   {
     TCriticalSection& lock = Dispatcher_->DispatcherLock();
@@ -762,15 +772,17 @@ void TApdCustomComPort::SetTracing(TTraceLogState Value) {
         [&](bool Append) { return trace.Dump(TraceName, Append, TraceHex, TraceAllHex); }, result);
     lock.Leave();
   }
-  CheckResult(result);
+  return result;
 }
 
-void TApdCustomComPort::SetLogging(TTraceLogState Value) {
+void TApdCustomComPort::SetLogging(TTraceLogState Value) { CheckResult(ChangeLogging(Value)); }
+
+Integer TApdCustomComPort::ChangeLogging(TTraceLogState Value) {
   if (Dispatcher_ == nullptr || PortState_ != psOpen) {
     Logging_ = Value > tlOn ? tlOff : Value;
-    return;
+    return 0;
   }
-  if (Value == Logging_ && !Force) return;
+  if (Value == Logging_ && !Force) return 0;
   Integer result = 0;
   {
     TCriticalSection& lock = Dispatcher_->DispatcherLock();
@@ -786,7 +798,7 @@ void TApdCustomComPort::SetLogging(TTraceLogState Value) {
         [&](bool Append) { return log.Dump(LogName, Append, LogHex, LogAllHex, device); }, result);
     lock.Leave();
   }
-  CheckResult(result);
+  return result;
 }
 
 void TApdCustomComPort::SetTraceSize(Cardinal Value) {

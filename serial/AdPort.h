@@ -202,6 +202,13 @@ class TApdCustomComPort : public TApdBaseComponent {
   void ApplyHWFlow();
   void ApplySWFlow();
   void FinishDeferredClose();
+  // The first steps of a close, which run no handler: shutting down, the
+  // triggers kept for the next open, the device released.
+  void ReleaseForClose();
+  // SetTracing and SetLogging without raising: the error code of a dump or
+  // a start.
+  Integer ChangeTracing(TTraceLogState Value);
+  Integer ChangeLogging(TTraceLogState Value);
   // "COM3 (/dev/ttyUSB0)", or "COM3" when the number stands for no device.
   std::string DeviceText() const;
   // The status event, then the event of the trigger's kind.

@@ -10,6 +10,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 
@@ -277,7 +278,24 @@ void TDataSet::BindFields(bool Binding) {
 }
 
 void TDataSet::DestroyFields() {
-  while (Fields_->Count() > 0) Fields_->Items().back()->Free();
+  for (;;) {
+    const std::vector<TField*>& fields = Fields_->Items();
+    auto it = std::find_if(fields.rbegin(), fields.rend(), [this](TField* f) { return f != FieldBeingFreed_; });
+    if (it == fields.rend()) return;
+    (*it)->Free();
+  }
+}
+
+void TDataSet::CloseBeforeFreeing(TField* Field) {
+  FieldBeingFreed_ = Field;
+  ScopeExit forget([this] { FieldBeingFreed_ = nullptr; });
+  Close();
+}
+
+void TDataSet::CloseWithoutHandlers() {
+  if (!Active()) return;
+  SetState(dsInactive);
+  CloseCursor();
 }
 
 void TDataSet::RefreshLookupLists() {

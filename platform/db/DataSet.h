@@ -288,6 +288,14 @@ class TDataSet : public TComponent {
   void CreateFields();
   void BindFields(bool Binding);
   void DestroyFields();
+  // Field (about to be freed) does not stay in an open data set: the close
+  // runs on the normal path with its handlers, and an error of theirs keeps
+  // both. Field stays out of DestroyFields; its destructor takes it out of
+  // the list.
+  void CloseBeforeFreeing(TField* Field);
+  // The close of a field's destructor: no BeforeClose or AfterClose, whose
+  // errors could not be reported there.
+  void CloseWithoutHandlers();
   void SetUniDirectional(bool Value) { UniDirectional_ = Value; }
   void SetState(TDataSetState Value);
   void ClearBuffers();
@@ -357,6 +365,8 @@ class TDataSet : public TComponent {
   bool Modified_ = false;
   bool Found_ = false;
   bool DefaultFields_ = false;
+  // The field whose Free closes the data set (CloseBeforeFreeing).
+  TField* FieldBeingFreed_ = nullptr;
   bool UniDirectional_ = false;
   bool StreamedActive_ = false;
   bool InternalOpenComplete_ = false;

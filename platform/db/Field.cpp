@@ -87,13 +87,26 @@ VXN_PUBLISH(TField) {
 
 TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
 
-TField::~TField() {
+void TField::BeforeDestruction() {
   // A data set does not lose a field while open: it closes first.
-  if (DataSet_ && DataSet_->Active() && !DataSet_->ComponentState().Contains(csDestroying)) DataSet_->Close();
-  if (DataSet_) {
-    (FieldKind_ == fkAggregate ? DataSet_->AggFields() : DataSet_->Fields()).Remove(this);
-    DataSet_ = nullptr;
-  }
+  // Mended: the close runs here, before anything is destroyed, so that an
+  // error of a close handler reaches the caller of Free and keeps the field.
+  // Freed by its owner's destruction (already marked destroying), the field
+  // leaves the close to its destructor.
+  if (!ComponentState().Contains(csDestroying) && DataSet_ && DataSet_->Active() &&
+      !DataSet_->ComponentState().Contains(csDestroying))
+    DataSet_->CloseBeforeFreeing(this);
+  TComponent::BeforeDestruction();
+}
+
+TField::~TField() {
+  if (!DataSet_) return;
+  (FieldKind_ == fkAggregate ? DataSet_->AggFields() : DataSet_->Fields()).Remove(this);
+  // Closing here runs no close handler, which could not report an error,
+  // and comes after the field has left the fields, so that a close that
+  // frees the default fields does not free this one a second time.
+  if (DataSet_->Active() && !DataSet_->ComponentState().Contains(csDestroying)) DataSet_->CloseWithoutHandlers();
+  DataSet_ = nullptr;
 }
 
 void TField::SetDataSet(TDataSet* ADataSet) {

@@ -46,6 +46,7 @@ class TField : public TComponent {
  public:
   explicit TField(TComponent* AOwner);
   ~TField() override;
+  void BeforeDestruction() override;
 
   // --- Value -------------------------------------------------------------
   Variant Value() const { return GetAsVariant(); }

@@ -654,6 +654,12 @@ class TWinControl : public TControl {
   TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls = false);
   void DisableAlign() { ++AlignLevel_; }
   void EnableAlign();
+  // Drops one DisableAlign without the realign that EnableAlign may run:
+  // for a scope left by an error, where nothing may raise. A realign still
+  // owed stays owed.
+  void EnableAlignQuietly() {
+    if (AlignLevel_ > 0) --AlignLevel_;
+  }
   void Realign();
   void ScaleBy(Integer M, Integer D) { ChangeScale(M, D); }
 

@@ -324,9 +324,14 @@ void TWinControl::CMDockClient(TMessage& Message) {
   TPoint origin = ClientToScreen({0, 0});
   TRect r = source->DockRect;
   r = {r.Left - origin.X, r.Top - origin.Y, r.Right - origin.X, r.Bottom - origin.Y};
+  // Mended: the realign after the dock runs in the normal path, where a
+  // resize or align handler that raises reaches the caller; a dock that
+  // raises drops the align count quietly.
   DisableAlign();
-  ScopeExit aligned([this] { EnableAlign(); });
+  ScopeExit quiet([this] { EnableAlignQuietly(); });
   source->Control->Dock(this, r);
+  quiet.Dismiss();
+  EnableAlign();
   Message.Result = 0;
 }
 

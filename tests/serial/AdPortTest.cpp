@@ -481,6 +481,44 @@ TEST(ComPort, TraceAndLogAreDumpedWhenThePortCloses) {
   EXPECT_NE(logText.str().find("Trigger   Avail         00000001  \n"), std::string::npos);
 }
 
+// A close handler that raises: an explicit close brings its error to the
+// caller; a port freed while open closes without it, still dumping its trace.
+TEST(ComPort, OnPortCloseRunsOnlyInAnExplicitClose) {
+  SimulatedRadio radio(32);
+  radio.Start();
+  TempFolder dir("port");
+  struct Refuser {
+    int calls = 0;
+    void Closed(TObject*) {
+      ++calls;
+      throw Exception("close handler failed");
+    }
+  } refuser;
+  auto port = MakePort(32);
+  port->TraceName = dir / "PORT.TRC";
+  port->OnPortClose = TNotifyEvent(&refuser, &Refuser::Closed);
+  port->SetOpen(true);
+  try {
+    port->SetOpen(false);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "close handler failed");
+  }
+  EXPECT_EQ(refuser.calls, 1);
+  EXPECT_EQ(port->PortState(), psClosed);
+  // The port keeps working.
+  port->SetOpen(true);
+  port->SetTracing(tlOn);
+  port->WriteBlock("PROGRAM", 7);
+  ASSERT_TRUE(PumpUntil([&] { return port->OutputPending() == 0; }));
+  port.reset();
+  EXPECT_EQ(refuser.calls, 1);
+  std::ifstream trace(dir / "PORT.TRC");
+  std::stringstream traceText;
+  traceText << trace.rdbuf();
+  EXPECT_EQ(traceText.str().rfind("Transmit: \nPROGRAM\n", 0), 0u) << traceText.str();
+}
+
 // A port without a number on a headless form asks for one: the dialog is
 // answered from the idle loop, as a person would answer it while it waits.
 struct DialogAnswer {

@@ -122,4 +122,72 @@ TEST_F(FieldTest, ValuesCompareAsLocateDoes) {
   EXPECT_FALSE(FieldValuesEqual("abc", 5));  // not comparable: unequal, no error
 }
 
+// Freeing a field of an open data set closes the data set first, where its
+// close handlers run and an error of theirs reaches the caller of Free.
+class FreeingAFieldTest : public DbTest {
+ protected:
+  void Refuse(TDataSet*) {
+    ++beforeCloses_;
+    if (refuse_) throw EDatabaseError("close refused");
+  }
+  void Closed(TDataSet*) { ++afterCloses_; }
+  void Watch(TDataSet* ds) {
+    ds->BeforeClose = TDataSetNotifyEvent(this, &FreeingAFieldTest::Refuse);
+    ds->AfterClose = TDataSetNotifyEvent(this, &FreeingAFieldTest::Closed);
+  }
+  bool refuse_ = false;
+  int beforeCloses_ = 0, afterCloses_ = 0;
+};
+
+TEST_F(FreeingAFieldTest, PersistentAndDefaultFields) {
+  for (bool persistent : {true, false}) {
+    SCOPED_TRACE(persistent ? "persistent" : "default");
+    beforeCloses_ = afterCloses_ = 0;
+    TADODataSet* ds = MakeTable("T", "Name:S10;Qty:I");
+    if (persistent)
+      for (int i = 0; i < ds->FieldDefs().Count(); ++i) ds->FieldDefs()[i]->CreateField(Owner(), ds);
+    Watch(ds);
+    ds->Open();
+    AddRows(ds, {{"a", 1}});
+    TField* qty = ds->FieldByName("Qty");
+    // A close that raises keeps the field and the open data set.
+    refuse_ = true;
+    EXPECT_EQ(ErrorOf([&] { qty->Free(); }), "close refused");
+    EXPECT_TRUE(ds->Active());
+    EXPECT_EQ(ds->FindField("Qty"), qty);
+    EXPECT_EQ(qty->AsInteger(), 1);
+    // Once the close goes through, the field goes and the data set is closed.
+    refuse_ = false;
+    qty->Free();
+    EXPECT_FALSE(ds->Active());
+    EXPECT_EQ(beforeCloses_, 2);
+    EXPECT_EQ(afterCloses_, 1);
+    EXPECT_EQ(ds->FindField("Qty"), nullptr);
+    ds->Open();
+    EXPECT_EQ(ds->FieldByName("Name")->AsString(), "a");
+    ds->Free();
+  }
+}
+
+TEST_F(FreeingAFieldTest, AFieldFreedWithItsOwnerClosesWithoutHandlers) {
+  TADODataSet* ds = MakeTable("T", "Name:S10;Qty:I");
+  auto* fieldOwner = new TComponent(nullptr);
+  for (int i = 0; i < ds->FieldDefs().Count(); ++i) ds->FieldDefs()[i]->CreateField(fieldOwner, ds);
+  auto* source = new TDataSource(Owner());
+  source->SetDataSet(ds);
+  Watch(ds);
+  refuse_ = true;
+  ds->Open();
+  AddRows(ds, {{"a", 1}});
+  fieldOwner->Free();
+  EXPECT_FALSE(ds->Active());
+  EXPECT_EQ(source->State(), dsInactive);
+  EXPECT_EQ(beforeCloses_, 0);
+  EXPECT_EQ(ds->Fields().Count(), 0);
+  // Without persistent fields it opens with default ones.
+  ds->Open();
+  EXPECT_EQ(ds->FieldByName("Qty")->AsInteger(), 1);
+  refuse_ = false;
+}
+
 }  // namespace

@@ -169,6 +169,32 @@ TEST_F(DockingTest, DraggingOntoASiteDocksWithFeedback) {
   EXPECT_FALSE(client->Floating());
 }
 
+// A client that fills the site grows in the realign after the dock: a
+// can-resize handler that raises there reaches the caller of the dock, and
+// the site still aligns afterwards.
+TEST_F(DockingTest, AResizeHandlerThatRaisesAfterTheDockReachesTheCaller) {
+  struct Refuser {
+    TControl* client;
+    TWinControl* site;
+    bool armed = true;
+    void CanResize(TObject*, Integer& NewWidth, Integer&, bool&) {
+      if (armed && client->Parent() == site && NewWidth == site->ClientWidth()) throw Exception("resize refused");
+    }
+  } refuser{client, site};
+  client->SetAlign(alClient);
+  client->OnCanResize = TCanResizeEvent(&refuser, &Refuser::CanResize);
+  try {
+    client->ManualDock(site);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "resize refused");
+  }
+  EXPECT_EQ(client->Parent(), site);
+  refuser.armed = false;
+  site->SetBounds(site->Left(), site->Top(), 120, 90);
+  EXPECT_EQ(client->BoundsRect(), (TRect{0, 0, site->ClientWidth(), site->ClientHeight()}));
+}
+
 TEST_F(DockingTest, DraggingOffASiteFloatsInAHostForm) {
   ASSERT_TRUE(client->ManualDock(site));
   EXPECT_EQ(client->HostDockSite(), site);
