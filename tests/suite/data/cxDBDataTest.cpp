@@ -1263,6 +1263,20 @@ struct DBMasterDetailTest : DBBindingTest {
     clone->SetMasterRelation(relation, AMasterRecord);
     return clone;
   }
+  // The lines as a query that selects the rows of one order at a time, the
+  // pattern in the mode that opens it again for each master's key.
+  TDataSource* DetailQuerySource(TQuery*& ALines) {
+    ALines = tables.ClosedTable<TQuery>(lineFields);
+    ALines->Open();
+    for (const auto& row : lineRows) ALines->AppendRecord(row);
+    ALines->Close();
+    ALines->SQL()->SetText("OrderID = :OrderID");
+    ALines->Open();
+    pattern->DataModeController()->DetailInSQLMode = true;
+    TDataSource* source = tables.Source(ALines);
+    pattern->SetDataSource(source);
+    return source;
+  }
 };
 
 TEST_F(DBMasterDetailTest, ClonesShowTheirMastersRowsAndShareTheDataSet) {
@@ -1347,15 +1361,8 @@ struct TReopenWatch : TObject {
 };
 
 TEST_F(DBMasterDetailTest, TheDetailsOfAReopeningDetailCountAsReopening) {
-  TQuery* lines = tables.ClosedTable<TQuery>(lineFields);
-  lines->Open();
-  for (const auto& row : lineRows) lines->AppendRecord(row);
-  lines->Close();
-  lines->SQL()->SetText("OrderID = :OrderID");
-  lines->Open();
-  pattern->DataModeController()->DetailInSQLMode = true;
-  TDataSource* source = tables.Source(lines);
-  pattern->SetDataSource(source);
+  TQuery* lines = nullptr;
+  TDataSource* source = DetailQuerySource(lines);
   TDBTestController* first = Clone(source, 0);
   // A detail of the first clone, over a data set of its own.
   TADODataSet* notes = tables.Table({{"Item", ftString, 10}}, {{"nut"}});
@@ -1399,15 +1406,8 @@ TEST_F(DBMasterDetailTest, AHandlerRaisingAfterADetailLookUpReachesTheCaller) {
 
 // The same when a clone's detail query is opened again for its master's key.
 TEST_F(DBMasterDetailTest, AHandlerRaisingAfterADetailQueryReopensReachesTheCaller) {
-  TQuery* lines = tables.ClosedTable<TQuery>(lineFields);
-  lines->Open();
-  for (const auto& row : lineRows) lines->AppendRecord(row);
-  lines->Close();
-  lines->SQL()->SetText("OrderID = :OrderID");
-  lines->Open();
-  pattern->DataModeController()->DetailInSQLMode = true;
-  TDataSource* source = tables.Source(lines);
-  pattern->SetDataSource(source);
+  TQuery* lines = nullptr;
+  TDataSource* source = DetailQuerySource(lines);
   TDBTestController* first = Clone(source, 0);
   Clone(source, 1);  // the query holds the second order's lines now
   TDataChangeRaiser raiser;
