@@ -11,16 +11,21 @@ set(VXN_FOLDERS "")
 # Every source folder in dependency order, whether it has a library yet or not.
 set_property(GLOBAL PROPERTY VXN_LAYOUT_FOLDERS "")
 
-# Writes a source that defines InitializeUnits() as the start-up of one folder
-# library (which starts the folders below it first).
-function(vxn_units_startup_source out folder name)
-  set(content "#include \"platform/rtl/UnitsStartup.h\"\n#include \"${folder}/${name}Startup.h\"\n\nvoid InitializeUnits() { Initialize${name}(); }\n")
+# Writes a generated source only when its text changed, so that configuring
+# again does not rebuild what includes it.
+function(vxn_write_if_changed out content)
   if(EXISTS ${out})
     file(READ ${out} old)
   endif()
   if(NOT old STREQUAL content)
     file(WRITE ${out} "${content}")
   endif()
+endfunction()
+
+# Writes a source that defines InitializeUnits() as the start-up of one folder
+# library (which starts the folders below it first).
+function(vxn_units_startup_source out folder name)
+  vxn_write_if_changed(${out} "#include \"platform/rtl/UnitsStartup.h\"\n#include \"${folder}/${name}Startup.h\"\n\nvoid InitializeUnits() { Initialize${name}(); }\n")
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/VxnHeaders.cmake)
@@ -125,12 +130,7 @@ function(vxn_fuzz_replay_tests target folder label)
     string(APPEND tests "TEST(FuzzReplay, ${name}) { ReplayFuzzInputs(\"fuzz/${folder}\", \"${name}\", ${entry}); }\n\n")
   endforeach()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_fuzz_replay.cpp)
-  if(EXISTS ${out})
-    file(READ ${out} old)
-  endif()
-  if(NOT old STREQUAL tests)
-    file(WRITE ${out} "${tests}")
-  endif()
+  vxn_write_if_changed(${out} "${tests}")
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
