@@ -157,6 +157,15 @@ TVirtualDesktop* DesktopOrSkip(benchmark::State& state) {
   return desktop;
 }
 
+// Waits for the launched program's first complete frame; false, with the
+// benchmark told why, when none came.
+bool FirstFrameOrSkip(benchmark::State& state, TLaunchedProgram& program, TFirstFrame& figures) {
+  std::string error;
+  if (program.WaitForFirstFrame(SettleSeconds, figures, error)) return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
 void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
   TVirtualDesktop* desktop = DesktopOrSkip(state);
   if (!desktop) return;
@@ -164,11 +173,7 @@ void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
   for (auto _ : state) {
     TLaunchedProgram program(*desktop, ProgramPath());
     TFirstFrame figures;
-    std::string error;
-    if (!program.WaitForFirstFrame(SettleSeconds, figures, error)) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
+    if (!FirstFrameOrSkip(state, program, figures)) break;
     state.SetIterationTime(figures.FrameSeconds);
     frame.push_back(1000 * figures.FrameSeconds);
     mapped.push_back(1000 * figures.MappedSeconds);
@@ -209,11 +214,7 @@ void BM_WakeUpsWithThePointerResting(benchmark::State& state) {
   for (auto _ : state) {
     TLaunchedProgram program(*desktop, ProgramPath());
     TFirstFrame figures;
-    std::string error;
-    if (!program.WaitForFirstFrame(SettleSeconds, figures, error)) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
+    if (!FirstFrameOrSkip(state, program, figures)) break;
     const TRestingPointer resting = program.RestPointer(spot.X, spot.Y, 10);
     wakeUps.push_back(resting.WakeUpsPerSecond);
     popups += resting.PopupsShown;
