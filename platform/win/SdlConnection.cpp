@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -181,6 +183,25 @@ unsigned long NativeWindowId(SDL_Window* window) {
 }
 
 void ReceiveNativeEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+// Mended: the display library's own handler calls exit(), and the program's
+// exit clean-up then waited on the lost server without end. Nothing can be
+// shown or asked any more; the message says why the program ended.
+int DisplayLost(Display*) {
+  std::fputs("The connection to the display was lost; the program ends.\n", stderr);
+  std::fflush(stderr);
+  std::_Exit(EXIT_FAILURE);
+}
+}  // namespace
+#endif
+
+void EndProgramWhenDisplayIsLost() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  XSetIOErrorHandler(&DisplayLost);
+#endif
+}
 
 bool ExposedArea(const void* sdlEvent, unsigned long* window, SDL_Rect* area, unsigned long* lastRequest) {
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -55,6 +55,12 @@ unsigned long NativeWindowId(SDL_Window* window);
 // ExposedArea can read them.
 void ReceiveNativeEvents();
 
+// Makes the loss of the connection to the display server end the program at
+// once, with a message and a failure status. Left to the display library,
+// the loss ran the program's exit clean-up, which talks to the lost server
+// again (destroying the windows) and spun there for ever.
+void EndProgramWhenDisplayIsLost();
+
 // An event that says which part of a window the display server lost (SDL's
 // own event says only that something was): the window's number, the part
 // in window pixels, and the number of the last request the server had

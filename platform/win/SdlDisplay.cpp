@@ -822,6 +822,7 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(std::string* error) {
   sys::CallResult timer = sys::PeriodicTimer(kPumpIntervalNs, TFD_NONBLOCK | TFD_CLOEXEC);
   SDL_StartTextInput();
   ReceiveNativeEvents();
+  EndProgramWhenDisplayIsLost();
   return std::make_unique<SdlDisplay>(scale, sys::FileDescriptor(timer ? static_cast<int>(timer.Value) : -1));
 }
 

@@ -20,6 +20,13 @@ add_test(NAME sdl_desktop_use
           drive_use.sh)
 set_tests_properties(sdl_desktop_use PROPERTIES LABELS win TIMEOUT 960 SKIP_RETURN_CODE 77)
 
+# The X server ends under the running program: it ends too, with a failure
+# status and the reason, instead of hanging (drive_lost_display.sh).
+add_test(NAME sdl_lost_display
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:sdl_desktop_use> ${CMAKE_BINARY_DIR}/sdl_lost_display_out
+          drive_lost_display.sh)
+set_tests_properties(sdl_lost_display PROPERTIES LABELS win TIMEOUT 960 SKIP_RETURN_CODE 77)
+
 # The same program as an MDI frame: a maximised child's buttons and icon in
 # the frame's menu bar, by mouse (drive_mdi.sh).
 add_test(NAME sdl_mdi_use
