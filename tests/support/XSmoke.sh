@@ -16,11 +16,12 @@ smoke_run() {
     command -v "$tool" >/dev/null || { echo "missing $tool: skipped"; exit 77; }
   done
   mkdir -p "$out"
-  rm -f "$out"/ready "$out"/state "$out"/quit "$out"/classic "$out"/popup "$out"/closed "$out"/dialog "$out"/*.png "$out"/program.log
+  rm -f "$out"/xvfb.log "$out"/wm.log "$out"/ready "$out"/state "$out"/quit "$out"/classic "$out"/popup "$out"/closed "$out"/dialog "$out"/*.png "$out"/program.log
   # xvfb-run tears its server down when the drive script ends; timeout ends
   # the whole run if anything in it hangs.
-  exec timeout --kill-after=10 "${VXN_SMOKE_SECONDS:-900}" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-    bash "$drive" "$program" "$out"
+  # The server's own messages are kept in <out>/xvfb.log.
+  exec timeout --kill-after=10 "${VXN_SMOKE_SECONDS:-900}" xvfb-run -a -e "$out/xvfb.log" \
+    -s "-screen 0 1024x768x24 -nolisten tcp" bash "$drive" "$program" "$out"
 }
 
 # Inside the server:
@@ -42,15 +43,39 @@ smoke_start() {
   done
   smoke_program=$1
   smoke_out=$2
-  if [ -n "${VXN_SMOKE_WM:-}" ]; then
-    "$VXN_SMOKE_WM" >"$smoke_out/wm.log" 2>&1 &
-    # Managing once it has put up its check window on the root.
-    wait_for 60 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
-      { echo "FAIL: $VXN_SMOKE_WM did not come up"; cat "$smoke_out/wm.log"; exit 1; }
-  fi
+  if [ -n "${VXN_SMOKE_WM:-}" ]; then smoke_start_wm; fi
   VXN_DISPLAY=sdl "$@" >"$smoke_out/program.log" 2>&1 &
   smoke_pid=$!
   trap smoke_finish EXIT
+}
+# smoke_start_wm: starts the window manager $VXN_SMOKE_WM once the server
+# takes a client, and waits until it manages (it has put up its check window
+# on the root). A manager that ended without managing is started again, at
+# most three times in all, each attempt's output kept in <out>/wm.log: on a
+# loaded machine its first connection can fail although the server is up.
+smoke_start_wm() {
+  local attempt wm_pid
+  wait_for 60 bash -c "xprop -root >/dev/null 2>&1" ||
+    { echo "FAIL: the X server $DISPLAY takes no client"; smoke_x_logs; exit 1; }
+  : >"$smoke_out/wm.log"
+  for attempt in 1 2 3; do
+    echo "--- attempt $attempt" >>"$smoke_out/wm.log"
+    "$VXN_SMOKE_WM" >>"$smoke_out/wm.log" 2>&1 &
+    wm_pid=$!
+    wm_managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wm_settled() { wm_managing || ! kill -0 "$wm_pid" 2>/dev/null; }
+    wait_for 60 wm_settled || break
+    wm_managing && return 0
+    wait "$wm_pid" 2>/dev/null || echo "--- ended with status $?" >>"$smoke_out/wm.log"
+  done
+  echo "FAIL: $VXN_SMOKE_WM did not come up"
+  smoke_x_logs
+  exit 1
+}
+# smoke_x_logs: shows what the window manager and the X server wrote.
+smoke_x_logs() {
+  echo "--- $VXN_SMOKE_WM"; cat "$smoke_out/wm.log" 2>/dev/null || true
+  echo "--- X server $DISPLAY"; cat "$smoke_out/xvfb.log" 2>/dev/null || true
 }
 smoke_ask_to_end() {
   if [ "$smoke_stop" = sigterm ]; then
@@ -71,7 +96,22 @@ fail() {
   if [ -n "$smoke_show" ]; then
     echo "--- $smoke_show"; cat "$smoke_out/$smoke_show" 2>/dev/null || true
   fi
+  smoke_program_state
   exit 1
+}
+# smoke_program_state: what a failure needs to be understood later: whether
+# the program still runs, and if so where each of its threads is (when gdb is
+# there) and which windows the X server has.
+smoke_program_state() {
+  [ -n "${smoke_pid:-}" ] || return 0
+  if ! kill -0 "$smoke_pid" 2>/dev/null; then echo "--- the program has ended"; return 0; fi
+  echo "--- the program still runs: $(tr '\0' ' ' </proc/"$smoke_pid"/cmdline 2>/dev/null)"
+  if command -v gdb >/dev/null; then
+    echo "--- its threads"
+    timeout 60 gdb -batch -p "$smoke_pid" -ex "thread apply all bt 16" 2>/dev/null | grep -E '^(Thread|#)' | head -200 || true
+  fi
+  echo "--- the X server's windows"
+  xwininfo -root -tree 2>&1 | head -60 || true
 }
 # wait_for <seconds> <command...>
 wait_for() {
