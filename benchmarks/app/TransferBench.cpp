@@ -8,9 +8,11 @@
 // from nothing). Printed as measured / bound / ratio, the bound being the wire
 // time plus the pauses the transfer makes by design (450 + 50 + 6 x 2 + 5
 // ms): read 1000 bytes, 5.10 s; write 704 bytes, 3.74 s. Goal: a ratio of
-// at most 1.05 both ways on a quiet machine.
+// at most 1.05 both ways on a quiet machine. answer_ms is the mean time the
+// line waited for the program's answer to the radio's last byte.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
@@ -41,9 +43,32 @@ constexpr double WriteBound = 3.74;
 struct TTransferTimes {
   std::array<double, Runs> Read{};
   std::array<double, Runs> Write{};
+  // Where a transfer's time over the bound goes: the mean time the line
+  // waited for the PC's answer after the radio's last byte (ms).
+  std::array<double, Runs> ReadAnswerMs{};
+  std::array<double, Runs> WriteAnswerMs{};
 };
 
 using Clock = std::chrono::steady_clock;
+
+// The mean time, in ms, from the end of a radio's byte on the line to the
+// end of the PC's byte that answers it, less that byte's own 11 bits, over
+// the transcript's events from First on. Gaps of 40 ms and more are the
+// pauses the transfer makes by design, not answers.
+double MeanAnswerMs(const std::vector<SimulatedRadio::Event>& Events, size_t First) {
+  constexpr double ByteSeconds = 11.0 / 2400;
+  double sum = 0;
+  size_t count = 0;
+  for (size_t k = std::max<size_t>(First, 1); k < Events.size(); ++k) {
+    if (Events[k].What != SimulatedRadio::Event::FromPc || Events[k - 1].What != SimulatedRadio::Event::FromRadio)
+      continue;
+    const double gap = std::chrono::duration<double>(Events[k].Time - Events[k - 1].Time).count() - ByteSeconds;
+    if (gap >= 0.040) continue;
+    sum += std::max(gap, 0.0);
+    ++count;
+  }
+  return count ? 1000 * sum / static_cast<double>(count) : 0;
+}
 
 // Acts as the person at the dialog from inside its modal loop: clicks OK
 // once the dialog is up, and after the completion box closes a write
@@ -114,8 +139,12 @@ bool MeasureTheTransfers(TTransferTimes& times) {
   radio.SetPacing(2400);
   radio.Start();
   for (size_t i = 0; i < Runs; ++i) {
+    size_t first = radio.Transcript().size();
     times.Read[i] = Transfer(false);
+    times.ReadAnswerMs[i] = MeanAnswerMs(radio.Transcript(), first);
+    first = radio.Transcript().size();
     times.Write[i] = Transfer(true);
+    times.WriteAnswerMs[i] = MeanAnswerMs(radio.Transcript(), first);
     if (times.Read[i] < 0 || times.Write[i] < 0) return false;
   }
   return true;
@@ -126,21 +155,28 @@ const TTransferTimes& Measured() {
   return times;
 }
 
-void Report(benchmark::State& state, const std::array<double, Runs>& Seconds, double Bound) {
+void Report(benchmark::State& state, const std::array<double, Runs>& Seconds, double Bound,
+            const std::array<double, Runs>& AnswerMs) {
   size_t i = 0;
-  double sum = 0;
+  double sum = 0, answer = 0;
   for (auto _ : state) {
     state.SetIterationTime(Seconds[i % Runs]);
+    answer += AnswerMs[i % Runs];
     sum += Seconds[i++ % Runs];
   }
   state.counters["bound_s"] = Bound;
   state.counters["ratio"] = sum / static_cast<double>(i) / Bound;
+  state.counters["answer_ms"] = answer / static_cast<double>(i);
 }
 
-void BM_ReadARadioAt2400Baud(benchmark::State& state) { Report(state, Measured().Read, ReadBound); }
+void BM_ReadARadioAt2400Baud(benchmark::State& state) {
+  Report(state, Measured().Read, ReadBound, Measured().ReadAnswerMs);
+}
 BENCHMARK(BM_ReadARadioAt2400Baud)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(static_cast<benchmark::IterationCount>(Runs));
 
-void BM_WriteARadioAt2400Baud(benchmark::State& state) { Report(state, Measured().Write, WriteBound); }
+void BM_WriteARadioAt2400Baud(benchmark::State& state) {
+  Report(state, Measured().Write, WriteBound, Measured().WriteAnswerMs);
+}
 BENCHMARK(BM_WriteARadioAt2400Baud)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(static_cast<benchmark::IterationCount>(Runs));
 
 }  // namespace
