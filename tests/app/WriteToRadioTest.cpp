@@ -162,8 +162,10 @@ TEST_F(WriteToRadioTest, ASilentRadioIsReportedAfterThreeSeconds) {
   AnswerNextBox(win::IDOK, kComError);
   Write();
   ASSERT_EQ(Boxes.size(), 1u);
-  const UInt64 handshake = EventTicks(radio.Transcript(), Event::FromPc, 'P');
-  EXPECT_GE(Boxes[0].Ticks + 20, handshake + 3000);
+  // From the moment the handshake has left the port (1 ms: the two clocks'
+  // whole milliseconds).
+  const UInt64 handshake = EventTicks(radio.Transcript(), Event::FromPc, 'M');
+  EXPECT_GE(Boxes[0].Ticks + 1, handshake + 3000);
   EXPECT_LE(Boxes[0].Ticks, handshake + 3000 + LoadedMachineSlackMs);
   ExpectClosedAfterTheBox(Boxes[0]);
   ExpectRadioHolds(radio, 0);
