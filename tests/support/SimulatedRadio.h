@@ -20,9 +20,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
-#include <deque>
 #include <thread>
 #include <vector>
 
