@@ -69,7 +69,8 @@ class ReadFromRadioTest : public TransferTest {
   void Read() {
     Script.CloseDialogAfter(GetTickCount64() + 60000, [] { return static_cast<TForm*>(fReadRadio); });
     fMainFrm->RunTaggedCommand(20);
-    ClosedAt = GetTickCount64();
+    ClosedAt = Script.HiddenAt();
+    EXPECT_NE(ClosedAt, 0u) << "the dialog was never seen up";
     EXPECT_EQ(fReadRadio, nullptr);
   }
   void ExpectNothingChanged() {

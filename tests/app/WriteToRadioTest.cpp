@@ -47,7 +47,8 @@ class WriteToRadioTest : public TransferTest {
     DirtyBefore = ALL->Dirty;
     Script.CloseDialogAfter(GetTickCount64() + 60000, [] { return static_cast<TForm*>(fWriteRadio); });
     fMainFrm->RunTaggedCommand(21);
-    ClosedAt = GetTickCount64();
+    ClosedAt = Script.HiddenAt();
+    EXPECT_NE(ClosedAt, 0u) << "the dialog was never seen up";
     EXPECT_EQ(fWriteRadio, nullptr);
   }
   // The radio's memory 0x000-0x19F against image bytes 16-431: equal in the
