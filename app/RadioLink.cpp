@@ -212,17 +212,22 @@ void TRadioLinkForm::SendBlock(const Byte* Block, Integer Length) { Port().Write
 void TRadioLinkForm::SendAndAwait(const Byte* Block, Integer Length, TTimer* ReplyTimer) {
   SendBlock(Block, Length);
   ReplyTimer->SetEnabled(true);
-  DrainOutput();
+  // Mended: the reply time starts once the request has left the port; a PC slow to send it no longer eats the radio's time.
+  if (DrainOutput() && ReplyTimer->Enabled()) {
+    ReplyTimer->SetEnabled(false);
+    ReplyTimer->SetEnabled(true);
+  }
 }
 
-void TRadioLinkForm::WaitOutputDrained(Cardinal LimitMs) {
+bool TRadioLinkForm::WaitOutputDrained(Cardinal LimitMs) {
   // Mended: waits until the device has sent the bytes too, so a closing 'E' is on the line before a close purges.
   const UInt64 start = GetTickCount64();
   const Integer baud = std::max<Integer>(ALL->LinkBaud, 1);
   for (;;) {
     const Integer pending = Port().OutputPending();
     const UInt64 spent = GetTickCount64() - start;
-    if (pending <= 0 || spent >= LimitMs) return;
+    if (pending <= 0) return true;
+    if (spent >= LimitMs) return false;
     // All but the last pending byte surely take their wire time; the last
     // one, perhaps under way already, is looked at every millisecond.
     const Int64 lineMs = (static_cast<Int64>(pending - 1) * LinkBitsPerByte * 1000 + baud - 1) / baud;
@@ -233,10 +238,12 @@ void TRadioLinkForm::WaitOutputDrained(Cardinal LimitMs) {
 void TRadioLinkForm::SendProgramHandshake() {
   SessionState = 1;
   ExpectReply(1);
-  for (size_t i = 0; i < std::size(kHandshake); ++i) {
+  const size_t last = std::size(kHandshake) - 1;
+  for (size_t i = 0; i < last; ++i) {
     SendBlock(&kHandshake[i], 1);
-    if (i + 1 < std::size(kHandshake)) Sleep(kHandshakePauseMs);
+    Sleep(kHandshakePauseMs);
   }
+  SendAndAwait(&kHandshake[last], 1, HeadTime);
 }
 
 void TRadioLinkForm::RequestIdentity() {

@@ -188,7 +188,9 @@ class TRadioLinkForm : public TForm {
   // Identity bytes 1-4 as text.
   std::string IdentityModelCode() const;
 
-  // State 1, expected length 1, then the seven handshake bytes.
+  // State 1, expected length 1, then the seven handshake bytes; HeadTime,
+  // which the caller armed, counts again from the moment they have left the
+  // port.
   void SendProgramHandshake();
   // The handshake's acknowledgement: state 2, the identity requested, its
   // reply timer running.
@@ -197,17 +199,19 @@ class TRadioLinkForm : public TForm {
   void SendAck();
   void Send(std::initializer_list<Byte> Bytes);
   void SendBlock(const Byte* Block, Integer Length);
-  // Sends, arms the reply timer, then waits for the output to drain: the
-  // timer runs during the wait, so a port that never drains is still
-  // reported within the timer's interval.
+  // Sends, arms the reply timer, then waits for the output to drain. Once
+  // the request has left the port the timer starts over, so the radio's
+  // time to answer counts from when it can have the request; the timer runs
+  // during the wait too, so a port that never drains is still reported
+  // within the timer's interval after the wait gave up.
   void SendAndAwait(const Byte* Block, Integer Length, TTimer* ReplyTimer);
   // Waits until the last byte written has left the port, at most LimitMs:
   // a pause lasts as long as all but the last pending byte take on the line
   // at the link's rate, and at least 1 ms, so the wait ends within a
-  // millisecond of the line going quiet.
-  void WaitOutputDrained(Cardinal LimitMs);
-  // The dialog's own drain wait.
-  virtual void DrainOutput() = 0;
+  // millisecond of the line going quiet. False when it gave up.
+  bool WaitOutputDrained(Cardinal LimitMs);
+  // The dialog's own drain wait; false when it gave up.
+  virtual bool DrainOutput() = 0;
 
   // Runs a step of a port event or timer: a failing port ends the session
   // with "ComError"; any other exception is dropped, and the timers then

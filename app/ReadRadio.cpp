@@ -154,7 +154,7 @@ void TfReadRadio::CommitReadImage() {
   if (OnImageCommitted) OnImageCommitted();
 }
 
-void TfReadRadio::WaitReadOutputDrained() { WaitOutputDrained(LinkReadDrainLimitMs); }
+bool TfReadRadio::WaitReadOutputDrained() { return WaitOutputDrained(LinkReadDrainLimitMs); }
 
 // ---------------------------------------------------------------------------
 // Timers and the port's other events.

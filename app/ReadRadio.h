@@ -59,11 +59,11 @@ class TfReadRadio : public TRadioLinkForm {
   // settings clamped, the image dirty, the read complete; then
   // OnImageCommitted.
   void CommitReadImage();
-  void WaitReadOutputDrained();
+  bool WaitReadOutputDrained();
 
  protected:
   void Loaded() override;
-  void DrainOutput() override { WaitReadOutputDrained(); }
+  bool DrainOutput() override { return WaitReadOutputDrained(); }
   void StopTimers() override;
   void StartBlockPhase() override { DataCount = 0; }
 };

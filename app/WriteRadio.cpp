@@ -131,7 +131,7 @@ void TfWriteRadio::StepBlock() {
   });
 }
 
-void TfWriteRadio::WaitWriteOutputDrained() { WaitOutputDrained(LinkWriteDrainLimitMs); }
+bool TfWriteRadio::WaitWriteOutputDrained() { return WaitOutputDrained(LinkWriteDrainLimitMs); }
 
 // ---------------------------------------------------------------------------
 // Timers, the port's line errors and its failures.

@@ -41,10 +41,10 @@ class TfWriteRadio : public TRadioLinkForm {
   // the write into the image.
   bool CheckIdentity() override;
   void StepBlock() override;
-  void WaitWriteOutputDrained();
+  bool WaitWriteOutputDrained();
 
  protected:
-  void DrainOutput() override { WaitWriteOutputDrained(); }
+  bool DrainOutput() override { return WaitWriteOutputDrained(); }
   void EndSessionOnPortFailure() override;
   void StartBlockPhase() override { BlockCount = 0; }
   // Nothing was written: the dialog closes.

@@ -500,8 +500,9 @@ Integer TApdBaseDispatcher::OutputCount() {
 }
 
 Integer TApdBaseDispatcher::UnsentCount() {
-  const win::COMSTAT stat = CollectDeviceStatus();
+  // Both counts of one query: no other query replaces the device's between.
   LockGuard guard(OutputLock_);
+  const win::COMSTAT stat = CollectDeviceStatus();
   return static_cast<Integer>(stat.cbOutQue) + DeviceUnsent_;
 }
 

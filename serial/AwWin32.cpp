@@ -165,19 +165,25 @@ class TOutThread : public TWorkerThread {
   // False when the thread is to end.
   bool WriteRing() {
     UInt64 purgeGeneration = 0;
-    while (D->TakeOutputPiece(piece_, purgeGeneration)) {
+    for (;;) {
       win::DWORD written = 0;
       win::HANDLE device = D->Device();
-      if (win::WriteFile(device, piece_.data(), static_cast<win::DWORD>(piece_.size()), &written, &overlapped_)) {
-        D->AdvanceOutputTail(static_cast<Integer>(written), purgeGeneration);
-        continue;
-      }
-      if (win::GetLastError() != win::ERROR_IO_PENDING) {
-        Dropped(purgeGeneration);
-        continue;
+      {
+        // Mended: take, hand over, let go: one step to a status query, so no byte is in both counts or neither.
+        LockGuard guard(D->OutputLock());
+        if (!D->TakeOutputPiece(piece_, purgeGeneration)) return true;
+        if (win::WriteFile(device, piece_.data(), static_cast<win::DWORD>(piece_.size()), &written, &overlapped_)) {
+          D->AdvanceOutputTail(static_cast<Integer>(written), purgeGeneration);
+          continue;
+        }
+        if (win::GetLastError() != win::ERROR_IO_PENDING) {
+          Dropped(purgeGeneration);
+          continue;
+        }
       }
       Integer which = WaitOrCancel({D->WriteDone.get(), D->PurgeOutputEvent.get()}, D->CancelEvent.get(), INFINITE);
       if (which == 0) {
+        LockGuard guard(D->OutputLock());
         if (win::GetOverlappedResult(device, &overlapped_, &written, win::FALSE)) {
           D->AdvanceOutputTail(static_cast<Integer>(written), purgeGeneration);
         } else {
@@ -192,7 +198,6 @@ class TOutThread : public TWorkerThread {
       }
       return false;
     }
-    return true;
   }
 
   // The device refused the piece: it is dropped, and the failure is logged
@@ -342,6 +347,7 @@ Integer TApdWin32Dispatcher::PurgeQueue(Integer Which) {
     LockGuard guard(OutputLock());
     OutHead = OutTail = 0;
     OutBuffFull = false;
+    OutputInFlight = 0;
     ++OutputPurgeGeneration;
   }
   if (!win::PurgeComm(DeviceHandle, win::PURGE_TXABORT | win::PURGE_TXCLEAR))
@@ -350,10 +356,17 @@ Integer TApdWin32Dispatcher::PurgeQueue(Integer Which) {
 }
 
 Integer TApdWin32Dispatcher::QueryDeviceStatus(win::COMSTAT& Stat) {
+  // The device and the ring answer under one hold of the output lock: the
+  // output thread hands nothing over between the two answers.
+  LockGuard guard(OutputLock());
   win::DWORD errors = 0;
   if (!win::ClearCommError(DeviceHandle, &errors, &Stat)) errors = 0;
-  LockGuard guard(OutputLock());
-  DeviceUnsent_ = static_cast<Integer>(Stat.cbOutQue);
+  // A piece whose write has not returned is pending, in the ring's count;
+  // what the device holds of it is not counted again. Bytes leave in order,
+  // so while the device holds a byte of the piece it holds no older one
+  // unless it holds the whole piece: what it counts beyond the piece's size
+  // is older bytes.
+  DeviceUnsent_ = std::max<Integer>(0, static_cast<Integer>(Stat.cbOutQue) - OutputInFlight);
   Stat.cbOutQue = static_cast<win::DWORD>(OutputRingCount());
   return static_cast<Integer>(errors);
 }
@@ -524,6 +537,7 @@ bool TApdWin32Dispatcher::TakeOutputPiece(std::vector<Byte>& Piece, UInt64& Purg
   Integer count = OutputRingCount();
   if (OutBuff.empty() || count == 0) return false;
   PurgeGeneration = OutputPurgeGeneration;
+  OutputInFlight = count;
   if (OutTail < OutHead) {
     Piece.assign(OutBuff.begin() + OutTail, OutBuff.begin() + OutHead);
   } else if (OutHead == 0) {
@@ -542,6 +556,7 @@ bool TApdWin32Dispatcher::TakeOutputPiece(std::vector<Byte>& Piece, UInt64& Purg
 
 void TApdWin32Dispatcher::AdvanceOutputTail(Integer Written, UInt64 PurgeGeneration) {
   LockGuard guard(OutputLock());
+  OutputInFlight = 0;
   // A purge emptied the ring while the piece was out: nothing to advance.
   if (PurgeGeneration != OutputPurgeGeneration || OutBuff.empty() || Written <= 0) return;
   Integer size = TransmitSize();

@@ -184,6 +184,9 @@ class TApdWin32Dispatcher : public TApdBaseDispatcher {
   std::atomic<bool> DeviceLost_{false};
   std::atomic<bool> WriteFailed_{false};
   UInt64 OutputPurgeGeneration = 0;
+  // The size of the piece the output thread has taken from the ring until
+  // its write has returned; under the output lock.
+  Integer OutputInFlight = 0;
   bool CloseDeferred = false;
 
   struct WindowHandler {

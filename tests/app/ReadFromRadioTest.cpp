@@ -69,7 +69,8 @@ class ReadFromRadioTest : public TransferTest {
   void Read() {
     Script.CloseDialogAfter(GetTickCount64() + 60000, [] { return static_cast<TForm*>(fReadRadio); });
     fMainFrm->RunTaggedCommand(20);
-    ClosedAt = GetTickCount64();
+    ClosedAt = Script.HiddenAt();
+    EXPECT_NE(ClosedAt, 0u) << "the dialog was never seen up";
     EXPECT_EQ(fReadRadio, nullptr);
   }
   void ExpectNothingChanged() {
@@ -178,9 +179,11 @@ TEST_F(ReadFromRadioTest, ASilentOrWrongHandshakeIsReportedAfterThreeSeconds) {
     AnswerNextBox(win::IDOK, kComError);
     Read();
     ASSERT_EQ(Boxes.size(), 1u);
-    // HeadTime starts a moment before the radio sees the first byte.
-    const UInt64 handshake = EventTicks(radio.Transcript(), Event::FromPc, 'P');
-    EXPECT_GE(Boxes[0].Ticks + 20, handshake + 3000);
+    // HeadTime counts from the moment the handshake has left the port, when
+    // the radio takes its last byte (1 ms: the two clocks' whole
+    // milliseconds), however late a loaded machine puts it on the line.
+    const UInt64 handshake = EventTicks(radio.Transcript(), Event::FromPc, 'M');
+    EXPECT_GE(Boxes[0].Ticks + 1, handshake + 3000);
     EXPECT_LE(Boxes[0].Ticks, handshake + 3000 + LoadedMachineSlackMs);
     ExpectClosedAfterTheBox(Boxes[0]);
     ExpectNothingChanged();

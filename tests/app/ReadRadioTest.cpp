@@ -172,6 +172,34 @@ TEST_F(ReadRadioTest, SilenceInTheBlockPhaseIsReportedAfterTryTime) {
   ExpectImageUnchanged();
 }
 
+// On a slow line a request spends its wire time in the port; the reply
+// timer counts from the moment the request has left, so that time is not
+// taken from the radio's time to answer.
+TEST_F(ReadRadioTest, AReplyTimerCountsFromTheMomentItsRequestHasLeftThePort) {
+  struct Case {
+    const char* name;
+    int silentAfterBlocks;  // -1: silent from the start
+    UInt64 reportedAfter;   // the timer's interval and its pause
+  } cases[] = {{"handshake, HeadTime", -1, 500 + LinkSilencePauseMs}, {"block request, TryTime", 20, 450}};
+  UInt64 drained = 0;  // the last look at the output, which found it gone
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshSession();
+    Port.LineBaud = 300;
+    Port.Sim.Silent = c.silentAfterBlocks < 0;
+    Port.Sim.SilentAfterBlocks = c.silentAfterBlocks;
+    Port.BeforePendingQuery = [&] { drained = GetTickCount64(); };
+    Show();
+    PressOk();
+    AnswerNextBox(win::IDOK, kComError);
+    RunUntil([&] { return !Boxes.empty(); });
+    EXPECT_GT(drained - Port.WriteTicks.back(), 100u);
+    EXPECT_GE(Boxes[0].Ticks - drained, c.reportedAfter);
+    EXPECT_LE(Boxes[0].Ticks - drained, c.reportedAfter + 10);
+    RunUntil([&] { return !Dialog->Visible(); });
+  }
+}
+
 TEST_F(ReadRadioTest, AnAnswerWaitingAtThePortWhenItsTimerRunsOutIsTaken) {
   // Every answer, the handshake's and the identity's for HeadTime and the
   // blocks' for TryTime, is found only by the timer's expiry.
@@ -408,13 +436,15 @@ TEST_F(ReadRadioTest, EachDrainWaitEndsWhenTheBytesHaveLeftThePort) {
 
 TEST_F(ReadRadioTest, AnOutputThatNeverDrainsIsStillReportedByItsTimer) {
   Port.PendingQueriesPerWrite = 1000;
+  AnswerNextBox(win::IDOK, kComError);
   Show();
   PressOk();
-  AnswerNextBox(win::IDOK, kComError);
   Run();
-  // The identity request's drain wait gave up after about a second;
-  // HeadTime, running meanwhile, then reports.
+  // The handshake's drain wait gave up after about a second; HeadTime,
+  // overdue by then, reports at once, after its pause.
   ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Port.Writes.back(), std::vector<Byte>{'M'});
+  EXPECT_EQ(Boxes[0].Ticks - Port.WriteTicks.back(), LinkReadDrainLimitMs + LinkSilencePauseMs);
   EXPECT_FALSE(Dialog->Visible());
   ExpectImageUnchanged();
 }

@@ -58,11 +58,17 @@ class LoopScript : public TObject {
   }
   bool Done() const { return steps_.empty(); }
   // A dialog still up at that tick fails the test and is closed, so a
-  // session that never ends cannot hang the test run.
+  // session that never ends cannot hang the test run. The moment it is
+  // hidden, its modal loop over, is kept (HiddenAt).
   void CloseDialogAfter(UInt64 Tick, std::function<TForm*()> Dialog) {
     deadline_ = Tick;
     dialog_ = std::move(Dialog);
+    watched_ = false;
+    hiddenAt_ = 0;
   }
+  // When the dialog was hidden, before the window under it went on with
+  // its own work; 0 when it was never seen up.
+  UInt64 HiddenAt() const { return hiddenAt_; }
 
  private:
   struct Step {
@@ -70,6 +76,11 @@ class LoopScript : public TObject {
     std::function<void()> Action;
   };
   void Tick(TObject*) {
+    if (dialog_ && !watched_)
+      if (TForm* form = dialog_()) {
+        form->OnHide = TNotifyEvent(this, &LoopScript::Hidden);
+        watched_ = true;
+      }
     if (deadline_ != 0 && GetTickCount64() > deadline_ && dialog_()) {
       deadline_ = 0;
       ADD_FAILURE() << "the dialog " << dialog_()->Name() << " did not close";
@@ -80,10 +91,13 @@ class LoopScript : public TObject {
     steps_.pop_front();
     step.Action();
   }
+  void Hidden(TObject*) { hiddenAt_ = GetTickCount64(); }
   TTimer timer_{nullptr};
   std::deque<Step> steps_;
   UInt64 deadline_ = 0;
   std::function<TForm*()> dialog_;
+  bool watched_ = false;
+  UInt64 hiddenAt_ = 0;
 };
 
 // The main window shown with its channel table and an unchanged image named
@@ -99,7 +113,8 @@ class TransferTest : public ChInfoFixture {
     ALL->Dirty = false;
   }
   // The dialog closed 300 ms after the box was answered (generously bounded
-  // above for a loaded machine).
+  // above for a loaded machine): ClosedAt is when it was hidden, not when
+  // the main window had also shown what it brought.
   void ExpectClosedAfterTheBox(const ShownBox& Box) {
     EXPECT_GE(ClosedAt - Box.Ticks, 300u);
     EXPECT_LE(ClosedAt - Box.Ticks, 300u + LoadedMachineSlackMs);

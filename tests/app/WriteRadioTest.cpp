@@ -280,11 +280,18 @@ TEST_F(WriteRadioTest, EachDrainWaitEndsWhenTheBytesHaveLeftThePort) {
 
 TEST_F(WriteRadioTest, AnOutputThatNeverDrainsIsWaitedForAtMostTwoAndAHalfSeconds) {
   Port.PendingQueriesPerWrite = 100000;
+  UInt64 lastQuery = 0;
+  Port.BeforePendingQuery = [&] { lastQuery = GetTickCount64(); };
+  AnswerNextBox(win::IDOK, kComError);
   Show();
   PressOk();
-  ASSERT_TRUE(Deliver());  // the handshake's 0x06: the identity request and its drain wait
-  EXPECT_EQ(Port.Writes.back(), std::vector<Byte>{0x02});
-  EXPECT_EQ(GetTickCount64() - Port.WriteTicks.back(), 2500u);
+  Run();
+  // The handshake's drain wait gave up; HeadTime, overdue by then, reports
+  // at once, after its pause.
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Port.Writes.back(), std::vector<Byte>{'M'});
+  EXPECT_EQ(lastQuery - Port.WriteTicks.back(), 2500u);
+  EXPECT_EQ(Boxes[0].Ticks - Port.WriteTicks.back(), 2500u + LinkSilencePauseMs);
 }
 
 TEST_F(WriteRadioTest, APortThatDoesNotOpenSaysWhyAndCloses) {

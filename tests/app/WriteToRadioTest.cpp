@@ -47,7 +47,8 @@ class WriteToRadioTest : public TransferTest {
     DirtyBefore = ALL->Dirty;
     Script.CloseDialogAfter(GetTickCount64() + 60000, [] { return static_cast<TForm*>(fWriteRadio); });
     fMainFrm->RunTaggedCommand(21);
-    ClosedAt = GetTickCount64();
+    ClosedAt = Script.HiddenAt();
+    EXPECT_NE(ClosedAt, 0u) << "the dialog was never seen up";
     EXPECT_EQ(fWriteRadio, nullptr);
   }
   // The radio's memory 0x000-0x19F against image bytes 16-431: equal in the
@@ -162,8 +163,10 @@ TEST_F(WriteToRadioTest, ASilentRadioIsReportedAfterThreeSeconds) {
   AnswerNextBox(win::IDOK, kComError);
   Write();
   ASSERT_EQ(Boxes.size(), 1u);
-  const UInt64 handshake = EventTicks(radio.Transcript(), Event::FromPc, 'P');
-  EXPECT_GE(Boxes[0].Ticks + 20, handshake + 3000);
+  // From the moment the handshake has left the port (1 ms: the two clocks'
+  // whole milliseconds).
+  const UInt64 handshake = EventTicks(radio.Transcript(), Event::FromPc, 'M');
+  EXPECT_GE(Boxes[0].Ticks + 1, handshake + 3000);
   EXPECT_LE(Boxes[0].Ticks, handshake + 3000 + LoadedMachineSlackMs);
   ExpectClosedAfterTheBox(Boxes[0]);
   ExpectRadioHolds(radio, 0);

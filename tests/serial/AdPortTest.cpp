@@ -208,6 +208,28 @@ TEST(ComPort, BytesTheLineHasNotTakenAreUnsentButNoLongerPending) {
   EXPECT_EQ(port->OutputUnsent(), 0);
 }
 
+// A byte counts as pending or as unsent at every instant, also while the
+// output thread hands it to the device: on a line that takes nothing, each
+// query counts every byte written, whichever step of the writer it meets.
+TEST(ComPort, AByteBeingHandedToTheDeviceIsAlwaysPendingOrUnsent) {
+  SimulatedRadio radio(33);
+  auto port = MakePort(33);
+  port->SetOpen(true);
+  for (int written = 1; written <= 300; ++written) {
+    const Byte b = static_cast<Byte>(written);
+    port->WriteBlock(&b, 1);
+    Integer pending = 0;
+    do {
+      ASSERT_EQ(port->OutputUnsent(), written);
+      pending = port->OutputPending();
+      ASSERT_LE(pending, 1);
+    } while (pending > 0);
+  }
+  radio.Start();
+  ASSERT_TRUE(PumpUntil([&] { return radio.Received().size() == 300; }));
+  EXPECT_TRUE(PumpUntil([&] { return port->OutputUnsent() == 0; })) << port->OutputUnsent();
+}
+
 TEST(ComPort, StaleTriggerMessageReachesNoHandler) {
   SimulatedRadio radio(25);
   Watcher w;

@@ -36,7 +36,7 @@ SimulatedRadio::SimulatedRadio(int comNumber, std::string modelCode)
   // radio's own slave descriptor keeps the line up until the PC opens it.
   slaveKeeper_ = slave;
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+  if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   wakeRead_ = pipeFds[0];
   wakeWrite_ = pipeFds[1];
   std::vector<uint8_t> pattern = Pattern(MemorySize);
@@ -85,6 +85,7 @@ void SimulatedRadio::CloseLine() {
   master_ = -1;
   if (slaveKeeper_ >= 0) close(slaveKeeper_);
   slaveKeeper_ = -1;
+  line_.clear();
   transcript_.push_back({Event::HungUp, 0, std::chrono::steady_clock::now()});
   recorded_.notify_all();
 }
@@ -130,11 +131,16 @@ int SimulatedRadio::PendingOnSlave() const {
   return pending;
 }
 
-int SimulatedRadio::UnsentByPc() const {
+int SimulatedRadio::UnsentByPc() {
   std::lock_guard<std::mutex> guard(lock_);
-  int waiting = 0;
-  if (master_ < 0 || ioctl(master_, FIONREAD, &waiting) != 0) return 0;
-  return waiting + untaken_;
+  if (master_ < 0) return 0;
+  // The radio's thread is told of bytes taken off the master here, which
+  // its own wait on the master no longer sees.
+  if (TakeLineLocked() > 0) {
+    char wake = 0;
+    (void)!write(wakeWrite_, &wake, 1);
+  }
+  return static_cast<int>(line_.size()) + untaken_;
 }
 
 void SimulatedRadio::PaceOnLine(int baud, std::chrono::steady_clock::time_point ready) {
@@ -152,39 +158,60 @@ std::vector<uint8_t> SimulatedRadio::Received() const {
   return received_;
 }
 
+size_t SimulatedRadio::TakeLineLocked() {
+  size_t taken = 0;
+  for (;;) {
+    pollfd line = {master_, POLLIN, 0};
+    if (poll(&line, 1, 0) <= 0 || !(line.revents & POLLIN)) return taken;
+    int waiting = 0;
+    if (ioctl(master_, FIONREAD, &waiting) != 0 || waiting <= 0) return taken;
+    uint8_t buf[256];
+    const ssize_t got = read(master_, buf, std::min<size_t>(sizeof buf, static_cast<size_t>(waiting)));
+    if (got <= 0) return taken;
+    const auto arrived = std::chrono::steady_clock::now();
+    for (ssize_t i = 0; i < got; ++i) line_.push_back({buf[i], arrived});
+    taken += static_cast<size_t>(got);
+  }
+}
+
 void SimulatedRadio::Run() {
+  // Set when the master polled readable but gave nothing (an error, no
+  // slave open): the next wait backs off instead of spinning.
+  bool stuck = false;
   while (!stop_) {
-    pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    int n = poll(fds, 2, 100);
-    if (n < 0 || stop_) break;
-    if (fds[0].revents & POLLIN) {
-      uint8_t buf[256];
-      ssize_t got;
-      {
-        // Read and counted as one step: the PC's bytes are never out of
-        // both the master's queue and the untaken count.
-        std::lock_guard<std::mutex> guard(lock_);
-        got = read(master_, buf, sizeof buf);
-        untaken_ = static_cast<int>(std::max<ssize_t>(got, 0));
-      }
-      if (got <= 0) {
-        // A back-off, not a wait for the PC: a line that polls readable but
-        // gives nothing (an error, no slave open) is not read in a spin.
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        continue;
-      }
-      const auto arrived = std::chrono::steady_clock::now();
-      for (ssize_t i = 0; i < got && !stop_; ++i) {
-        if (const int baud = pacingBaud_; baud > 0) PaceOnLine(baud, arrived);
-        --untaken_;
-        Handle(buf[i]);
-      }
-      untaken_ = 0;
-    } else if (fds[0].revents & (POLLHUP | POLLERR)) {
-      // The same back-off while no slave is open: poll reports the hang-up
-      // at once each time.
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::vector<LineByte> batch;
+    {
+      // Moved and counted as one step: the PC's bytes are never out of
+      // both the line and the untaken count.
+      std::lock_guard<std::mutex> guard(lock_);
+      if (master_ >= 0) TakeLineLocked();
+      const size_t count = std::min<size_t>(line_.size(), 256);
+      batch.assign(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(count));
+      line_.erase(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(count));
+      untaken_ = static_cast<int>(count);
     }
+    if (batch.empty()) {
+      // A back-off, not a wait for the PC: poll reports a line without an
+      // open slave as hung up at once each time.
+      if (stuck) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+      if (poll(fds, 2, 100) < 0 || stop_) break;
+      if (fds[1].revents & POLLIN) {
+        char drained[64];
+        while (read(wakeRead_, drained, sizeof drained) > 0) {
+        }
+      }
+      stuck = (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+      continue;
+    }
+    stuck = false;
+    for (const LineByte& b : batch) {
+      if (stop_) break;
+      if (const int baud = pacingBaud_; baud > 0) PaceOnLine(baud, b.Arrived);
+      --untaken_;
+      Handle(b.Byte);
+    }
+    untaken_ = 0;
   }
 }
 

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -83,8 +84,9 @@ class SimulatedRadio {
   // hang-up discards them); -1 after the hang-up.
   int PendingOnSlave() const;
   // Bytes the PC wrote that the radio has not taken yet (0 after the
-  // hang-up): what the PC's port still has to send.
-  int UnsentByPc() const;
+  // hang-up): what the PC's port still has to send. Counts the bytes the
+  // kernel still carries from the slave to the master as well.
+  int UnsentByPc();
   int Master() const { return master_; }
   std::vector<uint8_t> Memory() const;
   // The bytes the radio's memory holds at radio addresses 0..count-1.
@@ -139,6 +141,16 @@ class SimulatedRadio {
   // until then. A late wake-up is not passed on to the bytes after it.
   void PaceOnLine(int baud, std::chrono::steady_clock::time_point ready);
   std::chrono::steady_clock::time_point lineEnd_{};  // end of the latest byte on the line
-  std::atomic<int> untaken_{0};  // read from the master, not yet taken
+  // A byte read off the master, with the moment it was.
+  struct LineByte {
+    uint8_t Byte;
+    std::chrono::steady_clock::time_point Arrived;
+  };
+  // Reads what the master holds into line_, until its poll, which first
+  // hands over what a pseudo-terminal still carries from the slave in its
+  // deferred step, shows nothing more; the count read. Caller holds lock_.
+  size_t TakeLineLocked();
+  std::deque<LineByte> line_;  // read off the master, not yet begun by the radio
+  std::atomic<int> untaken_{0};  // begun by the radio, not yet taken
   int phase_ = 0;  // 0 handshake, 1 identity, 2 start, 3 blocks
 };
