@@ -89,7 +89,9 @@ FcConfig* BuildFontSet() {
   // its own, out of the leak checker's sight; loading it here first leaves
   // that thread nothing to do.
   FcInit();
-  FcConfig* system = FcInitLoadConfigAndFonts();
+  // The listing reads that same set-up: loading a copy of it would parse
+  // every configuration file again (some 8-10 ms of each start).
+  FcConfig* system = FcConfigReference(nullptr);
   FcConfig* ours = FcConfigCreate();
   if (system) {
     FcPattern* all = FcPatternCreate();
