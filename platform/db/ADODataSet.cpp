@@ -109,6 +109,8 @@ class TCustomADODataSet::TNestedParentLink : public TDataLink {
     else
       Owner_->ParentClosed();
   }
+  // The nested records belong to the parent's record: closed with it.
+  void ClosedQuietly() override { Owner_->CloseWithoutHandlers(); }
   void CheckBrowseMode() override {
     if (Owner_->Active()) Owner_->CheckBrowseMode();
   }

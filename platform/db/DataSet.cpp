@@ -10,33 +10,10 @@
 #include "platform/db/Field.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/LockScope.h"
 #include "platform/rtl/ScopeExit.h"
 
 namespace {
-
-// Runs a step on leaving the scope, whether by return or by exception.
-template <typename F>
-class TFinally {
- public:
-  explicit TFinally(F f) : F_(std::move(f)) {}
-  ~TFinally() noexcept(false) {
-    if (std::uncaught_exceptions() > Uncaught_) {
-      try {
-        F_();
-      } catch (...) {
-        // The first error is the one the caller hears of.
-      }
-    } else {
-      F_();
-    }
-  }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
- private:
-  F F_;
-  int Uncaught_ = std::uncaught_exceptions();
-};
 
 bool IsTypeCompatible(TFieldType fieldType, TFieldType defType) {
   if (fieldType == defType) return true;
@@ -294,8 +271,38 @@ void TDataSet::CloseBeforeFreeing(TField* Field) {
 
 void TDataSet::CloseWithoutHandlers() {
   if (!Active()) return;
-  SetState(dsInactive);
+  // Mended: the links learn of the close quietly; a state notice from a
+  // destructor ran link and source handlers whose error could not reach anyone.
+  State_ = dsInactive;
+  Modified_ = false;
   CloseCursor();
+  DropLinksQuietly();
+}
+
+void TDataSet::DropLinksQuietly() {
+  StateNoticeOwed_ = false;
+  ChangeNoticeOwed_ = false;
+  // A link that follows may close another data set, whose source leaves.
+  std::vector<TDataSource*> sources = DataSources_;
+  for (TDataSource* source : sources)
+    if (std::find(DataSources_.begin(), DataSources_.end(), source) != DataSources_.end()) source->DropStateQuietly();
+}
+
+// Mended: a step whose fetch fails brings the cursor and the links' windows
+// in line here and owes the links the notice; sending it from the scope's
+// destructor ran link handlers while the first error was on its way.
+void TDataSet::RecoverFromFailedFetch(Integer Shift) {
+  // The failed fetch may have moved the cursor past the last row.
+  CursorPosChanged();
+  for (TDataSource* source : DataSources_) {
+    if (source->State() == dsSetKey) continue;
+    for (TDataLink* link : source->DataLinks()) {
+      if (!link->Active()) continue;
+      link->AdjustFirstRecord(Shift);
+      link->UpdateRange();
+    }
+  }
+  ChangeNoticeOwed_ = true;
 }
 
 void TDataSet::RefreshLookupLists() {
@@ -407,7 +414,7 @@ void TDataSet::CalculateFields(TRecordBuffer& Buffer) {
   TRecordBuffer* savedCalc = CalcBuffer_;
   TDataSetState saved = SetTempState(dsCalcFields);
   CalcBuffer_ = &Buffer;
-  TFinally restore([&] {
+  ScopeExit restore([&] {
     CalcBuffer_ = savedCalc;
     RestoreState(saved);
   });
@@ -447,7 +454,7 @@ bool TDataSet::RecordPassesFilterEvent(TRecordBuffer& Buffer) {
   TRecordBuffer* savedFilter = FilterBuffer_;
   TDataSetState saved = SetTempState(dsFilter);
   FilterBuffer_ = &Buffer;
-  TFinally restore([&] {
+  ScopeExit restore([&] {
     FilterBuffer_ = savedFilter;
     RestoreState(saved);
   });
@@ -653,11 +660,12 @@ void TDataSet::Resync(TResyncMode Mode) {
   Integer count = Mode.Contains(rmCenter) ? (BufferCount_ - 1) / 2 : ActiveRecord_;
   MoveBuffer(RecordCount_, 0);
   ActivateBuffers();
-  TFinally notify([&] { DataEvent(deDataSetChange, 0); });
+  LockScope refill([this] { DataEvent(deDataSetChange, 0); }, [this] { RecoverFromFailedFetch(0); });
   if (!UniDirectional_)
     while (count > 0 && GetPriorRecord()) --count;
   GetNextRecords();
   GetPriorRecords();
+  refill.Close();
 }
 
 // ---------------------------------------------------------------------------
@@ -676,13 +684,16 @@ void TDataSet::First() {
   DoBeforeScroll();
   ClearBuffers();
   {
-    TFinally done([&] {
-      Bof_ = true;
-      DataEvent(deDataSetChange, 0);
-    });
+    LockScope refill([this] { DataEvent(deDataSetChange, 0); },
+                     [this] {
+                       Bof_ = true;
+                       RecoverFromFailedFetch(0);
+                     });
     InternalFirst();
     GetNextRecord();
     GetNextRecords();
+    Bof_ = true;
+    refill.Close();
   }
   DoAfterScroll();
 }
@@ -693,13 +704,16 @@ void TDataSet::Last() {
   DoBeforeScroll();
   ClearBuffers();
   {
-    TFinally done([&] {
-      Eof_ = true;
-      DataEvent(deDataSetChange, 0);
-    });
+    LockScope refill([this] { DataEvent(deDataSetChange, 0); },
+                     [this] {
+                       Eof_ = true;
+                       RecoverFromFailedFetch(0);
+                     });
     InternalLast();
     GetPriorRecord();
     GetPriorRecords();
+    Eof_ = true;
+    refill.Close();
   }
   DoAfterScroll();
 }
@@ -723,12 +737,15 @@ Integer TDataSet::MoveBy(Integer Distance) {
     // How far the rows moved in the buffers (negative: towards buffer 0).
     Integer shift = 0;
     {
-      TFinally done([&] {
-        if (RecordCount_ != oldCount)
-          DataEvent(deDataSetChange, 0);
-        else
-          DataEvent(deDataSetScroll, shift);
-      });
+      // A changed row count makes the links read their whole window again.
+      LockScope notice(
+          [&] {
+            if (RecordCount_ != oldCount)
+              DataEvent(deDataSetChange, 0);
+            else
+              DataEvent(deDataSetScroll, shift);
+          },
+          [&] { RecoverFromFailedFetch(RecordCount_ != oldCount ? 0 : shift); });
       while (Distance > 0) {
         if (ActiveRecord_ < RecordCount_ - 1) {
           ++ActiveRecord_;
@@ -761,6 +778,7 @@ Integer TDataSet::MoveBy(Integer Distance) {
         ++Distance;
         --moved;
       }
+      notice.Close();
     }
     DoAfterScroll();
   }
@@ -1000,7 +1018,7 @@ void TDataSet::ClearFields() {
 void TDataSet::SetFieldsFromValues(const std::vector<Variant>& Values) {
   if (!IsEditState(State_)) DatabaseError(SNotEditing, this);
   DisableControls();
-  TFinally enable([&] { EnableControls(); });
+  LockScope enable([this] { EnableControls(); }, [this] { EnableControlsQuietly(); });
   Integer n = std::min<Integer>(static_cast<Integer>(Values.size()), Fields_->Count());
   for (Integer i = 0; i < n; ++i) {
     const Variant& v = Values[static_cast<size_t>(i)];
@@ -1011,6 +1029,7 @@ void TDataSet::SetFieldsFromValues(const std::vector<Variant>& Values) {
     else
       f->SetValue(v);
   }
+  enable.Close();
 }
 
 void TDataSet::SetFields(const std::vector<Variant>& Values) { SetFieldsFromValues(Values); }
@@ -1045,9 +1064,39 @@ void TDataSet::EnableControls() {
   if (DisableState_ != dsInactive && State_ != dsInactive) DataEvent(EnableEvent_, 0);
 }
 
+void TDataSet::EnableControlsQuietly() {
+  if (DisableCount_ == 0) return;
+  if (--DisableCount_ != 0) return;
+  // Mended: the notices EnableControls sends are owed instead; a closed data
+  // set drops its links at once, since no notice comes until it opens.
+  if (State_ == dsInactive) {
+    if (DisableState_ != dsInactive) DropLinksQuietly();
+    return;
+  }
+  if (DisableState_ != State_) StateNoticeOwed_ = true;
+  ChangeNoticeOwed_ = true;
+}
+
 void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
   if (ComponentState().Contains(csDestroying) && Event != deUpdateState) return;
   bool notifySources = !(ControlsDisabled() || State_ == dsBlockRead);
+  // Owed notices go first: the sources' state, then the whole window in
+  // place of a notice about one record or a scroll.
+  if (notifySources && StateNoticeOwed_) {
+    StateNoticeOwed_ = false;
+    if (Event != deUpdateState) DataEvent(deUpdateState, 0);
+  }
+  bool viewNotice = false;
+  if (notifySources) {
+    if (ChangeNoticeOwed_ && (Event == deDataSetScroll || Event == deRecordChange)) {
+      Event = deDataSetChange;
+      Info = 0;
+    }
+    // Until every link has heard a notice about the window, a link that
+    // raises leaves the others owed it.
+    viewNotice = Event == deDataSetChange || Event == deDataSetScroll || Event == deLayoutChange;
+    if (viewNotice) ChangeNoticeOwed_ = true;
+  }
   switch (Event) {
     case deFieldChange: {
       auto* field = reinterpret_cast<TField*>(Info);
@@ -1079,6 +1128,7 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
     else if (source->State() != dsInactive)
       source->NotifyLinkTypes(Event, Info, false);
   }
+  if (viewNotice) ChangeNoticeOwed_ = false;
 }
 
 void TDataSet::AddDataSource(TDataSource* Source) {

@@ -104,10 +104,9 @@ class TDataSet : public TComponent {
   void DisableControls();
   void EnableControls();
   // Drops one DisableControls without the events that EnableControls sends:
-  // for a scope left by an error, where nothing may raise.
-  void EnableControlsQuietly() {
-    if (DisableCount_ > 0) --DisableCount_;
-  }
+  // for a scope left by an error, where nothing may raise. The links hear
+  // what they missed with the data set's next notice.
+  void EnableControlsQuietly();
   bool ControlsDisabled() const { return DisableCount_ != 0; }
 
   // --- Fields -------------------------------------------------------------
@@ -293,8 +292,10 @@ class TDataSet : public TComponent {
   // both. Field stays out of DestroyFields; its destructor takes it out of
   // the list.
   void CloseBeforeFreeing(TField* Field);
-  // The close of a field's destructor: no BeforeClose or AfterClose, whose
-  // errors could not be reported there.
+  // The close of a destructor: no BeforeClose or AfterClose, and the data
+  // sources and links drop their state without their handlers (ActiveChanged,
+  // OnStateChange), none of which could report an error there. A link hears
+  // ActiveChanged again when the data set opens.
   void CloseWithoutHandlers();
   void SetUniDirectional(bool Value) { UniDirectional_ = Value; }
   void SetState(TDataSetState Value);
@@ -340,6 +341,14 @@ class TDataSet : public TComponent {
   void AddDataSource(TDataSource* Source);
   void RemoveDataSource(TDataSource* Source);
   void SetFieldsFromValues(const std::vector<Variant>& Values);
+  // The sources and links learn that the data set is closed without any
+  // handler (see CloseWithoutHandlers).
+  void DropLinksQuietly();
+  // A fetch raised in a step that changes the window's rows, before the
+  // step's notice: the cursor is set again at the next fetch, the links'
+  // windows follow the rows (moved by Shift buffers, as a scroll notice
+  // says) without a handler, and the notice is owed.
+  void RecoverFromFailedFetch(Integer Shift);
 
   std::unique_ptr<TFields> Fields_;
   std::unique_ptr<TFields> AggFields_;
@@ -360,6 +369,10 @@ class TDataSet : public TComponent {
   TDataSetState DisableState_ = dsInactive;
   TDataEvent EnableEvent_ = deDataSetChange;
   Integer DisableCount_ = 0;
+  // Notices the links missed (a step failed before its notice, or controls
+  // were enabled quietly); the data set's next notice delivers them.
+  bool StateNoticeOwed_ = false;
+  bool ChangeNoticeOwed_ = false;
   bool Bof_ = true;
   bool Eof_ = true;
   bool Modified_ = false;

@@ -80,6 +80,13 @@ void TDataSource::SetState(TDataSetState Value) {
   if (prior == dsInactive && OnDataChange) OnDataChange(this, nullptr);
 }
 
+void TDataSource::DropStateQuietly() {
+  State_ = dsInactive;
+  std::vector<TDataLink*> links = DataLinks_;
+  for (TDataLink* link : links)
+    if (std::find(DataLinks_.begin(), DataLinks_.end(), link) != DataLinks_.end()) link->DropStateQuietly();
+}
+
 void TDataSource::DataEvent(TDataEvent Event, NativeInt Info) {
   if (Event == deUpdateState) {
     UpdateState();
@@ -236,6 +243,14 @@ void TDataLink::SetActive(bool Value) {
   else
     FirstRecord_ = 0;
   ActiveChanged();
+}
+
+void TDataLink::DropStateQuietly() {
+  Editing_ = false;
+  if (!Active_) return;
+  Active_ = false;
+  FirstRecord_ = 0;
+  ClosedQuietly();
 }
 
 void TDataLink::SetEditing(bool Value) {

@@ -53,6 +53,7 @@ class TDataSource : public TComponent {
 
  protected:
   friend class TDataLink;
+  friend class TDataSet;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
@@ -60,6 +61,9 @@ class TDataSource : public TComponent {
   void RemoveDataLink(TDataLink* Link);
   void UpdateState();
   void SetState(TDataSetState Value);
+  // The data set closed where no handler may run: this source and its links
+  // become inactive without OnStateChange or the links' reactions.
+  void DropStateQuietly();
 
   TDataSet* DataSet_ = nullptr;
   bool Enabled_ = true;
@@ -141,9 +145,13 @@ class TDataLink : public TPersistent {
   // data set's window.
   void UpdateRange();
   void AdjustFirstRecord(Integer Delta) { FirstRecord_ += Delta; }
+  // The data set closed where no handler may run (the link is already
+  // inactive): a link that must follow the close does it quietly here.
+  virtual void ClosedQuietly() {}
 
  private:
   void UpdateState();
+  void DropStateQuietly();
   void SetActive(bool Value);
   void SetEditing(bool Value);
 

@@ -39,6 +39,9 @@ class TMasterDataLink : public TDataLink {
   void CheckBrowseMode() override;
   void LayoutChanged() override { ActiveChanged(); }
   void RecordChanged(TField* Field) override;
+  // A master closed without handlers: the fields go without OnMasterDisable;
+  // the detail keeps its records until the master opens again.
+  void ClosedQuietly() override { Fields_.clear(); }
 
  private:
   TDataSet* DetailDataSet_;

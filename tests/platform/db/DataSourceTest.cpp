@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+
+#include "platform/db/StdFields.h"
 #include "platform/forms/ActnList.h"
 #include "tests/platform/db/DbFixture.h"
 
 namespace {
 
-// A link that writes down every notice it hears, in order.
+// A link that writes down every notice it hears, in order; a notice heard
+// while an error unwinds the stack is marked. It raises on the notice named
+// by RaiseOn.
 class TRecordingLink : public TDataLink {
  public:
   std::vector<std::string> Log;
+  std::string RaiseOn;
   std::string Take() {
     std::string s;
     for (const auto& n : Log) s += (s.empty() ? "" : " ") + n;
@@ -30,25 +36,31 @@ class TRecordingLink : public TDataLink {
   }
 
   void DataEvent(TDataEvent Event, NativeInt Info) override {
-    if (Event == deDisabledStateChange) Log.push_back("DisabledStateChange(" + std::to_string(Info) + ")");
+    if (Event == deDisabledStateChange) Note("DisabledStateChange(" + std::to_string(Info) + ")");
     TDataLink::DataEvent(Event, Info);
   }
 
  protected:
-  void ActiveChanged() override { Log.push_back("ActiveChanged"); }
-  void CheckBrowseMode() override { Log.push_back("CheckBrowseMode"); }
-  void DataSetChanged() override { Log.push_back("DataSetChanged"); }
-  void DataSetScrolled(Integer Distance) override { Log.push_back("DataSetScrolled(" + std::to_string(Distance) + ")"); }
-  void EditingChanged() override { Log.push_back("EditingChanged"); }
+  void ActiveChanged() override { Note("ActiveChanged"); }
+  void CheckBrowseMode() override { Note("CheckBrowseMode"); }
+  void DataSetChanged() override { Note("DataSetChanged"); }
+  void DataSetScrolled(Integer Distance) override { Note("DataSetScrolled(" + std::to_string(Distance) + ")"); }
+  void EditingChanged() override { Note("EditingChanged"); }
   void FocusControl(TField** Field) override {
-    Log.push_back("FocusControl(" + (*Field)->FieldName() + ")");
+    Note("FocusControl(" + (*Field)->FieldName() + ")");
     *Field = nullptr;
   }
-  void LayoutChanged() override { Log.push_back("LayoutChanged"); }
+  void LayoutChanged() override { Note("LayoutChanged"); }
   void RecordChanged(TField* Field) override {
-    Log.push_back("RecordChanged(" + (Field ? Field->FieldName() : std::string("nil")) + ")");
+    Note("RecordChanged(" + (Field ? Field->FieldName() : std::string("nil")) + ")");
   }
-  void UpdateData() override { Log.push_back("UpdateData"); }
+  void UpdateData() override { Note("UpdateData"); }
+
+ private:
+  void Note(const std::string& Notice) {
+    Log.push_back(std::uncaught_exceptions() > 0 ? "unwinding:" + Notice : Notice);
+    if (!RaiseOn.empty() && Notice.rfind(RaiseOn, 0) == 0) throw EDatabaseError("link refused");
+  }
 };
 
 // An action that steps the data set of the one data source it is aimed at.
@@ -194,6 +206,100 @@ TEST_F(DataSourceTest, WindowFollowsTheCursorPastEachEnd) {
   ds->SetFiltered(true);
   EXPECT_EQ(grid.RecordCount(), 2);
   EXPECT_EQ(grid.ActiveRecord(), 0);
+}
+
+// A step whose fetch or notice raises: the error reaches the caller, no link
+// hears a notice while it unwinds, the links' windows still show the data
+// set's current record, and the next notice tells them the whole window.
+TEST_F(DataSourceTest, AStepThatRaisesLeavesTheLinksInStep) {
+  struct Calc : TObject {
+    Integer FailAt = 0;  // 0: none
+    void Twice(TDataSet* ds) {
+      Integer qty = ds->FieldByName("Qty")->AsInteger();
+      if (FailAt != 0 && qty == FailAt) throw EDatabaseError("calc refused");
+      ds->FieldByName("Twice")->SetAsInteger(qty * 2);
+    }
+    void Validate(TField* f) {
+      if (f->AsInteger() == 99) throw EDatabaseError("value refused");
+    }
+  } calc;
+  TADODataSet* ds = Ten();
+  for (int i = 0; i < ds->FieldDefs().Count(); ++i) ds->FieldDefs()[i]->CreateField(Owner(), ds);
+  auto* twice = new TIntegerField(Owner());
+  twice->SetFieldName("Twice");
+  twice->SetFieldKind(fkCalculated);
+  twice->SetDataSet(ds);
+  ds->OnCalcFields = TDataSetNotifyEvent(&calc, &Calc::Twice);
+  ds->FieldByName("Qty")->OnValidate = TFieldNotifyEvent(&calc, &Calc::Validate);
+  TRecordingLink grid;
+  grid.SetVisualControl(true);
+  grid.SetBufferCount(3);
+  grid.SetDataSource(SourceOf(ds));
+  ds->Open();
+  // The grid's active row is the data set's current record and its stored
+  // rows are consecutive records.
+  auto inStep = [&] {
+    std::vector<std::string> names = grid.WindowValues("Name");
+    ASSERT_GT(grid.RecordCount(), 0);
+    ASSERT_LT(grid.ActiveRecord(), grid.RecordCount());
+    EXPECT_EQ(names[static_cast<size_t>(grid.ActiveRecord())], ds->FieldByName("Name")->AsString());
+    Integer prior = 0, number = 0;
+    for (const std::string& name : names) {
+      if (!TryStrToInt(name.substr(1), number)) continue;  // a new record
+      if (prior) EXPECT_EQ(number, prior + 1) << name;
+      prior = number;
+    }
+  };
+  struct Case {
+    const char* What;
+    Integer StartAt;  // record number to stand on first
+    Integer FailAt;   // calculating this Qty raises
+    const char* LinkRaisesOn;
+    std::function<void()> Do;
+    const char* Error;
+    const char* Heard;
+    std::function<void()> Then;  // the next step, whose notice tells the whole window
+    const char* ThenHeard;
+  };
+  const char* moved = "CheckBrowseMode DataSetChanged";
+  auto step = [&] { ds->Eof() ? ds->Prior() : ds->Next(); };
+  const Case cases[] = {
+      {"first, a fetch fails", 6, 2, "", [&] { ds->First(); }, "calc refused", "CheckBrowseMode", step, moved},
+      {"last, a fetch fails", 1, 9, "", [&] { ds->Last(); }, "calc refused", "CheckBrowseMode", step, moved},
+      {"move forward past the window", 1, 5, "", [&] { ds->MoveBy(5); }, "calc refused", "CheckBrowseMode", step,
+       moved},
+      {"move back past the window", 10, 6, "", [&] { ds->MoveBy(-5); }, "calc refused", "CheckBrowseMode", step,
+       moved},
+      {"resync, a neighbour fails", 5, 6, "", [&] { ds->Resync(TResyncMode{rmCenter}); }, "calc refused", "", step,
+       moved},
+      {"first, a link raises", 6, 0, "DataSetChanged", [&] { ds->First(); }, "link refused",
+       "CheckBrowseMode DataSetChanged", step, moved},
+      {"scroll, a link raises", 1, 0, "DataSetScrolled", [&] { ds->MoveBy(4); }, "link refused",
+       "CheckBrowseMode DataSetScrolled(2)", step, moved},
+      {"record values with the controls off", 3, 0, "", [&] { ds->InsertRecord({"x", 99}); }, "value refused",
+       "CheckBrowseMode EditingChanged DataSetChanged", [&] { ds->Cancel(); },
+       "CheckBrowseMode EditingChanged DataSetChanged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    calc.FailAt = 0;
+    grid.RaiseOn.clear();
+    ds->First();
+    ds->MoveBy(c.StartAt - 1);
+    grid.Take();
+    calc.FailAt = c.FailAt;
+    grid.RaiseOn = c.LinkRaisesOn;
+    EXPECT_EQ(ErrorOf(c.Do), c.Error);
+    EXPECT_EQ(grid.Take(), c.Heard);
+    EXPECT_FALSE(ds->ControlsDisabled());
+    inStep();
+    calc.FailAt = 0;
+    grid.RaiseOn.clear();
+    c.Then();
+    EXPECT_EQ(grid.Take(), c.ThenHeard);
+    inStep();
+    EXPECT_EQ(ds->FieldByName("Twice")->AsInteger(), 2 * ds->FieldByName("Qty")->AsInteger());
+  }
 }
 
 TEST_F(DataSourceTest, SourceStateAndEvents) {
