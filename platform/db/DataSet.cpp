@@ -104,6 +104,9 @@ void TDataSet::OpenCursor() {
 
 void TDataSet::CloseCursor() {
   InternalOpenComplete_ = false;
+  // The links hear of the close, and of the records when it opens again.
+  StateNoticeOwed_ = false;
+  ChangeNoticeOwed_ = false;
   ClearBuffers();
   SetBufferCount(0);
   for (TField* f : AggFields_->Items()) static_cast<TAggregateField*>(f)->Unprepare();
@@ -280,8 +283,6 @@ void TDataSet::CloseWithoutHandlers() {
 }
 
 void TDataSet::DropLinksQuietly() {
-  StateNoticeOwed_ = false;
-  ChangeNoticeOwed_ = false;
   // A link that follows may close another data set, whose source leaves.
   std::vector<TDataSource*> sources = DataSources_;
   for (TDataSource* source : sources)
@@ -1086,17 +1087,23 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
     StateNoticeOwed_ = false;
     if (Event != deUpdateState) DataEvent(deUpdateState, 0);
   }
-  bool viewNotice = false;
-  if (notifySources) {
-    if (ChangeNoticeOwed_ && (Event == deDataSetScroll || Event == deRecordChange)) {
-      Event = deDataSetChange;
-      Info = 0;
-    }
-    // Until every link has heard a notice about the window, a link that
-    // raises leaves the others owed it.
-    viewNotice = Event == deDataSetChange || Event == deDataSetScroll || Event == deLayoutChange;
-    if (viewNotice) ChangeNoticeOwed_ = true;
+  if (notifySources && ChangeNoticeOwed_ && (Event == deDataSetScroll || Event == deRecordChange)) {
+    Event = deDataSetChange;
+    Info = 0;
   }
+  // A notice about the window that a link's error cuts short is owed to the
+  // links after it; one about the whole window that every link heard pays
+  // what was owed.
+  bool viewNotice =
+      notifySources && (Event == deDataSetChange || Event == deDataSetScroll || Event == deLayoutChange);
+  bool delivered = false;
+  ScopeExit owe([&] {
+    if (!viewNotice) return;
+    if (!delivered)
+      ChangeNoticeOwed_ = true;
+    else if (Event != deDataSetScroll)
+      ChangeNoticeOwed_ = false;
+  });
   switch (Event) {
     case deFieldChange: {
       auto* field = reinterpret_cast<TField*>(Info);
@@ -1128,7 +1135,7 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
     else if (source->State() != dsInactive)
       source->NotifyLinkTypes(Event, Info, false);
   }
-  if (viewNotice) ChangeNoticeOwed_ = false;
+  delivered = true;
 }
 
 void TDataSet::AddDataSource(TDataSource* Source) {

@@ -302,6 +302,42 @@ TEST_F(DataSourceTest, AStepThatRaisesLeavesTheLinksInStep) {
   }
 }
 
+// Controls turned on quietly (a scope left by an error) hear with the data
+// set's next notice what they missed: the whole window, the new state, or at
+// once, without a handler, that the data set closed.
+TEST_F(DataSourceTest, ControlsTurnedOnQuietlyOweTheirNotices) {
+  TADODataSet* ds = Ten();
+  TRecordingLink visual;
+  visual.SetVisualControl(true);
+  visual.SetDataSource(SourceOf(ds));
+  ds->Open();
+  struct Case {
+    const char* What;
+    std::function<void()> WhileOff;
+    bool ActiveAfter;
+    std::function<void()> Then;
+    const char* ThenHeard;
+  };
+  const Case cases[] = {
+      {"moved", [&] { ds->Next(); }, true, [&] { ds->Next(); }, "CheckBrowseMode DataSetChanged"},
+      {"edited", [&] { ds->Edit(); }, true, [&] { ds->Post(); },
+       "EditingChanged UpdateData CheckBrowseMode EditingChanged DataSetChanged"},
+      {"closed", [&] { ds->Close(); }, false, [&] { ds->Open(); }, "ActiveChanged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ds->DisableControls();
+    c.WhileOff();
+    visual.Take();
+    ds->EnableControlsQuietly();
+    EXPECT_FALSE(ds->ControlsDisabled());
+    EXPECT_EQ(visual.Active(), c.ActiveAfter);
+    EXPECT_EQ(visual.Take(), "");
+    c.Then();
+    EXPECT_EQ(visual.Take(), c.ThenHeard);
+  }
+}
+
 TEST_F(DataSourceTest, SourceStateAndEvents) {
   struct Handlers : TObject {
     std::vector<std::string> Log;
