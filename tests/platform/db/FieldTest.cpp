@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/DataSetField.h"
+#include "platform/db/MasterDataLink.h"
 #include "platform/db/StdFields.h"
 #include "tests/platform/db/DbFixture.h"
 
@@ -223,6 +224,9 @@ TEST_F(FreeingAFieldTest, AFieldFreedWithItsOwnerTellsLinksAndNestedDataSetsQuie
   source->OnStateChange = TNotifyEvent(&ordersLink, &TStateWatch::StateChanged);
   ordersLink.Refuse = linesLink.Refuse = false;
   ordersLink.SetDataSource(source);
+  TMasterDataLink master(nullptr);
+  master.SetFieldNames("OrderID");
+  master.SetDataSource(source);
   Watch(orders);
   orders->Open();
   AddRows(orders, {{1}});
@@ -243,6 +247,7 @@ TEST_F(FreeingAFieldTest, AFieldFreedWithItsOwnerTellsLinksAndNestedDataSetsQuie
   EXPECT_EQ(linesSource->State(), dsInactive);
   EXPECT_FALSE(ordersLink.Active());
   EXPECT_FALSE(linesLink.Active());
+  EXPECT_TRUE(master.Fields().empty());  // the freed field is not held
   EXPECT_EQ(ordersLink.Changes + linesLink.Changes + beforeCloses_ + afterCloses_, 0);
 
   // Opened again, the links and the source hear of it on the normal path.
@@ -251,6 +256,7 @@ TEST_F(FreeingAFieldTest, AFieldFreedWithItsOwnerTellsLinksAndNestedDataSetsQuie
   EXPECT_TRUE(ordersLink.Active());
   EXPECT_EQ(ordersLink.Changes, 2);  // the link's ActiveChanged and the source's OnStateChange
   EXPECT_EQ(orders->FieldByName("OrderID")->AsInteger(), 1);
+  EXPECT_EQ(master.Fields(), std::vector<TField*>{orders->FieldByName("OrderID")});
   TDataSet* linesAgain = static_cast<TDataSetField*>(orders->FieldByName("Lines"))->NestedDataSet();
   linesAgain->Open();
   EXPECT_EQ(linesAgain->FieldByName("Item")->AsString(), "bolt");
