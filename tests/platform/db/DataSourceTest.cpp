@@ -222,6 +222,10 @@ TEST_F(DataSourceTest, AStepThatRaisesLeavesTheLinksInStep) {
     void Validate(TField* f) {
       if (f->AsInteger() == 99) throw EDatabaseError("value refused");
     }
+    void Filter(TDataSet* ds, bool& Accept) {
+      if (ds->FieldByName("Qty")->AsInteger() == 3) throw EDatabaseError("filter refused");
+      Accept = true;
+    }
   } calc;
   TADODataSet* ds = Ten();
   for (int i = 0; i < ds->FieldDefs().Count(); ++i) ds->FieldDefs()[i]->CreateField(Owner(), ds);
@@ -279,6 +283,13 @@ TEST_F(DataSourceTest, AStepThatRaisesLeavesTheLinksInStep) {
       {"record values with the controls off", 3, 0, "", [&] { ds->InsertRecord({"x", 99}); }, "value refused",
        "CheckBrowseMode EditingChanged DataSetChanged", [&] { ds->Cancel(); },
        "CheckBrowseMode EditingChanged DataSetChanged"},
+      // The records and the filter stay as they were: nothing is owed.
+      {"filter", 4, 0, "",
+       [&] {
+         ds->SetOnFilterRecord(TFilterRecordEvent(&calc, &Calc::Filter));
+         ds->SetFiltered(true);
+       },
+       "filter refused", "CheckBrowseMode", step, "CheckBrowseMode DataSetScrolled(1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -299,7 +310,11 @@ TEST_F(DataSourceTest, AStepThatRaisesLeavesTheLinksInStep) {
     EXPECT_EQ(grid.Take(), c.ThenHeard);
     inStep();
     EXPECT_EQ(ds->FieldByName("Twice")->AsInteger(), 2 * ds->FieldByName("Qty")->AsInteger());
+    EXPECT_EQ(ds->RecordCount(), 10);
   }
+  EXPECT_FALSE(ds->Filtered());
+  ds->Refresh();
+  EXPECT_EQ(ds->RecordCount(), 10);
 }
 
 // Controls turned on quietly (a scope left by an error) hear with the data
