@@ -10,8 +10,8 @@
 #include "platform/db/FilterExpression.h"
 #include "platform/db/MasterDataLink.h"
 #include "platform/db/MemTable.h"
-#include "platform/rtl/ScopeExit.h"
 #include "platform/db/PublishDataSet.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 
