@@ -37,6 +37,9 @@ TDataSet::TDataSet(TComponent* AOwner)
 TDataSet::~TDataSet() {
   Destroying();
   State_ = dsInactive;
+  // Mended: sources still open (the data set deleted without Free) are cut
+  // loose quietly; their reactions ran here, where no error can be reported.
+  DropLinksQuietly();
   while (!DataSources_.empty()) DataSources_.back()->SetDataSet(nullptr);
   if (DataSetField_) {
     if (DataSetField_->NestedDataSet_ == this) DataSetField_->NestedDataSet_ = nullptr;
@@ -48,8 +51,16 @@ TDataSet::~TDataSet() {
 }
 
 void TDataSet::BeforeDestruction() {
+  bool quiet = FreedInsideDestructor(this);
   TComponent::BeforeDestruction();
-  if (Active()) SetActive(false);
+  if (!Active()) return;
+  // Mended: freed inside a destructor, the data set closes without handlers
+  // and the links hear of it from the message loop; the notifying close ran
+  // their handlers where an error could reach no one.
+  if (quiet)
+    CloseWithoutHandlers();
+  else
+    SetActive(false);
 }
 
 void TDataSet::CloseForDestruction() {
@@ -474,11 +485,22 @@ Variant TDataSet::BufferFieldValue(const TRecordBuffer& Buffer, const TField* Fi
                                                                           : Null();
 }
 
+bool TDataSet::FieldWriteIsSilent(const TField* Field) const {
+  if (State_ != dsEdit && State_ != dsInsert) return false;
+  if (Field->DataSet() != this || Field->ReadOnly() || Field->FieldKind() != fkData) return false;
+  if (Field->OnValidate || Field->OnChange || !GetActiveRecBuf() || StateNoticeOwed_) return false;
+  if (AutoCalcFields && HasCalcFields()) return false;
+  Integer index = Field->FieldNo() - 1;
+  if (index < 0 || static_cast<size_t>(index) >= GetActiveRecBuf()->Values.size()) return false;
+  return std::none_of(DataSources_.begin(), DataSources_.end(),
+                      [](const TDataSource* s) { return s->State() != dsInactive; });
+}
+
 void TDataSet::AggregatesChanged() {
   for (TField* f : AggFields_->Items()) static_cast<TAggregateField*>(f)->Invalidate();
 }
 
-TStream* TDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+TBlobStream* TDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
   auto* blob = dynamic_cast<TBlobField*>(Field);
   if (!blob) DatabaseErrorFmt(SFieldAccessError, {Field->DisplayName(), "Blob"});
   return new TBlobStream(blob, Mode);
@@ -888,20 +910,41 @@ void TDataSet::BeginInsertAppend() {
   DoBeforeScroll();
 }
 
-void TDataSet::EndInsertAppend() {
+void TDataSet::EndInsertAppend(bool PushedOut) {
   SetState(dsInsert);
-  try {
+  {
+    // Mended: a refused new record is taken back quietly and the caller
+    // hears OnNewRecord's error; the notifying undo ran the links' handlers,
+    // whose error replaced it.
+    LockScope undo([] {}, [this, PushedOut] { UndoInsertQuietly(PushedOut); });
     DoOnNewRecord();
-  } catch (...) {
-    UpdateCursorPos();
-    SetState(dsBrowse);
-    Resync({});
-    throw;
+    undo.Close();
   }
   Modified_ = false;
   DataEvent(deDataSetChange, 0);
   if (AfterInsert) AfterInsert(this);
   DoAfterScroll();
+}
+
+void TDataSet::UndoInsertQuietly(bool PushedOut) {
+  State_ = dsBrowse;
+  Modified_ = false;
+  try {
+    InternalCancel();
+  } catch (...) {
+    // The first error is the one the caller hears of.
+  }
+  // The new record's buffer goes back behind the window, and the record it
+  // pushed out of a full window, kept there, comes back.
+  if (!PushedOut && RecordCount_ > 0) --RecordCount_;
+  MoveBuffer(ActiveRecord_, RecordCount_);
+  if (ActiveRecord_ >= RecordCount_) ActiveRecord_ = std::max<Integer>(0, RecordCount_ - 1);
+  if (RecordCount_ == 0) {
+    Bof_ = true;
+    Eof_ = true;
+  }
+  StateNoticeOwed_ = true;
+  RecoverFromFailedFetch(0);
 }
 
 void TDataSet::DoOnNewRecord() {
@@ -922,9 +965,10 @@ void TDataSet::Insert() {
     buf.RecordId = before;
     buf.BookmarkFlag = beforeFlag == bfEOF ? bfEOF : bfInserted;
   }
-  if (RecordCount_ < BufferCount_) ++RecordCount_;
+  bool pushedOut = RecordCount_ >= BufferCount_;
+  if (!pushedOut) ++RecordCount_;
   InternalInsert();
-  EndInsertAppend();
+  EndInsertAppend(pushedOut);
 }
 
 void TDataSet::Append() {
@@ -937,7 +981,7 @@ void TDataSet::Append() {
   Bof_ = false;
   GetPriorRecords();
   InternalInsert();
-  EndInsertAppend();
+  EndInsertAppend(false);
 }
 
 void TDataSet::InternalPost() { CheckRequiredFields(); }

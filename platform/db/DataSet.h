@@ -22,6 +22,7 @@
 #include "platform/rtl/Components.h"
 #include "platform/rtl/Variants.h"
 
+class TBlobStream;
 class TDataSet;
 class TDataSource;
 class TDataSetField;
@@ -170,7 +171,12 @@ class TDataSet : public TComponent {
   bool AutoCalcFields = true;
   // Brings FieldDefs up to date with the data set's structure.
   void InitFieldDefs();
-  TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode);
+  TBlobStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode);
+  // Whether setting Field's value now succeeds without running a handler:
+  // the data set is in edit or insert state, the field may be written and
+  // has no OnValidate or OnChange, no calculated field is worked out and no
+  // open data source passes the change on.
+  bool FieldWriteIsSilent(const TField* Field) const;
   // Tells the data sources, and through them the links.
   virtual void DataEvent(TDataEvent Event, NativeInt Info);
   // Moves the underlying cursor to the current record.
@@ -330,7 +336,13 @@ class TDataSet : public TComponent {
   void MoveBuffer(Integer CurIndex, Integer NewIndex);
   void SetCurrentRecord(Integer Index);
   void BeginInsertAppend();
-  void EndInsertAppend();
+  // PushedOut: the new record pushed the window's last record out (it waits
+  // behind the window).
+  void EndInsertAppend(bool PushedOut);
+  // OnNewRecord refused the new record: state back to browse, its buffer
+  // removed, the links' windows in line without a handler, the state and
+  // window notices owed.
+  void UndoInsertQuietly(bool PushedOut);
   void FreeFieldBuffers() {}
   void SetModified(bool Value) { Modified_ = Value; }
   void CheckRequiredFields();

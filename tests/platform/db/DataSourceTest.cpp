@@ -6,6 +6,8 @@
 
 #include "platform/db/StdFields.h"
 #include "platform/forms/ActnList.h"
+#include "platform/forms/Forms.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/platform/db/DbFixture.h"
 
 namespace {
@@ -384,6 +386,129 @@ TEST_F(DataSourceTest, SourceStateAndEvents) {
   ds->Free();
   EXPECT_EQ(source->DataSet(), nullptr);
   EXPECT_EQ(source->State(), dsInactive);
+}
+
+// A data set or data source freed inside a destructor (its owner's, or while
+// an error unwinds) runs no handler there: the links that stay are cut loose
+// at once and hear ActiveChanged (and EditingChanged), and the sources that
+// stay OnStateChange, from the next pass of the message loop, where their
+// error is reported. Freed by code that hears errors, it tells them at once.
+TEST_F(DataSourceTest, AFreeInsideADestructorTellsTheLinksFromTheMessageLoop) {
+  struct Reports : TObject {
+    std::vector<std::string> Errors;
+    TRecordingLink* Link = nullptr;
+    void Report(TObject*, Exception* E) { Errors.push_back(E->Message); }
+    bool StateChangeRaises = false;
+    void StateChange(TObject*) {
+      Link->Log.push_back("StateChange");
+      if (StateChangeRaises) throw EDatabaseError("source refused");
+    }
+  } reports;
+  TExceptionEvent savedOnException = Application->OnException;
+  Application->OnException = TExceptionEvent(&reports, &Reports::Report);
+  ScopeExit restore([&] { Application->OnException = savedOnException; });
+  Application->ProcessMessages();
+
+  struct Case {
+    const char* What;
+    bool DataSetOnForm;  // else the data source is on the form
+    bool Editing;
+    std::function<void(TComponent* form, TDataSet* ds, TDataSource* source)> Free;  // nil: the form is freed
+    const char* RaiseOn;  // the reaction that raises ("StateChange": the source's)
+    const char* HeardAtOnce;
+    const char* HeardFromTheLoop;
+    const char* Reported;
+  };
+  const Case cases[] = {
+      {"data set freed with its owner", true, false, nullptr, "ActiveChanged", "", "ActiveChanged StateChange",
+       "link refused"},
+      {"editing data set freed with its owner", true, true, nullptr, "StateChange", "",
+       "ActiveChanged EditingChanged StateChange", "source refused"},
+      {"data set deleted", true, false, [](TComponent*, TDataSet* ds, TDataSource*) { delete ds; }, "ActiveChanged",
+       "", "ActiveChanged StateChange", "link refused"},
+      {"data set freed while an error unwinds", true, false,
+       [](TComponent*, TDataSet* ds, TDataSource*) {
+         try {
+           std::unique_ptr<TDataSet, TFreeComponent> owned(ds);
+           throw EDatabaseError("first error");
+         } catch (const EDatabaseError&) {
+         }
+       },
+       "StateChange", "", "ActiveChanged StateChange", "source refused"},
+      {"data source freed with its owner", false, true, nullptr, "EditingChanged", "", "ActiveChanged EditingChanged",
+       "link refused"},
+      {"data set freed by a caller", true, true, [](TComponent*, TDataSet* ds, TDataSource*) { ds->Free(); }, "",
+       "ActiveChanged EditingChanged StateChange", "", ""},
+      {"data source freed by a caller", false, false,
+       [](TComponent*, TDataSet*, TDataSource* source) { source->Free(); }, "", "ActiveChanged", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    reports.StateChangeRaises = false;
+    auto* form = new TComponent(nullptr);
+    bool formFreed = false;
+    ScopeExit freeRest([&] {
+      if (!formFreed) form->Free();
+    });
+    TADODataSet* ds = MakeTable("T", "Name:S10");
+    if (c.DataSetOnForm) {
+      Owner()->RemoveComponent(ds);
+      form->InsertComponent(ds);
+    }
+    auto* source = new TDataSource(c.DataSetOnForm ? Owner() : form);
+    source->SetDataSet(ds);
+    TRecordingLink link;
+    reports.Link = &link;
+    source->OnStateChange = TNotifyEvent(&reports, &Reports::StateChange);
+    link.SetDataSource(source);
+    ds->Open();
+    ds->AppendRecord({"a"});
+    if (c.Editing) ds->Edit();
+    link.Take();
+    reports.Errors.clear();
+    // Inside a destructor a reaction that raised ended the program.
+    bool sourceRaises = std::string(c.RaiseOn) == "StateChange";
+    reports.StateChangeRaises = sourceRaises;
+    link.RaiseOn = sourceRaises ? "" : c.RaiseOn;
+    formFreed = !c.Free;
+    if (c.Free)
+      c.Free(form, ds, source);
+    else
+      form->Free();
+    EXPECT_EQ(link.Take(), c.HeardAtOnce);
+    EXPECT_FALSE(link.Active());
+    EXPECT_FALSE(link.Editing());
+    EXPECT_EQ(link.DataSet(), nullptr);
+    EXPECT_EQ(link.RecordCount(), 0);
+    if (!c.DataSetOnForm) EXPECT_EQ(link.DataSource(), nullptr);
+    Application->ProcessMessages();
+    EXPECT_EQ(link.Take(), c.HeardFromTheLoop);
+    EXPECT_EQ(reports.Errors, *c.Reported ? std::vector<std::string>{c.Reported} : std::vector<std::string>{});
+    // The link works with another data set; nothing more is owed.
+    link.RaiseOn.clear();
+    TADODataSet* other = MakeTable("Other", "Name:S10");
+    link.SetDataSource(SourceOf(other));
+    other->Open();
+    EXPECT_EQ(link.Take(), "ActiveChanged");
+    Application->ProcessMessages();
+    EXPECT_EQ(link.Take(), "");
+    link.SetDataSource(nullptr);
+    other->Free();
+    if (!c.DataSetOnForm) ds->Free();
+  }
+  // A link freed before the loop runs is owed nothing.
+  TADODataSet* ds = MakeTable("T", "Name:S10");
+  auto link = std::make_unique<TRecordingLink>();
+  link->SetDataSource(SourceOf(ds));
+  ds->Open();
+  try {
+    std::unique_ptr<TDataSet, TFreeComponent> owned(ds);
+    throw EDatabaseError("first error");
+  } catch (const EDatabaseError&) {
+  }
+  link.reset();
+  Application->ProcessMessages();
+  EXPECT_TRUE(reports.Errors.empty());
 }
 
 TEST_F(DataSourceTest, LinksEditAndRefuseCircularSources) {
