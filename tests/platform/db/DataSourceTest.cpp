@@ -388,6 +388,78 @@ TEST_F(DataSourceTest, SourceStateAndEvents) {
   EXPECT_EQ(source->State(), dsInactive);
 }
 
+// A new record that OnNewRecord refuses is taken back quietly: the caller
+// hears OnNewRecord's error, not one of the undo's notices; the records and
+// the links' windows are as before, and the links hear the state and the
+// window with the data set's next notice.
+TEST_F(DataSourceTest, ARefusedNewRecordIsTakenBackQuietly) {
+  struct Handlers : TObject {
+    bool Refuse = true;
+    void NewRecord(TDataSet*) {
+      if (Refuse) throw EDatabaseError("new record refused");
+    }
+    void StateChange(TObject* Sender) {
+      if (Refuse && static_cast<TDataSource*>(Sender)->State() == dsBrowse) throw EDatabaseError("source refused");
+    }
+  } h;
+  TADODataSet* ten = Ten();
+  TADODataSet* empty = MakeTable("Empty", "Name:S10;Qty:I");
+  struct Case {
+    const char* What;
+    TADODataSet* ds;
+    Integer StartAt;  // record number to stand on first
+    bool Append;
+  };
+  const Case cases[] = {
+      {"insert in a full window", ten, 5, false},
+      {"insert at the last record", ten, 10, false},
+      {"append", ten, 3, true},
+      {"insert into no records", empty, 0, false},
+      {"append to no records", empty, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TADODataSet* ds = c.ds;
+    TRecordingLink grid;
+    grid.SetVisualControl(true);
+    grid.SetBufferCount(3);
+    TDataSource* source = SourceOf(ds);
+    grid.SetDataSource(source);
+    ds->Open();
+    ds->OnNewRecord = TDataSetNotifyEvent(&h, &Handlers::NewRecord);
+    source->OnStateChange = TNotifyEvent(&h, &Handlers::StateChange);
+    h.Refuse = true;
+    ds->MoveBy(c.StartAt - 1);
+    std::vector<std::string> window = grid.WindowValues("Name");
+    Integer row = grid.ActiveRecord();
+    std::string current = ds->IsEmpty() ? "" : ds->FieldByName("Name")->AsString();
+    grid.Take();
+    EXPECT_EQ(ErrorOf([&] { c.Append ? ds->Append() : ds->Insert(); }), "new record refused");
+    EXPECT_EQ(grid.Take(), "CheckBrowseMode EditingChanged");
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_FALSE(ds->Modified());
+    if (!c.Append) {
+      // Nothing moved: the same rows, the same record.
+      EXPECT_EQ(grid.WindowValues("Name"), window);
+      EXPECT_EQ(grid.ActiveRecord(), row);
+      EXPECT_EQ(ds->IsEmpty() ? "" : ds->FieldByName("Name")->AsString(), current);
+    }
+    // The records are untouched and the links follow the next step.
+    h.Refuse = false;
+    ds->First();
+    EXPECT_EQ(grid.Take(), "EditingChanged CheckBrowseMode DataSetChanged");
+    EXPECT_EQ(source->State(), dsBrowse);
+    EXPECT_FALSE(grid.Editing());
+    std::vector<std::string> expected;
+    for (int i = 1; ds == ten && i <= 10; ++i) expected.push_back("r" + std::to_string(i));
+    EXPECT_EQ(Column(ds, "Name"), expected);
+    if (ds == ten) EXPECT_EQ(grid.WindowValues("Name"), (std::vector<std::string>{"r8", "r9", "r10"}));
+    grid.SetDataSource(nullptr);
+    ds->Close();
+    source->Free();
+  }
+}
+
 // A data set or data source freed inside a destructor (its owner's, or while
 // an error unwinds) runs no handler there: the links that stay are cut loose
 // at once and hear ActiveChanged (and EditingChanged), and the sources that
