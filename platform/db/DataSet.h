@@ -300,8 +300,8 @@ class TDataSet : public TComponent {
   void CloseBeforeFreeing(TField* Field);
   // The close of a destructor: no BeforeClose or AfterClose, and the data
   // sources and links drop their state without their handlers (ActiveChanged,
-  // OnStateChange), none of which could report an error there. A link hears
-  // ActiveChanged again when the data set opens.
+  // OnStateChange), none of which could report an error there. They are
+  // owed those notices, which the next pass of the message loop delivers.
   void CloseWithoutHandlers();
   void SetUniDirectional(bool Value) { UniDirectional_ = Value; }
   void SetState(TDataSetState Value);

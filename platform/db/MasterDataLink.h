@@ -40,7 +40,8 @@ class TMasterDataLink : public TDataLink {
   void LayoutChanged() override { ActiveChanged(); }
   void RecordChanged(TField* Field) override;
   // A master closed without handlers: the fields go without OnMasterDisable;
-  // the detail keeps its records until the master opens again.
+  // the detail keeps its records until the message loop delivers the owed
+  // ActiveChanged (or the master opens again first).
   void ClosedQuietly() override { Fields_.clear(); }
 
  private:

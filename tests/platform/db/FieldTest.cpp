@@ -211,8 +211,9 @@ class TStateWatch : public TDataLink {
 
 // The owner of an open data set's fields goes: the data set, its nested data
 // set and their sources and links are closed without one handler, and hear
-// of it when the data set opens again. The nested data set closes with its
-// field, or, when a plain field goes alone, with its parent.
+// of it from the message loop, or when the data set opens again first. The
+// nested data set closes with its field, or, when a plain field goes alone,
+// with its parent.
 TEST_F(FreeingAFieldTest, AFieldFreedWithItsOwnerTellsLinksAndNestedDataSetsQuietly) {
   for (bool apart : {false, true}) {
     SCOPED_TRACE(apart ? "the plain field goes alone" : "the nested data set's field goes first");
