@@ -15,9 +15,10 @@ struct TOwedNotice {
   TDataLink* Link;
 };
 
+// Never destroyed: links freed during the program's exit still look here.
 std::vector<TOwedNotice>& OwedNotices() {
-  static std::vector<TOwedNotice> notices;
-  return notices;
+  static auto* notices = new std::vector<TOwedNotice>;
+  return *notices;
 }
 
 }  // namespace
