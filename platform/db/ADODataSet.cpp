@@ -11,6 +11,7 @@
 #include "platform/db/MasterDataLink.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/PublishDataSet.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ class TCustomADODataSet::TNestedParentLink : public TDataLink {
     else
       Owner_->ParentClosed();
   }
+  // The nested records belong to the parent's record: closed with it.
+  void ClosedQuietly() override { Owner_->CloseWithoutHandlers(); }
   void CheckBrowseMode() override {
     if (Owner_->Active()) Owner_->CheckBrowseMode();
   }
@@ -352,17 +355,20 @@ bool TCustomADODataSet::SortsBefore(const TMemRow* A, const TMemRow* B) const {
 }
 
 void TCustomADODataSet::RebuildView(Int64 KeepId) {
-  View_.clear();
-  Cursor_ = -1;
   TMemTable* table = Table();
-  if (!table) return;
-  for (Integer i = 0; i < table->RowCount(); ++i) {
-    TMemRow* row = table->Row(i);
-    row->ViewPos = -1;
-    if (RowPasses(*row)) View_.push_back(row);
+  // Mended: the new view is made aside and taken only when complete; a filter
+  // handler that raised left a partial view whose rows kept stale positions.
+  std::vector<TMemRow*> view;
+  if (table) {
+    for (Integer i = 0; i < table->RowCount(); ++i)
+      if (TMemRow* row = table->Row(i); RowPasses(*row)) view.push_back(row);
+    if (!IndexColumns_.empty())
+      std::stable_sort(view.begin(), view.end(), [this](const TMemRow* a, const TMemRow* b) { return SortsBefore(a, b); });
   }
-  if (!IndexColumns_.empty())
-    std::stable_sort(View_.begin(), View_.end(), [this](const TMemRow* a, const TMemRow* b) { return SortsBefore(a, b); });
+  View_ = std::move(view);
+  Cursor_ = -1;
+  if (!table) return;
+  for (Integer i = 0; i < table->RowCount(); ++i) table->Row(i)->ViewPos = -1;
   for (size_t i = 0; i < View_.size(); ++i) View_[i]->ViewPos = static_cast<Integer>(i);
   if (KeepId != 0)
     if (TMemRow* row = table->Find(KeepId); row && row->ViewPos >= 0) Cursor_ = row->ViewPos;
@@ -565,8 +571,11 @@ void TCustomADODataSet::InternalRefresh() {
 void TCustomADODataSet::FilterChanged() {
   if (!CursorOpen_) return;
   std::unique_ptr<TFilterExpression> expr = CompileFilter();
-  FilterExpr_ = std::move(expr);
+  // A filter whose records cannot be chosen leaves the one before in force.
+  FilterExpr_.swap(expr);
+  ScopeExit keepOld([&] { FilterExpr_.swap(expr); });
   RebuildView();
+  keepOld.Dismiss();
   AggregatesChanged();
   First();
 }

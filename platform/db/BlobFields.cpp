@@ -5,7 +5,6 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DbConsts.h"
-#include "platform/forms/Forms.h"
 
 // ---------------------------------------------------------------------------
 // TBlobField
@@ -114,13 +113,22 @@ TBlobStream::TBlobStream(TBlobField* Field, TBlobStreamMode Mode) : Field_(Field
 }
 
 TBlobStream::~TBlobStream() {
-  if (!Modified_) return;
+  // Mended: a write that would run the field's or the data set's handlers
+  // waits for Commit; from here their error could reach no one.
+  if (!Modified_ || std::uncaught_exceptions() > Uncaught_) return;
+  TDataSet* ds = Field_->DataSet();
+  if (!ds || !ds->FieldWriteIsSilent(Field_)) return;
   try {
     Field_->SetData(Data_.empty() ? Null() : Variant(Data_));
   } catch (...) {
-    // A destructor cannot pass the error on; the application reports it.
-    if (Application) Application->HandleException(this);
+    // Nothing raises where the write is silent.
   }
+}
+
+void TBlobStream::Commit() {
+  if (!Modified_) return;
+  Field_->SetData(Data_.empty() ? Null() : Variant(Data_));
+  Modified_ = false;
 }
 
 Int64 TBlobStream::Read(void* Buffer, Int64 Count) {

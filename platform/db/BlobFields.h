@@ -2,6 +2,7 @@
 // and TBlobStream, a stream over one BLOB field of the current record.
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "platform/db/Field.h"
@@ -52,8 +53,11 @@ class TGraphicField : public TBlobField {
 
 // Reads and writes the value of a BLOB field in the current record. A
 // writing stream needs the data set in edit or insert state; bmWrite starts
-// empty. What was written becomes the field's value when the stream is
-// freed.
+// empty. Commit makes what was written the field's value, with the field's
+// and data set's reactions, whose error reaches the caller. Freeing a stream
+// with writes not committed writes them only where that runs no handler (see
+// TDataSet::FieldWriteIsSilent) and no error is unwinding; else they are
+// dropped.
 class TBlobStream : public TStream {
   VXN_DECLARE_CLASS(TBlobStream)
 
@@ -69,6 +73,9 @@ class TBlobStream : public TStream {
   void SetSize(Int64 NewSize) override;
   // Cuts the value at the position.
   void Truncate();
+  // Sets the field's value to what was written, if anything was since the
+  // stream was made or last committed.
+  void Commit();
 
  private:
   TBlobField* Field_;
@@ -76,4 +83,5 @@ class TBlobStream : public TStream {
   std::string Data_;
   Int64 Position_ = 0;
   bool Modified_ = false;
+  int Uncaught_ = std::uncaught_exceptions();
 };

@@ -10,33 +10,10 @@
 #include "platform/db/Field.h"
 #include "platform/db/FieldDefs.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/LockScope.h"
 #include "platform/rtl/ScopeExit.h"
 
 namespace {
-
-// Runs a step on leaving the scope, whether by return or by exception.
-template <typename F>
-class TFinally {
- public:
-  explicit TFinally(F f) : F_(std::move(f)) {}
-  ~TFinally() noexcept(false) {
-    if (std::uncaught_exceptions() > Uncaught_) {
-      try {
-        F_();
-      } catch (...) {
-        // The first error is the one the caller hears of.
-      }
-    } else {
-      F_();
-    }
-  }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
- private:
-  F F_;
-  int Uncaught_ = std::uncaught_exceptions();
-};
 
 bool IsTypeCompatible(TFieldType fieldType, TFieldType defType) {
   if (fieldType == defType) return true;
@@ -60,6 +37,9 @@ TDataSet::TDataSet(TComponent* AOwner)
 TDataSet::~TDataSet() {
   Destroying();
   State_ = dsInactive;
+  // Mended: sources still open (the data set deleted without Free) are cut
+  // loose quietly; their reactions ran here, where no error can be reported.
+  DropLinksQuietly();
   while (!DataSources_.empty()) DataSources_.back()->SetDataSet(nullptr);
   if (DataSetField_) {
     if (DataSetField_->NestedDataSet_ == this) DataSetField_->NestedDataSet_ = nullptr;
@@ -71,8 +51,16 @@ TDataSet::~TDataSet() {
 }
 
 void TDataSet::BeforeDestruction() {
+  bool quiet = FreedInsideDestructor(this);
   TComponent::BeforeDestruction();
-  if (Active()) SetActive(false);
+  if (!Active()) return;
+  // Mended: freed inside a destructor, the data set closes without handlers
+  // and the links hear of it from the message loop; the notifying close ran
+  // their handlers where an error could reach no one.
+  if (quiet)
+    CloseWithoutHandlers();
+  else
+    SetActive(false);
 }
 
 void TDataSet::CloseForDestruction() {
@@ -127,6 +115,9 @@ void TDataSet::OpenCursor() {
 
 void TDataSet::CloseCursor() {
   InternalOpenComplete_ = false;
+  // The links hear of the close, and of the records when it opens again.
+  StateNoticeOwed_ = false;
+  ChangeNoticeOwed_ = false;
   ClearBuffers();
   SetBufferCount(0);
   for (TField* f : AggFields_->Items()) static_cast<TAggregateField*>(f)->Unprepare();
@@ -294,8 +285,36 @@ void TDataSet::CloseBeforeFreeing(TField* Field) {
 
 void TDataSet::CloseWithoutHandlers() {
   if (!Active()) return;
-  SetState(dsInactive);
+  // Mended: the links learn of the close quietly; a state notice from a
+  // destructor ran link and source handlers whose error could not reach anyone.
+  State_ = dsInactive;
+  Modified_ = false;
   CloseCursor();
+  DropLinksQuietly();
+}
+
+void TDataSet::DropLinksQuietly() {
+  // A link that follows may close another data set, whose source leaves.
+  std::vector<TDataSource*> sources = DataSources_;
+  for (TDataSource* source : sources)
+    if (std::find(DataSources_.begin(), DataSources_.end(), source) != DataSources_.end()) source->DropStateQuietly();
+}
+
+// Mended: a step whose fetch fails brings the cursor and the links' windows
+// in line here and owes the links the notice; sending it from the scope's
+// destructor ran link handlers while the first error was on its way.
+void TDataSet::RecoverFromFailedFetch(Integer Shift) {
+  // The failed fetch may have moved the cursor past the last row.
+  CursorPosChanged();
+  for (TDataSource* source : DataSources_) {
+    if (source->State() == dsSetKey) continue;
+    for (TDataLink* link : source->DataLinks()) {
+      if (!link->Active()) continue;
+      link->AdjustFirstRecord(Shift);
+      link->UpdateRange();
+    }
+  }
+  ChangeNoticeOwed_ = true;
 }
 
 void TDataSet::RefreshLookupLists() {
@@ -407,7 +426,7 @@ void TDataSet::CalculateFields(TRecordBuffer& Buffer) {
   TRecordBuffer* savedCalc = CalcBuffer_;
   TDataSetState saved = SetTempState(dsCalcFields);
   CalcBuffer_ = &Buffer;
-  TFinally restore([&] {
+  ScopeExit restore([&] {
     CalcBuffer_ = savedCalc;
     RestoreState(saved);
   });
@@ -447,7 +466,7 @@ bool TDataSet::RecordPassesFilterEvent(TRecordBuffer& Buffer) {
   TRecordBuffer* savedFilter = FilterBuffer_;
   TDataSetState saved = SetTempState(dsFilter);
   FilterBuffer_ = &Buffer;
-  TFinally restore([&] {
+  ScopeExit restore([&] {
     FilterBuffer_ = savedFilter;
     RestoreState(saved);
   });
@@ -466,11 +485,22 @@ Variant TDataSet::BufferFieldValue(const TRecordBuffer& Buffer, const TField* Fi
                                                                           : Null();
 }
 
+bool TDataSet::FieldWriteIsSilent(const TField* Field) const {
+  if (State_ != dsEdit && State_ != dsInsert) return false;
+  if (Field->DataSet() != this || Field->ReadOnly() || Field->FieldKind() != fkData) return false;
+  if (Field->OnValidate || Field->OnChange || !GetActiveRecBuf() || StateNoticeOwed_) return false;
+  if (AutoCalcFields && HasCalcFields()) return false;
+  Integer index = Field->FieldNo() - 1;
+  if (index < 0 || static_cast<size_t>(index) >= GetActiveRecBuf()->Values.size()) return false;
+  return std::none_of(DataSources_.begin(), DataSources_.end(),
+                      [](const TDataSource* s) { return s->State() != dsInactive; });
+}
+
 void TDataSet::AggregatesChanged() {
   for (TField* f : AggFields_->Items()) static_cast<TAggregateField*>(f)->Invalidate();
 }
 
-TStream* TDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+TBlobStream* TDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
   auto* blob = dynamic_cast<TBlobField*>(Field);
   if (!blob) DatabaseErrorFmt(SFieldAccessError, {Field->DisplayName(), "Blob"});
   return new TBlobStream(blob, Mode);
@@ -653,11 +683,12 @@ void TDataSet::Resync(TResyncMode Mode) {
   Integer count = Mode.Contains(rmCenter) ? (BufferCount_ - 1) / 2 : ActiveRecord_;
   MoveBuffer(RecordCount_, 0);
   ActivateBuffers();
-  TFinally notify([&] { DataEvent(deDataSetChange, 0); });
+  LockScope refill([this] { DataEvent(deDataSetChange, 0); }, [this] { RecoverFromFailedFetch(0); });
   if (!UniDirectional_)
     while (count > 0 && GetPriorRecord()) --count;
   GetNextRecords();
   GetPriorRecords();
+  refill.Close();
 }
 
 // ---------------------------------------------------------------------------
@@ -676,13 +707,16 @@ void TDataSet::First() {
   DoBeforeScroll();
   ClearBuffers();
   {
-    TFinally done([&] {
-      Bof_ = true;
-      DataEvent(deDataSetChange, 0);
-    });
+    LockScope refill([this] { DataEvent(deDataSetChange, 0); },
+                     [this] {
+                       Bof_ = true;
+                       RecoverFromFailedFetch(0);
+                     });
     InternalFirst();
     GetNextRecord();
     GetNextRecords();
+    Bof_ = true;
+    refill.Close();
   }
   DoAfterScroll();
 }
@@ -693,13 +727,16 @@ void TDataSet::Last() {
   DoBeforeScroll();
   ClearBuffers();
   {
-    TFinally done([&] {
-      Eof_ = true;
-      DataEvent(deDataSetChange, 0);
-    });
+    LockScope refill([this] { DataEvent(deDataSetChange, 0); },
+                     [this] {
+                       Eof_ = true;
+                       RecoverFromFailedFetch(0);
+                     });
     InternalLast();
     GetPriorRecord();
     GetPriorRecords();
+    Eof_ = true;
+    refill.Close();
   }
   DoAfterScroll();
 }
@@ -723,12 +760,15 @@ Integer TDataSet::MoveBy(Integer Distance) {
     // How far the rows moved in the buffers (negative: towards buffer 0).
     Integer shift = 0;
     {
-      TFinally done([&] {
-        if (RecordCount_ != oldCount)
-          DataEvent(deDataSetChange, 0);
-        else
-          DataEvent(deDataSetScroll, shift);
-      });
+      // A changed row count makes the links read their whole window again.
+      LockScope notice(
+          [&] {
+            if (RecordCount_ != oldCount)
+              DataEvent(deDataSetChange, 0);
+            else
+              DataEvent(deDataSetScroll, shift);
+          },
+          [&] { RecoverFromFailedFetch(RecordCount_ != oldCount ? 0 : shift); });
       while (Distance > 0) {
         if (ActiveRecord_ < RecordCount_ - 1) {
           ++ActiveRecord_;
@@ -761,6 +801,7 @@ Integer TDataSet::MoveBy(Integer Distance) {
         ++Distance;
         --moved;
       }
+      notice.Close();
     }
     DoAfterScroll();
   }
@@ -869,20 +910,41 @@ void TDataSet::BeginInsertAppend() {
   DoBeforeScroll();
 }
 
-void TDataSet::EndInsertAppend() {
+void TDataSet::EndInsertAppend(bool PushedOut) {
   SetState(dsInsert);
-  try {
+  {
+    // Mended: a refused new record is taken back quietly and the caller
+    // hears OnNewRecord's error; the notifying undo ran the links' handlers,
+    // whose error replaced it.
+    LockScope undo([] {}, [this, PushedOut] { UndoInsertQuietly(PushedOut); });
     DoOnNewRecord();
-  } catch (...) {
-    UpdateCursorPos();
-    SetState(dsBrowse);
-    Resync({});
-    throw;
+    undo.Close();
   }
   Modified_ = false;
   DataEvent(deDataSetChange, 0);
   if (AfterInsert) AfterInsert(this);
   DoAfterScroll();
+}
+
+void TDataSet::UndoInsertQuietly(bool PushedOut) {
+  State_ = dsBrowse;
+  Modified_ = false;
+  try {
+    InternalCancel();
+  } catch (...) {
+    // The first error is the one the caller hears of.
+  }
+  // The new record's buffer goes back behind the window, and the record it
+  // pushed out of a full window, kept there, comes back.
+  if (!PushedOut && RecordCount_ > 0) --RecordCount_;
+  MoveBuffer(ActiveRecord_, RecordCount_);
+  if (ActiveRecord_ >= RecordCount_) ActiveRecord_ = std::max<Integer>(0, RecordCount_ - 1);
+  if (RecordCount_ == 0) {
+    Bof_ = true;
+    Eof_ = true;
+  }
+  StateNoticeOwed_ = true;
+  RecoverFromFailedFetch(0);
 }
 
 void TDataSet::DoOnNewRecord() {
@@ -903,9 +965,10 @@ void TDataSet::Insert() {
     buf.RecordId = before;
     buf.BookmarkFlag = beforeFlag == bfEOF ? bfEOF : bfInserted;
   }
-  if (RecordCount_ < BufferCount_) ++RecordCount_;
+  bool pushedOut = RecordCount_ >= BufferCount_;
+  if (!pushedOut) ++RecordCount_;
   InternalInsert();
-  EndInsertAppend();
+  EndInsertAppend(pushedOut);
 }
 
 void TDataSet::Append() {
@@ -918,7 +981,7 @@ void TDataSet::Append() {
   Bof_ = false;
   GetPriorRecords();
   InternalInsert();
-  EndInsertAppend();
+  EndInsertAppend(false);
 }
 
 void TDataSet::InternalPost() { CheckRequiredFields(); }
@@ -1000,7 +1063,7 @@ void TDataSet::ClearFields() {
 void TDataSet::SetFieldsFromValues(const std::vector<Variant>& Values) {
   if (!IsEditState(State_)) DatabaseError(SNotEditing, this);
   DisableControls();
-  TFinally enable([&] { EnableControls(); });
+  LockScope enable([this] { EnableControls(); }, [this] { EnableControlsQuietly(); });
   Integer n = std::min<Integer>(static_cast<Integer>(Values.size()), Fields_->Count());
   for (Integer i = 0; i < n; ++i) {
     const Variant& v = Values[static_cast<size_t>(i)];
@@ -1011,6 +1074,7 @@ void TDataSet::SetFieldsFromValues(const std::vector<Variant>& Values) {
     else
       f->SetValue(v);
   }
+  enable.Close();
 }
 
 void TDataSet::SetFields(const std::vector<Variant>& Values) { SetFieldsFromValues(Values); }
@@ -1045,9 +1109,45 @@ void TDataSet::EnableControls() {
   if (DisableState_ != dsInactive && State_ != dsInactive) DataEvent(EnableEvent_, 0);
 }
 
+void TDataSet::EnableControlsQuietly() {
+  if (DisableCount_ == 0) return;
+  if (--DisableCount_ != 0) return;
+  // Mended: the notices EnableControls sends are owed instead; a closed data
+  // set drops its links at once, since no notice comes until it opens.
+  if (State_ == dsInactive) {
+    if (DisableState_ != dsInactive) DropLinksQuietly();
+    return;
+  }
+  if (DisableState_ != State_) StateNoticeOwed_ = true;
+  ChangeNoticeOwed_ = true;
+}
+
 void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
   if (ComponentState().Contains(csDestroying) && Event != deUpdateState) return;
   bool notifySources = !(ControlsDisabled() || State_ == dsBlockRead);
+  // Owed notices go first: the sources' state, then the whole window in
+  // place of a notice about one record or a scroll.
+  if (notifySources && StateNoticeOwed_) {
+    StateNoticeOwed_ = false;
+    if (Event != deUpdateState) DataEvent(deUpdateState, 0);
+  }
+  if (notifySources && ChangeNoticeOwed_ && (Event == deDataSetScroll || Event == deRecordChange)) {
+    Event = deDataSetChange;
+    Info = 0;
+  }
+  // A notice about the window that a link's error cuts short is owed to the
+  // links after it; one about the whole window that every link heard pays
+  // what was owed.
+  bool viewNotice =
+      notifySources && (Event == deDataSetChange || Event == deDataSetScroll || Event == deLayoutChange);
+  bool delivered = false;
+  ScopeExit owe([&] {
+    if (!viewNotice) return;
+    if (!delivered)
+      ChangeNoticeOwed_ = true;
+    else if (Event != deDataSetScroll)
+      ChangeNoticeOwed_ = false;
+  });
   switch (Event) {
     case deFieldChange: {
       auto* field = reinterpret_cast<TField*>(Info);
@@ -1079,6 +1179,7 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
     else if (source->State() != dsInactive)
       source->NotifyLinkTypes(Event, Info, false);
   }
+  delivered = true;
 }
 
 void TDataSet::AddDataSource(TDataSource* Source) {

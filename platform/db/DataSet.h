@@ -22,6 +22,7 @@
 #include "platform/rtl/Components.h"
 #include "platform/rtl/Variants.h"
 
+class TBlobStream;
 class TDataSet;
 class TDataSource;
 class TDataSetField;
@@ -104,10 +105,9 @@ class TDataSet : public TComponent {
   void DisableControls();
   void EnableControls();
   // Drops one DisableControls without the events that EnableControls sends:
-  // for a scope left by an error, where nothing may raise.
-  void EnableControlsQuietly() {
-    if (DisableCount_ > 0) --DisableCount_;
-  }
+  // for a scope left by an error, where nothing may raise. The links hear
+  // what they missed with the data set's next notice.
+  void EnableControlsQuietly();
   bool ControlsDisabled() const { return DisableCount_ != 0; }
 
   // --- Fields -------------------------------------------------------------
@@ -171,7 +171,12 @@ class TDataSet : public TComponent {
   bool AutoCalcFields = true;
   // Brings FieldDefs up to date with the data set's structure.
   void InitFieldDefs();
-  TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode);
+  TBlobStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode);
+  // Whether setting Field's value now succeeds without running a handler:
+  // the data set is in edit or insert state, the field may be written and
+  // has no OnValidate or OnChange, no calculated field is worked out and no
+  // open data source passes the change on.
+  bool FieldWriteIsSilent(const TField* Field) const;
   // Tells the data sources, and through them the links.
   virtual void DataEvent(TDataEvent Event, NativeInt Info);
   // Moves the underlying cursor to the current record.
@@ -293,8 +298,10 @@ class TDataSet : public TComponent {
   // both. Field stays out of DestroyFields; its destructor takes it out of
   // the list.
   void CloseBeforeFreeing(TField* Field);
-  // The close of a field's destructor: no BeforeClose or AfterClose, whose
-  // errors could not be reported there.
+  // The close of a destructor: no BeforeClose or AfterClose, and the data
+  // sources and links drop their state without their handlers (ActiveChanged,
+  // OnStateChange), none of which could report an error there. They are
+  // owed those notices, which the next pass of the message loop delivers.
   void CloseWithoutHandlers();
   void SetUniDirectional(bool Value) { UniDirectional_ = Value; }
   void SetState(TDataSetState Value);
@@ -329,7 +336,13 @@ class TDataSet : public TComponent {
   void MoveBuffer(Integer CurIndex, Integer NewIndex);
   void SetCurrentRecord(Integer Index);
   void BeginInsertAppend();
-  void EndInsertAppend();
+  // PushedOut: the new record pushed the window's last record out (it waits
+  // behind the window).
+  void EndInsertAppend(bool PushedOut);
+  // OnNewRecord refused the new record: state back to browse, its buffer
+  // removed, the links' windows in line without a handler, the state and
+  // window notices owed.
+  void UndoInsertQuietly(bool PushedOut);
   void FreeFieldBuffers() {}
   void SetModified(bool Value) { Modified_ = Value; }
   void CheckRequiredFields();
@@ -340,6 +353,14 @@ class TDataSet : public TComponent {
   void AddDataSource(TDataSource* Source);
   void RemoveDataSource(TDataSource* Source);
   void SetFieldsFromValues(const std::vector<Variant>& Values);
+  // The sources and links learn that the data set is closed without any
+  // handler (see CloseWithoutHandlers).
+  void DropLinksQuietly();
+  // A fetch raised in a step that changes the window's rows, before the
+  // step's notice: the cursor is set again at the next fetch, the links'
+  // windows follow the rows (moved by Shift buffers, as a scroll notice
+  // says) without a handler, and the notice is owed.
+  void RecoverFromFailedFetch(Integer Shift);
 
   std::unique_ptr<TFields> Fields_;
   std::unique_ptr<TFields> AggFields_;
@@ -360,6 +381,10 @@ class TDataSet : public TComponent {
   TDataSetState DisableState_ = dsInactive;
   TDataEvent EnableEvent_ = deDataSetChange;
   Integer DisableCount_ = 0;
+  // Notices the links missed (a step failed before its notice, or controls
+  // were enabled quietly); the data set's next notice delivers them.
+  bool StateNoticeOwed_ = false;
+  bool ChangeNoticeOwed_ = false;
   bool Bof_ = true;
   bool Eof_ = true;
   bool Modified_ = false;

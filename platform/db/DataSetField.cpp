@@ -15,7 +15,10 @@ TDataSetField::~TDataSetField() {
     TDataSet* nested = NestedDataSet_;
     NestedDataSet_ = nullptr;
     if (nested->DataSetField_ == this) {
-      if (nested->Active() && !nested->ComponentState().Contains(csDestroying)) nested->Close();
+      // Mended: the nested data set closes without handlers; its close
+      // handlers and links' reactions ran from this destructor, where their
+      // error could reach no one.
+      if (nested->Active() && !nested->ComponentState().Contains(csDestroying)) nested->CloseWithoutHandlers();
       nested->DataSetField_ = nullptr;
     }
   }

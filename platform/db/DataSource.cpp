@@ -1,10 +1,31 @@
 #include "platform/db/DataSource.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DbConsts.h"
 #include "platform/forms/ActnList.h"
+#include "platform/forms/Forms.h"
+
+namespace {
+
+struct TOwedNotice {
+  TDataSource* Source;
+  TDataLink* Link;
+};
+
+// Never destroyed: links freed during the program's exit still look here.
+std::vector<TOwedNotice>& OwedNotices() {
+  static auto* notices = new std::vector<TOwedNotice>;
+  return *notices;
+}
+
+}  // namespace
+
+bool FreedInsideDestructor(const TComponent* Component) {
+  return Component->ComponentState().Contains(csDestroying) || std::uncaught_exceptions() > 0;
+}
 
 // ---------------------------------------------------------------------------
 // TDataSource
@@ -22,9 +43,21 @@ VXN_PUBLISH(TDataSource) {
 
 TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
 
+void TDataSource::BeforeDestruction() {
+  bool quiet = FreedInsideDestructor(this);
+  TComponent::BeforeDestruction();
+  // Freed by code that hears an error: the links hear that the source leaves.
+  if (!quiet) SetDataSet(nullptr);
+}
+
 TDataSource::~TDataSource() {
   Destroying();
   OnStateChange = nullptr;
+  // Mended: the links that stay are cut loose without their reactions, which
+  // ran in this destructor where their error could reach no one; the message
+  // loop tells them.
+  DropStateQuietly();
+  ForgetOwedNotice(this);
   SetDataSet(nullptr);
   while (!DataLinks_.empty()) DataLinks_.back()->SetDataSource(nullptr);
 }
@@ -73,11 +106,48 @@ void TDataSource::SetState(TDataSetState Value) {
   if (State_ == Value) return;
   TDataSetState prior = State_;
   State_ = Value;
+  ForgetOwedNotice(this);
   NotifyLinkTypes(deUpdateState, 0, false);
   NotifyLinkTypes(deUpdateState, 0, true);
   if (ComponentState().Contains(csDestroying)) return;
   if (OnStateChange) OnStateChange(this);
   if (prior == dsInactive && OnDataChange) OnDataChange(this, nullptr);
+}
+
+void TDataSource::DropStateQuietly() {
+  bool wasActive = State_ != dsInactive;
+  State_ = dsInactive;
+  std::vector<TDataLink*> links = DataLinks_;
+  for (TDataLink* link : links)
+    if (std::find(DataLinks_.begin(), DataLinks_.end(), link) != DataLinks_.end()) link->DropStateQuietly();
+  if (wasActive && !ComponentState().Contains(csDestroying)) OweNotice(this, nullptr);
+}
+
+void TDataSource::DeliverOwedNotice() {
+  if (!ComponentState().Contains(csDestroying) && OnStateChange) OnStateChange(this);
+}
+
+void TDataSource::OweNotice(TDataSource* Source, TDataLink* Link) {
+  OwedNotices().push_back({Source, Link});
+  if (Application) Application->PostStep(&TDataSource::DeliverOldestOwedNotice);
+}
+
+void TDataSource::DeliverOldestOwedNotice() {
+  auto& notices = OwedNotices();
+  if (notices.empty()) return;
+  TOwedNotice notice = notices.front();
+  notices.erase(notices.begin());
+  if (notice.Link)
+    notice.Link->DeliverOwedNotice();
+  else
+    notice.Source->DeliverOwedNotice();
+}
+
+void TDataSource::ForgetOwedNotice(const TPersistent* Who) {
+  auto& notices = OwedNotices();
+  std::erase_if(notices, [Who](const TOwedNotice& n) {
+    return n.Link ? static_cast<const TPersistent*>(n.Link) == Who : static_cast<const TPersistent*>(n.Source) == Who;
+  });
 }
 
 void TDataSource::DataEvent(TDataEvent Event, NativeInt Info) {
@@ -147,6 +217,7 @@ void TDataSource::Notification(TComponent* AComponent, TOperation Operation) {
 VXN_IMPLEMENT_CLASS(TDataLink, TPersistent)
 
 TDataLink::~TDataLink() {
+  TDataSource::ForgetOwedNotice(this);
   Active_ = false;
   Editing_ = false;
   DataSourceFixed_ = false;
@@ -231,11 +302,32 @@ void TDataLink::UpdateState() {
 void TDataLink::SetActive(bool Value) {
   if (Active_ == Value) return;
   Active_ = Value;
+  // This notice supersedes one owed.
+  TDataSource::ForgetOwedNotice(this);
+  EditingNoticeOwed_ = false;
   if (Value)
     UpdateRange();
   else
     FirstRecord_ = 0;
   ActiveChanged();
+}
+
+void TDataLink::DropStateQuietly() {
+  bool editing = Editing_;
+  Editing_ = false;
+  if (!Active_) return;
+  Active_ = false;
+  FirstRecord_ = 0;
+  EditingNoticeOwed_ = editing;
+  TDataSource::OweNotice(nullptr, this);
+  ClosedQuietly();
+}
+
+void TDataLink::DeliverOwedNotice() {
+  bool editing = EditingNoticeOwed_;
+  EditingNoticeOwed_ = false;
+  ActiveChanged();
+  if (editing) EditingChanged();
 }
 
 void TDataLink::SetEditing(bool Value) {

@@ -17,12 +17,21 @@ class TField;
 
 using TDataChangeEvent = TDelegate<void(TObject* Sender, TField* Field)>;
 
+// Whether a component being freed goes inside a destructor (its owner's, or
+// while an error unwinds), where no handler may run: a data set or data
+// source freed there cuts its links loose quietly.
+bool FreedInsideDestructor(const TComponent* Component);
+
 class TDataSource : public TComponent {
   VXN_DECLARE_CLASS(TDataSource)
 
  public:
   explicit TDataSource(TComponent* AOwner);
   ~TDataSource() override;
+  // Freed by code that can hear an error, the source leaves its data set
+  // with the links' notices; freed inside a destructor or while an error
+  // unwinds, the links are cut loose quietly and told from the message loop.
+  void BeforeDestruction() override;
 
   TDataSet* DataSet() const { return DataSet_; }
   void SetDataSet(TDataSet* ADataSet);
@@ -53,6 +62,7 @@ class TDataSource : public TComponent {
 
  protected:
   friend class TDataLink;
+  friend class TDataSet;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
@@ -60,6 +70,18 @@ class TDataSource : public TComponent {
   void RemoveDataLink(TDataLink* Link);
   void UpdateState();
   void SetState(TDataSetState Value);
+  // The data set closed where no handler may run: this source and its links
+  // become inactive without OnStateChange or the links' reactions, which
+  // they are owed: the message loop delivers them (see DeliverOwedNotice).
+  void DropStateQuietly();
+  // Tells the source what DropStateQuietly kept from it: OnStateChange.
+  void DeliverOwedNotice();
+  // The sources and links owed a notice, in the order a notifying close
+  // tells them; each owed notice posts one step to the message loop, which
+  // delivers the oldest. Who leaves or hears a newer notice is forgotten.
+  static void OweNotice(TDataSource* Source, TDataLink* Link);
+  static void DeliverOldestOwedNotice();
+  static void ForgetOwedNotice(const TPersistent* Who);
 
   TDataSet* DataSet_ = nullptr;
   bool Enabled_ = true;
@@ -141,9 +163,15 @@ class TDataLink : public TPersistent {
   // data set's window.
   void UpdateRange();
   void AdjustFirstRecord(Integer Delta) { FirstRecord_ += Delta; }
+  // The data set closed where no handler may run (the link is already
+  // inactive): a link that must follow the close does it quietly here. It
+  // hears ActiveChanged (and EditingChanged) from the message loop later.
+  virtual void ClosedQuietly() {}
 
  private:
   void UpdateState();
+  void DropStateQuietly();
+  void DeliverOwedNotice();
   void SetActive(bool Value);
   void SetEditing(bool Value);
 
@@ -156,4 +184,6 @@ class TDataLink : public TPersistent {
   bool Updating_ = false;
   bool VisualControl_ = false;
   bool DataSourceFixed_ = false;
+  // Dropped quietly while editing: EditingChanged is owed with ActiveChanged.
+  bool EditingNoticeOwed_ = false;
 };

@@ -102,9 +102,10 @@ void TField::BeforeDestruction() {
 TField::~TField() {
   if (!DataSet_) return;
   (FieldKind_ == fkAggregate ? DataSet_->AggFields() : DataSet_->Fields()).Remove(this);
-  // Closing here runs no close handler, which could not report an error,
-  // and comes after the field has left the fields, so that a close that
-  // frees the default fields does not free this one a second time.
+  // Closing here runs no handler (close handlers, the links' and sources'
+  // reactions), which could not report an error, and comes after the field
+  // has left the fields, so that a close that frees the default fields does
+  // not free this one a second time.
   if (DataSet_->Active() && !DataSet_->ComponentState().Contains(csDestroying)) DataSet_->CloseWithoutHandlers();
   DataSet_ = nullptr;
 }

@@ -39,6 +39,10 @@ class TMasterDataLink : public TDataLink {
   void CheckBrowseMode() override;
   void LayoutChanged() override { ActiveChanged(); }
   void RecordChanged(TField* Field) override;
+  // A master closed without handlers: the fields go without OnMasterDisable;
+  // the detail keeps its records until the message loop delivers the owed
+  // ActiveChanged (or the master opens again first).
+  void ClosedQuietly() override { Fields_.clear(); }
 
  private:
   TDataSet* DetailDataSet_;

@@ -66,6 +66,8 @@ int DefaultMessageBox(const std::string& Text, const std::string& Caption, UINT 
 
 // Posted to the application window for SIGTERM, SIGINT and SIGHUP.
 constexpr UINT kTerminationSignalMessage = CM_BASE + 0x100;
+// Posted to the application window for each step of PostStep.
+constexpr UINT kRunStepMessage = CM_BASE + 0x101;
 
 constexpr UINT_PTR kHintShowTimer = 1;
 constexpr UINT_PTR kHintHideTimer = 2;
@@ -326,6 +328,16 @@ void TApplication::WndProc(TMessage& Message) {
       if (MainForm_) MainForm_->Perform(WM_CLOSE, 0, 0);
       Terminate();
       return;
+    case kRunStepMessage: {
+      if (Steps_.empty()) return;
+      std::function<void()> step = std::move(Steps_.front());
+      Steps_.pop_front();
+      // The rest run after the messages this step may post, even when it
+      // raises; a message lost with a destroyed window is made up here.
+      if (!Steps_.empty()) PostMessage(Handle_, kRunStepMessage, 0, 0);
+      step();
+      return;
+    }
     case WM_NCDESTROY: {
       // Destroyed from outside (a test tearing down every window): the next
       // use makes a new one.
@@ -341,6 +353,12 @@ void TApplication::WndProc(TMessage& Message) {
 
 void TApplication::HookMainWindow(TWindowHook Hook) {
   if (std::find(Hooks_.begin(), Hooks_.end(), Hook) == Hooks_.end()) Hooks_.push_back(Hook);
+}
+
+void TApplication::PostStep(std::function<void()> Step) {
+  if (ComponentState().Contains(csDestroying)) return;
+  Steps_.push_back(std::move(Step));
+  PostMessage(Handle(), kRunStepMessage, 0, 0);
 }
 
 void TApplication::UnhookMainWindow(TWindowHook Hook) {

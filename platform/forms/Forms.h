@@ -3,6 +3,7 @@
 // and data modules.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <functional>
 #include <string>
@@ -101,6 +102,11 @@ class TApplication : public TComponent {
   void Restore();
   void HookMainWindow(TWindowHook Hook);
   void UnhookMainWindow(TWindowHook Hook);
+  // Runs Step from the message loop, after the messages already queued, one
+  // step a message in the order posted: work owed by a place where nothing
+  // may raise or run a handler (a destructor). The step's error is reported
+  // as the loop reports its errors. An application being freed drops it.
+  void PostStep(std::function<void()> Step);
 
   // Exceptions: HandleException is called inside a catch block; it passes
   // the exception to OnException or, without a handler, to ShowException.
@@ -159,6 +165,7 @@ class TApplication : public TComponent {
   bool Terminated_ = false;
   bool Running_ = false;
   std::vector<TWindowHook> Hooks_;
+  std::deque<std::function<void()>> Steps_;
   std::string Hint_;
   bool ShowHint_ = true;
   OwnedObject<THintWindow> HintWindow_;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/rtl/LockScope.h"
 #include "platform/rtl/ObjectHandles.h"
 #include "platform/rtl/ScopeExit.h"
 #include "suite/data/DataControllerUpdate.h"
-#include "suite/data/LockScope.h"
 #include "suite/data/cxDataConsts.h"
 #include "suite/data/cxCustomRecordSource.h"
 #include "suite/data/cxDataControllerNotifier.h"
@@ -394,7 +394,7 @@ void TcxCustomDataController::LoadData() {
       FProvider->LockDataChanged();
       // Mended: the lock ends after the load, so that an error of the source's
       // notices reaches the caller; an error of the load ends it quietly.
-      data::LockScope unlock([this] { FProvider->UnlockDataChanged(); },
+      LockScope unlock([this] { FProvider->UnlockDataChanged(); },
                              [this] { FProvider->UnlockDataChangedQuiet(); });
       FProvider->SavePosition();
       // The source goes back to its position after the load. An error while

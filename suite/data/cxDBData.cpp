@@ -9,10 +9,10 @@
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
 #include "platform/forms/ActnList.h"
+#include "platform/rtl/LockScope.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
 #include "suite/data/DataControllerUpdate.h"
-#include "suite/data/LockScope.h"
 #include "suite/data/cxDataConsts.h"
 #include "suite/data/cxDataControllerNotifier.h"
 #include "suite/data/cxDataLocateObjects.h"
@@ -106,7 +106,7 @@ TParams* ParamsOf(TDataSet* ADataSet) {
 // reaches the caller; a scope left by an error turns them on quietly.
 auto ControlsOff(TDataSet* ADataSet) {
   ADataSet->DisableControls();
-  return data::LockScope([ADataSet] { ADataSet->EnableControls(); },
+  return LockScope([ADataSet] { ADataSet->EnableControls(); },
                          [ADataSet] { ADataSet->EnableControlsQuietly(); });
 }
 
@@ -664,7 +664,7 @@ bool TcxDBDataProvider::LocateByDisplayText(const std::string& AText, bool AForw
     LockDataChanged();
     // Mended: the data links and handlers that the end of the lock runs may
     // raise; the lock ends after the search so that their error reaches the caller.
-    data::LockScope unlock([this] { UnlockDataChanged(); }, [this] { UnlockDataChangedQuiet(); });
+    LockScope unlock([this] { UnlockDataChanged(); }, [this] { UnlockDataChangedQuiet(); });
     SavePosition();
     std::string circleMark;
     bool stop = false;
@@ -2627,7 +2627,7 @@ bool TcxDBDataProvider::HasDetailRecords(Integer ARecordIndex, Integer ARelation
   provider->LockDataChanged();
   // Mended: the lock ends after the look-up, so that an error of the data
   // links and handlers it runs reaches the caller.
-  data::LockScope unlock([provider] { provider->UnlockDataChanged(); },
+  LockScope unlock([provider] { provider->UnlockDataChanged(); },
                          [provider] { provider->UnlockDataChangedQuiet(); });
   provider->SavePosition();
   hasRecords = dataSet->Locate(detail->EffectiveDetailLinkFieldNames(), keys, {});
@@ -2678,7 +2678,7 @@ void TcxDBDataController::CheckDetailQuery() {
   provider->LockDataChanged();
   // Mended: the lock ends after the reopening, so that an error of the data
   // links and handlers it runs reaches the caller.
-  data::LockScope unlock([provider] { provider->UnlockDataChanged(); },
+  LockScope unlock([provider] { provider->UnlockDataChanged(); },
                          [provider] { provider->UnlockDataChangedQuiet(); });
   {
     FDetailQueryReopening = true;

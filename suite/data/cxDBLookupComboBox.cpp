@@ -1,7 +1,7 @@
 #include "suite/data/cxDBLookupComboBox.h"
 
+#include "platform/rtl/LockScope.h"
 #include "platform/rtl/ScopeExit.h"
-#include "suite/data/LockScope.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/win/Input.h"
 #include "platform/win/WinUser.h"
@@ -102,7 +102,7 @@ void TcxLookupComboBoxProperties::Assign(TPersistent* Source) {
   LockChanges();
   // Mended: the properties-changed handler that the end of the lock runs may
   // raise; the lock ends after the copy so that its error reaches the caller.
-  data::LockScope unlock([this] { UnlockChanges(true); }, [this] { UnlockChanges(false); });
+  LockScope unlock([this] { UnlockChanges(true); }, [this] { UnlockChanges(false); });
   SetGridMode(source->GridMode());
   SetListOptions(source->ListOptions());
   if (!DefinedByLookupField()) {

@@ -2,8 +2,8 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetField.h"
+#include "platform/rtl/LockScope.h"
 #include "platform/rtl/ScopeExit.h"
-#include "suite/data/LockScope.h"
 #include "suite/data/cxDBDataUtils.h"
 #include "suite/data/cxDataConsts.h"
 #include "suite/data/cxDBEditDefaultValuesProvider.h"
@@ -46,7 +46,7 @@ void TcxCustomDBLookupEditProperties::Assign(TPersistent* Source) {
   LockChanges();
   // Mended: the properties-changed handler that the end of the lock runs may
   // raise; the lock ends after the copy so that its error reaches the caller.
-  data::LockScope unlock([this] { UnlockChanges(true); }, [this] { UnlockChanges(false); });
+  LockScope unlock([this] { UnlockChanges(true); }, [this] { UnlockChanges(false); });
   TcxCustomLookupEditProperties::Assign(Source);
   if (!DefinedByLookupField()) SetKeyFieldNames(source->KeyFieldNames());
   unlock.Close();
@@ -330,7 +330,7 @@ void TcxCustomDBLookupEditProperties::SetListFieldNames(const std::string& Value
     // Mended: the update ends after the columns are made, where an error of
     // the list's handlers reaches the caller.
     BeginListColumnsUpdate();
-    data::LockScope update([this] { EndListColumnsUpdate(); }, [this] { CancelListColumnsUpdate(); });
+    LockScope update([this] { EndListColumnsUpdate(); }, [this] { CancelListColumnsUpdate(); });
     CreateListColumns(Value);
     EnsureLookupResultColumn();
     ClampListFieldIndex();

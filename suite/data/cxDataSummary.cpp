@@ -4,10 +4,10 @@
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Formatting.h"
+#include "platform/rtl/LockScope.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/data/DataControllerUpdate.h"
-#include "suite/data/LockScope.h"
 #include "suite/data/cxCustomDataController.h"
 #include "suite/data/cxDataConsts.h"
 #include "suite/data/cxDataFocusing.h"
@@ -483,7 +483,7 @@ void TcxDataSummary::Assign(TPersistent* Source) {
   LockUpdates();
   // Mended: the summary handlers that the end of the lock runs may raise; the
   // lock ends after the copy so that their error reaches the caller.
-  data::LockScope unlock([this] { UnlockUpdates(); }, [this] { UnlockUpdatesOnError(); });
+  LockScope unlock([this] { UnlockUpdates(); }, [this] { UnlockUpdatesOnError(); });
   FDefaultGroupSummaryItems->Assign(source->DefaultGroupSummaryItems());
   FFooterSummaryItems->Assign(source->FooterSummaryItems());
   FSummaryGroups->Assign(source->SummaryGroups());
@@ -503,7 +503,7 @@ void TcxDataSummary::UnlockUpdates() {
     Changed(false);
     return;
   }
-  data::LockScope update([this] { FController->EndUpdating(); },
+  LockScope update([this] { FController->EndUpdating(); },
                          [this] { FController->DataControllerInfo()->CancelUpdate(); });
   Changed(false);
   update.Close();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rtl/LockScope.h"
 #include "platform/rtl/ScopeExit.h"
-#include "suite/data/LockScope.h"
 #include "suite/data/cxLookupEditLookupData.h"
 #include "suite/foundation/cxVariants.h"
 
@@ -38,7 +38,7 @@ void TcxCustomLookupEditProperties::Assign(TPersistent* Source) {
   LockChanges();
   // Mended: the properties-changed handler that the end of the lock runs may
   // raise; the lock ends after the copy so that its error reaches the caller.
-  data::LockScope unlock([this] { UnlockChanges(true); }, [this] { UnlockChanges(false); });
+  LockScope unlock([this] { UnlockChanges(true); }, [this] { UnlockChanges(false); });
   TcxCustomComboBoxProperties::Assign(Source);
   // A list defined by a lookup field keeps the field's column.
   if (!DefinedByLookupField()) AssignListFieldIndex(source->ListFieldIndex());

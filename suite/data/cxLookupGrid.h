@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/rtl/OwnedObject.h"
-#include "suite/data/LockScope.h"
+#include "platform/rtl/LockScope.h"
 #include "suite/data/cxCustomDataController.h"
 #include "suite/data/cxLookupGridColumn.h"
 #include "suite/data/cxLookupGridViewInfo.h"
@@ -45,7 +45,7 @@ class TcxCustomLookupGrid : public TcxControl {
   // the handlers reaches the caller; a scope left by an error ends it quietly.
   auto LockChangesForScope() {
     LockChanges();
-    return data::LockScope([this] { UnlockChanges(); }, [this] { UnlockChangesQuiet(); });
+    return LockScope([this] { UnlockChanges(); }, [this] { UnlockChangesQuiet(); });
   }
   Integer LockCount() const { return FLockCount; }
   bool IsGridDestroying() const { return ComponentState().Contains(csDestroying); }

@@ -1,9 +1,9 @@
 #include "suite/data/cxLookupGridColumn.h"
 
+#include "platform/rtl/LockScope.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/UpdateBracket.h"
-#include "suite/data/LockScope.h"
 #include "suite/data/cxLookupGrid.h"
 #include "suite/data/cxLookupGridViewInfo.h"
 #include "suite/editors/cxEditRegisteredRepositoryItems.h"
@@ -283,7 +283,7 @@ void TcxLookupGridColumns::BeginUpdate() {
 
 void TcxLookupGridColumns::EndUpdate() {
   const bool unlock = FGrid && !FGrid->IsGridDestroying();
-  data::LockScope lock([this, unlock] { if (unlock) FGrid->UnlockChanges(); },
+  LockScope lock([this, unlock] { if (unlock) FGrid->UnlockChanges(); },
                        [this, unlock] { if (unlock) FGrid->UnlockChangesQuiet(); });
   TCollection::EndUpdate();
   lock.Close();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/db/DbFixture.h"
+#include "platform/db/DataSetField.h"
+#include "platform/db/MasterDataLink.h"
 #include "platform/db/StdFields.h"
+#include "tests/platform/db/DbFixture.h"
 
 namespace {
 
@@ -188,6 +190,86 @@ TEST_F(FreeingAFieldTest, AFieldFreedWithItsOwnerClosesWithoutHandlers) {
   ds->Open();
   EXPECT_EQ(ds->FieldByName("Qty")->AsInteger(), 1);
   refuse_ = false;
+}
+
+// A link and a source whose reactions to the state raise while refusing.
+class TStateWatch : public TDataLink {
+ public:
+  bool Refuse = true;
+  int Changes = 0;
+  void StateChanged(TObject*) { Heard(); }
+
+ protected:
+  void ActiveChanged() override { Heard(); }
+
+ private:
+  void Heard() {
+    ++Changes;
+    if (Refuse) throw EDatabaseError("state refused");
+  }
+};
+
+// The owner of an open data set's fields goes: the data set, its nested data
+// set and their sources and links are closed without one handler, and hear
+// of it from the message loop, or when the data set opens again first. The
+// nested data set closes with its field, or, when a plain field goes alone,
+// with its parent.
+TEST_F(FreeingAFieldTest, AFieldFreedWithItsOwnerTellsLinksAndNestedDataSetsQuietly) {
+  for (bool apart : {false, true}) {
+    SCOPED_TRACE(apart ? "the plain field goes alone" : "the nested data set's field goes first");
+    beforeCloses_ = afterCloses_ = 0;
+    TADODataSet* orders = MakeTable(apart ? "Orders2" : "Orders", "OrderID:I;Lines:N");
+    TFieldDefs& child = orders->FieldDefs().Find("Lines")->ChildDefs();
+    child.Add("Item", ftString, 10);
+    // An owner frees its components last made first.
+    auto* fieldOwner = new TComponent(nullptr);
+    auto* linesOwner = apart ? new TComponent(nullptr) : fieldOwner;
+    orders->FieldDefs()[0]->CreateField(fieldOwner, orders);
+    orders->FieldDefs()[1]->CreateField(linesOwner, orders);
+    TStateWatch ordersLink, linesLink;
+    auto* source = new TDataSource(Owner());
+    source->SetDataSet(orders);
+    source->OnStateChange = TNotifyEvent(&ordersLink, &TStateWatch::StateChanged);
+    ordersLink.Refuse = linesLink.Refuse = false;
+    ordersLink.SetDataSource(source);
+    TMasterDataLink master(nullptr);
+    master.SetFieldNames("OrderID");
+    master.SetDataSource(source);
+    Watch(orders);
+    orders->Open();
+    AddRows(orders, {{1}});
+    TDataSet* lines = static_cast<TDataSetField*>(orders->FieldByName("Lines"))->NestedDataSet();
+    Watch(lines);
+    lines->Open();
+    AddRows(lines, {{"bolt"}});
+    auto* linesSource = new TDataSource(Owner());
+    linesSource->SetDataSet(lines);
+    linesLink.SetDataSource(linesSource);
+    ordersLink.Changes = linesLink.Changes = 0;
+    refuse_ = ordersLink.Refuse = linesLink.Refuse = true;
+
+    fieldOwner->Free();
+    EXPECT_FALSE(orders->Active());
+    EXPECT_FALSE(lines->Active());
+    EXPECT_EQ(source->State(), dsInactive);
+    EXPECT_EQ(linesSource->State(), dsInactive);
+    EXPECT_FALSE(ordersLink.Active());
+    EXPECT_FALSE(linesLink.Active());
+    EXPECT_TRUE(master.Fields().empty());  // the freed field is not held
+    EXPECT_EQ(ordersLink.Changes + linesLink.Changes + beforeCloses_ + afterCloses_, 0);
+    if (apart) linesOwner->Free();
+
+    // Opened again, the links and the source hear of it on the normal path.
+    refuse_ = ordersLink.Refuse = linesLink.Refuse = false;
+    orders->Open();
+    EXPECT_TRUE(ordersLink.Active());
+    EXPECT_EQ(ordersLink.Changes, 2);  // the link's ActiveChanged and the source's OnStateChange
+    EXPECT_EQ(orders->FieldByName("OrderID")->AsInteger(), 1);
+    EXPECT_EQ(master.Fields(), std::vector<TField*>{orders->FieldByName("OrderID")});
+    TDataSet* linesAgain = static_cast<TDataSetField*>(orders->FieldByName("Lines"))->NestedDataSet();
+    linesAgain->Open();
+    EXPECT_EQ(linesAgain->FieldByName("Item")->AsString(), "bolt");
+  }
 }
 
 }  // namespace

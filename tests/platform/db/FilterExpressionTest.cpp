@@ -155,6 +155,30 @@ TEST_F(FilterExpressionTest, FilterRecordEventAndRefiltering) {
   EXPECT_TRUE(ds_->Bof());  // changing the filter goes to the first record
 }
 
+// A filter handler that raises while a new filter chooses the records keeps
+// the filter and the records shown before, for later views too.
+TEST_F(FilterExpressionTest, ARaisingFilterHandlerKeepsTheFilterBefore) {
+  struct Handler : TObject {
+    bool Refuse = false;
+    void OnFilter(TDataSet* ds, bool& accept) {
+      if (Refuse && ds->FieldByName("Name")->AsString() == "Jackson") throw EDatabaseError("filter refused");
+      accept = true;
+    }
+  } h;
+  EXPECT_EQ(Pass("Qty > 3"), "O'Brien,Jackson");
+  ds_->SetOnFilterRecord(TFilterRecordEvent(&h, &Handler::OnFilter));
+  h.Refuse = true;
+  EXPECT_EQ(ErrorOf([&] { ds_->SetFilter("Qty > 5"); }), "filter refused");
+  h.Refuse = false;
+  EXPECT_EQ(ds_->Filter(), "Qty > 3");
+  EXPECT_EQ(ds_->RecordCount(), 2);
+  // A new order shows the records again, through the filter still in force.
+  ds_->SetIndexFieldNames("Name");
+  std::string names;
+  for (const std::string& n : Column(ds_, "Name")) names += (names.empty() ? "" : ",") + n;
+  EXPECT_EQ(names, "Jackson,O'Brien");
+}
+
 // A date outside the years 100..9999 has no text: a text comparison with it
 // is unknown instead of an error (found by the fuzz target).
 TEST_F(FilterExpressionTest, ValuesWithoutTextAreUnknown) {

@@ -7,6 +7,7 @@
 #include "tests/platform/forms/FormsFixture.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Resources.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SystemCalls.h"
 #include "platform/forms/CustomForms.h"
 #include "platform/win/GdiSurface.h"
@@ -111,6 +112,40 @@ TEST_F(ApplicationTest, PostedMessagesWaitOnTheApplicationWindow) {
   win::PostMessage(app, win::WM_USER + 4, 0, 0);
   Pump();
   EXPECT_EQ(log.seen, std::vector<std::string>{"loop 4"});
+}
+
+// Steps posted to the application run from the loop, after the messages
+// queued before them and in the order posted; a step's error is reported as
+// the loop's errors are and the steps after it still run.
+TEST_F(ApplicationTest, PostedStepsRunFromTheLoopInOrder) {
+  struct Log {
+    std::vector<std::string> seen;
+    void OnMessage(win::MSG& Msg, bool& Handled) {
+      if (Msg.message == win::WM_USER + 5) seen.push_back("message");
+      Handled = Msg.message == win::WM_USER + 5;
+    }
+    void OnException(TObject*, Exception* E) { seen.push_back("reported " + E->Message); }
+  } log;
+  TMessageEvent savedOnMessage = Application->OnMessage;
+  TExceptionEvent savedOnException = Application->OnException;
+  Application->OnMessage = TMessageEvent(&log, &Log::OnMessage);
+  Application->OnException = TExceptionEvent(&log, &Log::OnException);
+  ScopeExit restore([&] {
+    Application->OnMessage = savedOnMessage;
+    Application->OnException = savedOnException;
+  });
+  Pump();
+  win::PostMessage(Application->Handle(), win::WM_USER + 5, 0, 0);
+  Application->PostStep([&] {
+    log.seen.push_back("first");
+    Application->PostStep([&] { log.seen.push_back("posted by the first"); });
+    throw EConvertError("first failed");
+  });
+  Application->PostStep([&] { log.seen.push_back("second"); });
+  EXPECT_TRUE(log.seen.empty());
+  Pump();
+  EXPECT_EQ(log.seen, (std::vector<std::string>{"message", "first", "reported first failed", "second",
+                                                 "posted by the first"}));
 }
 
 struct TCounter {

@@ -12,6 +12,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/StdFields.h"
 #include "platform/forms/ActnList.h"
+#include "platform/forms/Forms.h"
 #include "platform/rtl/ScopeExit.h"
 #include "suite/data/cxDataSearch.h"
 #include "suite/data/cxDataSummary.h"
@@ -162,6 +163,41 @@ TEST_F(DBBindingTest, TheBindingsErrorsComeFromTheStringTable) {
   EXPECT_EQ(ErrorOf([&] { dc->SelectedBookmark(0); }), "<DataController not in GridMode>");
   EXPECT_EQ(ErrorOf([&] { dc->DBField(missing)->AddSubField(dc->DBField(pair)->SubFields(0)); }),
             "<ADataField.FParentField <> nil>");
+}
+
+// A data set freed with its form runs none of the controller's handlers in
+// that destructor: the next pass of the message loop tells the controller,
+// which shows no records then; a handler's error is reported there.
+TEST_F(DBBindingTest, ADataSetFreedWithItsFormLeavesTheControllerFromTheMessageLoop) {
+  struct Handlers : TObject {
+    int Changes = 0;
+    std::vector<std::string> Errors;
+    void DataChanged(TObject*) {
+      ++Changes;
+      throw Exception("handler failed");
+    }
+    void Report(TObject*, Exception* E) { Errors.push_back(E->Message); }
+  } h;
+  TExceptionEvent savedOnException = Application->OnException;
+  Application->OnException = TExceptionEvent(&h, &Handlers::Report);
+  ScopeExit restore([&] { Application->OnException = savedOnException; });
+  Application->ProcessMessages();
+  auto* form = new TComponent(nullptr);
+  TADODataSet* orders = tables.Table(kOrderFields, OrderRows());
+  tables.Owner()->RemoveComponent(orders);
+  form->InsertComponent(orders);
+  Integer id = dc->AddColumn("ID");
+  dc->SetDataSource(tables.Source(orders));
+  ASSERT_EQ(dc->GetRecordCount(), 10);
+  ASSERT_EQ(dc->FocusedValue(id), Variant(0));
+  dc->OnDataChanged = TNotifyEvent(&h, &Handlers::DataChanged);
+  form->Free();
+  EXPECT_EQ(h.Changes, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(dc->GetRecordCount(), 0);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), -1);
+  EXPECT_GE(h.Changes, 1);
+  EXPECT_EQ(h.Errors, std::vector<std::string>{"handler failed"});
 }
 
 // Counts the data-change notices of a data source; raises while armed.

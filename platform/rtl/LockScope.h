@@ -7,8 +7,6 @@
 
 #include <utility>
 
-namespace data {
-
 template <typename CloseStep, typename QuietStep>
 class LockScope {
  public:
@@ -30,5 +28,3 @@ class LockScope {
   QuietStep quiet_;
   bool held_ = true;
 };
-
-}  // namespace data
