@@ -252,7 +252,9 @@ TEST_F(DataSourceTest, AStepThatRaisesLeavesTheLinksInStep) {
     Integer prior = 0, number = 0;
     for (const std::string& name : names) {
       if (!TryStrToInt(name.substr(1), number)) continue;  // a new record
-      if (prior) EXPECT_EQ(number, prior + 1) << name;
+      if (prior) {
+        EXPECT_EQ(number, prior + 1) << name;
+      }
       prior = number;
     }
   };
@@ -453,7 +455,9 @@ TEST_F(DataSourceTest, ARefusedNewRecordIsTakenBackQuietly) {
     std::vector<std::string> expected;
     for (int i = 1; ds == ten && i <= 10; ++i) expected.push_back("r" + std::to_string(i));
     EXPECT_EQ(Column(ds, "Name"), expected);
-    if (ds == ten) EXPECT_EQ(grid.WindowValues("Name"), (std::vector<std::string>{"r8", "r9", "r10"}));
+    if (ds == ten) {
+      EXPECT_EQ(grid.WindowValues("Name"), (std::vector<std::string>{"r8", "r9", "r10"}));
+    }
     grid.SetDataSource(nullptr);
     ds->Close();
     source->Free();
@@ -552,7 +556,9 @@ TEST_F(DataSourceTest, AFreeInsideADestructorTellsTheLinksFromTheMessageLoop) {
     EXPECT_FALSE(link.Editing());
     EXPECT_EQ(link.DataSet(), nullptr);
     EXPECT_EQ(link.RecordCount(), 0);
-    if (!c.DataSetOnForm) EXPECT_EQ(link.DataSource(), nullptr);
+    if (!c.DataSetOnForm) {
+      EXPECT_EQ(link.DataSource(), nullptr);
+    }
     Application->ProcessMessages();
     EXPECT_EQ(link.Take(), c.HeardFromTheLoop);
     EXPECT_EQ(reports.Errors, *c.Reported ? std::vector<std::string>{c.Reported} : std::vector<std::string>{});
