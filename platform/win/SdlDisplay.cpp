@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -813,6 +815,21 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(std::string* error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  // Mended: when no display server answers, SDL goes on to drivers that draw
+  // nowhere, and the program ran with no window anyone could see. Those
+  // drivers are taken only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(asked && *asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (error)
+      *error = std::string("no display server answered (DISPLAY \"") + (x ? x : "") + "\", WAYLAND_DISPLAY \"" +
+               (wayland ? wayland : "") + "\")";
     return nullptr;
   }
   float dpi = 0;

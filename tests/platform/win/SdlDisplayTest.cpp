@@ -6,8 +6,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/win/UserFixture.h"
 #include "platform/win/Clipboard.h"
@@ -427,6 +429,38 @@ TEST(SdlDisplaySignals, OpeningTheDisplayLeavesTheSignalsAlone) {
   unsetenv("SDL_VIDEODRIVER");
   EXPECT_EQ(after[0], before[0]);
   EXPECT_EQ(after[1], before[1]);
+}
+
+// With no display server to answer, opening the display fails and says so,
+// instead of SDL's drawing nowhere (a program nobody could see); a driver
+// that draws nowhere is still taken when asked for by name.
+TEST(SdlDisplayOpening, NoDisplayServerAnsweringIsAFailureThatSaysSo) {
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::string saved[3];
+  bool had[3] = {};
+  for (int i = 0; i < 3; ++i)
+    if (const char* v = std::getenv(names[i])) {
+      had[i] = true;
+      saved[i] = v;
+    }
+  ScopeExit restore([&] {
+    for (int i = 0; i < 3; ++i) {
+      if (had[i])
+        setenv(names[i], saved[i].c_str(), 1);
+      else
+        unsetenv(names[i]);
+    }
+  });
+  // A display number no server here listens on, and no Wayland socket.
+  setenv("DISPLAY", ":65001", 1);
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  std::string error;
+  EXPECT_FALSE(OpenSdlDisplay(&error));
+  EXPECT_NE(error.find("no display server answered (DISPLAY \":65001\""), std::string::npos) << error;
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::unique_ptr<DisplayBackend> asked = OpenSdlDisplay(&error);
+  EXPECT_TRUE(asked) << error;
 }
 
 // A display of twice the density: the layer keeps its pixels, the desktop
