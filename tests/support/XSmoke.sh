@@ -19,9 +19,13 @@ smoke_run() {
   rm -f "$out"/xvfb.log "$out"/wm.log "$out"/ready "$out"/state "$out"/quit "$out"/classic "$out"/popup "$out"/closed "$out"/dialog "$out"/*.png "$out"/program.log
   # xvfb-run tears its server down when the drive script ends; timeout ends
   # the whole run if anything in it hangs.
-  # The server's own messages are kept in <out>/xvfb.log.
+  # The server's own messages are kept in <out>/xvfb.log. It never resets:
+  # by default it resets whenever its last client leaves, which each look
+  # with the X tools (one client each) does while the program has not yet
+  # connected, and a connection made during a reset fails; a loaded machine
+  # makes the reset long enough to be hit.
   exec timeout --kill-after=10 "${VXN_SMOKE_SECONDS:-900}" xvfb-run -a -e "$out/xvfb.log" \
-    -s "-screen 0 1024x768x24 -nolisten tcp" bash "$drive" "$program" "$out"
+    -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$drive" "$program" "$out"
 }
 
 # Inside the server:
