@@ -8,6 +8,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -186,6 +187,18 @@ CallResult LoaderOutcome(const char* failure, int error, std::string call) {
 }
 
 }  // namespace
+
+CallResult MapMemory(size_t bytes, void*& address) {
+  void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  address = at == MAP_FAILED ? nullptr : at;
+  return Outcome(at == MAP_FAILED ? -1 : 0, "mmap");
+}
+
+CallResult UnmapMemory(void* address, size_t bytes) { return Outcome(::munmap(address, bytes), "munmap"); }
+
+CallResult AdviseMemory(void* address, size_t bytes, int advice) {
+  return Outcome(::madvise(address, bytes, advice), "madvise");
+}
 
 CallResult OpenLibrary(const std::string& name, void*& handle) {
   ::dlerror();  // forget an earlier call's text

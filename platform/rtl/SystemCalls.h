@@ -108,6 +108,12 @@ CallResult CurrentSignalHandler(int signal, SignalHandler& handler);
 // (there is no one to tell) ignored.
 void SignalSafeWrite(int fd, const void* buffer, size_t count) noexcept;
 
+// Memory: a private anonymous mapping that can be read and written, given
+// back (whole or in part), and advice on a part of one (madvise's advice).
+CallResult MapMemory(size_t bytes, void*& address);
+CallResult UnmapMemory(void* address, size_t bytes);
+CallResult AdviseMemory(void* address, size_t bytes, int advice);
+
 // Shared libraries loaded while the program runs (by file name, found as the
 // loader finds any library), and their symbols. A library once loaded stays
 // for the life of the process. A failure carries the loader's text.

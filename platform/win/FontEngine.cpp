@@ -80,6 +80,22 @@ struct Engine {
   std::map<std::string, FontUnits> units;
 };
 
+// A text as the character data of a configuration file.
+std::string XmlText(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (c == '&')
+      r += "&amp;";
+    else if (c == '<')
+      r += "&lt;";
+    else if (c == '>')
+      r += "&gt;";
+    else
+      r += c;
+  }
+  return r;
+}
+
 // The font set is built from the installed files of the fixed families
 // alone, with no configuration rules: what a text looks like does not depend
 // on the machine's fontconfig set-up, and fallback for characters a family
@@ -118,8 +134,9 @@ FcConfig* BuildFontSet() {
     }
     std::sort(files.begin(), files.end());
     // Faces without a bold or italic cut (WenQuanYi) get them synthesized,
-    // as GDI does; these two rules are the whole configuration.
-    static const char kSynthetic[] = R"(<?xml version="1.0"?><fontconfig>
+    // as GDI does; these two rules are the whole configuration, besides
+    // where the font caches are and which files make the set.
+    std::string text = R"(<?xml version="1.0"?><fontconfig>
 <match target="font">
   <test name="weight" compare="less_eq"><const>medium</const></test>
   <test target="pattern" name="weight" compare="more_eq"><const>demibold</const></test>
@@ -133,9 +150,28 @@ FcConfig* BuildFontSet() {
     <matrix><double>1</double><double>0.2</double><double>0</double><double>1</double></matrix></times></edit>
   <edit name="slant" mode="assign"><const>oblique</const></edit>
 </match>
-</fontconfig>)";
-    FcConfigParseAndLoadFromMemory(ours, reinterpret_cast<const FcChar8*>(kSynthetic), FcFalse);
-    for (const std::string& f : files) FcConfigAppFontAddFile(ours, reinterpret_cast<const FcChar8*>(f.c_str()));
+)";
+    // The files' folders are added whole, so that their faces come from the
+    // machine's font caches (scanning the 25 files again took some 20 ms of
+    // every start); only the chosen files are let in. Within a folder the
+    // cache keeps its files in name order, so the set's order is the sorted
+    // file list's, as when the files were added one by one.
+    FcStrList* caches = FcConfigGetCacheDirs(system);
+    for (FcChar8* dir; caches && (dir = FcStrListNext(caches)) != nullptr;)
+      text += "<cachedir>" + XmlText(reinterpret_cast<const char*>(dir)) + "</cachedir>\n";
+    if (caches) FcStrListDone(caches);
+    text += "<selectfont><acceptfont>\n";
+    for (const std::string& f : files)
+      text += "<pattern><patelt name=\"file\"><string>" + XmlText(f) + "</string></patelt></pattern>\n";
+    text += "</acceptfont><rejectfont><pattern/></rejectfont></selectfont>\n</fontconfig>\n";
+    FcConfigParseAndLoadFromMemory(ours, reinterpret_cast<const FcChar8*>(text.c_str()), FcFalse);
+    std::vector<std::string> folders;
+    for (const std::string& f : files) {
+      std::string folder = f.substr(0, f.rfind('/'));
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    for (const std::string& folder : folders)
+      FcConfigAppFontAddDir(ours, reinterpret_cast<const FcChar8*>(folder.c_str()));
     if (set) FcFontSetDestroy(set);
     FcObjectSetDestroy(os);
     FcPatternDestroy(all);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/PageAllocator.h"
 #include "platform/win/WinTypes.h"
 
 namespace win::gdi {
@@ -83,7 +84,8 @@ struct BitmapObject : GdiObject {
   BitmapObject() : GdiObject(ObjKind::Bitmap) {}
   int Describe(int size, void* out) const override;
 
-  std::vector<uint32_t> store;
+  // A screen-size bitmap (a paint buffer) is written whole when made.
+  std::vector<uint32_t, PageAllocator<uint32_t>> store;
   PixelBuffer px;
   int bitsPixel = 32;  // 1 or 32
   bool dib = false;

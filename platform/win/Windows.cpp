@@ -150,7 +150,7 @@ void ResizeSurface(Window* w) {
   if (!w->surface) w->surface = std::make_unique<BackingSurface>();
   BackingSurface& s = *w->surface;
   if (s.width == width && s.height == height) return;
-  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0x00FFFFFF);
+  decltype(s.pixels) pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0x00FFFFFF);
   for (int y = 0; y < std::min(height, s.height); ++y)
     std::copy_n(&s.pixels[static_cast<size_t>(y) * static_cast<size_t>(s.width)], std::min(width, s.width),
                 &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)]);

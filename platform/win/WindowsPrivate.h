@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/PageAllocator.h"
 #include "platform/win/MouseHooks.h"
 #include "platform/win/WinUser.h"
 
@@ -43,7 +44,8 @@ struct WindowClass {
 // generation changes whenever the buffer moves, so DCs attached to it know
 // to attach again.
 struct BackingSurface {
-  std::vector<uint32_t> pixels;
+  // Written whole when made (and a full-screen surface is some 5 MB).
+  std::vector<uint32_t, PageAllocator<uint32_t>> pixels;
   int width = 0;
   int height = 0;
   unsigned generation = 0;

@@ -15,6 +15,22 @@ using namespace win;
 
 // Fonts ------------------------------------------------------------------------------------
 
+// The set holds the fixed families' chosen files and nothing else of their
+// folders: not the narrow, condensed, light or mathematical cuts installed
+// beside them, which would be picked for a plain family name now and then
+// (a file comes whole: WenQuanYi's holds its monospaced face too).
+TEST(GdiFonts, TheFontSetHoldsTheFixedFamiliesOnly) {
+  const std::vector<std::string> expected = {"DejaVu Sans",      "DejaVu Sans Mono", "DejaVu Serif",
+                                             "Liberation Mono",  "Liberation Sans",  "Liberation Serif",
+                                             "WenQuanYi Micro Hei", "WenQuanYi Micro Hei Mono"};
+  // The font map adds its generic names (Sans, Serif, Monospace, System-ui).
+  std::vector<std::string> families = InstalledFontFamilies();
+  std::erase_if(families, [](const std::string& f) {
+    return f == "Sans" || f == "Serif" || f == "Monospace" || f == "System-ui";
+  });
+  EXPECT_EQ(families, expected);
+}
+
 TEST(GdiFonts, FaceNamesMapToInstalledFamilies) {
   struct Case {
     const char* face;
