@@ -6,7 +6,8 @@
 // voluntary context switches over 5 s (goal: at most 2). Beside it the
 // same start under a real display, seen from outside: the program binary
 // launched on a virtual X server of the benchmark's own, timed to its main
-// window's first complete frame, with its resident memory then, and its
+// window's first complete frame (on a desktop with a session bus, as a
+// user's desktop session has), with its resident memory then, and its
 // wake-ups while the pointer rests on a control (goal: at most 2 a second,
 // hints shown and hidden included). Those are skipped on a machine without
 // Xvfb.
@@ -182,6 +183,7 @@ void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
     rssFile.push_back(static_cast<double>(figures.RssFileKb) / 1024);
     rssAnon.push_back(static_cast<double>(figures.RssAnonKb) / 1024);
   }
+  state.counters["session_bus"] = desktop->SessionBus().empty() ? 0 : 1;
   Spread(state, "frame_ms", frame);
   Spread(state, "mapped_ms", mapped);
   Spread(state, "cpu_ms", cpu);

@@ -193,12 +193,48 @@ TVirtualDesktop* TVirtualDesktop::Shared() {
     // Windows made and mapped on the root.
     XSelectInput(d->connection_->Dpy, d->connection_->Root, SubstructureNotifyMask);
     XSync(d->connection_->Dpy, False);
+    d->StartSessionBus();
     return d;
   }();
   return desktop.get();
 }
 
+// A desktop session runs a session bus, which programs reach at start (the
+// display library asks it about input methods and the screen saver). Without
+// one, each start would try to launch a bus of its own, which no desktop
+// user's start does.
+// VXN_BENCH_SESSION_BUS=0 leaves it out, to see what a start without one
+// costs.
+void TVirtualDesktop::StartSessionBus() {
+  const char* wanted = std::getenv("VXN_BENCH_SESSION_BUS");
+  if (wanted && std::strcmp(wanted, "0") == 0) return;
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  const std::string fd = std::to_string(fds[1]);
+  const std::string printAddress = "--print-address=" + fd;
+  const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", printAddress.c_str(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int failed = posix_spawnp(&busDaemon_, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (failed) busDaemon_ = -1;
+  // The daemon writes its address once it takes connections.
+  std::string address;
+  char c;
+  while (!failed && read(fds[0], &c, 1) == 1 && c != '\n') address += c;
+  close(fds[0]);
+  bus_ = address;
+}
+
 TVirtualDesktop::~TVirtualDesktop() {
+  if (busDaemon_ > 0) {
+    kill(busDaemon_, SIGTERM);
+    int status = 0;
+    waitpid(busDaemon_, &status, 0);
+  }
   if (connection_ && connection_->Dpy) XCloseDisplay(connection_->Dpy);
   if (server_ > 0) {
     kill(server_, SIGTERM);
@@ -215,9 +251,11 @@ TLaunchedProgram::TLaunchedProgram(TVirtualDesktop& Desktop, const std::string& 
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "DISPLAY=", 8) && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) &&
-        std::strncmp(*e, "VXN_DISPLAY=", 12))
+        std::strncmp(*e, "VXN_DISPLAY=", 12) &&
+        (desktop_.SessionBus().empty() || std::strncmp(*e, "DBUS_SESSION_BUS_ADDRESS=", 25)))
       env.push_back(*e);
   env.push_back("DISPLAY=" + desktop_.Name());
+  if (!desktop_.SessionBus().empty()) env.push_back("DBUS_SESSION_BUS_ADDRESS=" + desktop_.SessionBus());
   env.push_back("VXN_DISPLAY=sdl");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());

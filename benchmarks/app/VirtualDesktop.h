@@ -21,13 +21,19 @@ class TVirtualDesktop {
   TVirtualDesktop& operator=(const TVirtualDesktop&) = delete;
   // ":N", for DISPLAY.
   const std::string& Name() const { return name_; }
+  // The session bus a desktop session has beside its display (for
+  // DBUS_SESSION_BUS_ADDRESS); empty when this machine has no dbus-daemon.
+  const std::string& SessionBus() const { return bus_; }
   struct TConnection;
   TConnection& Connection() { return *connection_; }
 
  private:
   TVirtualDesktop() = default;
+  void StartSessionBus();
   pid_t server_ = -1;
   std::string name_;
+  pid_t busDaemon_ = -1;
+  std::string bus_;
   std::unique_ptr<TConnection> connection_;
 };
 
