@@ -13,7 +13,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   libcairo2-dev libpango1.0-dev libpixman-1-dev libfontconfig-dev libsdl2-dev libx11-dev
   libjpeg62-turbo-dev libcups2-dev cups cups-client
-  xvfb xauth xdotool imagemagick openbox x11-utils
+  xvfb xauth xdotool imagemagick openbox x11-utils libxdamage-dev dbus-daemon
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei
   poppler-utils
   lua5.4

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -308,22 +309,43 @@ bool TLaunchedProgram::WaitForFirstFrame(double Settle, TFirstFrame& Figures, st
     }
     poll(&connection, 1, 5);
   }
-  TWindowPicture picture(dpy, window_);
-  std::vector<char> last, now;
-  double changed = 0;
+  // The frame's time is that of the last change to the window's contents,
+  // as the server's damage reports give it: reading the whole picture every
+  // few milliseconds would keep the server (which serves one client at a
+  // time) busy and hold back the very requests that draw the frame. A change
+  // made before the reports began counts as made when they began.
+  int damageEvent = 0, damageError = 0;
+  if (!XDamageQueryExtension(dpy, &damageEvent, &damageError)) {
+    Error = "the X server has no DAMAGE extension";
+    return false;
+  }
+  const Damage damage = XDamageCreate(dpy, window_, XDamageReportNonEmpty);
+  XFlush(dpy);
+  double changed = Now();
   for (;;) {
-    if (picture.Read(now) && now != last) {
-      last.swap(now);
-      changed = Now();
+    while (XPending(dpy)) {
+      XEvent e;
+      XNextEvent(dpy, &e);
+      if (e.type == damageEvent + XDamageNotify) {
+        changed = Now();
+        XDamageSubtract(dpy, damage, None, None);
+      }
     }
-    if (changed && Now() - changed >= Settle) break;
+    const double quiet = Now() - changed;
+    if (quiet >= Settle) break;
     if (gone()) return false;
     if (Now() > deadline) {
       Error = "the main window's picture did not settle within ten seconds";
       return false;
     }
-    XSync(dpy, True);
-    SleepSeconds(0.002);
+    poll(&connection, 1, std::max(1, static_cast<int>((Settle - quiet) * 1000)));
+  }
+  XDamageDestroy(dpy, damage);
+  // The window shows: its picture can be read.
+  std::vector<char> picture;
+  if (!TWindowPicture(dpy, window_).Read(picture)) {
+    Error = "the main window's picture cannot be read";
+    return false;
   }
   Figures.FrameSeconds = changed - launched_;
   // Idle since the picture settled, so this is the processor time to it.

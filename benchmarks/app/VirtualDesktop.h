@@ -61,8 +61,9 @@ class TLaunchedProgram {
   TLaunchedProgram& operator=(const TLaunchedProgram&) = delete;
 
   // Waits for the main window and its first complete frame: the picture
-  // that then stays unchanged for Settle seconds, polled every couple of
-  // milliseconds. False (with Error set) when none comes within ten seconds.
+  // after which the window's contents stay unchanged for Settle seconds (as
+  // the server's damage reports tell). False (with Error set) when none
+  // comes within ten seconds.
   bool WaitForFirstFrame(double Settle, TFirstFrame& Figures, std::string& Error);
   // Puts the pointer on (X, Y) of the main window (window coordinates) and
   // counts the program's wake-ups over Seconds.

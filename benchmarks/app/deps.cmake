@@ -4,5 +4,5 @@ target_sources(bench_app PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/SimulatedRadi
 # and reads its main window's picture from outside.
 add_dependencies(bench_app vxn)
 target_compile_definitions(bench_app PRIVATE VXN_PROGRAM_PATH="$<TARGET_FILE:vxn>")
-pkg_check_modules(VXN_BENCH_X11 REQUIRED IMPORTED_TARGET x11 xext)
+pkg_check_modules(VXN_BENCH_X11 REQUIRED IMPORTED_TARGET x11 xext xdamage xfixes)
 target_link_libraries(bench_app PRIVATE PkgConfig::VXN_BENCH_X11)
