@@ -1043,7 +1043,6 @@ TfsClassVariable::TfsClassVariable(TClass hostClass, std::string_view ancestorNa
       FScript(script) {
   // One optional argument turns a call of the class name into a type cast.
   Add(new TfsParamItem("", false, true, "Variant", fvtVariant));
-  ExposePublishedProperties();
 }
 
 TfsClassVariable::~TfsClassVariable() {
@@ -1057,7 +1056,9 @@ Variant TfsClassVariable::GetValue() {
   return result;
 }
 
-void TfsClassVariable::ExposePublishedProperties() {
+void TfsClassVariable::ExposePublishedProperties() const {
+  if (FPublishedExposed) return;
+  std::vector<std::unique_ptr<TfsCustomHelper>> published;
   for (const TPropInfo* prop : GetPropList(HostClass)) {
     TfsVarType code = fvtInt;
     std::string typeName;
@@ -1100,11 +1101,17 @@ void TfsClassVariable::ExposePublishedProperties() {
         code = fvtInt;
         break;
     }
-    auto* helper = new TfsPropertyHelper(prop->Name, typeName, code);
+    auto helper = std::make_unique<TfsPropertyHelper>(prop->Name, typeName, code);
     helper->IsPublishedProperty = true;
     helper->HostClass = HostClass;
-    FMembers.push_back(helper);
+    published.push_back(std::move(helper));
   }
+  std::vector<TfsCustomHelper*> members;
+  members.reserve(FMembers.size() + published.size());
+  for (std::unique_ptr<TfsCustomHelper>& p : published) members.push_back(p.release());
+  members.insert(members.end(), FMembers.begin(), FMembers.end());
+  FMembers.swap(members);
+  FPublishedExposed = true;
 }
 
 TfsMethodHelper* TfsClassVariable::AddMethod(std::string_view syntax) {
@@ -1177,6 +1184,7 @@ TfsCustomHelper* TfsClassVariable::FindMember(std::string_view name) const {
   const TfsClassVariable* cls = this;
   // A class chain is short; the bound only guards against a cycle of names.
   for (int depth = 0; cls && depth < 256; ++depth) {
+    cls->ExposePublishedProperties();
     for (TfsCustomHelper* member : cls->FMembers)
       if (AnsiSameText(member->Name, name)) return member;
     TfsClassVariable* ancestor = FScript->FindClass(cls->AncestorName);

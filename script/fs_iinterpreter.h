@@ -553,8 +553,14 @@ class TfsClassVariable : public TfsCustomVariable {
                                      bool readOnly = false);
   TfsCustomHelper* FindMember(std::string_view name) const;
 
-  Integer MembersCount() const { return static_cast<Integer>(FMembers.size()); }
-  TfsCustomHelper* Members(Integer index) const { return FMembers[static_cast<size_t>(index)]; }
+  Integer MembersCount() const {
+    ExposePublishedProperties();
+    return static_cast<Integer>(FMembers.size());
+  }
+  TfsCustomHelper* Members(Integer index) const {
+    ExposePublishedProperties();
+    return FMembers[static_cast<size_t>(index)];
+  }
 
   TClass HostClass;
   std::string AncestorName;
@@ -562,10 +568,15 @@ class TfsClassVariable : public TfsCustomVariable {
 
  private:
   TfsMethodHelper* AddMethod(std::string_view syntax);
-  void ExposePublishedProperties();
+  // The host class's published properties become members, ahead of the
+  // declared ones, the first time the members are looked at: most classes a
+  // script could name are never named, and reading every class's property
+  // list made each report's construction some 5 ms longer.
+  void ExposePublishedProperties() const;
 
   TfsScript* FScript;
-  std::vector<TfsCustomHelper*> FMembers;  // owned
+  mutable std::vector<TfsCustomHelper*> FMembers;  // owned
+  mutable bool FPublishedExposed = false;
 };
 
 // The script side of a host event: the host calls the bridge method, which

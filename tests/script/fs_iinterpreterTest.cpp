@@ -397,6 +397,27 @@ class HostBindingTest : public ::testing::Test {
   TPet* pet = nullptr;
 };
 
+// The published properties are read when the members are first looked at,
+// yet stand ahead of what the bindings declared before then: a declared
+// member of the same name does not hide the published property.
+TEST_F(HostBindingTest, PublishedPropertiesComeBeforeDeclaredMembers) {
+  pets->DeclareProperty("Age", "Integer", [](TObject*, TClass, const std::string&) { return Variant(99); });
+  pets->DeclareMethod("procedure Feed", [](TObject*, TClass, const std::string&, TfsMethodHelper*) { return Variant(); });
+  ASSERT_GE(pets->MembersCount(), 3);
+  const Integer last = pets->MembersCount() - 1;
+  EXPECT_TRUE(static_cast<TfsPropertyHelper*>(pets->Members(0))->IsPublishedProperty);
+  EXPECT_EQ(pets->Members(last)->Name, "Feed");
+  EXPECT_EQ(pets->Members(last - 1)->Name, "Age");
+  TfsCustomHelper* age = Member(pets, "Age", pet);
+  ASSERT_NE(dynamic_cast<TfsPropertyHelper*>(age), nullptr);
+  EXPECT_TRUE(static_cast<TfsPropertyHelper*>(age)->IsPublishedProperty);
+  age->SetValue(6);
+  EXPECT_EQ(pet->Age, 6);
+  // A class whose members were never looked at still finds them through a
+  // derived class.
+  EXPECT_NE(puppies->FindMember("Nick"), nullptr);
+}
+
 TEST_F(HostBindingTest, PublishedPropertiesReadAndWrite) {
   EXPECT_EQ(script.DeclareClass(TPet::StaticClass(), "TComponent"), nullptr);  // declared once
   Member(pets, "nick", pet)->SetValue("Rex");
