@@ -41,6 +41,18 @@ function(vxn_folder_library folder label name)
     return()
   endif()
   add_library(vxn_${label} STATIC ${sources})
+  if(VXN_LIBRARY_UNITY)
+    # Sources compiled several to a unit (see VXN_LIBRARY_UNITY): the
+    # headers and the inline and template code they share are compiled once
+    # per unit instead of once per source. Names at file scope (helpers in
+    # anonymous namespaces, statics) must therefore be unique within a folder.
+    set_target_properties(vxn_${label} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VXN_LIBRARY_UNITY_BATCH})
+    # g++ warns of a class of external linkage with a member of an anonymous
+    # namespace type only when the class is in an included file, which in a
+    # unit every source is; the unit is one translation unit, so nothing can
+    # clash. Built one source at a time the warning stays on.
+    target_compile_options(vxn_${label} PRIVATE -Wno-subobject-linkage)
+  endif()
   # Includes name their folder from the repository's root.
   target_include_directories(vxn_${label} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   set(deps_cmake ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/deps.cmake)

@@ -272,7 +272,7 @@ size_t CharFromPos(const Edit& e, POINT pt) {
 
 // Notifications and drawing -----------------------------------------------------------------
 
-void Notify(HWND hwnd, WORD code) {
+void NotifyParent(HWND hwnd, WORD code) {
   HWND parent = GetParent(hwnd);
   if (!parent) return;
   auto id = static_cast<WORD>(GetWindowLongPtr(hwnd, GWLP_ID));
@@ -418,7 +418,7 @@ char32_t ApplyCase(const Edit& e, char32_t c) {
 void AfterChange(HWND hwnd, const std::vector<WORD>& codes) {
   for (WORD code : codes) {
     if (!IsWindow(hwnd)) return;
-    Notify(hwnd, code);
+    NotifyParent(hwnd, code);
   }
 }
 

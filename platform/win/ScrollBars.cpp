@@ -81,7 +81,7 @@ bool Vertical(HWND hwnd, int bar) {
 
 LONG ObjectOf(int bar) { return bar == SB_CTL ? OBJID_CLIENT : bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL; }
 
-bool Shown(HWND hwnd, int bar) {
+bool BarShown(HWND hwnd, int bar) {
   if (bar == SB_CTL) return true;
   return (GetWindowLongPtr(hwnd, GWL_STYLE) & StyleBit(bar)) != 0; }
 
@@ -385,12 +385,12 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     const bool empty = b->max <= b->min || b->page >= static_cast<UINT>(span);
     if (info->fMask & SIF_DISABLENOSCROLL) {
       b->disabledArrows = empty ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH;
-      if (!Shown(hwnd, bar)) ShowScrollBar(hwnd, bar, TRUE);
-    } else if (empty == Shown(hwnd, bar)) {
+      if (!BarShown(hwnd, bar)) ShowScrollBar(hwnd, bar, TRUE);
+    } else if (empty == BarShown(hwnd, bar)) {
       ShowScrollBar(hwnd, bar, !empty);
     }
   }
-  if (redraw && IsWindow(hwnd) && Shown(hwnd, bar)) Redraw(hwnd);
+  if (redraw && IsWindow(hwnd) && BarShown(hwnd, bar)) Redraw(hwnd);
   return pos;
 }
 
@@ -448,7 +448,7 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
   if (!b) return FALSE;
   if (b->disabledArrows == arrows) return FALSE;  // nothing changed, as Windows answers
   b->disabledArrows = arrows;
-  if (Shown(hwnd, static_cast<int>(bar))) Redraw(hwnd);
+  if (BarShown(hwnd, static_cast<int>(bar))) Redraw(hwnd);
   return TRUE;
 }
 
