@@ -167,7 +167,7 @@ function(vxn_folder_tests entry)
   # Names at file scope (helpers in anonymous namespaces, statics) must
   # therefore be unique within a test folder. The libraries are compiled one
   # source at a time, so each still compiles with what it includes itself.
-  set_target_properties(test_${label} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(test_${label} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VXN_TEST_UNITY_BATCH})
   # A test whose fixture lives in the file's anonymous namespace gets a class
   # of external linkage with that fixture as its base. g++ warns of this for
   # an included file, and in a unit every test source is an included file;
