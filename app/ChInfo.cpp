@@ -56,7 +56,7 @@ bool AlignModeOfCode(Integer Code, TAlignMode& Mode) {
 
 bool IsToneCombo(TcxComboBox* Combo) { return Combo->Tag == TagFirstEntryOnly; }
 
-void Caution(const std::string& Text) { AskUser(LangTexts->Caution, Text, AskInformation); }
+void ChannelCaution(const std::string& Text) { AskUser(LangTexts->Caution, Text, AskInformation); }
 
 }  // namespace
 
@@ -394,11 +394,11 @@ void TfChInfo::CheckFrequency(std::string& Value) {
   } catch (const EConvertError&) {
     // The band's upper edge, which needs no further check.
     f = ALL->BandHigh;
-    Caution(LangTexts->OutRange);
+    ChannelCaution(LangTexts->OutRange);
   }
   switch (LimitFrequency(f)) {
-    case TFrequencyLimit::Limited: Caution(LangTexts->ErrRange); break;
-    case TFrequencyLimit::OutOfBand: Caution(LangTexts->OutRange); break;
+    case TFrequencyLimit::Limited: ChannelCaution(LangTexts->ErrRange); break;
+    case TFrequencyLimit::OutOfBand: ChannelCaution(LangTexts->OutRange); break;
     case TFrequencyLimit::InBand: break;
   }
   Value = FormatMHz(SnapFrequency(f));

@@ -1,4 +1,4 @@
-# Which headers the sources of a target reach, for precompiled headers.
+# Which headers the sources of a folder reach, for precompiled headers.
 # Project headers are found under VXN_HEADER_ROOT (the repository's root; the
 # source folder of the build unless a script sets it).
 if(NOT VXN_HEADER_ROOT)
@@ -57,11 +57,8 @@ endfunction()
 
 # The headers that at least a third of the given sources include, directly
 # or through other headers (and at least two sources), in the order the
-# sources first reach them. They become a test executable's precompiled
-# header, so its sources parse them once instead of once per file (a quarter
-# of a test file's compile time). The libraries have none: their sources
-# spend their time generating code, and a library source must compile with
-# what it includes itself.
+# sources first reach them. The clang check (cmake/VxnClangCheck.cmake)
+# compiles them once into a precompiled header for a folder's syntax checks.
 function(vxn_common_headers out)
   set(order "")
   foreach(source ${ARGN})

@@ -41,6 +41,18 @@ function(vxn_folder_library folder label name)
     return()
   endif()
   add_library(vxn_${label} STATIC ${sources})
+  if(VXN_LIBRARY_UNITY)
+    # Sources compiled several to a unit (see VXN_LIBRARY_UNITY): the
+    # headers and the inline and template code they share are compiled once
+    # per unit instead of once per source. Names at file scope (helpers in
+    # anonymous namespaces, statics) must therefore be unique within a folder.
+    set_target_properties(vxn_${label} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VXN_LIBRARY_UNITY_BATCH})
+    # g++ warns of a class of external linkage with a member of an anonymous
+    # namespace type only when the class is in an included file, which in a
+    # unit every source is; the unit is one translation unit, so nothing can
+    # clash. Built one source at a time the warning stays on.
+    target_compile_options(vxn_${label} PRIVATE -Wno-subobject-linkage)
+  endif()
   # Includes name their folder from the repository's root.
   target_include_directories(vxn_${label} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   set(deps_cmake ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/deps.cmake)
@@ -121,10 +133,8 @@ function(vxn_fuzz_replay_tests target folder label)
     get_filename_component(name ${source} NAME_WE)
     set(entry FuzzReplay_${label}_${name})
     # One translation unit each: the targets' names at file scope may clash.
-    # Without the tests' precompiled header, which would more than double the
-    # compile time of these small sources.
     set_source_files_properties(${source} PROPERTIES COMPILE_DEFINITIONS LLVMFuzzerTestOneInput=${entry}
-                                SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+                                SKIP_UNITY_BUILD_INCLUSION ON)
     target_sources(${target} PRIVATE ${source})
     string(APPEND tests "extern \"C\" int ${entry}(const uint8_t*, size_t);\n")
     string(APPEND tests "TEST(FuzzReplay, ${name}) { ReplayFuzzInputs(\"fuzz/${folder}\", \"${name}\", ${entry}); }\n\n")
@@ -148,14 +158,12 @@ function(vxn_folder_tests entry)
   add_executable(test_${label} ${sources} ${startup})
   vxn_fuzz_replay_tests(test_${label} ${folder} ${label})
   target_link_libraries(test_${label} PRIVATE vxn_test_support vxn_${label})
-  vxn_common_headers(headers ${sources})
-  target_precompile_headers(test_${label} PRIVATE <gtest/gtest.h> ${headers})
-  # Test sources are compiled eight to a unit: most of a test source's time
-  # is spent on the headers and the framework, which a unit then reads once.
-  # Names at file scope (helpers in anonymous namespaces, statics) must
-  # therefore be unique within a test folder. The libraries are compiled one
-  # source at a time, so each still compiles with what it includes itself.
-  set_target_properties(test_${label} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # Test sources are compiled sixteen to a unit (VXN_TEST_UNITY_BATCH): a
+  # unit reads the headers and the framework once. Names at file scope
+  # (helpers in anonymous namespaces, statics) must therefore be unique within
+  # a test folder. No precompiled header: with units this large, making it
+  # cost as much compile time as it saved.
+  set_target_properties(test_${label} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VXN_TEST_UNITY_BATCH})
   # A test whose fixture lives in the file's anonymous namespace gets a class
   # of external linkage with that fixture as its base. g++ warns of this for
   # an included file, and in a unit every test source is an included file;

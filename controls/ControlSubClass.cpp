@@ -16,6 +16,7 @@
 #include "platform/forms/BitBtn.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/EditControl.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiRegions.h"
 #include "platform/win/GdiText.h"
@@ -27,8 +28,6 @@
 VXN_IMPLEMENT_CLASS(TControlSubClass, TComponent)
 
 namespace {
-
-constexpr win::UINT EM_GETMODIFY = 184;
 
 // Every hook alive, so that a hook freed from the middle of a chain can hand
 // its saved procedure to the one in front of it.
@@ -255,7 +254,7 @@ void TControlSubClass::ControlSubClassWindowProc(TMessage& Message) {
       break;
     case win::WM_WINDOWPOSCHANGED:
     case CN_PARENTNOTIFY:
-    case EM_GETMODIFY:
+    case win::EM_GETMODIFY:
     case CM_INVALIDATE:
     case CM_CTL3DCHANGED:
     case CM_PARENTCTL3DCHANGED: Recreating_ = true; break;

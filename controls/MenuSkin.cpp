@@ -75,7 +75,7 @@ namespace {
 
 bool Designing(const TComponent* C) { return C && C->ComponentState().Contains(csDesigning); }
 
-bool NameIs(const TObject* Object, const char* Name) { return Object && SameText(Object->ClassName(), Name); }
+bool IsClassNamed(const TObject* Object, const char* Name) { return Object && SameText(Object->ClassName(), Name); }
 
 // A screen DC as a canvas for the colours computed before anything is drawn.
 class ScreenCanvas {
@@ -276,16 +276,16 @@ namespace {
 // The member of XPControls that selects a control, or -1.
 int SelectingControl(TControl* C) {
   if (dynamic_cast<TCustomCombo*>(C)) return xcCombo;
-  if (NameIs(C, "TDBLookupComboBox")) return xcButton;
+  if (IsClassNamed(C, "TDBLookupComboBox")) return xcButton;
   if (dynamic_cast<TEdit*>(C)) return xcEdit;
-  if (NameIs(C, "TMaskEdit") || NameIs(C, "TDBEdit")) return xcMaskEdit;
+  if (IsClassNamed(C, "TMaskEdit") || IsClassNamed(C, "TDBEdit")) return xcMaskEdit;
   if (dynamic_cast<TCustomMemo*>(C)) return xcMemo;
   if (dynamic_cast<TCustomCheckBox*>(C)) return xcCheckBox;
   if (dynamic_cast<TRadioButton*>(C)) return xcRadioButton;
-  if (NameIs(C, "TButton") || NameIs(C, "TDBNavigator")) return xcButton;
-  if (NameIs(C, "TBitBtn")) return xcBitBtn;
+  if (IsClassNamed(C, "TButton") || IsClassNamed(C, "TDBNavigator")) return xcButton;
+  if (IsClassNamed(C, "TBitBtn")) return xcBitBtn;
   if (dynamic_cast<TSpeedButton*>(C)) return xcSpeedButton;
-  if (NameIs(C, "TUpDown")) return xcUpDown;
+  if (IsClassNamed(C, "TUpDown")) return xcUpDown;
   if (dynamic_cast<TCustomPanel*>(C)) return xcPanel;
   if (dynamic_cast<TCustomGroupBox*>(C)) return xcGroupBox;
   if (dynamic_cast<TCustomListBox*>(C)) return xcListBox;
@@ -301,8 +301,8 @@ int SelectingContainer(TWinControl* P) {
   if (dynamic_cast<TCustomPanel*>(P)) return xccPanel;
   if (dynamic_cast<TScrollBox*>(P)) return xccScrollBox;
   if (dynamic_cast<TCustomGroupBox*>(P)) return xccGroupBox;
-  if (dynamic_cast<TTabSheet*>(P) || NameIs(P, "TdxTabSheet")) return xccTabSheet;
-  if (NameIs(P, "TDBCtrlPanel")) return xccFrame;
+  if (dynamic_cast<TTabSheet*>(P) || IsClassNamed(P, "TdxTabSheet")) return xccTabSheet;
+  if (IsClassNamed(P, "TDBCtrlPanel")) return xccFrame;
   if (dynamic_cast<TCustomForm*>(P)) return xccForm;
   return -1;
 }
@@ -352,7 +352,7 @@ void TMenuSkin::ApplySkinToComponent(TComponent* Component, bool Enable, bool Up
       new TControlSubClass(this, control);
     if (Update) control->Invalidate();
   }
-  if (dynamic_cast<TCustomForm*>(Component) || NameIs(Component, "TDBNavigator"))
+  if (dynamic_cast<TCustomForm*>(Component) || IsClassNamed(Component, "TDBNavigator"))
     ApplySkin(Component, Enable, Update);
 }
 

@@ -35,13 +35,13 @@ Integer HalfRounded(Integer x) {
   return q;
 }
 
-void Fill(TCanvas* C, const TRect& R, TColor Color) {
+void FillBox(TCanvas* C, const TRect& R, TColor Color) {
   C->Brush()->SetStyle(bsSolid);
   C->Brush()->SetColor(Color);
   C->FillRect(R);
 }
 
-void Frame(TCanvas* C, const TRect& R, TColor Color) {
+void FrameBox(TCanvas* C, const TRect& R, TColor Color) {
   C->Brush()->SetStyle(bsSolid);
   C->Brush()->SetColor(Color);
   C->FrameRect(R);
@@ -173,12 +173,12 @@ void TMenuSkin::PaintMenuItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& AR
   // Background.
   if (bar) {
     if (DrawMenuBar_) Colors_.MenuBarFill = MenuBarColor_;
-    Fill(c, {0, 0, bitmapWidth, H}, Colors_.MenuBarFill);
+    FillBox(c, {0, 0, bitmapWidth, H}, Colors_.MenuBarFill);
   } else if (HighColor_ && Gradient_) {
     DrawGradient(c, {local.Left, local.Top, local.Right + 2, local.Bottom}, rtl);
   } else {
-    Fill(c, {0, 0, bitmapWidth, H}, Colors_.MenuFill);
-    Fill(c, column, Colors_.IconFill);
+    FillBox(c, {0, 0, bitmapWidth, H}, Colors_.MenuFill);
+    FillBox(c, column, Colors_.IconFill);
   }
   c->Font()->SetColor(Item->Enabled() ? Font_->GetColor() : DisabledColor_);
 
@@ -188,8 +188,8 @@ void TMenuSkin::PaintMenuItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& AR
       DrawMenuBarSelection(c, rtl, false, MenuBarColor_, local);
     } else if (Item->Enabled()) {
       TRect s{local.Left, local.Top + 1, local.Right - (FlatMenu_ ? 1 : 0), local.Bottom - 1};
-      Fill(c, s, Colors_.SelectFill);
-      Frame(c, s, Colors_.SelectBorder);
+      FillBox(c, s, Colors_.SelectFill);
+      FrameBox(c, s, Colors_.SelectBorder);
     }
   } else if (IsNT_ && bar && Item->Enabled() && Form_->HandleAllocated()) {
     // The bar item under the mouse shows where a click would open.
@@ -200,8 +200,8 @@ void TMenuSkin::PaintMenuItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& AR
     Integer x = cursor.x - wr.left, y = cursor.y - wr.top;
     if (x >= ARect.Left && x < ARect.Right - 1 && y >= ARect.Top && y < ARect.Bottom - 2) {
       TRect s{local.Left, local.Top, local.Right - 7, local.Bottom};
-      Fill(c, s, Colors_.SelectFill);
-      Frame(c, s, Colors_.SelectBorder);
+      FillBox(c, s, Colors_.SelectFill);
+      FrameBox(c, s, Colors_.SelectBorder);
     }
   }
 
@@ -242,21 +242,21 @@ void TMenuSkin::PaintMenuItem(TMenuItem* Item, TCanvas* ACanvas, const TRect& AR
 
 void TMenuSkin::DrawMenuBarSelection(TCanvas* C, bool RightToLeft, bool ToolButton, TColor BarColor, const TRect& R) {
   Integer L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
-  Fill(C, R, Colors_.SelectFill);
+  FillBox(C, R, Colors_.SelectFill);
   if (RightToLeft || !HighColor_ || ToolButton) {
     TColor dark = DarkenColor(BarColor, 70);
     C->Brush()->SetColor(dark);
     PenLines(C, Colors_.SelectBorder, {{L, B - 1}, {L, T}, {Rt - 3, T}, {Rt - 3, B}});
-    Fill(C, {Rt - 2, T + 2, Rt, B}, dark);
-    Fill(C, {Rt - 2, T, Rt, T + 2}, BarColor);
+    FillBox(C, {Rt - 2, T + 2, Rt, B}, dark);
+    FillBox(C, {Rt - 2, T, Rt, T + 2}, BarColor);
     return;
   }
   PenLines(C, Colors_.SelectBorder, {{L, B - 1}, {L, T}, {Rt - 8, T}, {Rt - 8, B}});
   TColor bar = Colors_.MenuBarFill;
-  Fill(C, {Rt - 7, T, Rt, B}, DarkenColor(bar, 10));
-  Fill(C, {Rt - 7, T + 3, Rt - 2, B}, DarkenColor(bar, 30));
-  Fill(C, {Rt - 7, T + 5, Rt - 3, B}, DarkenColor(bar, 60));
-  Fill(C, {Rt - 7, T + 6, Rt - 5, B}, DarkenColor(bar, 100));
+  FillBox(C, {Rt - 7, T, Rt, B}, DarkenColor(bar, 10));
+  FillBox(C, {Rt - 7, T + 3, Rt - 2, B}, DarkenColor(bar, 30));
+  FillBox(C, {Rt - 7, T + 5, Rt - 3, B}, DarkenColor(bar, 60));
+  FillBox(C, {Rt - 7, T + 6, Rt - 5, B}, DarkenColor(bar, 100));
   PenLines(C, bar, {{Rt - 5, T + 1}, {Rt - 1, T + 1}, {Rt - 1, T + 6}});
   PenLines(C, bar, {{Rt - 3, T + 2}, {Rt - 2, T + 2}, {Rt - 2, T + 3}, {Rt - 3, T + 3}});
   PenLines(C, DarkenColor(bar, 10), {{Rt - 6, T + 3}, {Rt - 3, T + 3}, {Rt - 3, T + 6}, {Rt - 4, T + 6}, {Rt - 4, T + 3}});
@@ -353,7 +353,7 @@ void TMenuSkin::DrawItemText(bool ToolButton, const std::string& Text, win::UINT
     TBitmap text;
     text.SetSize(std::max<Integer>(R.Width(), 1), std::max<Integer>(R.Height(), 1));
     TCanvas* tc = text.Canvas();
-    Fill(tc, {0, 0, R.Width(), R.Height()}, C->Brush()->GetColor());
+    FillBox(tc, {0, 0, R.Width(), R.Height()}, C->Brush()->GetColor());
     tc->Font()->Assign(AFont);
     tc->Font()->SetColor(Colors_.DisabledFont);
     win::RECT tr{0, (R.Height() - tc->TextHeight("W")) / 2, R.Width(), R.Height()};
@@ -403,7 +403,7 @@ void TMenuSkin::DrawGradient(TCanvas* C, const TRect& R, bool RightToLeft) {
   Integer step = 0;
   for (Integer i = 0; i < R.Width(); ++i) {
     Integer x = RightToLeft ? R.Right - 1 - i : R.Left + i;
-    Fill(C, {x, R.Top, x + 1, R.Bottom}, LightenColor(Colors_.IconFill, step));
+    FillBox(C, {x, R.Top, x + 1, R.Bottom}, LightenColor(Colors_.IconFill, step));
     bool band = RightToLeft ? x > R.Right - IconWidth_ + 5 && x < R.Right : x > R.Left && x < R.Left + IconWidth_ + 5;
     step = std::min(step + (band ? 3 : 1), 96);
   }
@@ -419,7 +419,7 @@ void TMenuSkin::DrawToolButton(TToolBar* Sender, TToolButton* Button, TCustomDra
   TColor barColor = Sender->Color();
   TColor background = HighColor_ ? LightenColor(barColor, 16) : barColor;
   bool transparent = Sender->Transparent();
-  if (!transparent) Fill(c, r, background);
+  if (!transparent) FillBox(c, r, background);
 
   bool hot = State.Contains(cdsHot), checked = State.Contains(cdsChecked), selected = State.Contains(cdsSelected);
   bool down = Button->Down(), dropDown = Button->Style() == tbsDropDown;
@@ -427,22 +427,22 @@ void TMenuSkin::DrawToolButton(TToolBar* Sender, TToolButton* Button, TCustomDra
   TRect face{r.Left, r.Top + 1, r.Right, r.Bottom};
   bool framed = false;
   if (hot) {
-    Fill(c, face, checked || down || selected ? Colors_.CheckedSelectedFill : hotFill);
+    FillBox(c, face, checked || down || selected ? Colors_.CheckedSelectedFill : hotFill);
     framed = true;
   } else if (checked) {
-    Fill(c, face, Colors_.CheckedFill);
+    FillBox(c, face, Colors_.CheckedFill);
     framed = true;
   } else if (State.Contains(cdsIndeterminate)) {
-    Fill(c, face, hotFill);
+    FillBox(c, face, hotFill);
   } else if (Button->MenuItem() && State.Empty() && !transparent) {
-    Fill(c, face, barColor);
+    FillBox(c, face, barColor);
   }
   if (framed) {
     if (dropDown) {
-      Frame(c, {r.Left, r.Top + 2, r.Right - 14, r.Bottom - 1}, Colors_.SelectBorder);
-      Frame(c, {r.Right - 14, r.Top + 2, r.Right - 1, r.Bottom - 1}, Colors_.SelectBorder);
+      FrameBox(c, {r.Left, r.Top + 2, r.Right - 14, r.Bottom - 1}, Colors_.SelectBorder);
+      FrameBox(c, {r.Right - 14, r.Top + 2, r.Right - 1, r.Bottom - 1}, Colors_.SelectBorder);
     } else {
-      Frame(c, {r.Left, r.Top + 2, r.Right - 1, r.Bottom - 1}, Colors_.SelectBorder);
+      FrameBox(c, {r.Left, r.Top + 2, r.Right - 1, r.Bottom - 1}, Colors_.SelectBorder);
     }
   }
   bool rtl = Button->BiDiMode() != bdLeftToRight;
@@ -502,7 +502,7 @@ void TMenuSkin::DrawToolButton(TToolBar* Sender, TToolButton* Button, TCustomDra
     TToolButton* before = Sender->Buttons(i - 1);
     if (before->Style() == tbsSeparator || before->Style() == tbsDivider) {
       TRect s = before->BoundsRect();
-      if (!transparent) Fill(c, s, background);
+      if (!transparent) FillBox(c, s, background);
       if (before->Tag > 0) {
         Integer x = s.Left + s.Width() / 2;
         PenLines(c, DarkenColor(barColor, 30), {{x, s.Top + 2}, {x, s.Bottom - 1}});
@@ -586,14 +586,14 @@ void TMenuSkin::DrawPopupFrame(win::HWND Wnd, bool RightToLeft) {
     c->Pen()->SetColor(Colors_.FrameColor);
     c->Rectangle(0, 0, w, h);
     if (RightToLeft) PenLines(c, Colors_.IconFill, {{w - 3, 2}, {w - 2, h - 1}});
-    else Fill(c, {1, 2, 3, h - 1}, Colors_.IconFill);
+    else FillBox(c, {1, 2, 3, h - 1}, Colors_.IconFill);
     win::StretchBlt(dc, 1, 1, w - 2, 2, dc, 1, 3, w - 2, 1, win::SRCCOPY);
     if (IsWXP_) {
       win::StretchBlt(dc, 1, h - 3, w - 2, 2, dc, 1, 3, w - 2, 1, win::SRCCOPY);
-      Fill(c, {w - 3, 1, w - 1, h - 1}, Colors_.MenuFill);
+      FillBox(c, {w - 3, 1, w - 1, h - 1}, Colors_.MenuFill);
     } else {
-      Fill(c, {2, h, w + 2, h + 2}, Colors_.ShadowColor);
-      Fill(c, {w, 2, w + 2, h + 2}, Colors_.ShadowColor);
+      FillBox(c, {2, h, w + 2, h + 2}, Colors_.ShadowColor);
+      FillBox(c, {w, 2, w + 2, h + 2}, Colors_.ShadowColor);
     }
     canvas.SetHandle(nullptr);
   }

@@ -23,7 +23,7 @@ VXN_IMPLEMENT_CLASS(TfrxPrinters, TObject)
 
 namespace {
 
-constexpr Integer kCustomPaper = DMPAPER_USER;
+constexpr Integer kCustomPaperIndex = DMPAPER_USER;
 constexpr Integer kAutoBin = DMBIN_AUTO;
 // The most paper or bin codes read from a printer.
 constexpr int kMaxCodes = 256;
@@ -65,7 +65,7 @@ TfrxCustomPrinter::TfrxCustomPrinter(const std::string& AName, const std::string
       Papers_(new TStringList),
       Canvas_(new TfrxPrinterCanvas(this)) {
   AddBin(frxResources()->Lookup("prDefault"), kAutoBin);
-  AddPaper(frxResources()->Lookup("prCustom"), kCustomPaper);
+  AddPaper(frxResources()->Lookup("prCustom"), kCustomPaperIndex);
 }
 
 TfrxCustomPrinter::~TfrxCustomPrinter() = default;
@@ -106,14 +106,14 @@ void TfrxVirtualPrinter::Initialise() {
 
 void TfrxVirtualPrinter::SetViewPaper(Integer APaper, Extended AWidth, Extended AHeight, bool ALandscape) {
   Extended w = 0, h = 0;
-  if (APaper != kCustomPaper && LookupPaperSize(APaper, w, h)) {
+  if (APaper != kCustomPaperIndex && LookupPaperSize(APaper, w, h)) {
     if (ALandscape) std::swap(w, h);
     PaperWidth = w;
     PaperHeight = h;
   } else {
     PaperWidth = AWidth;
     PaperHeight = AHeight;
-    APaper = kCustomPaper;
+    APaper = kCustomPaperIndex;
   }
   Paper = APaper;
   Orientation = ALandscape;
@@ -183,7 +183,7 @@ void TfrxPrinter::Initialise() {
   DefPaperHeight = PaperHeight;
   DefOrientation = DevMode_->dmOrientation != DMORIENT_PORTRAIT;
 
-  ReadCapabilities(DC_PAPERS, DC_PAPERNAMES, 64, kCustomPaper, &TfrxPrinter::AddPaper);
+  ReadCapabilities(DC_PAPERS, DC_PAPERNAMES, 64, kCustomPaperIndex, &TfrxPrinter::AddPaper);
   ReadCapabilities(DC_BINS, DC_BINNAMES, 24, kAutoBin, &TfrxPrinter::AddBin);
   Bin = -1;
   Initialized = true;
@@ -217,7 +217,7 @@ void TfrxPrinter::UpdateMetrics() {
 }
 
 void TfrxPrinter::SetViewPaper(Integer APaper, Extended AWidth, Extended AHeight, bool ALandscape) {
-  if (APaper == kCustomPaper) {
+  if (APaper == kCustomPaperIndex) {
     SetViewPaper(DMPAPER_A4, 0, 0, ALandscape);
     PaperWidth = AWidth;
     PaperHeight = AHeight;
@@ -244,7 +244,7 @@ void TfrxPrinter::SetPrintPaper(Integer APaper, bool ALandscape, Extended AWidth
   if (ChosenOrientation != -1) ALandscape = ChosenOrientation == DMORIENT_LANDSCAPE;
   m.dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DEFAULTSOURCE;
   if (ADuplex != 1) m.dmFields |= DM_DUPLEX;
-  if (APaper == kCustomPaper) {
+  if (APaper == kCustomPaperIndex) {
     m.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
     m.dmPaperWidth = static_cast<short>(Round(AWidth * 10));
     m.dmPaperLength = static_cast<short>(Round(AHeight * 10));
@@ -376,7 +376,7 @@ void TfrxPrinter::ShowProperties() {
   if (answer != IDOK) return;
   Bin = DevMode_->dmDefaultSource;
   // What the user changed is the job's; what was left as shown stays each page's.
-  if (DevMode_->dmPaperSize != paperShown && DevMode_->dmPaperSize != kCustomPaper)
+  if (DevMode_->dmPaperSize != paperShown && DevMode_->dmPaperSize != kCustomPaperIndex)
     ChosenPaper = DevMode_->dmPaperSize;
   if (DevMode_->dmOrientation != orientationShown) ChosenOrientation = DevMode_->dmOrientation;
   RecreateDC();

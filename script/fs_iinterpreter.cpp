@@ -1009,7 +1009,7 @@ TfsStringHelper::TfsStringHelper() : TfsCustomHelper("__StringHelper", "", fvtCh
 
 namespace {
 
-size_t CheckedCharIndex(const std::string& s, const Variant& index) {
+size_t CheckedStringIndex(const std::string& s, const Variant& index) {
   const Integer i = index.AsInteger();
   if (i < 1 || static_cast<size_t>(i) > s.size())
     throw ERangeError(Format("String index %d out of range", {i}));
@@ -1020,12 +1020,12 @@ size_t CheckedCharIndex(const std::string& s, const Variant& index) {
 
 Variant TfsStringHelper::GetValue() {
   const std::string s = VarToStr(InstanceValue);
-  return Variant(std::string(1, s[CheckedCharIndex(s, Params(0)->GetValue())]));
+  return Variant(std::string(1, s[CheckedStringIndex(s, Params(0)->GetValue())]));
 }
 
 void TfsStringHelper::SetValue(const Variant& value) {
   std::string s = VarToStr(InstanceValue);
-  const size_t at = CheckedCharIndex(s, Params(0)->GetValue());
+  const size_t at = CheckedStringIndex(s, Params(0)->GetValue());
   const std::string c = VarToStr(value);
   if (c.empty()) return;
   s[at] = c[0];

@@ -13,11 +13,11 @@ VXN_IMPLEMENT_CLASS(TApdTAPI32Dispatcher, TApdWin32Dispatcher)
 
 namespace {
 
-struct LockGuard {
-  explicit LockGuard(TCriticalSection& l) : lock(l) { lock.Enter(); }
-  ~LockGuard() { lock.Leave(); }
-  LockGuard(const LockGuard&) = delete;
-  LockGuard& operator=(const LockGuard&) = delete;
+struct SectionGuard {
+  explicit SectionGuard(TCriticalSection& l) : lock(l) { lock.Enter(); }
+  ~SectionGuard() { lock.Leave(); }
+  SectionGuard(const SectionGuard&) = delete;
+  SectionGuard& operator=(const SectionGuard&) = delete;
   TCriticalSection& lock;
 };
 
@@ -170,7 +170,7 @@ class TOutThread : public TWorkerThread {
       win::HANDLE device = D->Device();
       {
         // Mended: take, hand over, let go: one step to a status query, so no byte is in both counts or neither.
-        LockGuard guard(D->OutputLock());
+        SectionGuard guard(D->OutputLock());
         if (!D->TakeOutputPiece(piece_, purgeGeneration)) return true;
         if (win::WriteFile(device, piece_.data(), static_cast<win::DWORD>(piece_.size()), &written, &overlapped_)) {
           D->AdvanceOutputTail(static_cast<Integer>(written), purgeGeneration);
@@ -183,7 +183,7 @@ class TOutThread : public TWorkerThread {
       }
       Integer which = WaitOrCancel({D->WriteDone.get(), D->PurgeOutputEvent.get()}, D->CancelEvent.get(), INFINITE);
       if (which == 0) {
-        LockGuard guard(D->OutputLock());
+        SectionGuard guard(D->OutputLock());
         if (win::GetOverlappedResult(device, &overlapped_, &written, win::FALSE)) {
           D->AdvanceOutputTail(static_cast<Integer>(written), purgeGeneration);
         } else {
@@ -289,14 +289,14 @@ void TApdWin32Dispatcher::FillAndLog() {
   Integer before;
   bool wasFull;
   {
-    LockGuard guard(InputLock());
+    SectionGuard guard(InputLock());
     before = InHead;
     wasFull = InBuffFull;
   }
   FillInputRing();
   std::vector<Byte> got;
   {
-    LockGuard guard(InputLock());
+    SectionGuard guard(InputLock());
     if (InBuff.empty()) return;
     Integer count = (InHead - before + InputRingSize) % InputRingSize;
     if (count == 0 && InBuffFull && !wasFull) count = InputRingSize;
@@ -344,7 +344,7 @@ Integer TApdWin32Dispatcher::PurgeQueue(Integer Which) {
   if (OutThread != nullptr && !OutThread->Finished() && PurgeOutputEvent) {
     PurgeOutputEvent->SetEvent();
     GeneralEvent->WaitFor(5000);
-    LockGuard guard(OutputLock());
+    SectionGuard guard(OutputLock());
     OutHead = OutTail = 0;
     OutBuffFull = false;
     OutputInFlight = 0;
@@ -358,7 +358,7 @@ Integer TApdWin32Dispatcher::PurgeQueue(Integer Which) {
 Integer TApdWin32Dispatcher::QueryDeviceStatus(win::COMSTAT& Stat) {
   // The device and the ring answer under one hold of the output lock: the
   // output thread hands nothing over between the two answers.
-  LockGuard guard(OutputLock());
+  SectionGuard guard(OutputLock());
   win::DWORD errors = 0;
   if (!win::ClearCommError(DeviceHandle, &errors, &Stat)) errors = 0;
   // A piece whose write has not returned is pending, in the ring's count;
@@ -391,7 +391,7 @@ Integer TApdWin32Dispatcher::WriteSettingsRecord(const win::DCB& Record) {
 
 Integer TApdWin32Dispatcher::QueueOutput(const Byte* Block, Integer Length) {
   {
-    LockGuard guard(OutputLock());
+    SectionGuard guard(OutputLock());
     CopyToOutputRing(Block, Length);
   }
   if (OutputQueued) OutputQueued->SetEvent();
@@ -430,7 +430,7 @@ void TApdWin32Dispatcher::ReleasePortPrim() {
 }
 
 void TApdWin32Dispatcher::StartThreads() {
-  LockGuard guard(DispatcherLock());
+  SectionGuard guard(DispatcherLock());
   if (ThreadsStarted) throw EAPDException("Dispatcher already started");
   ThreadsStarted = true;
   KillThreads = false;
@@ -497,7 +497,7 @@ void TApdWin32Dispatcher::WorkerFailed(const std::string& Text) {
   }
   std::vector<win::HWND> windows;
   {
-    LockGuard guard(DispatcherLock());
+    SectionGuard guard(DispatcherLock());
     for (const WindowHandler& h : WindowHandlers)
       if (!h.Deleted) windows.push_back(h.Window);
   }
@@ -514,25 +514,25 @@ std::string TApdWin32Dispatcher::TakeWorkerError() {
 }
 
 void TApdWin32Dispatcher::TraceBytes(char Kind, const Byte* Data, Integer Length) {
-  LockGuard guard(DispatcherLock());
+  SectionGuard guard(DispatcherLock());
   for (Integer i = 0; i < Length; ++i) Trace_.Record(Kind, Data[i]);
 }
 
 void TApdWin32Dispatcher::LogEntry(Byte Type, Byte SubType, Cardinal Value, const Byte* Data, Integer Length) {
-  LockGuard guard(DispatcherLock());
+  SectionGuard guard(DispatcherLock());
   if (Log_.Recording())
     Log_.Add(Type, SubType, MillisecondClock() - LogStart, Value, Data, static_cast<Cardinal>(std::max(Length, 0)));
 }
 
 bool TApdWin32Dispatcher::InDeliveryNow() {
-  LockGuard guard(DispatcherLock());
+  SectionGuard guard(DispatcherLock());
   return InDelivery_;
 }
 
 // Output ring for the output thread ---------------------------------------------------------
 
 bool TApdWin32Dispatcher::TakeOutputPiece(std::vector<Byte>& Piece, UInt64& PurgeGeneration) {
-  LockGuard guard(OutputLock());
+  SectionGuard guard(OutputLock());
   Integer size = TransmitSize();
   Integer count = OutputRingCount();
   if (OutBuff.empty() || count == 0) return false;
@@ -555,7 +555,7 @@ bool TApdWin32Dispatcher::TakeOutputPiece(std::vector<Byte>& Piece, UInt64& Purg
 }
 
 void TApdWin32Dispatcher::AdvanceOutputTail(Integer Written, UInt64 PurgeGeneration) {
-  LockGuard guard(OutputLock());
+  SectionGuard guard(OutputLock());
   OutputInFlight = 0;
   // A purge emptied the ring while the piece was out: nothing to advance.
   if (PurgeGeneration != OutputPurgeGeneration || OutBuff.empty() || Written <= 0) return;
@@ -569,7 +569,7 @@ void TApdWin32Dispatcher::AdvanceOutputTail(Integer Written, UInt64 PurgeGenerat
 // Handlers and delivery ---------------------------------------------------------------------
 
 void TApdWin32Dispatcher::AddWindowHandler(win::HWND Window) {
-  LockGuard guard(DispatcherLock());
+  SectionGuard guard(DispatcherLock());
   WindowHandlers.push_back({Window, false});
   LogEntry(7, 17, static_cast<Cardinal>(reinterpret_cast<uintptr_t>(Window)));
   ++WindowHandlerCount;
@@ -577,7 +577,7 @@ void TApdWin32Dispatcher::AddWindowHandler(win::HWND Window) {
 }
 
 void TApdWin32Dispatcher::RemoveWindowHandler(win::HWND Window) {
-  LockGuard guard(DispatcherLock());
+  SectionGuard guard(DispatcherLock());
   for (auto it = WindowHandlers.begin(); it != WindowHandlers.end(); ++it) {
     if (it->Window != Window || it->Deleted) continue;
     LogEntry(8, 17, static_cast<Cardinal>(reinterpret_cast<uintptr_t>(Window)));
@@ -594,13 +594,13 @@ void TApdWin32Dispatcher::RemoveWindowHandler(win::HWND Window) {
 }
 
 void TApdWin32Dispatcher::SetLengthTrigger(Integer Count) {
-  LockGuard guard(DispatcherLock());
+  SectionGuard guard(DispatcherLock());
   LengthTrigger = std::max<Integer>(Count, 0);
   LogEntry(9, 16, static_cast<Cardinal>(LengthTrigger));
 }
 
 void TApdWin32Dispatcher::SaveTriggers(TTriggerSave& Save) {
-  LockGuard guard(DispatcherLock());
+  SectionGuard guard(DispatcherLock());
   Save.LengthTrigger = LengthTrigger;
   Save.TimerTriggers = TimerTriggers;
   Save.DataTriggers = DataTriggers;
@@ -608,7 +608,7 @@ void TApdWin32Dispatcher::SaveTriggers(TTriggerSave& Save) {
 }
 
 void TApdWin32Dispatcher::RestoreTriggers(const TTriggerSave& Save) {
-  LockGuard guard(DispatcherLock());
+  SectionGuard guard(DispatcherLock());
   LengthTrigger = Save.LengthTrigger;
   TimerTriggers = Save.TimerTriggers;
   DataTriggers = Save.DataTriggers;
@@ -616,7 +616,7 @@ void TApdWin32Dispatcher::RestoreTriggers(const TTriggerSave& Save) {
 }
 
 Integer TApdWin32Dispatcher::StatusTriggerKind(Integer TriggerHandle) {
-  LockGuard guard(DispatcherLock());
+  SectionGuard guard(DispatcherLock());
   for (const TStatusTrigger& t : StatusTriggers)
     if (t.Handle == TriggerHandle) return t.Kind;
   return 0;
@@ -625,13 +625,13 @@ Integer TApdWin32Dispatcher::StatusTriggerKind(Integer TriggerHandle) {
 bool TApdWin32Dispatcher::CheckDataTriggers() {
   Integer head;
   {
-    LockGuard guard(InputLock());
+    SectionGuard guard(InputLock());
     head = InHead;
     DataScanPos = head;
   }
   Integer trigger;
   {
-    LockGuard guard(DispatcherLock());
+    SectionGuard guard(DispatcherLock());
     trigger = LengthTrigger;
   }
   if (trigger <= 0 || head == NotifyPos) return false;
@@ -645,7 +645,7 @@ bool TApdWin32Dispatcher::CheckDataTriggers() {
 bool TApdWin32Dispatcher::DeliverTrigger(win::UINT Msg, win::WPARAM WParam, Word LParamLow) {
   std::vector<win::HWND> windows;
   {
-    LockGuard guard(DispatcherLock());
+    SectionGuard guard(DispatcherLock());
     if (!HandlerServiceNeeded_) return true;
     InDelivery_ = true;
     if (WindowHandlers.size() > 1 || PortHandlerInstalled)
@@ -659,7 +659,7 @@ bool TApdWin32Dispatcher::DeliverTrigger(win::UINT Msg, win::WPARAM WParam, Word
   bool first = true;
   for (win::HWND window : windows) {
     {
-      LockGuard guard(DispatcherLock());
+      SectionGuard guard(DispatcherLock());
       auto it = std::find_if(WindowHandlers.begin(), WindowHandlers.end(),
                              [&](const WindowHandler& h) { return h.Window == window; });
       if (it == WindowHandlers.end() || it->Deleted) continue;
@@ -679,7 +679,7 @@ bool TApdWin32Dispatcher::DeliverTrigger(win::UINT Msg, win::WPARAM WParam, Word
     bool allRead = EndDataMessage(Msg == APW_TRIGGERAVAIL ? static_cast<Integer>(WParam) : -1);
     if (!allRead) result = false;
   }
-  LockGuard guard(DispatcherLock());
+  SectionGuard guard(DispatcherLock());
   InDelivery_ = false;
   if (HandlersDeleted) {
     std::erase_if(WindowHandlers, [](const WindowHandler& h) { return h.Deleted; });

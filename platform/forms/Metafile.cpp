@@ -88,12 +88,12 @@ KindShape ShapeOf(Kind K) {
   return {0, 0};
 }
 
-void Put32(std::string& Out, uint32_t V) {
+void PutDword(std::string& Out, uint32_t V) {
   for (int i = 0; i < 4; ++i) Out.push_back(static_cast<char>((V >> (8 * i)) & 0xFF));
 }
 
 void PutText(std::string& Out, const std::string& Text) {
-  Put32(Out, static_cast<uint32_t>(Text.size()));
+  PutDword(Out, static_cast<uint32_t>(Text.size()));
   Out += Text;
 }
 
@@ -273,16 +273,16 @@ void TMetafile::SaveToStream(TStream& Stream) {
   std::string out(kHeaderSize, '\0');
   for (const TMetafileRecord& r : Records_) {
     std::string rec;
-    Put32(rec, static_cast<uint32_t>(r.Kind));
-    Put32(rec, 0);  // the size, filled in below
-    for (Integer v : {r.Bounds.Left, r.Bounds.Top, r.Bounds.Right, r.Bounds.Bottom}) Put32(rec, static_cast<uint32_t>(v));
-    Put32(rec, static_cast<uint32_t>(r.Points.size()));
+    PutDword(rec, static_cast<uint32_t>(r.Kind));
+    PutDword(rec, 0);  // the size, filled in below
+    for (Integer v : {r.Bounds.Left, r.Bounds.Top, r.Bounds.Right, r.Bounds.Bottom}) PutDword(rec, static_cast<uint32_t>(v));
+    PutDword(rec, static_cast<uint32_t>(r.Points.size()));
     for (const TPoint& p : r.Points) {
-      Put32(rec, static_cast<uint32_t>(p.X));
-      Put32(rec, static_cast<uint32_t>(p.Y));
+      PutDword(rec, static_cast<uint32_t>(p.X));
+      PutDword(rec, static_cast<uint32_t>(p.Y));
     }
-    Put32(rec, static_cast<uint32_t>(r.Values.size()));
-    for (Integer v : r.Values) Put32(rec, static_cast<uint32_t>(v));
+    PutDword(rec, static_cast<uint32_t>(r.Values.size()));
+    for (Integer v : r.Values) PutDword(rec, static_cast<uint32_t>(v));
     PutText(rec, r.Text);
     std::string picture;
     if (r.Graphic) {
@@ -299,10 +299,10 @@ void TMetafile::SaveToStream(TStream& Stream) {
     out += rec;
   }
   std::string head;
-  Put32(head, 1);
-  Put32(head, kHeaderSize);
-  Put32(head, static_cast<uint32_t>(Width_));
-  Put32(head, static_cast<uint32_t>(Height_));
+  PutDword(head, 1);
+  PutDword(head, kHeaderSize);
+  PutDword(head, static_cast<uint32_t>(Width_));
+  PutDword(head, static_cast<uint32_t>(Height_));
   out.replace(0, head.size(), head);
   auto put = [&out](size_t At, uint32_t V) {
     for (int i = 0; i < 4; ++i) out[At + i] = static_cast<char>((V >> (8 * i)) & 0xFF);

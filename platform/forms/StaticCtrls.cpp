@@ -22,7 +22,7 @@ char32_t DecodeAt(const std::string& s, size_t& i) {
   return c;
 }
 
-char32_t Upper(char32_t c) { return static_cast<char32_t>(std::towupper(static_cast<wint_t>(c))); }
+char32_t UpperChar(char32_t c) { return static_cast<char32_t>(std::towupper(static_cast<wint_t>(c))); }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ bool IsAccel(WPARAM VK, const std::string& Str) {
       ++i;
       continue;
     }
-    return Upper(DecodeAt(Str, i)) == Upper(static_cast<char32_t>(VK));
+    return UpperChar(DecodeAt(Str, i)) == UpperChar(static_cast<char32_t>(VK));
   }
   return false;
 }

@@ -112,7 +112,7 @@ std::map<HWND, std::shared_ptr<Edit>>& Edits() {
   return edits;
 }
 
-std::shared_ptr<Edit> Find(HWND hwnd) {
+std::shared_ptr<Edit> FindEdit(HWND hwnd) {
   auto it = Edits().find(hwnd);
   return it == Edits().end() ? nullptr : it->second;
 }
@@ -139,7 +139,7 @@ class MeasureDc {
 
 // What the window shows for text[from, to): the characters, or the password
 // character once per character.
-std::string Shown(const Edit& e, size_t from, size_t to) {
+std::string ShownText(const Edit& e, size_t from, size_t to) {
   if (!e.passwordChar) return Encode(e.text, from, to);
   const std::string one = Utf8Encode(e.passwordChar);
   std::string out;
@@ -151,7 +151,7 @@ std::string Shown(const Edit& e, size_t from, size_t to) {
 std::vector<int> PrefixWidths(const Edit& e, HDC dc, size_t from, size_t to) {
   std::vector<int> widths(to - from + 1, 0);
   if (to <= from) return widths;
-  std::string shown = Shown(e, from, to);
+  std::string shown = ShownText(e, from, to);
   std::vector<INT> dx(shown.size() + 1, 0);
   INT fit = 0;
   SIZE size;
@@ -272,7 +272,7 @@ size_t CharFromPos(const Edit& e, POINT pt) {
 
 // Notifications and drawing -----------------------------------------------------------------
 
-void Notify(HWND hwnd, WORD code) {
+void NotifyParent(HWND hwnd, WORD code) {
   HWND parent = GetParent(hwnd);
   if (!parent) return;
   auto id = static_cast<WORD>(GetWindowLongPtr(hwnd, GWLP_ID));
@@ -357,7 +357,7 @@ void Refresh(Edit& e) {
   UpdateScrollBars(e);
 }
 
-void Paint(Edit& e) {
+void PaintEdit(Edit& e) {
   PaintScope paint(e.hwnd);
   HDC dc = paint.Dc();
   ObjectSelection font(dc, e.font);
@@ -383,7 +383,7 @@ void Paint(Edit& e) {
     std::vector<int> w = PrefixWidths(e, dc, line.start, line.end);
     int x0 = e.formatRect.left + AlignOffset(e, w.back()) - e.xOffset;
     int y = e.formatRect.top + (static_cast<int>(l) - static_cast<int>(e.Multi() ? e.topLine : 0)) * e.lineHeight;
-    std::string shown = Shown(e, line.start, line.end);
+    std::string shown = ShownText(e, line.start, line.end);
     TextOut(dc, x0, y, shown.c_str(), static_cast<int>(shown.size()));
     if (showSelection && selStart <= line.end && selEnd > line.start) {
       size_t a = std::max(selStart, line.start), b = std::min(selEnd, line.end);
@@ -392,7 +392,7 @@ void Paint(Edit& e) {
       RECT r{x0 + w[a - line.start], y, x0 + w[b - line.start] + extra, y + e.lineHeight};
       COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
       COLORREF oldBk = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-      std::string part = Shown(e, a, b);
+      std::string part = ShownText(e, a, b);
       ExtTextOut(dc, r.left, y, ETO_OPAQUE | ETO_CLIPPED, &r, part.c_str(), static_cast<UINT>(part.size()), nullptr);
       SetTextColor(dc, oldText);
       SetBkColor(dc, oldBk);
@@ -418,7 +418,7 @@ char32_t ApplyCase(const Edit& e, char32_t c) {
 void AfterChange(HWND hwnd, const std::vector<WORD>& codes) {
   for (WORD code : codes) {
     if (!IsWindow(hwnd)) return;
-    Notify(hwnd, code);
+    NotifyParent(hwnd, code);
   }
 }
 
@@ -709,7 +709,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SyncWindowText(*e);
     return TRUE;
   }
-  std::shared_ptr<Edit> keep = Find(hwnd);
+  std::shared_ptr<Edit> keep = FindEdit(hwnd);
   if (!keep) return DefWindowProc(hwnd, msg, wParam, lParam);
   Edit& e = *keep;
   switch (msg) {
@@ -730,7 +730,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ENABLE: Refresh(e); return 0;
     case WM_ERASEBKGND: return 1;  // the paint fills the background itself
-    case WM_PAINT: Paint(e); return 0;
+    case WM_PAINT: PaintEdit(e); return 0;
     case WM_SETFONT:
       e.font = reinterpret_cast<HFONT>(wParam);
       UpdateMetrics(e);

@@ -20,7 +20,7 @@ namespace win {
 
 namespace {
 
-uint32_t ToPixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+uint32_t ToImagePixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 // The pixels of a bitmap, top row first.
 bool ReadBitmap(HBITMAP bitmap, int* width, int* height, std::vector<uint32_t>* pixels) {
@@ -186,7 +186,7 @@ int ImageList_AddMasked(HIMAGELIST himl, HBITMAP image, COLORREF maskColor) {
   int w = 0, h = 0;
   std::vector<uint32_t> pixels;
   if (!himl || !ReadBitmap(image, &w, &h, &pixels)) return -1;
-  uint32_t key = ToPixel(maskColor);
+  uint32_t key = ToImagePixel(maskColor);
   std::vector<uint8_t> m(pixels.size(), 0);
   if (himl->flags & ILC_MASK)
     for (size_t i = 0; i < pixels.size(); ++i)
@@ -254,7 +254,7 @@ BOOL ImageList_DrawEx(HIMAGELIST himl, int index, HDC dc, int x, int y, int dx, 
   if (bk == CLR_DEFAULT) bk = himl->bk;
   bool transparent = (style & ILD_TRANSPARENT) || bk == CLR_NONE;
   int blend = (style & ILD_BLEND50) ? 50 : (style & ILD_BLEND25) ? 25 : 0;
-  uint32_t blendColor = ToPixel(fg == CLR_DEFAULT || fg == CLR_NONE ? GetSysColor(COLOR_HIGHLIGHT) : fg);
+  uint32_t blendColor = ToImagePixel(fg == CLR_DEFAULT || fg == CLR_NONE ? GetSysColor(COLOR_HIGHLIGHT) : fg);
   std::vector<uint32_t> img;
   std::vector<uint8_t> mask;
   ComposeImage(himl, index, style, &img, &mask);
@@ -268,7 +268,7 @@ BOOL ImageList_DrawEx(HIMAGELIST himl, int index, HDC dc, int x, int y, int dx, 
         continue;
       }
       if (clear) {
-        if (!transparent) d = ToPixel(bk);
+        if (!transparent) d = ToImagePixel(bk);
         continue;
       }
       uint32_t p = img[s];

@@ -979,7 +979,7 @@ uint32_t MaskedPixel(bool andBit, uint32_t xorColour) {
 }
 
 // A bitmap's pixels as 32-bit rows top-down (monochrome set bits white).
-bool ReadBitmap(HBITMAP bitmap, int* width, int* height, std::vector<uint32_t>* pixels) {
+bool ReadCursorBitmap(HBITMAP bitmap, int* width, int* height, std::vector<uint32_t>* pixels) {
   BITMAP bm;
   if (!bitmap || !GetObject(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
   *width = bm.bmWidth;
@@ -1020,11 +1020,11 @@ HICON CreateIconIndirect(const ICONINFO* info) {
   if (!info) return nullptr;
   int maskWidth = 0, maskHeight = 0;
   std::vector<uint32_t> mask;
-  if (!ReadBitmap(info->hbmMask, &maskWidth, &maskHeight, &mask)) return nullptr;
+  if (!ReadCursorBitmap(info->hbmMask, &maskWidth, &maskHeight, &mask)) return nullptr;
   CursorImage image;
   std::vector<uint32_t> colour;
   if (info->hbmColor) {
-    if (!ReadBitmap(info->hbmColor, &image.width, &image.height, &colour)) return nullptr;
+    if (!ReadCursorBitmap(info->hbmColor, &image.width, &image.height, &colour)) return nullptr;
   } else {
     // A monochrome icon: the AND plane above the XOR plane in one bitmap.
     image.width = maskWidth;

@@ -28,7 +28,7 @@ namespace {
 // Typed characters within this time continue one search.
 constexpr LONG kTypeAheadMs = 1000;
 
-struct Item {
+struct ListItem {
   std::string text;
   ULONG_PTR data = 0;
   bool selected = false;
@@ -37,7 +37,7 @@ struct Item {
 
 struct ListBox {
   HWND hwnd = nullptr;
-  std::vector<Item> items;
+  std::vector<ListItem> items;
   int cur = -1;     // the selection of a single-selection list
   int caret = 0;    // the item with the focus rectangle
   int anchor = 0;   // where an extended range starts
@@ -234,7 +234,7 @@ bool SelectRange(ListBox& lb, int from, int to) {
   return changed;
 }
 
-int Find(const ListBox& lb, int after, const std::string& prefix, bool exact) {
+int FindItem(const ListBox& lb, int after, const std::string& prefix, bool exact) {
   auto lower = [](std::string s) {
     for (char& c : s)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -251,7 +251,7 @@ int Find(const ListBox& lb, int after, const std::string& prefix, bool exact) {
 }
 
 int InsertAt(ListBox& lb, int index, const char* text, LPARAM lParam) {
-  Item item;
+  ListItem item;
   if (lb.HasStrings())
     item.text = text ? text : "";
   else
@@ -313,7 +313,7 @@ bool KeyDown(ListBox& lb, UINT vk) {
     case VK_SPACE:
       if (lb.Count() == 0) return false;
       if (lb.Multiple() || (lb.Extended() && ctrl)) {
-        Item& it = lb.items[static_cast<size_t>(lb.caret)];
+        ListItem& it = lb.items[static_cast<size_t>(lb.caret)];
         it.selected = !it.selected;
         lb.anchor = lb.caret;
         Redraw(lb);
@@ -339,7 +339,7 @@ bool TypeAhead(ListBox& lb, char32_t c) {
     repeated = repeated && lb.typed.compare(i, one.size(), one) == 0;
   if (repeated) lb.typed = one;
   int after = lb.typed.size() == one.size() ? from : from - 1;
-  int found = Find(lb, after, lb.typed, false);
+  int found = FindItem(lb, after, lb.typed, false);
   if (found < 0) return false;
   return MoveTo(lb, found, false, false);
 }
@@ -351,7 +351,7 @@ bool MouseSelect(ListBox& lb, POINT pt, WPARAM keys, bool press) {
   bool changed = false;
   if (lb.Multiple()) {
     if (press) {
-      Item& it = lb.items[static_cast<size_t>(i)];
+      ListItem& it = lb.items[static_cast<size_t>(i)];
       it.selected = !it.selected;
       changed = true;
       Redraw(lb);
@@ -359,7 +359,7 @@ bool MouseSelect(ListBox& lb, POINT pt, WPARAM keys, bool press) {
     lb.caret = i;
   } else if (lb.Extended()) {
     if (press && (keys & MK_CONTROL)) {
-      Item& it = lb.items[static_cast<size_t>(i)];
+      ListItem& it = lb.items[static_cast<size_t>(i)];
       it.selected = !it.selected;
       lb.anchor = i;
       changed = true;
@@ -588,7 +588,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_GETTEXT: {
       auto index = static_cast<int>(wParam);
       if (index < 0 || index >= lb.Count() || !lParam) return LB_ERR;
-      const Item& item = lb.items[static_cast<size_t>(index)];
+      const ListItem& item = lb.items[static_cast<size_t>(index)];
       if (!lb.HasStrings()) {
         *reinterpret_cast<ULONG_PTR*>(lParam) = item.data;
         return sizeof(ULONG_PTR);
@@ -645,7 +645,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case LB_GETSELCOUNT: {
       if (!lb.AnyMulti()) return LB_ERR;
-      return std::count_if(lb.items.begin(), lb.items.end(), [](const Item& i) { return i.selected; });
+      return std::count_if(lb.items.begin(), lb.items.end(), [](const ListItem& i) { return i.selected; });
     }
     case LB_GETSELITEMS: {
       if (!lb.AnyMulti()) return LB_ERR;
@@ -682,11 +682,11 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT: {
       if (lb.Count() == 0 || !lParam) return LB_ERR;
-      return Find(lb, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), msg == LB_FINDSTRINGEXACT);
+      return FindItem(lb, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), msg == LB_FINDSTRINGEXACT);
     }
     case LB_SELECTSTRING: {
       if (lb.Count() == 0 || !lParam) return LB_ERR;
-      int found = Find(lb, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), false);
+      int found = FindItem(lb, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), false);
       if (found >= 0) {
         SelectOnly(lb, found);
         ShowItem(lb, found);

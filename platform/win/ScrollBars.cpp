@@ -43,7 +43,7 @@ std::map<HWND, WindowBars>& Bars() {
 
 // The state of a bar; drops states of windows that are gone, since handles
 // come back.
-BarState* Find(HWND hwnd, int bar) {
+BarState* FindBar(HWND hwnd, int bar) {
   EnsureScrollBarLayer();
   if (bar != SB_HORZ && bar != SB_VERT && bar != SB_CTL) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -81,13 +81,13 @@ bool Vertical(HWND hwnd, int bar) {
 
 LONG ObjectOf(int bar) { return bar == SB_CTL ? OBJID_CLIENT : bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL; }
 
-bool Shown(HWND hwnd, int bar) {
+bool BarShown(HWND hwnd, int bar) {
   if (bar == SB_CTL) return true;
   return (GetWindowLongPtr(hwnd, GWL_STYLE) & StyleBit(bar)) != 0; }
 
 void EnsureScrollBarLayer();
 
-void Redraw(HWND hwnd) {
+void RedrawBars(HWND hwnd) {
   EnsureScrollBarLayer();
   // The bars live in the frame.
   RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
@@ -103,7 +103,7 @@ void Relayout(HWND hwnd) {
 // The frame part: drawing the bars and tracking the mouse on them --------------------------
 
 // The bar's rectangle in window coordinates.
-RECT BarRect(HWND hwnd, int bar) {
+RECT ScrollBarRect(HWND hwnd, int bar) {
   RECT wr;
   GetWindowRect(hwnd, &wr);
   if (bar == SB_CTL) return RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top};
@@ -152,7 +152,7 @@ bool DrawThemedBar(HDC dc, const RECT& r, const SCROLLBARINFO& bi, bool vertical
 }
 
 void DrawBar(HWND hwnd, HDC dc, int bar) {
-  RECT r = BarRect(hwnd, bar);
+  RECT r = ScrollBarRect(hwnd, bar);
   if (IsRectEmpty(&r)) return;
   SCROLLBARINFO bi;
   if (!GetScrollBarInfo(hwnd, ObjectOf(bar), &bi)) return;
@@ -201,7 +201,7 @@ void DrawBars(HWND hwnd) {
 // Which part of the bar a point (window coordinates) is on: SB_LINEUP,
 // SB_PAGEUP, SB_THUMBTRACK, SB_PAGEDOWN or SB_LINEDOWN.
 WORD PartAt(HWND hwnd, int bar, POINT windowPt) {
-  RECT r = BarRect(hwnd, bar);
+  RECT r = ScrollBarRect(hwnd, bar);
   SCROLLBARINFO bi;
   GetScrollBarInfo(hwnd, ObjectOf(bar), &bi);
   int along = Vertical(hwnd, bar) ? windowPt.y - r.top : windowPt.x - r.left;
@@ -223,7 +223,7 @@ void TrackBar(HWND hwnd, int bar, POINT screenPt) {
   // A scroll-bar control tells its parent; a window's own bar the window.
   const HWND target = bar == SB_CTL ? GetParent(hwnd) : hwnd;
   const LPARAM control = bar == SB_CTL ? reinterpret_cast<LPARAM>(hwnd) : 0;
-  BarState* b = Find(hwnd, bar);
+  BarState* b = FindBar(hwnd, bar);
   if (!b || b->disabledArrows == ESB_DISABLE_BOTH) return;
   RECT wr;
   GetWindowRect(hwnd, &wr);
@@ -234,7 +234,7 @@ void TrackBar(HWND hwnd, int bar, POINT screenPt) {
     return;
   SCROLLBARINFO bi;
   GetScrollBarInfo(hwnd, ObjectOf(bar), &bi);
-  const int grab = (Vertical(hwnd, bar) ? wp.y - (BarRect(hwnd, bar).top) : wp.x - BarRect(hwnd, bar).left) -
+  const int grab = (Vertical(hwnd, bar) ? wp.y - (ScrollBarRect(hwnd, bar).top) : wp.x - ScrollBarRect(hwnd, bar).left) -
                    bi.xyThumbTop;
   SetCapture(hwnd);
   if (part != SB_THUMBTRACK) {
@@ -260,8 +260,8 @@ void TrackBar(HWND hwnd, int bar, POINT screenPt) {
       if (part != SB_THUMBTRACK) continue;
       POINT p{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
       ClientToScreen(hwnd, &p);
-      if (!(b = Find(hwnd, bar))) break;
-      RECT r = BarRect(hwnd, bar);
+      if (!(b = FindBar(hwnd, bar))) break;
+      RECT r = ScrollBarRect(hwnd, bar);
       int along = (Vertical(hwnd, bar) ? p.y - wr.top - r.top : p.x - wr.left - r.left) - grab;
       GetScrollBarInfo(hwnd, ObjectOf(bar), &bi);
       int length = Vertical(hwnd, bar) ? r.bottom - r.top : r.right - r.left;
@@ -368,7 +368,7 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
 }
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
-  BarState* b = info ? Find(hwnd, bar) : nullptr;
+  BarState* b = info ? FindBar(hwnd, bar) : nullptr;
   if (!b) return 0;
   if (info->fMask & SIF_RANGE) {
     b->min = info->nMin;
@@ -385,17 +385,17 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     const bool empty = b->max <= b->min || b->page >= static_cast<UINT>(span);
     if (info->fMask & SIF_DISABLENOSCROLL) {
       b->disabledArrows = empty ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH;
-      if (!Shown(hwnd, bar)) ShowScrollBar(hwnd, bar, TRUE);
-    } else if (empty == Shown(hwnd, bar)) {
+      if (!BarShown(hwnd, bar)) ShowScrollBar(hwnd, bar, TRUE);
+    } else if (empty == BarShown(hwnd, bar)) {
       ShowScrollBar(hwnd, bar, !empty);
     }
   }
-  if (redraw && IsWindow(hwnd) && Shown(hwnd, bar)) Redraw(hwnd);
+  if (redraw && IsWindow(hwnd) && BarShown(hwnd, bar)) RedrawBars(hwnd);
   return pos;
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
-  BarState* b = info ? Find(hwnd, bar) : nullptr;
+  BarState* b = info ? FindBar(hwnd, bar) : nullptr;
   if (!b) return FALSE;
   if (info->fMask & SIF_RANGE) {
     info->nMin = b->min;
@@ -408,7 +408,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
-  BarState* b = Find(hwnd, bar);
+  BarState* b = FindBar(hwnd, bar);
   if (!b) return 0;
   int old = b->pos;
   SCROLLINFO si;
@@ -419,12 +419,12 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
-  BarState* b = Find(hwnd, bar);
+  BarState* b = FindBar(hwnd, bar);
   return b ? b->pos : 0;
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
-  if (!Find(hwnd, bar)) return FALSE;
+  if (!FindBar(hwnd, bar)) return FALSE;
   SCROLLINFO si;
   si.fMask = SIF_RANGE;
   si.nMin = minPos;
@@ -434,7 +434,7 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
 }
 
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
-  BarState* b = Find(hwnd, bar);
+  BarState* b = FindBar(hwnd, bar);
   if (!b) return FALSE;
   if (minPos) *minPos = b->min;
   if (maxPos) *maxPos = b->max;
@@ -444,11 +444,11 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
   if (bar == static_cast<UINT>(SB_BOTH))
     return EnableScrollBar(hwnd, SB_HORZ, arrows) && EnableScrollBar(hwnd, SB_VERT, arrows);
-  BarState* b = Find(hwnd, static_cast<int>(bar));
+  BarState* b = FindBar(hwnd, static_cast<int>(bar));
   if (!b) return FALSE;
   if (b->disabledArrows == arrows) return FALSE;  // nothing changed, as Windows answers
   b->disabledArrows = arrows;
-  if (Shown(hwnd, static_cast<int>(bar))) Redraw(hwnd);
+  if (BarShown(hwnd, static_cast<int>(bar))) RedrawBars(hwnd);
   return TRUE;
 }
 
@@ -458,14 +458,14 @@ BOOL GetScrollBarInfo(HWND hwnd, LONG objectId, SCROLLBARINFO* info) {
     return FALSE;
   }
   const int bar = objectId == OBJID_CLIENT ? SB_CTL : objectId == OBJID_VSCROLL ? SB_VERT : SB_HORZ;
-  BarState* b = Find(hwnd, bar);
+  BarState* b = FindBar(hwnd, bar);
   if (!b) return FALSE;
   RECT wr;
   GetWindowRect(hwnd, &wr);
   NonClientLayout l = LayoutNonClient(static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)),
                                       static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE)), wr.right - wr.left,
                                       wr.bottom - wr.top);
-  RECT r = bar == SB_CTL ? BarRect(hwnd, bar) : bar == SB_VERT ? l.vscroll : l.hscroll;
+  RECT r = bar == SB_CTL ? ScrollBarRect(hwnd, bar) : bar == SB_VERT ? l.vscroll : l.hscroll;
   info->rcScrollBar = RECT{wr.left + r.left, wr.top + r.top, wr.left + r.right, wr.top + r.bottom};
   const bool vertical = Vertical(hwnd, bar);
   const int length = vertical ? r.bottom - r.top : r.right - r.left;

@@ -6,13 +6,13 @@ namespace win {
 namespace {
 
 constexpr int kSize = 32;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kCursorBlack = 0xFF000000;
+constexpr uint32_t kCursorWhite = 0xFFFFFFFF;
 
-struct Picture {
+struct CursorPicture {
   uint32_t px[kSize * kSize] = {};
   void Set(int x, int y) {
-    if (x >= 0 && y >= 0 && x < kSize && y < kSize) px[y * kSize + x] = kBlack;
+    if (x >= 0 && y >= 0 && x < kSize && y < kSize) px[y * kSize + x] = kCursorBlack;
   }
   void Fill(int l, int t, int r, int b) {
     for (int y = t; y < b; ++y)
@@ -54,8 +54,8 @@ struct Picture {
         for (int dy = -1; dy <= 1 && !px[y * kSize + x]; ++dy)
           for (int dx = -1; dx <= 1; ++dx) {
             const int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < kSize && ny < kSize && copy[ny * kSize + nx] == kBlack) {
-              px[y * kSize + x] = kWhite;
+            if (nx >= 0 && ny >= 0 && nx < kSize && ny < kSize && copy[ny * kSize + nx] == kCursorBlack) {
+              px[y * kSize + x] = kCursorWhite;
               break;
             }
           }
@@ -63,7 +63,7 @@ struct Picture {
   }
 };
 
-void ScrollAnchor(Picture& p, bool up, bool right, bool down, bool left) {
+void ScrollAnchor(CursorPicture& p, bool up, bool right, bool down, bool left) {
   p.Fill(14, 14, 19, 19);
   if (up) p.Arrow(16, 3, 0, 7);
   if (down) p.Arrow(16, 29, 2, 7);
@@ -71,12 +71,12 @@ void ScrollAnchor(Picture& p, bool up, bool right, bool down, bool left) {
   if (right) p.Arrow(29, 16, 1, 7);
 }
 
-void Page(Picture& p, int l, int t) { p.Frame(l, t, l + 10, t + 8); }
+void Page(CursorPicture& p, int l, int t) { p.Frame(l, t, l + 10, t + 8); }
 
 }  // namespace
 
 bool SuiteCursorImage(const std::string& name, CursorImage* image) {
-  Picture p;
+  CursorPicture p;
   int hx = 16, hy = 16;
   if (name == "CX_FULLSCROLLCURSOR") {
     ScrollAnchor(p, true, true, true, true);

@@ -51,13 +51,13 @@ struct SysColorTable {
   }
 };
 
-SysColorTable& Table() {
+SysColorTable& ColorTable() {
   static SysColorTable table;
   return table;
 }
 
 void UpdateBrush(int index) {
-  SysColorTable& t = Table();
+  SysColorTable& t = ColorTable();
   if (auto* b = gdi::LookupAs<gdi::BrushObject>(t.brushes[index], gdi::ObjKind::Brush))
     b->color = t.colors[index];
 }
@@ -66,12 +66,12 @@ void UpdateBrush(int index) {
 
 COLORREF GetSysColor(int index) {
   if (index < 0 || index >= COLOR_COUNT) return 0;
-  return Table().colors[index];
+  return ColorTable().colors[index];
 }
 
 HBRUSH GetSysColorBrush(int index) {
   if (index < 0 || index >= COLOR_COUNT) return nullptr;
-  SysColorTable& t = Table();
+  SysColorTable& t = ColorTable();
   if (!t.brushes[index]) {
     auto b = std::make_unique<gdi::BrushObject>();
     b->color = t.colors[index];
@@ -83,7 +83,7 @@ HBRUSH GetSysColorBrush(int index) {
 
 BOOL SetSysColors(int count, const INT* indexes, const COLORREF* colors) {
   if (count < 0 || (count > 0 && (!indexes || !colors))) return FALSE;
-  SysColorTable& t = Table();
+  SysColorTable& t = ColorTable();
   for (int i = 0; i < count; ++i) {
     if (indexes[i] < 0 || indexes[i] >= COLOR_COUNT) continue;
     t.colors[indexes[i]] = colors[i] & 0xFFFFFF;
@@ -94,7 +94,7 @@ BOOL SetSysColors(int count, const INT* indexes, const COLORREF* colors) {
 }
 
 void ResetSysColors() {
-  SysColorTable& t = Table();
+  SysColorTable& t = ColorTable();
   for (int i = 0; i < COLOR_COUNT; ++i) {
     t.colors[i] = kClassicScheme[i];
     UpdateBrush(i);
@@ -103,8 +103,8 @@ void ResetSysColors() {
 }
 
 SysColorChangeHook SetSysColorChangeHook(SysColorChangeHook hook) {
-  SysColorChangeHook previous = Table().hook;
-  Table().hook = hook;
+  SysColorChangeHook previous = ColorTable().hook;
+  ColorTable().hook = hook;
   return previous;
 }
 

@@ -57,14 +57,14 @@ struct Settings {
 };
 
 std::mutex settingsLock;
-Settings& Current() {
+Settings& CurrentSettings() {
   static Settings s;
   return s;
 }
 
 Settings Snapshot() {
   std::lock_guard<std::mutex> g(settingsLock);
-  return Current();
+  return CurrentSettings();
 }
 
 RECT ScreenRect() {
@@ -218,7 +218,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni)
         return FALSE;
       }
       std::lock_guard<std::mutex> g(settingsLock);
-      Current().metrics = *in;
+      CurrentSettings().metrics = *in;
       changed = true;
       break;
     }
@@ -231,8 +231,8 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni)
         return FALSE;
       }
       std::lock_guard<std::mutex> g(settingsLock);
-      Current().workAreaSet = pvParam != nullptr;
-      Current().workArea = r;
+      CurrentSettings().workAreaSet = pvParam != nullptr;
+      CurrentSettings().workArea = r;
       changed = true;
       break;
     }
@@ -240,7 +240,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni)
     case SPI_SETDOUBLECLKWIDTH:
     case SPI_SETDOUBLECLKHEIGHT: {
       std::lock_guard<std::mutex> g(settingsLock);
-      (action == SPI_SETDOUBLECLKWIDTH ? Current().doubleClickWidth : Current().doubleClickHeight) =
+      (action == SPI_SETDOUBLECLKWIDTH ? CurrentSettings().doubleClickWidth : CurrentSettings().doubleClickHeight) =
           static_cast<int>(uiParam);
       changed = true;
       break;
@@ -248,7 +248,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni)
     case SPI_GETWHEELSCROLLLINES: return Put(pvParam, Snapshot().wheelLines);
     case SPI_SETWHEELSCROLLLINES: {
       std::lock_guard<std::mutex> g(settingsLock);
-      Current().wheelLines = uiParam;
+      CurrentSettings().wheelLines = uiParam;
       changed = true;
       break;
     }
@@ -317,7 +317,7 @@ UINT GetDoubleClickTime() { return Snapshot().doubleClickTime; }
 
 BOOL SetDoubleClickTime(UINT milliseconds) {
   std::lock_guard<std::mutex> g(settingsLock);
-  Current().doubleClickTime = milliseconds ? std::min<UINT>(milliseconds, 5000) : kDefaultDoubleClickTime;
+  CurrentSettings().doubleClickTime = milliseconds ? std::min<UINT>(milliseconds, 5000) : kDefaultDoubleClickTime;
   return TRUE;
 }
 
@@ -390,7 +390,7 @@ void NotifyFontChange() { BroadcastSystemNotice(WM_FONTCHANGE, 0, 0); }
 
 void ResetSystemParameters() {
   std::lock_guard<std::mutex> g(settingsLock);
-  Current() = Settings{};
+  CurrentSettings() = Settings{};
 }
 
 BOOL MessageBeep(UINT type) {

@@ -14,6 +14,7 @@
 #include "platform/win/GdiRegions.h"
 #include "platform/win/GdiShapes.h"
 #include "platform/win/GdiText.h"
+#include "platform/win/Painting.h"
 #include "platform/win/Rects.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/SysParams.h"
@@ -51,14 +52,14 @@ struct Service {
   }
 };
 
-Service& State() {
+Service& ThemeService() {
   static Service s;
   return s;
 }
 
 // The class behind a live handle of the current mode.
 std::optional<ThemeClass> Live(HTHEME theme) {
-  Service& s = State();
+  Service& s = ThemeService();
   std::lock_guard<std::mutex> g(s.lock);
   auto it = s.open.find(reinterpret_cast<uintptr_t>(theme));
   if (it == s.open.end() || it->second.generation != s.generation || !s.enabled) return std::nullopt;
@@ -136,7 +137,7 @@ RECT Shrunk(const RECT& r, const visualstyle::Margins96& m, int dpi) {
               r.bottom - Scale(m.bottom, dpi)};
 }
 
-void FillSolid(HDC dc, int l, int t, int r, int b, uint32_t rgb) {
+void FillSolidBox(HDC dc, int l, int t, int r, int b, uint32_t rgb) {
   if (l >= r || t >= b) return;
   HBRUSH brush = CreateSolidBrush(ToColorRef(rgb));
   RECT rc{l, t, r, b};
@@ -144,21 +145,19 @@ void FillSolid(HDC dc, int l, int t, int r, int b, uint32_t rgb) {
   DeleteObject(brush);
 }
 
-constexpr UINT PRF_CLIENT = 0x00000004;
-
 }  // namespace
 
 // The mode ---------------------------------------------------------------------------
 
 bool VisualStylesEnabled() {
-  Service& s = State();
+  Service& s = ThemeService();
   std::lock_guard<std::mutex> g(s.lock);
   return s.enabled;
 }
 
 void SetVisualStylesEnabled(bool on) {
   {
-    Service& s = State();
+    Service& s = ThemeService();
     std::lock_guard<std::mutex> g(s.lock);
     if (s.enabled == on) return;
     s.enabled = on;
@@ -173,7 +172,7 @@ void SetVisualStylesEnabled(bool on) {
 // The service ------------------------------------------------------------------------
 
 HTHEME OpenThemeData(HWND hwnd, LPCWSTR classList) {
-  Service& s = State();
+  Service& s = ThemeService();
   std::lock_guard<std::mutex> g(s.lock);
   if (!s.enabled || !classList) {
     SetLastError(static_cast<DWORD>(E_PROP_ID_UNSUPPORTED));
@@ -200,7 +199,7 @@ HTHEME OpenThemeData(HWND hwnd, LPCWSTR classList) {
 HRESULT CloseThemeData(HTHEME theme) {
   // A handle from before a switch is still closed properly: it is the
   // caller's way of letting go of it.
-  Service& s = State();
+  Service& s = ThemeService();
   std::lock_guard<std::mutex> g(s.lock);
   auto it = s.open.find(reinterpret_cast<uintptr_t>(theme));
   if (it == s.open.end()) return E_HANDLE;
@@ -215,7 +214,7 @@ BOOL IsAppThemed() { return VisualStylesEnabled() ? TRUE : FALSE; }
 HTHEME GetWindowTheme(HWND hwnd) {
   uintptr_t h = 0;
   {
-    Service& s = State();
+    Service& s = ThemeService();
     std::lock_guard<std::mutex> g(s.lock);
     auto it = s.windowThemes.find(hwnd);
     if (it == s.windowThemes.end()) return nullptr;
@@ -291,16 +290,16 @@ HRESULT DrawThemeEdge(HTHEME theme, HDC dc, int, int, const RECT* destRect, UINT
     uint32_t br = raised ? ring.raisedBR : ring.sunkenBR;
     if (flags & BF_MONO) tl = br = kEdgeDarkShadow;
     else if (flags & BF_FLAT) tl = br = kEdgeShadow;
-    if (flags & BF_LEFT) FillSolid(dc, r.left, r.top, r.left + line, r.bottom, tl);
-    if (flags & BF_TOP) FillSolid(dc, r.left, r.top, r.right, r.top + line, tl);
-    if (flags & BF_RIGHT) FillSolid(dc, r.right - line, r.top, r.right, r.bottom, br);
-    if (flags & BF_BOTTOM) FillSolid(dc, r.left, r.bottom - line, r.right, r.bottom, br);
+    if (flags & BF_LEFT) FillSolidBox(dc, r.left, r.top, r.left + line, r.bottom, tl);
+    if (flags & BF_TOP) FillSolidBox(dc, r.left, r.top, r.right, r.top + line, tl);
+    if (flags & BF_RIGHT) FillSolidBox(dc, r.right - line, r.top, r.right, r.bottom, br);
+    if (flags & BF_BOTTOM) FillSolidBox(dc, r.left, r.bottom - line, r.right, r.bottom, br);
     if (flags & BF_LEFT) r.left += line;
     if (flags & BF_TOP) r.top += line;
     if (flags & BF_RIGHT) r.right -= line;
     if (flags & BF_BOTTOM) r.bottom -= line;
   }
-  if (flags & BF_MIDDLE) FillSolid(dc, r.left, r.top, r.right, r.bottom, kEdgeFill);
+  if (flags & BF_MIDDLE) FillSolidBox(dc, r.left, r.top, r.right, r.bottom, kEdgeFill);
   if (contentRect) *contentRect = r;
   return S_OK;
 }

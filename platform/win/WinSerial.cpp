@@ -449,7 +449,7 @@ void EnsureService(SerialDevice& d) {
 
 // Names ----------------------------------------------------------------------------
 
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
+bool HasPrefixNoCase(const std::string& s, const char* prefix) {
   size_t n = std::strlen(prefix);
   if (s.size() < n) return false;
   for (size_t i = 0; i < n; ++i)
@@ -462,7 +462,7 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
 int ComNumberOf(const std::string& name) {
   std::string rest = name;
   if (rest.rfind("\\\\.\\", 0) == 0) rest = rest.substr(4);
-  if (!StartsWithNoCase(rest, "COM") || rest.size() == 3 || rest.size() > 8) return 0;
+  if (!HasPrefixNoCase(rest, "COM") || rest.size() == 3 || rest.size() > 8) return 0;
   int n = 0;
   for (size_t i = 3; i < rest.size(); ++i) {
     if (rest[i] < '0' || rest[i] > '9') return 0;

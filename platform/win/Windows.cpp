@@ -48,7 +48,7 @@ struct WindowTable {
   uintptr_t nextHandle = 0x10020;
 };
 
-WindowTable& Table() {
+WindowTable& WindowsTable() {
   static WindowTable* table = new WindowTable;  // outlives every thread's queue
   return *table;
 }
@@ -90,7 +90,7 @@ WindowClass* FindClass(const char* name) {
 
 // The table takes the record; it lives until Unregister hands it back.
 Window* Register(std::unique_ptr<Window> record) {
-  WindowTable& t = Table();
+  WindowTable& t = WindowsTable();
   std::lock_guard<std::mutex> g(t.lock);
   uintptr_t h = t.nextHandle;
   t.nextHandle += 4;
@@ -101,7 +101,7 @@ Window* Register(std::unique_ptr<Window> record) {
 }
 
 std::unique_ptr<Window> Unregister(Window* w) {
-  WindowTable& t = Table();
+  WindowTable& t = WindowsTable();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.windows.find(reinterpret_cast<uintptr_t>(w->handle));
   if (it == t.windows.end()) return nullptr;
@@ -121,8 +121,8 @@ Window* MakeRoot() {
   return Register(std::move(w));
 }
 
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
+int WidthOf(const RECT& r) { return r.right - r.left; }
+int HeightOf(const RECT& r) { return r.bottom - r.top; }
 
 void OffsetRectBy(RECT& r, int dx, int dy) {
   r.left += dx;
@@ -146,7 +146,7 @@ bool HasSurface(const Window* w) { return IsTopLevel(w) && w->parent != MessageR
 // Makes a top-level window's surface the size of its window rectangle; what
 // was drawn stays where it was.
 void ResizeSurface(Window* w) {
-  int width = std::max(0, Width(w->rect)), height = std::max(0, Height(w->rect));
+  int width = std::max(0, WidthOf(w->rect)), height = std::max(0, HeightOf(w->rect));
   if (!w->surface) w->surface = std::make_unique<BackingSurface>();
   BackingSurface& s = *w->surface;
   if (s.width == width && s.height == height) return;
@@ -184,7 +184,7 @@ size_t FirstNonTopmost(const std::vector<Window*>& v) {
 void Link(Window* w, HWND after) {
   // Message-only windows may belong to other threads than the user
   // interface's, so the roots' lists change under the table's lock.
-  std::unique_lock<std::mutex> guard(Table().lock, std::defer_lock);
+  std::unique_lock<std::mutex> guard(WindowsTable().lock, std::defer_lock);
   if (!w->parent->parent) guard.lock();
   auto& v = w->parent->children;
   bool banded = w->parent == Desktop();
@@ -204,7 +204,7 @@ void Link(Window* w, HWND after) {
 }
 
 void Unlink(Window* w) {
-  std::unique_lock<std::mutex> guard(Table().lock, std::defer_lock);
+  std::unique_lock<std::mutex> guard(WindowsTable().lock, std::defer_lock);
   if (!w->parent->parent) guard.lock();
   auto& v = w->parent->children;
   v.erase(std::remove(v.begin(), v.end(), w), v.end());
@@ -245,13 +245,13 @@ void Restack(Window* w, HWND after, UINT flags) {
 
 MINMAXINFO DefaultMinMax(Window* w) {
   RECT area = w->parent == Desktop() || w->parent == MessageRoot() ? RECT{0, 0, GetScreenSize().cx, GetScreenSize().cy}
-                                                                     : RECT{0, 0, Width(w->parent->client),
-                                                                            Height(w->parent->client)};
+                                                                     : RECT{0, 0, WidthOf(w->parent->client),
+                                                                            HeightOf(w->parent->client)};
   RECT probe{0, 0, 1000, 1000};
   RECT c = DefaultClientRect(w->style & ~WS_MINIMIZE, w->exStyle, probe);
   int frame = c.left;
   MINMAXINFO mm;
-  mm.ptMaxSize = {Width(area) + 2 * frame, Height(area) + 2 * frame};
+  mm.ptMaxSize = {WidthOf(area) + 2 * frame, HeightOf(area) + 2 * frame};
   mm.ptMaxPosition = {area.left - frame, area.top - frame};
   mm.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
   mm.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
@@ -349,14 +349,14 @@ namespace wnd {
 
 Window* Lookup(HWND hwnd) {
   if (!hwnd) return nullptr;
-  WindowTable& t = Table();
+  WindowTable& t = WindowsTable();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.windows.find(reinterpret_cast<uintptr_t>(hwnd));
   return it == t.windows.end() ? nullptr : it->second.get();
 }
 
 std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd, DWORD* threadId) {
-  WindowTable& t = Table();
+  WindowTable& t = WindowsTable();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.windows.find(reinterpret_cast<uintptr_t>(hwnd));
   if (it == t.windows.end()) return nullptr;
@@ -774,7 +774,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     return nullptr;
   }
   if (!(w = Lookup(hwnd))) return nullptr;
-  SendMessage(hwnd, WM_SIZE, SizeType(w), PackPoint(Width(w->client), Height(w->client)));
+  SendMessage(hwnd, WM_SIZE, SizeType(w), PackPoint(WidthOf(w->client), HeightOf(w->client)));
   if (!(w = Lookup(hwnd))) return nullptr;
   SendMessage(hwnd, WM_MOVE, 0, PackPoint(w->client.left, w->client.top));
   if (!(w = Lookup(hwnd))) return nullptr;
@@ -1034,7 +1034,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   cx = std::max(cx, 0);
   cy = std::max(cy, 0);
   if (x == w->rect.left && y == w->rect.top) flags |= SWP_NOMOVE;
-  if (cx == Width(w->rect) && cy == Height(w->rect)) flags |= SWP_NOSIZE;
+  if (cx == WidthOf(w->rect) && cy == HeightOf(w->rect)) flags |= SWP_NOSIZE;
   if (!(flags & SWP_NOZORDER)) {
     bool special = insertAfter == HWND_TOP || insertAfter == HWND_BOTTOM || insertAfter == HWND_TOPMOST ||
                    insertAfter == HWND_NOTOPMOST;
@@ -1054,8 +1054,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   wp.hwndInsertAfter = insertAfter;
   wp.x = (flags & SWP_NOMOVE) ? w->rect.left : x;
   wp.y = (flags & SWP_NOMOVE) ? w->rect.top : y;
-  wp.cx = (flags & SWP_NOSIZE) ? Width(w->rect) : cx;
-  wp.cy = (flags & SWP_NOSIZE) ? Height(w->rect) : cy;
+  wp.cx = (flags & SWP_NOSIZE) ? WidthOf(w->rect) : cx;
+  wp.cy = (flags & SWP_NOSIZE) ? HeightOf(w->rect) : cy;
   wp.flags = flags;
   if (!(flags & SWP_NOSENDCHANGING)) {
     SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
@@ -1092,13 +1092,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
   SyncSurface(w);
-  if (Width(newClient) == Width(oldClient) && Height(newClient) == Height(oldClient)) flags |= SWP_NOCLIENTSIZE;
+  if (WidthOf(newClient) == WidthOf(oldClient) && HeightOf(newClient) == HeightOf(oldClient)) flags |= SWP_NOCLIENTSIZE;
   if (newClient.left == oldClient.left && newClient.top == oldClient.top) flags |= SWP_NOCLIENTMOVE;
   wp.flags = flags;
   wp.x = newRect.left;
   wp.y = newRect.top;
-  wp.cx = Width(newRect);
-  wp.cy = Height(newRect);
+  wp.cx = WidthOf(newRect);
+  wp.cy = HeightOf(newRect);
 
   NotifyPlacement(w, oldScreen, flags);
   if (!(flags & SWP_NOACTIVATE) && !(w->exStyle & WS_EX_NOACTIVATE) && w->parent == Desktop() &&
@@ -1143,8 +1143,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
           newRect = {kIconicPosition, kIconicPosition, kIconicPosition + GetSystemMetrics(SM_CXMINIMIZED),
                      kIconicPosition + GetSystemMetrics(SM_CYMINIMIZED)};
         else
-          newRect = {0, Height(w->parent->client) - GetSystemMetrics(SM_CYMINIMIZED),
-                     GetSystemMetrics(SM_CXMINIMIZED), Height(w->parent->client)};
+          newRect = {0, HeightOf(w->parent->client) - GetSystemMetrics(SM_CYMINIMIZED),
+                     GetSystemMetrics(SM_CXMINIMIZED), HeightOf(w->parent->client)};
         place = true;
       }
       break;
@@ -1188,7 +1188,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (!(w = Lookup(hwnd))) return wasVisible ? TRUE : FALSE;
   }
-  SetWindowPos(hwnd, HWND_TOP, newRect.left, newRect.top, Width(newRect), Height(newRect), swp);
+  SetWindowPos(hwnd, HWND_TOP, newRect.left, newRect.top, WidthOf(newRect), HeightOf(newRect), swp);
   return wasVisible ? TRUE : FALSE;
 }
 
@@ -1204,7 +1204,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
   Window* w = Valid(hwnd);
   if (!w || !rect) return FALSE;
-  *rect = RECT{0, 0, Width(w->client), Height(w->client)};
+  *rect = RECT{0, 0, WidthOf(w->client), HeightOf(w->client)};
   return TRUE;
 }
 
@@ -1427,7 +1427,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessage(hwnd, WM_MOVE, 0, PackPoint(w->client.left, w->client.top));
       if (!(w = Lookup(hwnd))) return 0;
       if (!(wp->flags & SWP_NOCLIENTSIZE) || (wp->flags & SWP_STATECHANGED))
-        SendMessage(hwnd, WM_SIZE, SizeType(w), PackPoint(Width(w->client), Height(w->client)));
+        SendMessage(hwnd, WM_SIZE, SizeType(w), PackPoint(WidthOf(w->client), HeightOf(w->client)));
       return 0;
     }
     case WM_CLOSE: DestroyWindow(hwnd); return 0;

@@ -32,7 +32,7 @@ VXN_PUBLISH(TFilterWrapper) { P.Property("Filter", &TFilterWrapper::Filter, &TFi
 
 namespace {
 
-[[noreturn]] void RaiseReadError() { throw EReadError(SReadError); }
+[[noreturn]] void RaiseFilterReadError() { throw EReadError(SReadError); }
 
 // Restores the lock of an update bracket whatever happens inside it; the
 // pending change is applied by the release.
@@ -492,20 +492,20 @@ namespace {
 Integer FetchCount(TStream* stream) {
   const Integer count = FetchInt32(stream);
   // Every node takes at least its is-group byte.
-  if (count < 0 || count > stream->Size() - stream->Position()) RaiseReadError();
+  if (count < 0 || count > stream->Size() - stream->Position()) RaiseFilterReadError();
   return count;
 }
 
 TcxFilterBoolOperatorKind FetchBoolKind(TStream* stream) {
   const Byte kind = FetchByte(stream);
-  if (kind > fboNotOr) RaiseReadError();
+  if (kind > fboNotOr) RaiseFilterReadError();
   return static_cast<TcxFilterBoolOperatorKind>(kind);
 }
 
 }  // namespace
 
 void TcxFilterCriteria::ReadNodes(TStream* AStream, TcxFilterCriteriaItemList* AGroup, Integer ACount, int ADepth) {
-  if (ADepth > cxFilterMaxNesting) RaiseReadError();
+  if (ADepth > cxFilterMaxNesting) RaiseFilterReadError();
   for (Integer i = 0; i < ACount; ++i) {
     if (FetchByte(AStream) != 0) {
       TcxFilterCriteriaItemList* group = AGroup->AddGroup(FetchBoolKind(AStream));
@@ -513,7 +513,7 @@ void TcxFilterCriteria::ReadNodes(TStream* AStream, TcxFilterCriteriaItemList* A
       group->ReadNodeExtra(AStream);
     } else {
       const Byte kind = FetchByte(AStream);
-      if (kind > foNextYear) RaiseReadError();
+      if (kind > foNextYear) RaiseFilterReadError();
       const std::string displayValue = FetchText(AStream);
       TObject* link = ItemLinkByID(FetchInt32(AStream));
       const Variant value = FetchVariant(AStream);
@@ -539,7 +539,7 @@ void TcxFilterCriteria::ReadCriteria(TStream* AStream) {
       building->FBoolOperatorKind = FetchBoolKind(AStream);
       count = FetchCount(AStream);
     } else if (count < 0 || count > AStream->Size() - AStream->Position()) {
-      RaiseReadError();
+      RaiseFilterReadError();
     }
     ReadNodes(AStream, building.get(), count, 1);
     fresh = std::move(building);

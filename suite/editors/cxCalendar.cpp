@@ -68,7 +68,7 @@ TDateTime Today() { return std::trunc(Date()); }
 // The time of day of a date-time value, whatever the date's sign.
 TDateTime TimeOfDay(TDateTime AValue) { return std::fabs(AValue - std::trunc(AValue)); }
 
-void FillRectWithColor(TcxCanvas* ACanvas, const TRect& R, TColor AColor) {
+void FillCalendarRect(TcxCanvas* ACanvas, const TRect& R, TColor AColor) {
   if (cxRectIsEmpty(R)) return;
   ACanvas->Brush()->SetStyle(bsSolid);
   ACanvas->SetBrushColor(AColor);
@@ -78,7 +78,7 @@ void FillRectWithColor(TcxCanvas* ACanvas, const TRect& R, TColor AColor) {
 // One text in a rectangle, in a colour, on a colour or transparent.
 void DrawTextIn(TcxCanvas* ACanvas, const std::string& AText, const TRect& R, TcxTextFlags AFlags, TColor AColor,
                 TColor ABackground, bool ATransparent) {
-  if (!ATransparent) FillRectWithColor(ACanvas, R, ABackground);
+  if (!ATransparent) FillCalendarRect(ACanvas, R, ABackground);
   ACanvas->Brush()->SetStyle(bsClear);
   ACanvas->Font()->SetColor(AColor);
   ACanvas->DrawAlignedText(AText, R, AFlags | TextSingleLine, true);
@@ -184,7 +184,7 @@ void TcxClock::Paint() {
   TcxCanvas* c = cxCanvas();
   const TcxClockGeometry g = CalculateClockGeometry(Width(), Height(), FTime);
   for (const TPoint& p : g.HourMarks) DrawHourMark(p);
-  FillRectWithColor(c, ClientRect(), Color());
+  FillCalendarRect(c, ClientRect(), Color());
   SelectClipRgn(c->DeviceContext(), nullptr);
   DrawHand(g.HourHand);
   DrawHand(g.MinuteHand);
@@ -361,7 +361,7 @@ void TMonthListBox::Paint() {
   for (Integer i = 0; i < FItemCount; ++i) {
     const bool highlighted = i == FHighlightedItem;
     const TRect r = ItemRect(i);
-    FillRectWithColor(c, r, highlighted ? clWindowText : clWindow);
+    FillCalendarRect(c, r, highlighted ? clWindowText : clWindow);
     if (year >= 100 && year <= MaxEditYear) {
       std::string text = fs.LongMonthNames[static_cast<size_t>(month - 1)];
       if (ShowsYears()) {
@@ -848,7 +848,7 @@ void TcxCustomCalendar::PaintDateTimeCaption(TColor AHeaderColor) {
                           r);
   } else if (!IsOffice11Look()) {
     if (FFlatLook) {
-      FillRectWithColor(c, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, clBtnText);
+      FillCalendarRect(c, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, clBtnText);
       r.Bottom -= 1;
     } else {
       c->Draw3DEdge(r, false, false, cxBordersAll);
@@ -876,11 +876,11 @@ void TcxCustomCalendar::PaintHeader(TColor AHeaderColor) {
     TRect r = FPartRects[static_cast<size_t>(i)];
     const TRect whole = r;
     if (!native) {
-      if (FFlatLook && !dateTime) FillRectWithColor(c, {r.Left, r.Top, r.Right, r.Top + 1}, AHeaderColor);
-      FillRectWithColor(c, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, AHeaderColor);
+      if (FFlatLook && !dateTime) FillCalendarRect(c, {r.Left, r.Top, r.Right, r.Top + 1}, AHeaderColor);
+      FillCalendarRect(c, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, AHeaderColor);
       if (FFlatLook && !dateTime && !office11) r.Top += 1;
       r.Bottom -= 1;
-      FillRectWithColor(c, r, AHeaderColor);
+      FillCalendarRect(c, r, AHeaderColor);
     }
     const ArrowPoints arrow = CalcArrowPoints(r, i % 2 == 0 ? ArrowLeft : ArrowRight, true);
     c->Brush()->SetStyle(bsSolid);
@@ -914,7 +914,7 @@ void TcxCustomCalendar::PaintHeader(TColor AHeaderColor) {
     } else if (office11) {
       c->FillBorders({band.Left, band.Top - 2, band.Right, band.Bottom + 1}, Color(), 2, cxBordersAll);
     } else {
-      FillRectWithColor(c, {band.Left, band.Bottom - 1, band.Right, band.Bottom}, clBtnText);
+      FillCalendarRect(c, {band.Left, band.Bottom - 1, band.Right, band.Bottom}, clBtnText);
     }
   }
   c->ExcludeFromClip(band);
@@ -929,22 +929,22 @@ void TcxCustomCalendar::PaintDayArea() {
   const Integer y1 = area.Top, y2 = y1 + FDayNamesHeight - 2;
   const Integer namesBottom = y1 + FDayNamesHeight;
   for (const TRect& strip : {TRect{x1 - 8, y1, x1, namesBottom}, TRect{x2, y1, x2 + 8, namesBottom}}) {
-    FillRectWithColor(c, strip, Color());
+    FillCalendarRect(c, strip, Color());
     c->ExcludeFromClip(strip);
   }
-  FillRectWithColor(c, {x1, y2, x2, y2 + 1}, clBtnShadow);
-  FillRectWithColor(c, {x1, y2 + 1, x2, y2 + 2}, clWindow);
+  FillCalendarRect(c, {x1, y2, x2, y2 + 1}, clBtnShadow);
+  FillCalendarRect(c, {x1, y2 + 1, x2, y2 + 2}, clWindow);
   c->ExcludeFromClip({x1, y2, x2, y2 + 2});
   if (FKind == ckDate && HasFooter()) {
     const Integer row = ClientHeight() - FFooterHeight - 1;
-    FillRectWithColor(c, {x1, row, x2, row + 1}, clBtnShadow);
+    FillCalendarRect(c, {x1, row, x2, row + 1}, clBtnShadow);
     c->ExcludeFromClip({x1, row, x2, row + 1});
   }
 
   // The week-day letters, right-aligned three pixels inside their column.
   c->AssignFont(Font());
   const TRect namesRow{x1, y1, x2, y2};
-  FillRectWithColor(c, namesRow, Color());
+  FillCalendarRect(c, namesRow, Color());
   const Integer startOfWeek = FormatController()->StartOfWeek();
   for (Integer i = 0; i < 7; ++i) {
     const TRect r{x1 + FColumnWidth * i, y1, x1 + FColumnWidth * (i + 1) - 3, y2};
@@ -971,7 +971,7 @@ void TcxCustomCalendar::PaintDayArea() {
         text = painter->PaletteColor44();
       else if (date < FMonthStart || date > last)
         text = clGrayText;
-      FillRectWithColor(c, inner, background);
+      FillCalendarRect(c, inner, background);
       const bool valid = date != NullDate && IsValidEditDate(date);
       const std::string day = valid ? IntToStr(DatePart(dpDay, date)) : std::string();
       DrawTextIn(c, day, {cell.Left, cell.Top, cell.Right - 3, cell.Bottom}, TextRight | TextVCenter, text,
@@ -984,13 +984,13 @@ void TcxCustomCalendar::PaintFooter() {
   TcxCanvas* c = cxCanvas();
   TRect r{0, Height() - FFooterHeight, Width(), Height()};
   const TRect whole = r;
-  FillRectWithColor(c, {r.Left, r.Top, r.Right, r.Top + 1}, clBtnText);
+  FillCalendarRect(c, {r.Left, r.Top, r.Right, r.Top + 1}, clBtnText);
   r.Top += 1;
   if (!FFlatLook) {
     c->Draw3DEdge(r, false, false, cxBordersAll);
     r = cxRectInflate(r, -1, -1);
   }
-  FillRectWithColor(c, r, Color());
+  FillCalendarRect(c, r, Color());
   c->ExcludeFromClip(whole);
 }
 
@@ -1003,11 +1003,11 @@ void TcxCustomCalendar::Paint() {
   PaintHeader(header);
   PaintDayArea();
   if (FKind == ckDateTime) PaintFooter();
-  FillRectWithColor(c, ClientRect(), Color());
+  FillCalendarRect(c, ClientRect(), Color());
   if (FKind == ckDateTime) {
     const TRect area = FPartRects[CalendarDayAreaPart];
     const Integer x = area.Right + FColumnWidth / 2;
-    FillRectWithColor(c, {x, area.Top, x + 1, FTimeEdit->Top() + FTimeEdit->Height() - 1}, clBtnShadow);
+    FillCalendarRect(c, {x, area.Top, x + 1, FTimeEdit->Top() + FTimeEdit->Height() - 1}, clBtnShadow);
   }
 }
 

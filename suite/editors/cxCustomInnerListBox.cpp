@@ -40,7 +40,7 @@ TOwnerDrawState ItemState(UINT AState) {
   return state;
 }
 
-TPoint PointOf(LPARAM AParam) {
+TPoint ListPointOf(LPARAM AParam) {
   return {static_cast<SHORT>(LOWORD(AParam)), static_cast<SHORT>(HIWORD(AParam))};
 }
 
@@ -264,7 +264,7 @@ void TcxCustomInnerListBox::ContextMenu(TMessage& Message) {
     TListBox::WndProc(Message);
     return;
   }
-  TPoint pt = PointOf(Message.LParam);
+  TPoint pt = ListPointOf(Message.LParam);
   if (pt.X == -1 && pt.Y == -1) pt = ClientToScreen({0, 0});
   bool handled = false;
   DoContextPopup(ScreenToClient(pt), handled);
@@ -314,7 +314,7 @@ void TcxCustomInnerListBox::LeftButtonDown(TMessage& Message) {
   ScopeExit restore([this, saved] { SetDragMode(saved); });
   const bool shift = (Message.WParam & MK_SHIFT) != 0, ctrl = (Message.WParam & MK_CONTROL) != 0;
   if (MultiSelect() && !(shift && !ctrl)) {
-    const Integer item = ItemAtPos(PointOf(Message.LParam), true);
+    const Integer item = ItemAtPos(ListPointOf(Message.LParam), true);
     if (item >= 0 && Selected(item)) {
       HostContainer->BeginDrag(false);
       return;

@@ -64,7 +64,7 @@ VXN_PUBLISH(TcxDateEditProperties) {
 namespace {
 
 // The time of day of a date, as a positive fraction of a day.
-TDateTime TimeOfDate(TDateTime ADate) { return std::fabs(ADate - std::trunc(ADate)); }
+TDateTime TimeOfDateValue(TDateTime ADate) { return std::fabs(ADate - std::trunc(ADate)); }
 
 bool HasTimeOfDay(TDateTime ADate) { return ADate != std::trunc(ADate); }
 
@@ -426,7 +426,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& Value, std::stri
 
   if (FKind == ckDate) {
     if (HasTimeOfDay(date)) {
-      if (edit) edit->SetKeptTime(TimeOfDate(date));
+      if (edit) edit->SetKeptTime(TimeOfDateValue(date));
     } else if (FSaveTime) {
       if (edit) date += SignOfDate(date) * edit->KeptTime();
     } else if (edit) {

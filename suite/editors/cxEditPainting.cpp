@@ -28,7 +28,7 @@ bool& HotLightAvailable() {
   return available;
 }
 
-RECT ToRECT(const TRect& R) { return {R.Left, R.Top, R.Right, R.Bottom}; }
+RECT ToWinRect(const TRect& R) { return {R.Left, R.Top, R.Right, R.Bottom}; }
 
 // A one-pixel frame in a colour, through the brush cache.
 void FrameWithColor(TcxCanvas* ACanvas, const TRect& R, TColor AColor) {
@@ -251,7 +251,7 @@ void DrawTextContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* vi, TcxEditButto
     ACanvas->Font()->SetColor(c);
     ACanvas->Canvas->RequiredState();
     SetBkMode(dc, TRANSPARENT);
-    RECT rc = ToRECT(at);
+    RECT rc = ToWinRect(at);
     DrawText(dc, b->Caption.c_str(), static_cast<int>(b->Caption.size()), &rc, format);
   };
   if (b->State == ebbsDisabled) {
@@ -787,14 +787,14 @@ TcxEditTextFlags DrawTextFormatToTextFlags(UINT AFormat) {
 }
 
 void FillDCRect(HDC DC, const TRect& R, TColor AColor) {
-  const RECT r = ToRECT(R);
+  const RECT r = ToWinRect(R);
   FillRect(DC, &r, CachedSolidBrush(AColor));
 }
 
 void FillRectFrameWithBrush(HDC DC, const TRect& AOuter, const TRect& AInner, HBRUSH ABrush) {
   if (cxRectIsEmpty(AOuter) || AOuter == AInner) return;
   auto fill = [&](const TRect& band) {
-    const RECT r = ToRECT(band);
+    const RECT r = ToWinRect(band);
     FillRect(DC, &r, ABrush);
   };
   if (cxRectIsEmpty(AInner)) {

@@ -64,7 +64,7 @@ bool IsLeftPressAlone(TShiftState AShift) {
   return AShift == TShiftState{ssLeft} || AShift == TShiftState{ssLeft, ssDouble};
 }
 
-Integer EditBorderWidth(TcxEditBorderStyle AStyle) {
+Integer BorderWidthOf(TcxEditBorderStyle AStyle) {
   return ContainerBorderWidth(static_cast<TcxContainerBorderStyle>(AStyle));
 }
 
@@ -204,7 +204,7 @@ void TcxCustomEditViewData::BorderExtent(TRect& R) {
   }
   R = ContainerBorderExtents(Style->TransparentBorder(), Style->IsStyleActive(),
                              IsNativeLookAndFeel(Style->LookAndFeel()), Style->EditBorderStyle() == ebsNone,
-                             EditBorderWidth(EffectiveBorderStyle()), Style->Edges(), HasShadow());
+                             BorderWidthOf(EffectiveBorderStyle()), Style->Edges(), HasShadow());
 }
 
 void TcxCustomEditViewData::ClientExtent(TcxCanvas*, TRect& R) {
@@ -258,7 +258,7 @@ void TcxCustomEditViewData::CalculateStateAndBorder(const TRect& ABounds, const 
       if (auto* active = dynamic_cast<TcxCustomEditStyle*>(edit->ActiveStyle())) Style = active;
     FBorderInUse = IsInplace || !NativeStyle ? EffectiveBorderStyle() : NormalEditStyleOf(Style)->EditBorderStyle();
     // A thinner border moves the area the hot test sees: test once more.
-    const bool thinner = EditBorderWidth(FBorderInUse) < EditBorderWidth(AViewInfo->EditBorderStyle);
+    const bool thinner = BorderWidthOf(FBorderInUse) < BorderWidthOf(AViewInfo->EditBorderStyle);
     AViewInfo->EditBorderStyle = FBorderInUse;
     AViewInfo->BorderStyle = static_cast<TcxContainerBorderStyle>(FBorderInUse);
     if (IsInplace || NativeStyle || !thinner) break;

@@ -281,7 +281,7 @@ Integer TruncToPixels(Double AValue) {
   return static_cast<Integer>(std::trunc(std::clamp(AValue, -kLimit, kLimit)));
 }
 
-TRect Moved(const TRect& R, Integer DX, Integer DY) { return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
+TRect ShiftedRect(const TRect& R, Integer DX, Integer DY) { return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
 
 bool IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
@@ -313,9 +313,9 @@ class BarPainter {
   BarPainter(TcxCustomProgressBarViewInfo& AViewInfo, HDC ADC, Integer AWidth, Integer AHeight)
       : vi_(AViewInfo), dc_(ADC), w_(AWidth), h_(AHeight) {
     const TPoint o{AViewInfo.DrawingArea.Left, AViewInfo.DrawingArea.Top};
-    bar_ = Moved(AViewInfo.BarRect, -o.X, -o.Y);
-    over_ = Moved(AViewInfo.OverloadRect, -o.X, -o.Y);
-    peak_ = Moved(AViewInfo.PeakRect, -o.X, -o.Y);
+    bar_ = ShiftedRect(AViewInfo.BarRect, -o.X, -o.Y);
+    over_ = ShiftedRect(AViewInfo.OverloadRect, -o.X, -o.Y);
+    peak_ = ShiftedRect(AViewInfo.PeakRect, -o.X, -o.Y);
     horizontal_ = AViewInfo.Orientation == cxorHorizontal;
     if (vi_.OverloadVisible)
       e_ = horizontal_ ? TRect{bar_.Left, bar_.Top, over_.Right, bar_.Bottom}
@@ -561,10 +561,10 @@ TcxCustomProgressBarViewInfo::~TcxCustomProgressBarViewInfo() = default;
 
 void TcxCustomProgressBarViewInfo::OffsetBy(Integer DX, Integer DY) {
   TcxCustomTextEditViewInfo::OffsetBy(DX, DY);
-  DrawingArea = Moved(DrawingArea, DX, DY);
-  BarRect = Moved(BarRect, DX, DY);
-  OverloadRect = Moved(OverloadRect, DX, DY);
-  PeakRect = Moved(PeakRect, DX, DY);
+  DrawingArea = ShiftedRect(DrawingArea, DX, DY);
+  BarRect = ShiftedRect(BarRect, DX, DY);
+  OverloadRect = ShiftedRect(OverloadRect, DX, DY);
+  PeakRect = ShiftedRect(PeakRect, DX, DY);
 }
 
 bool TcxCustomProgressBarViewInfo::TextAtPoint(const TPoint&, std::string& AText) {

@@ -125,7 +125,7 @@ TSize MeasureRadioButton() {
   return size;
 }
 
-bool InRect(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+bool InRadioRect(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 TcxButtonState PainterState(uint8_t AState) {
   static constexpr TcxButtonState states[] = {cxbsDisabled, cxbsHot, cxbsNormal, cxbsPressed};
@@ -253,9 +253,9 @@ void TcxRadioButton::RefreshButtonState(TMouseButton, bool, TShiftState AShift, 
   else if (ComponentState().Contains(csDesigning))
     state = cxRadioStateNormal;
   else if (HandleAllocated() && GetCapture() == Handle())
-    state = InRect(r, P) ? cxRadioStatePressed : cxRadioStateHot;
+    state = InRadioRect(r, P) ? cxRadioStatePressed : cxRadioStateHot;
   else
-    state = InRect(r, P) && AShift.Empty() ? cxRadioStateHot : cxRadioStateNormal;
+    state = InRadioRect(r, P) && AShift.Empty() ? cxRadioStateHot : cxRadioStateNormal;
   if (state == FState) return;
   FState = state;
   InvalidateButtonRect(1);
@@ -329,7 +329,7 @@ void TcxRadioButton::WndProc(TMessage& Message) {
       TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
       if (p.X != -1 || p.Y != -1) {
         p = ScreenToClient(p);
-        if (!InRect(ClientRect(), p)) break;
+        if (!InRadioRect(ClientRect(), p)) break;
       }
       bool handled = false;
       DoContextPopup(p, handled);

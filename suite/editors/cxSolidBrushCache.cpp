@@ -21,7 +21,7 @@ struct BrushModuleState {
   std::array<HBRUSH, kSystemBrushCount> systemBrushes{};
 };
 
-BrushModuleState& ModuleState() {
+BrushModuleState& BrushState() {
   // Never destroyed: shut-down frees the cache in order instead.
   static BrushModuleState& state = *new BrushModuleState;
   return state;
@@ -96,7 +96,7 @@ void TcxSolidBrushCache::Evict(Integer I) {
 
 HBRUSH TcxSolidBrushCache::Brush(TColor AColor) {
   const uint32_t color = Unsigned(AColor);
-  BrushModuleState& s = ModuleState();
+  BrushModuleState& s = BrushState();
   if (s.systemBrushesReady && color >= 0xFF000000u && color <= 0xFF00001Eu) return s.systemBrushes[color & 0xFF];
 
   Integer pos = FindPosition(color);
@@ -154,7 +154,7 @@ TcxBrushCachePaint::~TcxBrushCachePaint() {
   if (TcxSolidBrushCache* cache = SolidBrushCache()) cache->EndPaint();
 }
 
-TcxSolidBrushCache* SolidBrushCache() { return ModuleState().cache.get(); }
+TcxSolidBrushCache* SolidBrushCache() { return BrushState().cache.get(); }
 
 HBRUSH CachedSolidBrush(TColor AColor) {
   TcxSolidBrushCache* cache = SolidBrushCache();
@@ -171,7 +171,7 @@ void FillRectWithColor(TcxCanvas* ACanvas, const TRect& R, TColor AColor) {
 }
 
 void InitializeSolidBrushCache() {
-  BrushModuleState& s = ModuleState();
+  BrushModuleState& s = BrushState();
   if (s.cache) return;
   for (Integer i = 0; i < kSystemBrushCount; ++i) s.systemBrushes[i] = GetSysColorBrush(i);
   s.systemBrushesReady = true;
@@ -179,7 +179,7 @@ void InitializeSolidBrushCache() {
 }
 
 void FinalizeSolidBrushCache() {
-  BrushModuleState& s = ModuleState();
+  BrushModuleState& s = BrushState();
   s.cache.reset();
   s.systemBrushesReady = false;
   s.systemBrushes.fill(nullptr);

@@ -61,7 +61,7 @@ auto ModifiedStatePushed(TcxCustomEdit& Edit) {
   return ScopeExit([&Edit] { Edit.PopModifiedState(); });
 }
 
-Integer CharCount(const std::string& Text) { return static_cast<Integer>(Utf8CharCount(Text)); }
+Integer CodePointCount(const std::string& Text) { return static_cast<Integer>(Utf8CharCount(Text)); }
 
 // Characters [Start, Start + Count) of Text; Count < 0 runs to the end.
 std::string Chars(const std::string& Text, Integer Start, Integer Count = -1) {
@@ -553,7 +553,7 @@ void TcxCustomTextEdit::ApplyListPickHighlight() {
   } else if (vi->DrawTextAsSelected) {
     // The typed part shows inverted inside the selected-looking text.
     vi->SelStart = 0;
-    vi->SelLength = CharCount(vi->Text) - SelLength();
+    vi->SelLength = CodePointCount(vi->Text) - SelLength();
     vi->SelBackgroundColor = clHighlightText;
     vi->SelTextColor = clHighlight;
   } else {
@@ -619,18 +619,18 @@ bool TcxCustomTextEdit::CheckInsertedText(const std::string& Text, std::string& 
   if (user && style == esFreeText && maxLength > 0) {
     // The window's own paste keeps what fits of the text and no more.
     NewText = Chars(window, 0, selStart) + text;
-    NewCaret = std::min(CharCount(NewText), maxLength);
+    NewCaret = std::min(CodePointCount(NewText), maxLength);
     // Nothing of a non-empty text would fit; a cut (empty text) removes
     // the selection and always passes.
     if (NewCaret < selStart || (NewCaret == selStart && !text.empty())) return false;
     NewText += Chars(window, selStart + selLength);
-    if (CharCount(NewText) > maxLength) NewText = Chars(NewText, 0, maxLength);
+    if (CodePointCount(NewText) > maxLength) NewText = Chars(NewText, 0, maxLength);
   } else {
     if (style == esListPick)
       NewText = text;
     else
       NewText = Chars(window, 0, selStart) + text + Chars(window, selStart + selLength);
-    NewCaret = selStart + CharCount(text);
+    NewCaret = selStart + CodePointCount(text);
   }
   Variant candidate(NewText);
   if (!properties->IsDisplayValueValid(candidate, IsEditFocused())) return false;
@@ -836,7 +836,7 @@ bool TcxCustomTextEdit::CanTypeInto() {
   if (style == esListText || style == esListPick) return true;
   if (SelLength() > 0 || FSelectionHighlight) return true;
   // Typing inside a free text inserts without completing.
-  return SelStart() == CharCount(CurrentDisplayText());
+  return SelStart() == CodePointCount(CurrentDisplayText());
 }
 
 bool TcxCustomTextEdit::LocateAndApply(std::string& Text) {
@@ -862,8 +862,8 @@ bool TcxCustomTextEdit::LocateAndApply(std::string& Text) {
   }
   if (found) {
     DataBinding()->SetDisplayValue(Variant(Text + tail));
-    SetSelStart(CharCount(Text));
-    SetSelLength(CharCount(tail));
+    SetSelStart(CodePointCount(Text));
+    SetSelLength(CodePointCount(tail));
   }
   RefreshDrawnText();
   return found;
@@ -895,7 +895,7 @@ void TcxCustomTextEdit::EditKeyPress(char32_t& Key) {
     if (Key == 8 && hasLookup && IsIncrementalSearchUsed()) {
       if (style == esListText && !CurrentDisplayText().empty() && !FSelectionHighlight) {
         const Integer start = SelStart();
-        SetSelection(start, CharCount(CurrentDisplayText()) - start);
+        SetSelection(start, CodePointCount(CurrentDisplayText()) - start);
         ShowSelectionHighlight(true);
       }
       if (FSelectionHighlight) {

@@ -13,7 +13,7 @@ VXN_IMPLEMENT_CLASS(TcxCustomTextEditViewInfo, TcxCustomEditViewInfo)
 
 namespace {
 
-TRect Offset(const TRect& R, Integer DX, Integer DY) { return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
+TRect OffsetRectBy(const TRect& R, Integer DX, Integer DY) { return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
 
 TRect Inflated(const TRect& R, Integer D) { return {R.Left - D, R.Top - D, R.Right + D, R.Bottom + D}; }
 
@@ -21,9 +21,9 @@ TRect Inflated(const TRect& R, Integer D) { return {R.Left - D, R.Top - D, R.Rig
 
 void TcxCustomTextEditViewInfo::OffsetBy(Integer DX, Integer DY) {
   TcxCustomEditViewInfo::OffsetBy(DX, DY);
-  TextRect = Offset(TextRect, DX, DY);
+  TextRect = OffsetRectBy(TextRect, DX, DY);
   if (!RowsPrepared) return;
-  RowsRect = Offset(RowsRect, DX, DY);
+  RowsRect = OffsetRectBy(RowsRect, DX, DY);
   for (TcxTextRow& row : Rows) {
     row.RowX += DX;
     row.RowY += DY;

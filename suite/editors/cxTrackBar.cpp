@@ -84,7 +84,7 @@ namespace {
 
 void OffsetRect(TRect& R, Integer DX, Integer DY) { R = {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
 
-Integer ClampToInteger(Int64 V) { return static_cast<Integer>(std::clamp<Int64>(V, INT_MIN, INT_MAX)); }
+Integer ClampToInt(Int64 V) { return static_cast<Integer>(std::clamp<Int64>(V, INT_MIN, INT_MAX)); }
 
 // One reading of integer texts for the whole bar: sign, then decimal digits
 // or "$"/"0x" hexadecimal ones, blanks around; a value beyond the integer
@@ -118,7 +118,7 @@ bool ParseTrackBarInteger(const std::string& Text, Integer& Value) {
     // Saturates: any further digit keeps it beyond the range.
     v = std::min<Int64>(v * base + d, Int64{1} << 40);
   }
-  Value = ClampToInteger(negative ? -v : v);
+  Value = ClampToInt(negative ? -v : v);
   return true;
 }
 
@@ -133,7 +133,7 @@ Int64 CeilMultiple(Int64 V, Int64 F) {
 
 Integer TrackBarValueToInteger(const Variant& Value, Integer Fallback) {
   if (IsNullOrEmptyVariant(Value)) return Fallback;
-  if (VarIsOrdinal(Value)) return ClampToInteger(Value.AsInt64());
+  if (VarIsOrdinal(Value)) return ClampToInt(Value.AsInt64());
   if (VarIsStr(Value)) {
     Integer v = 0;
     return ParseTrackBarInteger(VarToStr(Value), v) ? v : Fallback;
@@ -780,7 +780,7 @@ TcxCustomEditKind TrackBarKind() {
   return kind;
 }
 
-bool InRect(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+bool InTrackRect(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 }  // namespace
 
@@ -890,7 +890,7 @@ void TcxCustomTrackBar::KeyUp(Word& Key, TShiftState Shift) {
   if (!IsInplace() && Key == win::VK_SHIFT) FSelecting = false;
 }
 
-bool TcxCustomTrackBar::ThumbHit(const TPoint& P) { return InRect(TrackViewInfo()->HitThumbRect, P); }
+bool TcxCustomTrackBar::ThumbHit(const TPoint& P) { return InTrackRect(TrackViewInfo()->HitThumbRect, P); }
 
 void TcxCustomTrackBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxCustomEdit::MouseDown(Button, Shift, X, Y);

@@ -31,7 +31,7 @@ struct ManagerState {
   std::vector<TdxThemeChangedNotificator*> subscribers;
 };
 
-ManagerState& State() {
+ManagerState& ThemeState() {
   static ManagerState& state = *new ManagerState;  // its window outlives the display
   return state;
 }
@@ -46,9 +46,9 @@ bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
 
 void NotifySubscribers() {
   // A subscriber may free itself or another one while it is told.
-  const std::vector<TdxThemeChangedNotificator*> snapshot = State().subscribers;
+  const std::vector<TdxThemeChangedNotificator*> snapshot = ThemeState().subscribers;
   for (TdxThemeChangedNotificator* n : snapshot) {
-    const auto& live = State().subscribers;
+    const auto& live = ThemeState().subscribers;
     if (std::find(live.begin(), live.end(), n) == live.end()) continue;
     if (n->OnThemeChanged) n->OnThemeChanged(n);
   }
@@ -58,22 +58,22 @@ void NotifySubscribers() {
 
 const char16_t* ThemeClassName(int Index) { return ValidIndex(Index) ? kClassNames[Index] : u""; }
 
-bool ThemesActive() { return State().themesActive; }
+bool ThemesActive() { return ThemeState().themesActive; }
 
 bool AreThemesAvailable(unsigned Mask) {
-  if (!State().themesActive || !VisualStyleLibraryPresent()) return false;
+  if (!ThemeState().themesActive || !VisualStyleLibraryPresent()) return false;
   for (int i = 0; i < ThemeClassCount; ++i)
     if ((Mask & ThemeClassMask(i)) && !OpenThemeByIndex(i)) return false;
   return true;
 }
 
 bool IsThemeClassAvailable(int Index) {
-  return State().themesActive && VisualStyleLibraryPresent() && OpenThemeByIndex(Index) != nullptr;
+  return ThemeState().themesActive && VisualStyleLibraryPresent() && OpenThemeByIndex(Index) != nullptr;
 }
 
 HTHEME OpenThemeByIndex(int Index, const char16_t* ClassList) {
   if (!ValidIndex(Index) || !AreThemesAvailable(0)) return nullptr;
-  ThemeEntry& entry = State().entries[Index];
+  ThemeEntry& entry = ThemeState().entries[Index];
   if (entry.handle) {
     if (!ClassList || SameTextIgnoringCase(ClassList, entry.classList)) return entry.handle;
     CloseThemeByIndex(Index);
@@ -95,7 +95,7 @@ HTHEME OpenThemeByIndex(int Index, const char16_t* ClassList) {
 HRESULT CloseThemeByIndex(int Index) {
   if (!ValidIndex(Index)) return 0;
   if (!AreThemesAvailable(0)) return 1;
-  ThemeEntry& entry = State().entries[Index];
+  ThemeEntry& entry = ThemeState().entries[Index];
   if (!entry.handle) return 0;
   const auto& ux = UxThemeEntryPoints();
   const HRESULT result = ux.CloseThemeData ? ux.CloseThemeData(entry.handle) : E_FAIL;
@@ -106,7 +106,7 @@ HRESULT CloseThemeByIndex(int Index) {
 
 void CloseAllThemes() {
   const auto& ux = UxThemeEntryPoints();
-  for (ThemeEntry& entry : State().entries) {
+  for (ThemeEntry& entry : ThemeState().entries) {
     if (entry.handle && ux.CloseThemeData) ux.CloseThemeData(entry.handle);
     entry.handle = nullptr;
   }
@@ -115,11 +115,11 @@ void CloseAllThemes() {
 // ---------------------------------------------------------------------------
 
 TdxThemeChangedNotificator::TdxThemeChangedNotificator() {
-  if (State().subscribersOpen) State().subscribers.push_back(this);
+  if (ThemeState().subscribersOpen) ThemeState().subscribers.push_back(this);
 }
 
 TdxThemeChangedNotificator::~TdxThemeChangedNotificator() {
-  auto& list = State().subscribers;
+  auto& list = ThemeState().subscribers;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
@@ -128,7 +128,7 @@ TdxThemeChangedEventReceiver::TdxThemeChangedEventReceiver() {
 }
 
 TdxThemeChangedEventReceiver::~TdxThemeChangedEventReceiver() {
-  State().themesActive = false;
+  ThemeState().themesActive = false;
   DeallocateHWnd(FWindowHandle);
 }
 
@@ -136,7 +136,7 @@ void TdxThemeChangedEventReceiver::WndProc(TMessage& Message) {
   Message.Result = DefWindowProc(FWindowHandle, Message.Msg, Message.WParam, Message.LParam);
   if (Message.Msg != WM_THEMECHANGED) return;
   CloseAllThemes();
-  State().themesActive = UxIsThemeActive();
+  ThemeState().themesActive = UxIsThemeActive();
   Message.Result = 0;
   try {
     NotifySubscribers();
@@ -145,12 +145,12 @@ void TdxThemeChangedEventReceiver::WndProc(TMessage& Message) {
   }
 }
 
-HWND ThemeChangedReceiverWindow() { return State().receiver ? State().receiver->Handle() : nullptr; }
+HWND ThemeChangedReceiverWindow() { return ThemeState().receiver ? ThemeState().receiver->Handle() : nullptr; }
 
 // ---------------------------------------------------------------------------
 
 void InitializeThemeManager() {
-  ManagerState& s = State();
+  ManagerState& s = ThemeState();
   if (!VisualStyleLibraryPresent() || s.receiver) return;
   s.themesActive = UxIsThemeActive();
   s.receiver = std::make_unique<TdxThemeChangedEventReceiver>();
@@ -158,7 +158,7 @@ void InitializeThemeManager() {
 }
 
 void FinalizeThemeManager() {
-  ManagerState& s = State();
+  ManagerState& s = ThemeState();
   if (!VisualStyleLibraryPresent()) return;
   s.receiver.reset();
   CloseAllThemes();
@@ -168,7 +168,7 @@ void FinalizeThemeManager() {
 }
 
 void LoadVisualStyleLibrary(TdxUxThemeLookup Lookup) {
-  ManagerState& s = State();
+  ManagerState& s = ThemeState();
   // The subscribers of a test's library stay subscribed over the switch.
   std::vector<TdxThemeChangedNotificator*> keep = std::move(s.subscribers);
   FinalizeThemeManager();

@@ -15,7 +15,7 @@ VXN_IMPLEMENT_CLASS(TcxPCOffice11Painter, TcxPCUltraFlatPainter)
 
 namespace {
 
-constexpr TcxBorders kAllBorders{bLeft, bTop, bRight, bBottom};
+constexpr TcxBorders kOffice11Borders{bLeft, bTop, bRight, bBottom};
 
 // The scheme's colours as this look names them, read anew on every use.
 TColor BarColor1() { return Office11GradientFirstColor; }
@@ -138,7 +138,7 @@ void TcxPCOffice11Painter::DrawFrameAndPage() {
 }
 
 void TcxPCOffice11Painter::DrawFrame() {
-  Canvas()->FillBorders(cxRectInflate(PageClientRect(), 1, 1), SchemeFrameColor(), 1, kAllBorders);
+  Canvas()->FillBorders(cxRectInflate(PageClientRect(), 1, 1), SchemeFrameColor(), 1, kOffice11Borders);
 }
 
 TRect ContentBitmapGradientRect(TRect G, const TPoint& Origin, const TSize& BitmapSize, bool VerticalText,

@@ -11,7 +11,7 @@ VXN_IMPLEMENT_CLASS(TcxPCOneNotePainter, TcxPCSlantedPainter)
 
 namespace {
 
-constexpr TColor kWhite = static_cast<TColor>(0xFFFFFF);
+constexpr TColor kOneNoteWhite = static_cast<TColor>(0xFFFFFF);
 
 }  // namespace
 
@@ -121,11 +121,11 @@ void TcxPCOneNotePainter::DrawTabFigure(Integer VisibleIndex, const TRect& R) {
     outer = inner1 = inner2 = OneNoteSchemeColors[3];
   } else if (tab->IsMainTab()) {
     outer = OneNoteSchemeColors[0];
-    inner1 = MixColorsByPercent(kWhite, c, 60);
+    inner1 = MixColorsByPercent(kOneNoteWhite, c, 60);
     inner2 = MixColorsByPercent(inner1, c, 70);
   } else {
     outer = OneNoteSchemeColors[1];
-    inner1 = MixColorsByPercent(MixColorsByPercent(kWhite, OneNoteSchemeColors[5], 50), c, 50);
+    inner1 = MixColorsByPercent(MixColorsByPercent(kOneNoteWhite, OneNoteSchemeColors[5], 50), c, 50);
     inner2 = MixColorsByPercent(OneNoteSchemeColors[5], c, 50);
   }
   Integer w = 0;

@@ -399,7 +399,7 @@ void TcxPCCustomPainter::SetTabContentRects(Integer VisibleIndex, const TRect& I
 
 namespace {
 
-bool IsOneOf(Integer Value, std::initializer_list<Integer> Values) {
+bool IsAnyOf(Integer Value, std::initializer_list<Integer> Values) {
   for (Integer v : Values)
     if (v == Value) return true;
   return false;
@@ -457,7 +457,7 @@ Integer ContentRoom(const TRect& R, Integer Rotation) {
 
 IntegerPair TcxPCCustomPainter::AdjustedSpacing(Integer VisibleIndex, IntegerPair Spacing, bool HasImage) {
   TcxTab* tab = FParentInfo->VisibleTab(VisibleIndex);
-  if (IsNativePainting() && IsOneOf(tab->Orientation(), {2, 9, 12})) std::swap(Spacing.First, Spacing.Second);
+  if (IsNativePainting() && IsAnyOf(tab->Orientation(), {2, 9, 12})) std::swap(Spacing.First, Spacing.Second);
   if (PainterClass()->IsButtonStyle()) {
     if (HasImage && FParentControl->TabTextRotation() == 1) {
       ++Spacing.First;
@@ -483,7 +483,7 @@ TRect TcxPCCustomPainter::AdjustedContentMargins(Integer VisibleIndex, TRect Mar
     }
   }
   if (PainterClass()->MirrorsContentMargins() &&
-      IsOneOf(FParentInfo->VisibleTab(VisibleIndex)->Orientation(), {5, 7, 10}))
+      IsAnyOf(FParentInfo->VisibleTab(VisibleIndex)->Orientation(), {5, 7, 10}))
     std::swap(Margins.Top, Margins.Bottom);
   return Margins;
 }

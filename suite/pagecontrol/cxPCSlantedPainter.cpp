@@ -13,8 +13,8 @@ VXN_IMPLEMENT_CLASS(TcxPCSlantedPainter, TcxPCStandardPainter)
 
 namespace {
 
-constexpr TColor kWhite = static_cast<TColor>(0xFFFFFF);
-constexpr TColor kBlack = static_cast<TColor>(0);
+constexpr TColor kSlantedWhite = static_cast<TColor>(0xFFFFFF);
+constexpr TColor kSlantedBlack = static_cast<TColor>(0);
 
 Integer PositionCount(TcxTabSlantPositions Positions) {
   return (Positions.Contains(spLeft) ? 1 : 0) + (Positions.Contains(spRight) ? 1 : 0);
@@ -308,14 +308,14 @@ void TcxPCSlantedPainter::GetNavigatorGlyphInfo(TcxPCNavigatorButton Button, Tcx
 
 TColor TcxPCSlantedPainter::NavigatorButtonFaceColor(Integer State) {
   const TColor color = ParentInfo()->Color();
-  if (State == nbsHot) return MixColorsByPercent(color, kWhite, 35);
-  if (State == nbsPressed) return MixColorsByPercent(color, kBlack, 90);
+  if (State == nbsHot) return MixColorsByPercent(color, kSlantedWhite, 35);
+  if (State == nbsPressed) return MixColorsByPercent(color, kSlantedBlack, 90);
   return color;
 }
 
 TColor TcxPCSlantedPainter::NavigatorGlyphColor(Integer State) {
   if (State == nbsDisabled || !ParentControl()->Enabled()) return clBtnShadow;
-  return State == nbsPressed ? MixColorsByPercent(ParentInfo()->Color(), kWhite, 10) : clBtnText;
+  return State == nbsPressed ? MixColorsByPercent(ParentInfo()->Color(), kSlantedWhite, 10) : clBtnText;
 }
 
 Integer TcxPCSlantedPainter::NavigatorGlyphOffset(TcxPCNavigatorButton Button, TPoint& Offset) {
@@ -331,7 +331,7 @@ Integer TcxPCSlantedPainter::NavigatorButtonWidth(TcxPCNavigatorButton Button) {
 }
 
 void TcxPCSlantedPainter::DrawNavigatorButtonFrame(TRect& R, Integer State) {
-  DrawFrameAndDeflate(Canvas(), R, State == nbsHot || State == nbsPressed ? kBlack : clBtnShadow);
+  DrawFrameAndDeflate(Canvas(), R, State == nbsHot || State == nbsPressed ? kSlantedBlack : clBtnShadow);
 }
 
 // Drawing.

@@ -22,7 +22,7 @@ namespace {
 constexpr int kTabPane = 9;
 constexpr int kWindowSmallClose = 19;
 
-bool IsOneOf(Integer Value, std::initializer_list<Integer> Values) {
+bool TabIsOneOf(Integer Value, std::initializer_list<Integer> Values) {
   for (Integer v : Values)
     if (v == Value) return true;
   return false;
@@ -85,14 +85,14 @@ TRect TcxPCTabsPainter::TabsAreaMargins() {
 
 TRect TcxPCTabsPainter::TabImageMargins(Integer VisibleIndex) {
   TRect margins = TcxPCStandardPainter::TabImageMargins(VisibleIndex);
-  if (IsOneOf(ParentInfo()->VisibleTab(VisibleIndex)->Orientation(), {5, 7, 10})) ++margins.Bottom;
+  if (TabIsOneOf(ParentInfo()->VisibleTab(VisibleIndex)->Orientation(), {5, 7, 10})) ++margins.Bottom;
   return margins;
 }
 
 TRect TcxPCTabsPainter::TabTextMargins(Integer VisibleIndex) {
   TRect margins = TcxPCStandardPainter::TabTextMargins(VisibleIndex);
   TcxTab* tab = ParentInfo()->VisibleTab(VisibleIndex);
-  if (IsOneOf(tab->Orientation(), {5, 7, 10})) ++margins.Bottom;
+  if (TabIsOneOf(tab->Orientation(), {5, 7, 10})) ++margins.Bottom;
   if (tab->IsMainTab() && RotatedImageSize().cx == 0) margins.Left += 2;
   return margins;
 }
@@ -120,7 +120,7 @@ Integer TcxPCTabsPainter::TabClipMode(Integer VisibleIndex) {
 IntegerPair TcxPCTabsPainter::TabContentSpacing(Integer VisibleIndex) {
   IntegerPair spacing{2, 2};
   if (TabLooksActive(VisibleIndex)) spacing = ParentInfo()->Rotate() ? IntegerPair{3, 4} : IntegerPair{4, 4};
-  if (IsOneOf(ParentInfo()->VisibleTab(VisibleIndex)->Orientation(), {3, 6, 11}))
+  if (TabIsOneOf(ParentInfo()->VisibleTab(VisibleIndex)->Orientation(), {3, 6, 11}))
     std::swap(spacing.First, spacing.Second);
   return spacing;
 }
@@ -205,7 +205,7 @@ void TcxPCTabsPainter::CalculateTabsArea(TcxPCNavigatorButtons Buttons, TabsArea
 
 void TcxPCTabsPainter::StoreTabContentRects(Integer VisibleIndex, const TRect& ImageRect, const TRect& TextRect) {
   TcxTab* tab = ParentInfo()->VisibleTab(VisibleIndex);
-  if (IsNativePainting() && tab->IsMainTab() && IsOneOf(tab->Orientation(), {5, 7, 10})) {
+  if (IsNativePainting() && tab->IsMainTab() && TabIsOneOf(tab->Orientation(), {5, 7, 10})) {
     TcxPCStandardPainter::StoreTabContentRects(VisibleIndex, cxRectOffset(ImageRect, 0, 1),
                                                cxRectOffset(TextRect, 0, 1));
     return;
@@ -377,9 +377,9 @@ void TcxPCTabsPainter::DrawNativeTabFrame(Integer VisibleIndex) {
   TBitmap* bitmap = tab->NativeBitmap();
   if (!bitmap) return;
   const Integer orientation = tab->Orientation();
-  if (IsOneOf(orientation, {2, 4, 7, 11}))
+  if (TabIsOneOf(orientation, {2, 4, 7, 11}))
     Canvas()->RotateBitmap(bitmap, 1, false);
-  else if (IsOneOf(orientation, {3, 5, 8, 12}))
+  else if (TabIsOneOf(orientation, {3, 5, 8, 12}))
     Canvas()->RotateBitmap(bitmap, 2, false);
   Canvas()->CopyRectFrom(r, bitmap->Canvas(), {0, 0, bitmap->Width(), bitmap->Height()});
   DrawFocusMark(VisibleIndex, cxRectInflate(r, -2, -2));

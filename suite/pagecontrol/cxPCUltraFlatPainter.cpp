@@ -11,7 +11,7 @@ VXN_IMPLEMENT_CLASS(TcxPCUltraFlatPainter, TcxPCExtraFlatPainter)
 
 namespace {
 
-constexpr TColor kBlack = static_cast<TColor>(0);
+constexpr TColor kUltraFlatBlack = static_cast<TColor>(0);
 
 }  // namespace
 
@@ -57,7 +57,7 @@ Integer TcxPCUltraFlatPainter::NavigatorButtonWidth(TcxPCNavigatorButton Button)
 }
 
 void TcxPCUltraFlatPainter::DrawNavigatorButtonFrame(TRect& R, Integer State) {
-  DrawFrameAndDeflate(Canvas(), R, State == nbsHot || State == nbsPressed ? kBlack : clBtnShadow);
+  DrawFrameAndDeflate(Canvas(), R, State == nbsHot || State == nbsPressed ? kUltraFlatBlack : clBtnShadow);
 }
 
 void TcxPCUltraFlatPainter::DrawFrame() { DrawPageFrame(clBtnShadow, clBtnShadow); }
@@ -68,7 +68,7 @@ void TcxPCUltraFlatPainter::MainTabFocusRect(TRect& R) {
   R = DeflateByMargins(R, {1, 1, 1, 0}, ParentInfo()->TabPosition());
 }
 
-void TcxPCUltraFlatPainter::DrawMainTabOutline(const TRect& R) { DrawMainTabOutlineIn(R, kBlack, kBlack); }
+void TcxPCUltraFlatPainter::DrawMainTabOutline(const TRect& R) { DrawMainTabOutlineIn(R, kUltraFlatBlack, kUltraFlatBlack); }
 
 bool TcxPCUltraFlatPainter::IsRowNextToPage(Integer Row) {
   const Integer main = ParentInfo()->MainTabVisibleIndex();
@@ -78,7 +78,7 @@ bool TcxPCUltraFlatPainter::IsRowNextToPage(Integer Row) {
 }
 
 void TcxPCUltraFlatPainter::DrawRowLines(const TRect& R, Integer Row) {
-  const TColor near[3] = {clBtnFace, clBtnFace, kBlack};
-  const TColor away[3] = {clBtnFace, kBlack, clBtnFace};
+  const TColor near[3] = {clBtnFace, clBtnFace, kUltraFlatBlack};
+  const TColor away[3] = {clBtnFace, kUltraFlatBlack, clBtnFace};
   DrawRowLinesIn(R, IsRowNextToPage(Row) ? near : away);
 }

@@ -97,23 +97,23 @@ TEST(ChannelCodec, EncodeFrequency) {
 TEST(ChannelCodec, TonesBothWays) {
   const struct {
     const char* Text;
-    Byte B0, B1;
+    Byte Low, High;
   } pairs[] = {
       {"88.5", 0x85, 0x08}, {"250.3", 0x03, 0x25}, {"67.0", 0x70, 0x06}, {"0.0", 0x00, 0x00},
       {"D023N", 0x23, 0x80}, {"D754I", 0x54, 0xC7}, {"D777N", 0x77, 0x87}, {"", 0xFF, 0xFF},
   };
   for (const auto& p : pairs) {
-    EXPECT_EQ(EncodeTone(p.Text), (TToneBytes{p.B0, p.B1})) << p.Text;
-    EXPECT_EQ(DecodeTone(p.B0, p.B1), p.Text) << p.Text;
+    EXPECT_EQ(EncodeTone(p.Text), (TToneBytes{p.Low, p.High})) << p.Text;
+    EXPECT_EQ(DecodeTone(p.Low, p.High), p.Text) << p.Text;
   }
   const struct {
     const char* Text;
-    Byte B0, B1;
+    Byte Low, High;
   } encodeOnly[] = {
       {"D023n", 0x23, 0x80}, {"D023i", 0x23, 0xC0}, {"88.5Hz", 0x85, 0x08},
       {"Hz", 0xFF, 0xFF},    {"D023N extra", 0x23, 0x80}, {"88.54", 0x85, 0x08},
   };
-  for (const auto& p : encodeOnly) EXPECT_EQ(EncodeTone(p.Text), (TToneBytes{p.B0, p.B1})) << p.Text;
+  for (const auto& p : encodeOnly) EXPECT_EQ(EncodeTone(p.Text), (TToneBytes{p.Low, p.High})) << p.Text;
 
   EXPECT_EQ(DecodeTone(0x00, 0xF0), "");
   EXPECT_EQ(DecodeTone(0x0A, 0x08), "");

@@ -12,7 +12,7 @@
 namespace {
 
 using VoxFunTest = SettingsWindowTest;
-using Rows = std::vector<std::vector<std::string>>;
+using VoxRows = std::vector<std::vector<std::string>>;
 
 TEST_F(VoxFunTest, GainByteShowsBitZeroAsOffAndLevelsAsEvenBytes) {
   TfVoxFun& vox = Open<TfVoxFun>(13, fVoxFun);
@@ -51,7 +51,7 @@ TEST_F(VoxFunTest, PrintRowsShowTheWindowsTextsOpenOrNot) {
   Pump();
   EXPECT_EQ(fVoxFun, nullptr);
   EXPECT_EQ(frame.MDIChildCount(), 1);  // the channel table
-  EXPECT_EQ(PrintRows(), (Rows{{"9", "Vox Function", "VOX Gain Level", "OFF", "", ""},
+  EXPECT_EQ(PrintRows(), (VoxRows{{"9", "Vox Function", "VOX Gain Level", "OFF", "", ""},
                                {"9", "Vox Function", "VOX Delay Time[s]", "1.0", "", ""}}));
 
   // Open: the rows follow the image, the window stays where it is.
@@ -72,7 +72,7 @@ TEST_F(VoxFunTest, PrintRowsInChineseAfterALanguageChange) {
   ChooseLanguage(1, "Chinese");
   Shown();
   UseWindowOnce(TfVoxFun::StaticClass(), fVoxFun, [](TForm& w) { static_cast<TfVoxFun&>(w).AppendPrintRows(); });
-  EXPECT_EQ(PrintRows(), (Rows{{"9", "声控功能", "声控灵敏度", "关", "", ""},
+  EXPECT_EQ(PrintRows(), (VoxRows{{"9", "声控功能", "声控灵敏度", "关", "", ""},
                                {"9", "声控功能", "声控延迟时间[秒]", "1.0", "", ""}}));
 }
 

@@ -11,9 +11,9 @@
 
 namespace {
 
-TFormatSettings English() { return TFormatSettings::English(); }
+TFormatSettings EnglishSettings() { return TFormatSettings::English(); }
 
-TFormatSettings German() {
+TFormatSettings GermanSettings() {
   TFormatSettings fs = TFormatSettings::English();
   fs.DecimalSeparator = ',';
   fs.ThousandSeparator = '.';
@@ -49,8 +49,8 @@ TEST(FloatToStrTest, FifteenSignificantDigitsShortestForm) {
       {std::numeric_limits<double>::infinity(), "INF"},
       {-std::numeric_limits<double>::infinity(), "-INF"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.Value, English()), c.Expected) << c.Value;
-  EXPECT_EQ(FloatToStr(1.5, German()), "1,5");
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.Value, EnglishSettings()), c.Expected) << c.Value;
+  EXPECT_EQ(FloatToStr(1.5, GermanSettings()), "1,5");
 }
 
 TEST(FloatToStrFTest, FormatsPrecisionAndDigits) {
@@ -78,15 +78,15 @@ TEST(FloatToStrFTest, FormatsPrecisionAndDigits) {
       {-1234.5, ffCurrency, 15, 2, "($1,234.50)"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FloatToStrF(c.Value, c.Format, c.Precision, c.Digits, English()), c.Expected) << c.Value;
-  EXPECT_EQ(FloatToStrF(1234.5, ffCurrency, 15, 2, German()), "1.234,50 €");
-  EXPECT_EQ(FloatToStrF(-1234.5, ffCurrency, 15, 2, German()), "-1.234,50 €");
+    EXPECT_EQ(FloatToStrF(c.Value, c.Format, c.Precision, c.Digits, EnglishSettings()), c.Expected) << c.Value;
+  EXPECT_EQ(FloatToStrF(1234.5, ffCurrency, 15, 2, GermanSettings()), "1.234,50 €");
+  EXPECT_EQ(FloatToStrF(-1234.5, ffCurrency, 15, 2, GermanSettings()), "-1.234,50 €");
 }
 
 TEST(FloatToStrFTest, EveryNegativeCurrencyLayout) {
   const char* expected[16] = {"($1)", "-$1", "$-1", "$1-", "(1$)", "-1$", "1-$", "1$-",
                               "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
-  TFormatSettings fs = English();
+  TFormatSettings fs = EnglishSettings();
   for (int i = 0; i < 16; ++i) {
     fs.NegCurrFormat = static_cast<Byte>(i);
     EXPECT_EQ(FloatToStrF(-1, ffCurrency, 15, 0, fs), expected[i]) << i;
@@ -142,17 +142,17 @@ TEST(FormatFloatTest, PicturesTable) {
       {"", 1.5, "1.5"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FormatFloat(c.Format, c.Value, English()), c.Expected) << c.Format << " " << c.Value;
-  EXPECT_EQ(FormatFloat("#,##0.00", 1234.5, German()), "1.234,50");
-  EXPECT_EQ(FormatFloat("0.00", std::numeric_limits<double>::quiet_NaN(), English()), "NAN");
+    EXPECT_EQ(FormatFloat(c.Format, c.Value, EnglishSettings()), c.Expected) << c.Format << " " << c.Value;
+  EXPECT_EQ(FormatFloat("#,##0.00", 1234.5, GermanSettings()), "1.234,50");
+  EXPECT_EQ(FormatFloat("0.00", std::numeric_limits<double>::quiet_NaN(), EnglishSettings()), "NAN");
 }
 
 TEST(FormatFloatTest, CurrencyIsExact) {
-  EXPECT_EQ(FormatCurr("0.0000", Currency::FromScaled(12345), English()), "1.2345");
-  EXPECT_EQ(FormatCurr("#,##0.00", Currency::FromScaled(INT64_MIN), English()),
+  EXPECT_EQ(FormatCurr("0.0000", Currency::FromScaled(12345), EnglishSettings()), "1.2345");
+  EXPECT_EQ(FormatCurr("#,##0.00", Currency::FromScaled(INT64_MIN), EnglishSettings()),
             "-922,337,203,685,477.58");
-  EXPECT_EQ(FormatCurr("0.00", Currency::FromScaled(12350), English()), "1.24");
-  EXPECT_EQ(FormatCurr("0.00", Currency::FromScaled(12349), English()), "1.23");
+  EXPECT_EQ(FormatCurr("0.00", Currency::FromScaled(12350), EnglishSettings()), "1.24");
+  EXPECT_EQ(FormatCurr("0.00", Currency::FromScaled(12349), EnglishSettings()), "1.23");
 }
 
 TEST(FormatTest, ConversionsTable) {
@@ -200,10 +200,10 @@ TEST(FormatTest, ConversionsTable) {
       {"%.4f", {Currency::FromScaled(-12345)}, "-1.2345"},
       {"%8.2f|", {3.14159}, "    3.14|"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Format(c.Format, c.Args, English()), c.Expected) << c.Format;
-  EXPECT_EQ(Format("%.2f", {1.5}, German()), "1,50");
+  for (const auto& c : cases) EXPECT_EQ(Format(c.Format, c.Args, EnglishSettings()), c.Expected) << c.Format;
+  EXPECT_EQ(Format("%.2f", {1.5}, GermanSettings()), "1,50");
   int marker = 0;
-  EXPECT_EQ(Format("%p", {static_cast<const void*>(&marker)}, English()).size(), sizeof(void*) * 2);
+  EXPECT_EQ(Format("%p", {static_cast<const void*>(&marker)}, EnglishSettings()).size(), sizeof(void*) * 2);
 }
 
 TEST(FormatTest, BadFormatsOrArgumentsRaiseConvertError) {
@@ -219,7 +219,7 @@ TEST(FormatTest, BadFormatsOrArgumentsRaiseConvertError) {
   };
   for (const auto& c : cases) {
     try {
-      Format(c.Format, c.Args, English());
+      Format(c.Format, c.Args, EnglishSettings());
       ADD_FAILURE() << "no error for " << c.Format;
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.Message, "Format '" + std::string(c.Format) + "' invalid or incompatible with argument");
@@ -236,23 +236,23 @@ TEST(StrToFloatTest, ReadsDecimalTextWithTheSettingsSeparator) {
       {"1E-400", 0},    {"007", 7},          {"1.7976931348623157e308", 1.7976931348623157e308},
       {"0.1", 0.1},
   };
-  for (const auto& c : good) EXPECT_EQ(StrToFloat(c.Text, English()), c.Expected) << c.Text;
+  for (const auto& c : good) EXPECT_EQ(StrToFloat(c.Text, EnglishSettings()), c.Expected) << c.Text;
 
   const char* bad[] = {"", " ", "1,5", "abc", "1e", "1.5x", "--1", "1e999", "1 000", ".", "e5", "1e+"};
   for (const char* text : bad) {
     Extended v = 42;
-    EXPECT_FALSE(TryStrToFloat(text, v, English())) << text;
+    EXPECT_FALSE(TryStrToFloat(text, v, EnglishSettings())) << text;
     EXPECT_EQ(v, 42);
     try {
-      StrToFloat(text, English());
+      StrToFloat(text, EnglishSettings());
       ADD_FAILURE() << text;
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.Message, "'" + std::string(text) + "' is not a valid floating point value");
     }
   }
-  EXPECT_EQ(StrToFloat("1,5", German()), 1.5);
-  EXPECT_THROW(StrToFloat("1.5", German()), EConvertError);
-  EXPECT_EQ(StrToFloatDef("x", 7, English()), 7);
+  EXPECT_EQ(StrToFloat("1,5", GermanSettings()), 1.5);
+  EXPECT_THROW(StrToFloat("1.5", GermanSettings()), EConvertError);
+  EXPECT_EQ(StrToFloatDef("x", 7, EnglishSettings()), 7);
 }
 
 TEST(StrToCurrTest, ExactDecimalsAndRange) {
@@ -270,19 +270,19 @@ TEST(StrToCurrTest, ExactDecimalsAndRange) {
       {"1e3", 10000000},
       {"12345678901234.5678", 123456789012345678},
   };
-  for (const auto& c : good) EXPECT_EQ(StrToCurr(c.Text, English()).Value, c.Scaled) << c.Text;
+  for (const auto& c : good) EXPECT_EQ(StrToCurr(c.Text, EnglishSettings()).Value, c.Scaled) << c.Text;
   for (const char* text : {"922337203685477.5808", "1e15", "abc", "", "1.2.3"})
-    EXPECT_THROW(StrToCurr(text, English()), EConvertError) << text;
-  EXPECT_EQ(StrToCurrDef("x", Currency::FromScaled(5), English()).Value, 5);
-  EXPECT_EQ(StrToCurr("2,5", German()).Value, 25000);
+    EXPECT_THROW(StrToCurr(text, EnglishSettings()), EConvertError) << text;
+  EXPECT_EQ(StrToCurrDef("x", Currency::FromScaled(5), EnglishSettings()).Value, 5);
+  EXPECT_EQ(StrToCurr("2,5", GermanSettings()).Value, 25000);
 }
 
 TEST(CurrToStrTest, ExactTextAndFloatConversions) {
-  EXPECT_EQ(CurrToStr(Currency::FromScaled(15000), English()), "1.5");
-  EXPECT_EQ(CurrToStr(Currency::FromScaled(-1), English()), "-0.0001");
-  EXPECT_EQ(CurrToStr(Currency::FromScaled(1000000), English()), "100");
-  EXPECT_EQ(CurrToStr(Currency::FromScaled(INT64_MIN), English()), "-922337203685477.5808");
-  EXPECT_EQ(CurrToStrF(Currency::FromScaled(12345678), ffNumber, 2, English()), "1,234.57");
+  EXPECT_EQ(CurrToStr(Currency::FromScaled(15000), EnglishSettings()), "1.5");
+  EXPECT_EQ(CurrToStr(Currency::FromScaled(-1), EnglishSettings()), "-0.0001");
+  EXPECT_EQ(CurrToStr(Currency::FromScaled(1000000), EnglishSettings()), "100");
+  EXPECT_EQ(CurrToStr(Currency::FromScaled(INT64_MIN), EnglishSettings()), "-922337203685477.5808");
+  EXPECT_EQ(CurrToStrF(Currency::FromScaled(12345678), ffNumber, 2, EnglishSettings()), "1,234.57");
 
   EXPECT_EQ(FloatToCurr(1.00005).Value, 10001);
   EXPECT_EQ(FloatToCurr(-2.5).Value, -25000);
@@ -299,7 +299,7 @@ TEST(NumberTextTest, WrittenTextReadsBack) {
     state ^= state << 17;
     return state;
   };
-  for (const TFormatSettings& fs : {English(), German()}) {
+  for (const TFormatSettings& fs : {EnglishSettings(), GermanSettings()}) {
     for (int i = 0; i < 2000; ++i) {
       double mantissa = static_cast<double>(next() % 1000000000000ull) / 1e6;
       double value = std::ldexp(mantissa, static_cast<int>(next() % 200) - 100) * ((i & 1) ? -1 : 1);

@@ -43,7 +43,7 @@ class PrinterDCs : public testing::Test {
   std::filesystem::path folder = printed.Path();
 };
 
-DEVMODE Paper(short code, short orientation = DMORIENT_PORTRAIT) {
+DEVMODE PaperMode(short code, short orientation = DMORIENT_PORTRAIT) {
   DEVMODE m{};
   m.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
   m.dmPaperSize = code;
@@ -88,10 +88,10 @@ TEST_F(PrinterDCs, VirtualPrinterIs600DpiWithFiveMillimetreMargins) {
   EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
   // A4 at 600 dpi: 4961 x 7016 units; 5 mm = 118 units.
   EXPECT_EQ(CapsOf(dc), (Caps{600, 600, 4961, 7016, 118, 118, 4724, 6780, 200, 287}));
-  DEVMODE landscape = Paper(DMPAPER_A4, DMORIENT_LANDSCAPE);
+  DEVMODE landscape = PaperMode(DMPAPER_A4, DMORIENT_LANDSCAPE);
   ASSERT_EQ(ResetDC(dc, &landscape), dc);
   EXPECT_EQ(CapsOf(dc), (Caps{600, 600, 7016, 4961, 118, 118, 6780, 4724, 287, 200}));
-  DEVMODE letter = Paper(DMPAPER_LETTER);
+  DEVMODE letter = PaperMode(DMPAPER_LETTER);
   ASSERT_EQ(ResetDC(dc, &letter), dc);
   EXPECT_EQ(CapsOf(dc), (Caps{600, 600, 5100, 6600, 118, 118, 4864, 6364, 206, 269}));
   DEVMODE custom{};
@@ -111,7 +111,7 @@ TEST_F(PrinterDCs, PrinterMarginsComeFromTheImageableAreaOfItsMedia) {
   ASSERT_NE(dc, nullptr);
   // A4 with the margins of the printer's A4: 5, 10, 4.94 and 10 mm.
   EXPECT_EQ(CapsOf(dc), (Caps{600, 600, 4961, 7016, 118, 236, 4726, 6543, 200, 277}));
-  DEVMODE landscape = Paper(DMPAPER_A4, DMORIENT_LANDSCAPE);
+  DEVMODE landscape = PaperMode(DMPAPER_A4, DMORIENT_LANDSCAPE);
   ResetDC(dc, &landscape);
   // Turned a quarter counter-clockwise: the top margin is now on the left.
   EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 236);
@@ -130,7 +130,7 @@ TEST_F(PrinterDCs, PrinterMarginsComeFromTheImageableAreaOfItsMedia) {
 }
 
 TEST_F(PrinterDCs, ADocumentIsOneJobWithItsPagesAndMappedOptions) {
-  DEVMODE mode = Paper(DMPAPER_A4);
+  DEVMODE mode = PaperMode(DMPAPER_A4);
   mode.dmFields |= DM_COPIES | DM_COLLATE | DM_DUPLEX | DM_DEFAULTSOURCE;
   mode.dmCopies = 2;
   mode.dmCollate = DMCOLLATE_TRUE;
@@ -147,12 +147,12 @@ TEST_F(PrinterDCs, ADocumentIsOneJobWithItsPagesAndMappedOptions) {
   DrawPage(dc);
   EXPECT_EQ(ResetDC(dc, &mode), nullptr) << "not inside a page";
   ASSERT_GT(EndPage(dc), 0);
-  DEVMODE landscape = Paper(DMPAPER_A4, DMORIENT_LANDSCAPE);
+  DEVMODE landscape = PaperMode(DMPAPER_A4, DMORIENT_LANDSCAPE);
   ASSERT_EQ(ResetDC(dc, &landscape), dc);
   ASSERT_GT(StartPage(dc), 0);
   DrawPage(dc);
   ASSERT_GT(EndPage(dc), 0);
-  DEVMODE letter = Paper(DMPAPER_LETTER);
+  DEVMODE letter = PaperMode(DMPAPER_LETTER);
   ASSERT_EQ(ResetDC(dc, &letter), dc);
   ASSERT_GT(StartPage(dc), 0);
   DrawPage(dc);
@@ -185,7 +185,7 @@ TEST_F(PrinterDCs, AJobAsksForAnOrientationOnlyWhenAllItsPagesShareIt) {
     int expected;
   } cases[] = {{DMORIENT_LANDSCAPE, DMORIENT_LANDSCAPE, 4}, {DMORIENT_PORTRAIT, DMORIENT_PORTRAIT, 3}};
   for (const Case& c : cases) {
-    DEVMODE first = Paper(DMPAPER_A4, c.first), second = Paper(DMPAPER_LETTER, c.second);
+    DEVMODE first = PaperMode(DMPAPER_A4, c.first), second = PaperMode(DMPAPER_LETTER, c.second);
     HDC dc = CreateDC(nullptr, "Office", nullptr, &first);
     DOCINFO info;
     ASSERT_GT(StartDoc(dc, &info), 0);
@@ -201,7 +201,7 @@ TEST_F(PrinterDCs, AJobAsksForAnOrientationOnlyWhenAllItsPagesShareIt) {
     EXPECT_EQ(fake->jobs.back()->ticket.collate, -1);
   }
   // A size the printer does not list goes by a name that describes it.
-  DEVMODE a5 = Paper(DMPAPER_A5);
+  DEVMODE a5 = PaperMode(DMPAPER_A5);
   HDC dc = CreateDC(nullptr, "Office", nullptr, &a5);
   DOCINFO info;
   StartDoc(dc, &info);

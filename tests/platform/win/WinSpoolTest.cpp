@@ -59,7 +59,7 @@ std::vector<std::string> PaperNames(const char* printer) {
 }
 
 template <class T>
-std::vector<T> Capability(const char* printer, WORD what) {
+std::vector<T> SpoolCapability(const char* printer, WORD what) {
   int n = DeviceCapabilities(printer, nullptr, what, nullptr, nullptr);
   std::vector<T> out(static_cast<size_t>(std::max(n, 0)));
   EXPECT_EQ(DeviceCapabilities(printer, nullptr, what, reinterpret_cast<char*>(out.data()), nullptr), n);
@@ -128,11 +128,11 @@ TEST_F(Spooler, WithoutDestinationsTheVirtualPrinterIsTheOnePrinter) {
     EXPECT_EQ(info->pPortName, folder.string()) << "the port shows where its files go";
     EXPECT_NE(info->Attributes & PRINTER_ATTRIBUTE_DEFAULT, 0u);
   }
-  auto papers = Capability<WORD>(VirtualPrinterName(), DC_PAPERS);
+  auto papers = SpoolCapability<WORD>(VirtualPrinterName(), DC_PAPERS);
   ASSERT_EQ(papers.size(), 66u);
   EXPECT_EQ(papers[8], DMPAPER_A4);
   EXPECT_EQ(PaperNames(VirtualPrinterName())[8], "A4");
-  EXPECT_EQ(Capability<WORD>(VirtualPrinterName(), DC_BINS), std::vector<WORD>{DMBIN_AUTO});
+  EXPECT_EQ(SpoolCapability<WORD>(VirtualPrinterName(), DC_BINS), std::vector<WORD>{DMBIN_AUTO});
   LONG dpi[2] = {};
   EXPECT_EQ(DeviceCapabilities(VirtualPrinterName(), nullptr, DC_ENUMRESOLUTIONS, reinterpret_cast<char*>(dpi), nullptr), 1);
   EXPECT_EQ(dpi[0], 600);
@@ -144,15 +144,15 @@ TEST_F(Spooler, WithoutDestinationsTheVirtualPrinterIsTheOnePrinter) {
 }
 
 TEST_F(Spooler, DeviceCapabilitiesGivesPapersAsCodesAndBinsOfThePrinter) {
-  auto codes = Capability<WORD>("Office", DC_PAPERS);
+  auto codes = SpoolCapability<WORD>("Office", DC_PAPERS);
   EXPECT_EQ(codes, (std::vector<WORD>{DMPAPER_A4, DMPAPER_LETTER, DMPAPER_USER}))
       << "A4 without borders is still A4 and is listed once; the card has no code";
   EXPECT_EQ(PaperNames("Office"), (std::vector<std::string>{"A4", "Letter", "Card 100x150mm"}));
-  auto sizes = Capability<POINT>("Office", DC_PAPERSIZE);
+  auto sizes = SpoolCapability<POINT>("Office", DC_PAPERSIZE);
   ASSERT_EQ(sizes.size(), 3u);
   EXPECT_EQ(sizes[0], (POINT{2099, 2970}));
   EXPECT_EQ(sizes[2], (POINT{1000, 1500}));
-  EXPECT_EQ(Capability<WORD>("Office", DC_BINS), (std::vector<WORD>{7, 1, 2, 4}));
+  EXPECT_EQ(SpoolCapability<WORD>("Office", DC_BINS), (std::vector<WORD>{7, 1, 2, 4}));
   int n = DeviceCapabilities("Office", nullptr, DC_BINNAMES, nullptr, nullptr);
   std::vector<char> names(static_cast<size_t>(n) * 24);
   DeviceCapabilities("Office", nullptr, DC_BINNAMES, names.data(), nullptr);
@@ -164,7 +164,7 @@ TEST_F(Spooler, DeviceCapabilitiesGivesPapersAsCodesAndBinsOfThePrinter) {
   EXPECT_EQ(DeviceCapabilities("Office", nullptr, DC_ORIENTATION, nullptr, nullptr), 90);
 
   // A printer that names nothing still has a paper to print on.
-  EXPECT_EQ(Capability<WORD>("Plain", DC_PAPERS), std::vector<WORD>{DMPAPER_A4});
+  EXPECT_EQ(SpoolCapability<WORD>("Plain", DC_PAPERS), std::vector<WORD>{DMPAPER_A4});
   EXPECT_EQ(DeviceCapabilities("Plain", nullptr, DC_BINS, nullptr, nullptr), 0);
   EXPECT_EQ(DeviceCapabilities("Plain", nullptr, DC_DUPLEX, nullptr, nullptr), 0);
 

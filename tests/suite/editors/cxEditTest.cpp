@@ -107,7 +107,7 @@ class TestBinding : public TcxEditDataBinding {
   std::vector<Variant> written;
 };
 
-TcxCustomEditKind TestKind() {
+TcxCustomEditKind EditTestKind() {
   TcxCustomEditKind kind;
   kind.PropertiesClass = TTestEditProperties::StaticClass();
   kind.DataBindingClass = &CreateEditDataBinding<TestBinding>;
@@ -117,7 +117,7 @@ TcxCustomEditKind TestKind() {
 // The shown text stands in for an inner edit.
 class TestEdit : public TcxCustomEdit {
  public:
-  explicit TestEdit(TComponent* AOwner, bool AIsInplace = false) : TcxCustomEdit(AOwner, AIsInplace, TestKind()) {}
+  explicit TestEdit(TComponent* AOwner, bool AIsInplace = false) : TcxCustomEdit(AOwner, AIsInplace, EditTestKind()) {}
   using TcxCustomEdit::DoEnter;
   using TcxCustomEdit::DoExit;
   using TcxCustomEdit::PropertiesChanged;
@@ -145,7 +145,7 @@ class TestEdit : public TcxCustomEdit {
   int propertiesChanges = 0;
 };
 
-struct EventLog : TObject {
+struct EditEventLog : TObject {
   std::vector<std::string> lines;
   void Change(TObject*) { lines.push_back("change"); }
   void ItemChange(TObject*) { lines.push_back("item change"); }
@@ -165,8 +165,8 @@ struct EventLog : TObject {
   }
   void Hook(TestEdit* e) {
     edit = nullptr;
-    e->Properties()->OnChange = TNotifyEvent(this, &EventLog::Change);
-    e->Properties()->OnEditValueChanged = TNotifyEvent(this, &EventLog::ValueChanged);
+    e->Properties()->OnChange = TNotifyEvent(this, &EditEventLog::Change);
+    e->Properties()->OnEditValueChanged = TNotifyEvent(this, &EditEventLog::ValueChanged);
   }
   TcxCustomEdit* edit = nullptr;
   bool allowEditing = true;
@@ -181,7 +181,7 @@ std::vector<std::string> Lines(std::initializer_list<const char*> l) { return {l
 
 TEST(Edit, ValueStartsNullAndChangeEventsFollowRealChangesValueEventFirst) {
   TestEdit edit(nullptr);
-  EventLog log;
+  EditEventLog log;
   log.Hook(&edit);
   EXPECT_TRUE(VarIsNull(edit.EditValue()));
   EXPECT_FALSE(edit.MustStoreEditValue());
@@ -213,7 +213,7 @@ TEST(Edit, ValueStartsNullAndChangeEventsFollowRealChangesValueEventFirst) {
 TEST(Edit, HeldBackEventsFireOnceChangeFirstOnlyWhenAskedTo) {
   for (bool invoke : {true, false}) {
     TestEdit edit(nullptr);
-    EventLog log;
+    EditEventLog log;
     log.Hook(&edit);
     edit.LockChangeEvents(true);
     edit.LockChangeEvents(true);
@@ -229,7 +229,7 @@ TEST(Edit, HeldBackEventsFireOnceChangeFirstOnlyWhenAskedTo) {
 
 TEST(Edit, NotifyChangeImpliesTheValueEventForKindsThatDoNotCompare) {
   TestEdit edit(nullptr);
-  EventLog log;
+  EditEventLog log;
   log.Hook(&edit);
   edit.Props()->compares = false;
   edit.NotifyChange();
@@ -299,8 +299,8 @@ TEST(Edit, QueryEditingFollowsReadOnlyTheProviderAndTheHandler) {
   };
   for (const Case& c : cases) {
     TestEdit edit(nullptr);
-    EventLog log;
-    edit.OnEditing = TcxEditEditingEvent(&log, &EventLog::Editing);
+    EditEventLog log;
+    edit.OnEditing = TcxEditEditingEvent(&log, &EditEventLog::Editing);
     log.allowEditing = c.handlerAllows;
     edit.Binding()->Provider()->canModify = c.providerCanModify;
     edit.Binding()->allowEdit = c.bindingAllows;
@@ -316,9 +316,9 @@ TEST(Edit, QueryEditingFollowsReadOnlyTheProviderAndTheHandler) {
 
 TEST(Edit, QueryEditingAsksNothingOnceModifiedAndIgnoresAssignmentsFromTheHandler) {
   TestEdit edit(nullptr);
-  EventLog log;
+  EditEventLog log;
   log.edit = &edit;
-  edit.OnEditing = TcxEditEditingEvent(&log, &EventLog::Editing);
+  edit.OnEditing = TcxEditEditingEvent(&log, &EditEventLog::Editing);
   EXPECT_TRUE(edit.QueryEditing());
   EXPECT_TRUE(VarIsNull(edit.EditValue())) << "an assignment inside OnEditing has no effect";
   EXPECT_EQ(edit.Binding()->beginEdits, 1);
@@ -380,11 +380,11 @@ TEST(Edit, ValidationTable) {
   for (const Case& c : cases) {
     TestEdit edit(nullptr);
     edit.SetEditValue(Variant("old"));
-    EventLog log;
+    EditEventLog log;
     log.failValidation = c.fail;
     log.replaceText = c.errorText;
     log.replaceValue = c.newValue;
-    edit.Properties()->OnValidate = TcxEditValidateEvent(&log, &EventLog::Validate);
+    edit.Properties()->OnValidate = TcxEditValidateEvent(&log, &EditEventLog::Validate);
     edit.Properties()->SetBeepOnError(true);
     edit.Type("typed");
     const int beeps = win::BeepCount();
@@ -428,10 +428,10 @@ TEST(Edit, ValidationRefusedByTheHostPutsTheValuesTextBack) {
 
 TEST(Edit, ValidateInputUpdatesTheTextOnSuccess) {
   TestEdit edit(nullptr);
-  EventLog log;
+  EditEventLog log;
   log.failValidation = false;
   log.replaceValue = "Clean";
-  edit.Properties()->OnValidate = TcxEditValidateEvent(&log, &EventLog::Validate);
+  edit.Properties()->OnValidate = TcxEditValidateEvent(&log, &EditEventLog::Validate);
   edit.Type("dirty");
   edit.ValidateInput();
   EXPECT_EQ(edit.text, "Clean");
@@ -454,8 +454,8 @@ class EditOnForm : public ::testing::Test {
     other->SetBounds(10, 60, 120, 24);
     form->Show();
     Application->ProcessMessages();
-    edit->OnExit = TNotifyEvent(&log, &EventLog::Exit);
-    edit->Properties()->OnValidate = TcxEditValidateEvent(&log, &EventLog::Validate);
+    edit->OnExit = TNotifyEvent(&log, &EditEventLog::Exit);
+    edit->Properties()->OnValidate = TcxEditValidateEvent(&log, &EditEventLog::Validate);
   }
   void TearDown() override {
     // Nothing left to validate when the form takes the focus away.
@@ -466,7 +466,7 @@ class EditOnForm : public ::testing::Test {
   std::unique_ptr<TForm> form;
   TestEdit* edit = nullptr;
   TEdit* other = nullptr;
-  EventLog log;
+  EditEventLog log;
 };
 
 TEST_F(EditOnForm, ExitWithInvalidTextRaisesKeepsTheFocusAndFiresNoExit) {
@@ -570,12 +570,12 @@ TEST(EditModal, OkChecksTheTypedTextBeforeTheFormCloses) {
   ok->SetParent(&form);
   ok->SetBounds(10, 60, 80, 24);
   ok->SetModalResult(mrOk);
-  EventLog log;
-  edit->Properties()->OnValidate = TcxEditValidateEvent(&log, &EventLog::Validate);
+  EditEventLog log;
+  edit->Properties()->OnValidate = TcxEditValidateEvent(&log, &EditEventLog::Validate);
   struct Driver : TObject {
     TestEdit* edit;
     TButton* ok;
-    EventLog* log;
+    EditEventLog* log;
     int idles = 0;
     bool focusedWhenReported = false;
     std::vector<std::string> reported;
@@ -632,9 +632,9 @@ TEST(Edit, StandAlonePostingWritesAndAFailureIsReportedAndRaised) {
 
 TEST(Edit, PostingValidatesFirstAndStopsOnInvalidText) {
   TestEdit edit(nullptr);
-  EventLog log;
+  EditEventLog log;
   log.replaceText = "";
-  edit.Properties()->OnValidate = TcxEditValidateEvent(&log, &EventLog::Validate);
+  edit.Properties()->OnValidate = TcxEditValidateEvent(&log, &EditEventLog::Validate);
   edit.Type("bad");
   edit.SetUserChanging(true);
   edit.PostEditValue(true);
@@ -644,14 +644,14 @@ TEST(Edit, PostingValidatesFirstAndStopsOnInvalidText) {
 
 TEST(Edit, InPlacePostingTellsTheHostAndARefusalKeepsTheEditorModified) {
   TestEdit edit(nullptr, true);
-  EventLog log;
-  edit.OnPostEditValue = TNotifyEvent(&log, &EventLog::Posted);
+  EditEventLog log;
+  edit.OnPostEditValue = TNotifyEvent(&log, &EditEventLog::Posted);
   edit.SetEditingModified(true);
   edit.PostEditValue(false);
   EXPECT_EQ(log.lines, Lines({"posted"}));
   EXPECT_FALSE(edit.Modified());
 
-  edit.OnPostEditValue = TNotifyEvent(&log, &EventLog::Refuse);
+  edit.OnPostEditValue = TNotifyEvent(&log, &EditEventLog::Refuse);
   edit.Properties()->SetBeepOnError(true);
   edit.SetEditingModified(true);
   const int beeps = win::BeepCount();
@@ -667,9 +667,9 @@ TEST(Edit, RepositoryItemSharesItsPropertiesAndBothHandlersRunOwnFirst) {
   TcxEditRepository repository(nullptr);
   auto* item = static_cast<TTestEditItem*>(repository.NewRepositoryItem(TTestEditItem::StaticClass()));
   TestEdit edit(nullptr);
-  EventLog log;
-  edit.Properties()->OnChange = TNotifyEvent(&log, &EventLog::Change);
-  item->Properties()->OnChange = TNotifyEvent(&log, &EventLog::ItemChange);
+  EditEventLog log;
+  edit.Properties()->OnChange = TNotifyEvent(&log, &EditEventLog::Change);
+  item->Properties()->OnChange = TNotifyEvent(&log, &EditEventLog::ItemChange);
   const int before = edit.propertiesChanges;
   edit.SetRepositoryItem(item);
   EXPECT_GT(edit.propertiesChanges, before);
@@ -823,7 +823,7 @@ class TestInnerEdit : public TEdit, public IcxInnerEditProvider {
 };
 
 TcxCustomEditKind InputKind(bool AInner, TClass APropertiesClass = TTestEditProperties::StaticClass()) {
-  TcxCustomEditKind kind = TestKind();
+  TcxCustomEditKind kind = EditTestKind();
   kind.PropertiesClass = APropertiesClass;
   if (AInner) kind.InnerEditClass = &CreateInnerEditObject<TestInnerEdit>;
   return kind;

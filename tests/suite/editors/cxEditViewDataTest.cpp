@@ -26,12 +26,12 @@ namespace {
 
 // A test's lambda as a delegate.
 template <typename Sig>
-struct Handler;
+struct DelegateHandler;
 template <typename R, typename... A>
-struct Handler<R(A...)> {
+struct DelegateHandler<R(A...)> {
   std::function<R(A...)> f;
   R Call(A... a) { return f(a...); }
-  TDelegate<R(A...)> Delegate() { return TDelegate<R(A...)>(this, &Handler::Call); }
+  TDelegate<R(A...)> Delegate() { return TDelegate<R(A...)>(this, &DelegateHandler::Call); }
 };
 
 // A style owner that says whether its editor is in place.
@@ -167,7 +167,7 @@ TEST_F(EditLayout, AButtonWithoutWidthAsksTheHandlerElseTakesTheScrollBarWidth) 
   AddButton(0);
   auto vd = Data();
   std::vector<Integer> asked;
-  Handler<void(TObject*, Integer, Integer&)> widths{[&](TObject* sender, Integer index, Integer& width) {
+  DelegateHandler<void(TObject*, Integer, Integer&)> widths{[&](TObject* sender, Integer index, Integer& width) {
     EXPECT_EQ(sender, vd.get());
     asked.push_back(index);
     if (index == 1) width = 25;
@@ -535,7 +535,7 @@ TEST_F(EditLayoutWithEdit, ForcedPressedAndTheStateHandler) {
   Compute(*vd, {0, 0, 100, 21});
   EXPECT_EQ(vi.Button(0)->State, ebbsPressed);
   EXPECT_EQ(vi.PressedButton, 0);
-  Handler<void(TObject*, Integer, TcxEditButtonState&)> prepare{
+  DelegateHandler<void(TObject*, Integer, TcxEditButtonState&)> prepare{
       [&](TObject* sender, Integer index, TcxEditButtonState& state) {
         EXPECT_EQ(sender, &vi);
         EXPECT_EQ(index, 0);

@@ -168,7 +168,7 @@ TEST(cxFormatController, MasksAndDisplayFormatsByLocale) {
   const Case cases[] = {
       {"US", US(), "MM/dd/yyyy", "!99/99/9999;1; ", "!99/99/9999\\ 99:99:99\\ cc;1; ", "mm/dd/yyyy",
        "mm/dd/yyyy' 'hh:nn:ss' 'ampm", "$,0.00;($,0.00)", 0},
-      {"German", German(), "dd/MM/yyyy", "!99/99/9999;1; ", "!99/99/9999\\ 99:99:99;1; ", "dd/mm/yyyy",
+      {"German", injected_locales::German(), "dd/MM/yyyy", "!99/99/9999;1; ", "!99/99/9999\\ 99:99:99;1; ", "dd/mm/yyyy",
        "dd/mm/yyyy' 'hh:nn:ss", ",0.00 €;-,0.00 €", 1},
       {"Chinese", Chinese(), "yyyy/MM/dd", "!9999/99/99;1; ", "!9999/99/99\\ cc\\ 99:99:99;1; ", "yyyy/mm/dd",
        "yyyy/mm/dd' 'ampm' 'hh:nn:ss", "¥,0.00;¥-,0.00", 1},
@@ -242,7 +242,7 @@ TEST(cxFormatController, RegularExpressionMasksAcceptDatesAndSmartWords) {
       {"US", US(), {"12/31/2024", "1/5/2024", "Jan/5/2024", "today", "today+7", "eom-1000"},
        {"12/31/2024 11:59:59 PM", "12/31/2024 ", "now-1", "1/1/2024 1:00:00 AM"},
        {"13/1/2024", "12/32/2024", "now", "today+12345"}},
-      {"German", German(), {"31.12.2024", "1.Mär.2024", "tomorrow-1"},
+      {"German", injected_locales::German(), {"31.12.2024", "1.Mär.2024", "tomorrow-1"},
        {"31.12.2024 23:59:59", "31.12.2024 0:00:00"},
        {"31/12/2024"}},
       {"Chinese", Chinese(), {"2024/1/5", "2024/12月/5"}, {"2024/1/5 下午 1:05:00"}, {"2024-1-5"}},

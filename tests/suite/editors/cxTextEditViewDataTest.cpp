@@ -13,9 +13,9 @@
 
 namespace {
 
-class StyleOwner : public TWinControl, public IcxContainerStyleOwner {
+class ViewDataStyleOwner : public TWinControl, public IcxContainerStyleOwner {
  public:
-  explicit StyleOwner(bool AInplace) : TWinControl(nullptr), inplace(AInplace) {}
+  explicit ViewDataStyleOwner(bool AInplace) : TWinControl(nullptr), inplace(AInplace) {}
   TControl* StyleOwnerControl() override { return this; }
   bool DefaultParentColor() override { return false; }
   bool IsInplace() override { return inplace; }
@@ -27,7 +27,7 @@ class TextLayout : public ::testing::Test, public TestSurface {
  protected:
   void SetUp() override {
     Reset(200, 60);
-    owner = std::make_unique<StyleOwner>(false);
+    owner = std::make_unique<ViewDataStyleOwner>(false);
     styles = std::make_unique<TcxContainerStyles>(owner.get(), &CreateContainerStyle<TcxEditStyle>);
     style = static_cast<TcxEditStyle*>(styles->NormalStyle());
     style->SetEditBorderStyle(ebsSingle);
@@ -50,7 +50,7 @@ class TextLayout : public ::testing::Test, public TestSurface {
   }
 
   StyledTextProperties props{nullptr};
-  std::unique_ptr<StyleOwner> owner;
+  std::unique_ptr<ViewDataStyleOwner> owner;
   std::unique_ptr<TcxContainerStyles> styles;
   TcxEditStyle* style = nullptr;
   TcxCustomTextEditViewInfo vi;

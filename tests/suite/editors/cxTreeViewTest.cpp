@@ -33,7 +33,7 @@
 namespace {
 
 // What the handlers saw, in order.
-struct Log {
+struct TreeLog {
   std::vector<std::string> lines;
   TObject* sender = nullptr;
   TPoint point;
@@ -187,8 +187,8 @@ TEST_F(TreeViewContainer, PublishedPropertiesAreTheInnerTrees) {
 }
 
 TEST_F(TreeViewContainer, ForwardedEventsLiveInTheInnerTreeAndComeFromIt) {
-  Log log;
-  SetMethodProp(tree, *GetPropInfo(tree, "OnChange"), TTVChangedEvent(&log, &Log::Changed).AsMethod());
+  TreeLog log;
+  SetMethodProp(tree, *GetPropInfo(tree, "OnChange"), TTVChangedEvent(&log, &TreeLog::Changed).AsMethod());
   EXPECT_TRUE(Inner()->OnChange.Assigned());
   EXPECT_TRUE(tree->GetOnChange().Assigned());
   tree->SetSelectedNode(settings);
@@ -266,10 +266,10 @@ TEST_F(TreeViewContainer, SelectionCallsReachTheInnerTreesMultiSelection) {
 }
 
 TEST_F(TreeViewContainer, AClickOnANodeIsTheContainersClick) {
-  Log log;
-  tree->OnClick = TNotifyEvent(&log, &Log::Click);
-  tree->OnDblClick = TNotifyEvent(&log, &Log::DblClick);
-  tree->OnMouseDown = TMouseEvent(&log, &Log::MouseDown);
+  TreeLog log;
+  tree->OnClick = TNotifyEvent(&log, &TreeLog::Click);
+  tree->OnDblClick = TNotifyEvent(&log, &TreeLog::DblClick);
+  tree->OnMouseDown = TMouseEvent(&log, &TreeLog::MouseDown);
   tree->ExpandAllNodes();
   const TRect r = memory->DisplayRect(true);
   const win::POINT p = OnLabel(memory);
@@ -289,10 +289,10 @@ TEST_F(TreeViewContainer, AClickOnANodeIsTheContainersClick) {
 }
 
 TEST_F(TreeViewContainer, TabAndEnterGoToTheContainerNotToTheTree) {
-  Log log;
-  tree->OnKeyDown = TKeyEvent(&log, &Log::KeyDown);
-  tree->OnKeyPress = TKeyPressEvent(&log, &Log::KeyPress);
-  Inner()->OnKeyPress = TKeyPressEvent(&log, &Log::InnerKeyPress);
+  TreeLog log;
+  tree->OnKeyDown = TKeyEvent(&log, &TreeLog::KeyDown);
+  tree->OnKeyPress = TKeyPressEvent(&log, &TreeLog::KeyPress);
+  Inner()->OnKeyPress = TKeyPressEvent(&log, &TreeLog::InnerKeyPress);
   tree->SetFocus();
   ASSERT_EQ(win::GetFocus(), Inner()->Handle());
 
@@ -317,8 +317,8 @@ TEST_F(TreeViewContainer, TabAndEnterGoToTheContainerNotToTheTree) {
 }
 
 TEST_F(TreeViewContainer, TheContainerSeesKeysFirst) {
-  Log log;
-  tree->OnKeyDown = TKeyEvent(&log, &Log::KeyDown);
+  TreeLog log;
+  tree->OnKeyDown = TKeyEvent(&log, &TreeLog::KeyDown);
   tree->SetSelectedNode(radio);
   tree->SetFocus();
   log.clearKey = true;
@@ -332,8 +332,8 @@ TEST_F(TreeViewContainer, TheContainerSeesKeysFirst) {
 }
 
 TEST_F(TreeViewContainer, ARightClickShowsTheContainersPopupOnce) {
-  Log log;
-  tree->OnContextPopup = TContextPopupEvent(&log, &Log::Popup);
+  TreeLog log;
+  tree->OnContextPopup = TContextPopupEvent(&log, &TreeLog::Popup);
   const win::POINT p = OnLabel(radio);
   win::InjectMouseButton(win::VK_RBUTTON, true, p);
   win::InjectMouseButton(win::VK_RBUTTON, false, p);

@@ -9,21 +9,21 @@
 
 namespace {
 
-const FakePainterClass kTabs(1, "Tabs", {1, 3}, FakePainterClass::WithNativeStyle);
-const FakePainterClass kButtons(2, "Buttons");
-const FakePainterClass kFlat(7, "Flat", {0}, FakePainterClass::WithNativeStyle);
+const FakePainterClass kFactoryTabs(1, "Tabs", {1, 3}, FakePainterClass::WithNativeStyle);
+const FakePainterClass kFactoryButtons(2, "Buttons");
+const FakePainterClass kFactoryFlat(7, "Flat", {0}, FakePainterClass::WithNativeStyle);
 
 }  // namespace
 
 TEST(PaintersFactory, RegistrationSearchAndDefaults) {
-  FactoryScope factory{{&kTabs, &kButtons, &kFlat}};
+  FactoryScope factory{{&kFactoryTabs, &kFactoryButtons, &kFactoryFlat}};
   TcxPCPaintersFactory* f = PaintersFactory();
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->PainterClassCount(), 3);
-  RegisterPCPainterClass(&kTabs);  // once only
+  RegisterPCPainterClass(&kFactoryTabs);  // once only
   EXPECT_EQ(f->PainterClassCount(), 3);
-  EXPECT_EQ(f->PainterClasses(2), &kFlat);
-  EXPECT_EQ(f->FindPainterClass(7), &kFlat);
+  EXPECT_EQ(f->PainterClasses(2), &kFactoryFlat);
+  EXPECT_EQ(f->FindPainterClass(7), &kFactoryFlat);
   EXPECT_EQ(f->FindPainterClass(4), nullptr);
   try {
     f->GetPainterInstance(nullptr, nullptr);
@@ -45,12 +45,12 @@ TEST(PaintersFactory, RegistrationSearchAndDefaults) {
   EXPECT_EQ(f->GetStyleIDForLookAndFeel(&lookAndFeel), 7);
 
   // The last class out takes the factory along.
-  UnregisterPCPainterClass(&kTabs);
-  UnregisterPCPainterClass(&kButtons);
+  UnregisterPCPainterClass(&kFactoryTabs);
+  UnregisterPCPainterClass(&kFactoryButtons);
   EXPECT_NE(PaintersFactory(), nullptr);
-  UnregisterPCPainterClass(&kFlat);
+  UnregisterPCPainterClass(&kFactoryFlat);
   EXPECT_EQ(PaintersFactory(), nullptr);
-  UnregisterPCPainterClass(&kTabs);  // no factory: nothing
+  UnregisterPCPainterClass(&kFactoryTabs);  // no factory: nothing
 
   // No style at all: a tab control cannot be made.
   try {
