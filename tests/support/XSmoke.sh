@@ -90,7 +90,8 @@ smoke_ask_to_end() {
 }
 smoke_finish() {
   smoke_ask_to_end
-  for _ in $(seq 50); do kill -0 "$smoke_pid" 2>/dev/null || break; sleep 0.1; done
+  local i
+  for ((i = 0; i < 50; i++)); do kill -0 "$smoke_pid" 2>/dev/null || break; nap 0.1; done
   kill -KILL "$smoke_pid" 2>/dev/null || true
   wait "$smoke_pid" 2>/dev/null || true
 }
@@ -117,10 +118,19 @@ smoke_program_state() {
   echo "--- the X server's windows"
   xwininfo -root -tree 2>&1 | head -60 || true
 }
+# nap <seconds>: lets that time pass without starting a process (a read
+# that times out on a pipe nobody writes to). Starting a process costs tens
+# of milliseconds of processor time on a loaded machine, and the waits below
+# look ten times a second.
+nap() {
+  [ -n "${smoke_nap_fd:-}" ] || exec {smoke_nap_fd}<> <(:)
+  read -r -t "$1" -u "$smoke_nap_fd" _ || true
+}
 # wait_for <seconds> <command...>
 wait_for() {
-  local limit=$(($1 * 10)); shift
-  for _ in $(seq "$limit"); do "$@" && return 0; sleep 0.1; done
+  local limit=$(($1 * 10)) i
+  shift
+  for ((i = 0; i < limit; i++)); do "$@" && return 0; nap 0.1; done
   return 1
 }
 # find_window [title]: sets window to the program's X window, found by its
@@ -130,7 +140,7 @@ wait_for() {
 find_window() {
   local w
   window=""
-  for w in $(xdotool search --classname "^$(basename "$smoke_program")\$" 2>/dev/null); do
+  for w in $(xdotool search --classname "^${smoke_program##*/}\$" 2>/dev/null); do
     if [ $# = 0 ] || [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]; then window=$w; break; fi
   done
   [ -n "$window" ]
@@ -148,7 +158,7 @@ give_keys() {
 }
 # shown_windows: how many of the program's X windows are shown (a menu, a
 # drop-down list or a dialog is a window of its own).
-shown_windows() { xdotool search --onlyvisible --classname "^$(basename "$smoke_program")\$" 2>/dev/null | wc -l; }
+shown_windows() { xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null | wc -l; }
 # wait_shown_windows <count> <what>: waits until that many of the program's
 # windows are shown.
 wait_shown_windows() {
@@ -181,7 +191,7 @@ wait_pixel() {
     seen=$(pixel "$2" "$3")
     if [ "$4" = "=" ]; then [ "$seen" = "$5" ] && return 0; else [ "$seen" != "$5" ] && return 0; fi
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
+    nap 0.1
   done
 }
 # area_shot <name> <x> <y> <width> <height>: keeps that part of the screen
@@ -199,7 +209,7 @@ wait_area_change() {
     differing=$(compare -metric AE "$smoke_out/probe-area.png" "$smoke_out/$2" null: 2>&1 || true)
     [ "$differing" != "0" ] && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
+    nap 0.1
   done
 }
 # viewable: whether $window (find_window) is mapped and shown, so that a
@@ -207,10 +217,12 @@ wait_area_change() {
 viewable() {
   xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
-# pixel <x> <y>: the screen's pixel as r,g,b.
+# pixel <x> <y>: the screen's pixel as r,g,b; one program grabs that pixel
+# and prints it (a grab of the whole screen written to a file and read back
+# by a second program cost four times as much, and waits look often).
 pixel() {
-  import -window root "$smoke_out/probe.png"
-  convert "$smoke_out/probe.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
+  import -window root -crop "1x1+$1+$2" +repage \
+    -format "%[fx:int(255*p{0,0}.r)],%[fx:int(255*p{0,0}.g)],%[fx:int(255*p{0,0}.b)]" info:
 }
 # smoke_rest_wakeups <x> <y> <what>: parks the pointer at x y, lets a
 # second pass, then counts how often all of the program's threads together
