@@ -120,18 +120,36 @@ smoke_program_state() {
 }
 # nap <seconds>: lets that time pass without starting a process (a read
 # that times out on a pipe nobody writes to). Starting a process costs tens
-# of milliseconds of processor time on a loaded machine, and the waits below
-# look ten times a second.
+# of milliseconds of processor time on a loaded machine.
 nap() {
   [ -n "${smoke_nap_fd:-}" ] || exec {smoke_nap_fd}<> <(:)
   read -r -t "$1" -u "$smoke_nap_fd" _ || true
 }
-# wait_for <seconds> <command...>
+# now_us: the time in microseconds.
+now_us() { now=${EPOCHREALTIME//[!0-9]/}; }
+# The waits below look again after 0.1 s, then each pause half as long
+# again, up to 0.4 s: each look starts programs (X tools, a screen grab),
+# and the long waits (a program starting under the sanitizers, a transfer
+# on a paced line) would otherwise spend more on looking than the program
+# spends on its work. look_pause: the wait's next pause (microseconds).
+next_look() {
+  nap "$((look_pause / 1000000)).$(printf '%06d' $((look_pause % 1000000)))"
+  look_pause=$((look_pause * 3 / 2))
+  if [ "$look_pause" -gt 400000 ]; then look_pause=400000; fi
+}
+# wait_for <seconds> <command...>: runs the command until it succeeds, for
+# at least that many seconds.
 wait_for() {
-  local limit=$(($1 * 10)) i
+  local now end look_pause=100000
+  now_us
+  end=$((now + $1 * 1000000))
   shift
-  for ((i = 0; i < limit; i++)); do "$@" && return 0; nap 0.1; done
-  return 1
+  while :; do
+    "$@" && return 0
+    now_us
+    [ "$now" -lt "$end" ] || return 1
+    next_look
+  done
 }
 # find_window [title]: sets window to the program's X window, found by its
 # class (the program's file name); with a title, the one of that title. By
@@ -186,12 +204,12 @@ shot_when_drawn() {
 # (0: one look); $seen keeps the colour of the last look, so that a failure
 # message tells what was on the screen when the wait gave up.
 wait_pixel() {
-  local deadline=$((SECONDS + $1))
+  local deadline=$((SECONDS + $1)) look_pause=100000
   while :; do
     seen=$(pixel "$2" "$3")
     if [ "$4" = "=" ]; then [ "$seen" = "$5" ] && return 0; else [ "$seen" != "$5" ] && return 0; fi
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    nap 0.1
+    next_look
   done
 }
 # area_shot <name> <x> <y> <width> <height>: keeps that part of the screen
@@ -203,13 +221,13 @@ area_shot() {
 # that part of the screen differs from <out>/<name> (a repaint there
 # happened), for at most that many seconds.
 wait_area_change() {
-  local deadline=$((SECONDS + $1)) differing
+  local deadline=$((SECONDS + $1)) differing look_pause=100000
   while :; do
     area_shot probe-area.png "$3" "$4" "$5" "$6"
     differing=$(compare -metric AE "$smoke_out/probe-area.png" "$smoke_out/$2" null: 2>&1 || true)
     [ "$differing" != "0" ] && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    nap 0.1
+    next_look
   done
 }
 # viewable: whether $window (find_window) is mapped and shown, so that a
