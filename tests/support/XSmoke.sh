@@ -163,6 +163,18 @@ find_window() {
   done
   [ -n "$window" ]
 }
+# xdotool, with one change: "mousemove --sync <x> <y> ..." to where the
+# pointer already is moves without --sync. A move that changes nothing sends
+# no motion, and --sync would wait for one until its own limit (15 s) with
+# nothing checked.
+xdotool() {
+  if [ "${1:-}" = mousemove ] && [ "${2:-}" = --sync ] && [ $# -ge 4 ]; then
+    local X="" Y="" SCREEN WINDOW
+    eval "$(command xdotool getmouselocation --shell 2>/dev/null)"
+    if [ "$X" = "$3" ] && [ "$Y" = "$4" ]; then set -- mousemove "${@:3}"; fi
+  fi
+  command xdotool "$@"
+}
 # focused <window>: the X focus is on that window, so typed keys reach it.
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # take_keys <what>: waits until $window (find_window) has the focus.
