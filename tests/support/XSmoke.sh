@@ -133,7 +133,9 @@ now_us() { now=${EPOCHREALTIME//[!0-9]/}; }
 # on a paced line) would otherwise spend more on looking than the program
 # spends on its work. look_pause: the wait's next pause (microseconds).
 next_look() {
-  nap "$((look_pause / 1000000)).$(printf '%06d' $((look_pause % 1000000)))"
+  local pause
+  printf -v pause '%d.%06d' $((look_pause / 1000000)) $((look_pause % 1000000))
+  nap "$pause"
   look_pause=$((look_pause * 3 / 2))
   if [ "$look_pause" -gt 400000 ]; then look_pause=400000; fi
 }
