@@ -93,7 +93,10 @@ list(JOIN headers "\n" text)
 file(MAKE_DIRECTORY "${VXN_WORK_DIR}")
 set(pch_header "${VXN_WORK_DIR}/headers.h")
 file(WRITE "${pch_header}" "${text}\n")
-execute_process(COMMAND ${VXN_CLANG} ${flags} -x c++-header "${pch_header}" -o "${pch_header}.pch"
+# The templates the headers use are instantiated once, into the header,
+# instead of again at the end of every unit.
+execute_process(COMMAND ${VXN_CLANG} ${flags} -fpch-instantiate-templates -x c++-header "${pch_header}"
+                        -o "${pch_header}.pch"
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
 set(pch "")
 if(rc EQUAL 0)
@@ -115,11 +118,33 @@ function(vxn_clang_check_alone file)
   endif()
 endfunction()
 
+# The source of the unit `sources` (a list) the first error of a unit's
+# `errors` belongs to: the one that holds it, or that includes the header
+# holding it; "" when no source of the unit is named.
+function(vxn_clang_first_error_source errors sources out)
+  set(${out} "" PARENT_SCOPE)
+  string(FIND "${errors}" ": error:" at)
+  if(at LESS 0)
+    return()
+  endif()
+  # Without warnings, all before it is the error's include chain and place.
+  string(SUBSTRING "${errors}" 0 ${at} head)
+  foreach(source ${sources})
+    string(FIND "${head}" "${source}:" named)
+    if(named GREATER -1)
+      set(${out} "${source}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # Checks several sources as one unit, so that one clang process parses the
 # headers they share. A unit that fails (two of its sources may define the same
 # file-local name, or a system header's macros may clash with a later source)
-# is split in halves and each half checked the same way, down to single
-# sources, so only a source that fails on its own fails the test.
+# is split where its first error is (the sources before the one it belongs
+# to, and the rest from that one), or in halves when no source of the unit is
+# named, and each part checked the same way, down to single sources, so only
+# a source that fails on its own fails the test.
 function(vxn_clang_check_unit)
   list(LENGTH ARGN n)
   if(n EQUAL 1)
@@ -134,12 +159,24 @@ function(vxn_clang_check_unit)
   string(MD5 id "${text}")
   set(unit_file "${VXN_WORK_DIR}/unit_${id}.cpp")
   file(WRITE "${unit_file}" "${text}")
-  execute_process(COMMAND ${VXN_CLANG} ${flags} ${pch} -fsyntax-only "${unit_file}"
-                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  # Warnings are left out (they never fail a check, and the split reads
+  # the first error), and the unit stops at its first error.
+  execute_process(COMMAND ${VXN_CLANG} ${flags} ${pch} -w -ferror-limit=1 -fsyntax-only "${unit_file}"
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE errors)
   if(rc EQUAL 0)
     return()
   endif()
-  math(EXPR half "${n} / 2")
+  vxn_clang_first_error_source("${errors}" "${ARGN}" culprit)
+  set(half 0)
+  if(culprit)
+    list(FIND ARGN "${culprit}" half)
+    if(half EQUAL 0)
+      set(half 1)
+    endif()
+  endif()
+  if(half EQUAL 0)
+    math(EXPR half "${n} / 2")
+  endif()
   list(SUBLIST ARGN 0 ${half} first)
   list(SUBLIST ARGN ${half} -1 second)
   vxn_clang_check_unit(${first})

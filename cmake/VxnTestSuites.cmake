@@ -6,6 +6,11 @@
 # instead of once a suite; that was half of all the test time. The suite list
 # is read from the executable whenever it is newer than the saved list.
 set(VXN_SUITES_PER_TEST 8)
+# Suites that spend most of their time waiting on real time (whole memory
+# transfers paced by the program's timers, three-second time-outs) each get
+# a test of their own: in a group they made the one test that still ran long
+# after all others had ended.
+set(VXN_SUITES_ALONE ReadFromRadioTest WriteToRadioTest)
 
 function(vxn_add_test_suites exe label list_file)
   if(NOT EXISTS "${exe}")
@@ -31,6 +36,14 @@ function(vxn_add_test_suites exe label list_file)
     file(WRITE "${list_file}" "${suites}")
   endif()
   file(READ "${list_file}" suites)
+  foreach(suite IN LISTS VXN_SUITES_ALONE)
+    list(FIND suites "${suite}" at)
+    if(at GREATER -1)
+      list(REMOVE_ITEM suites "${suite}")
+      add_test("${label}.${suite}" "${exe}" "--gtest_filter=${suite}.*")
+      set_tests_properties("${label}.${suite}" PROPERTIES LABELS "${label}" TIMEOUT 2400)
+    endif()
+  endforeach()
   list(LENGTH suites count)
   set(first 0)
   while(first LESS count)

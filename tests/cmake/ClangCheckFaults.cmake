@@ -1,7 +1,9 @@
-# The clang check on a small library: one source that only g++ accepts, and
-# two that each compile but define the same file-local name, so the unit of
-# all three fails and must be split until each source is judged on its own.
-# The check must name the first source and neither of the others.
+# The clang check on a small library: one source that only g++ accepts, two
+# that each compile but define the same file-local name, and two that each
+# compile but together break a header (a macro of the first renames what the
+# header the second includes declares), so the unit of all five fails and
+# must be split until each source is judged on its own. The check must name
+# the first source and none of the others.
 #   cmake -DVXN_WORK_DIR=<scratch folder> -DVXN_CHECK=<VxnClangCheck.cmake> -DVXN_CLANG=<clang++>
 #         -P ClangCheckFaults.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -16,9 +18,12 @@ endfunction()
 put(lib/GccOnly.cpp "int Count(int n) { int c[n] = {}; return c[0]; }")
 put(lib/One.cpp "namespace { int Shared() { return 1; } }\nint One() { return Shared(); }")
 put(lib/Two.cpp "namespace { int Shared() { return 2; } }\nint Two() { return Shared(); }")
+put(lib/Value.h "int Value();")
+put(lib/Macro.cpp "#define Value 1\nint Macro() { return Value; }")
+put(lib/UsesValue.cpp "#include \"lib/Value.h\"\nint Value() { return 2; }")
 
 set(entries "")
-foreach(name GccOnly One Two)
+foreach(name GccOnly One Two Macro UsesValue)
   set(file "${tree}/lib/${name}.cpp")
   list(APPEND entries "{\"directory\": \"${tree}\", \"command\": \"c++ -std=c++20 -I${tree} -o ${name}.o -c ${file}\", \"file\": \"${file}\"}")
 endforeach()
@@ -41,7 +46,7 @@ endif()
 if(at LESS 0)
   message(FATAL_ERROR "the check did not name lib/GccOnly.cpp:\n${out}")
 endif()
-foreach(name One Two)
+foreach(name One Two Macro UsesValue)
   string(FIND "${out}" "lib/${name}.cpp" at)
   if(NOT at LESS 0)
     message(FATAL_ERROR "the check named lib/${name}.cpp, which compiles on its own:\n${out}")

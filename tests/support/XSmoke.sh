@@ -90,7 +90,8 @@ smoke_ask_to_end() {
 }
 smoke_finish() {
   smoke_ask_to_end
-  for _ in $(seq 50); do kill -0 "$smoke_pid" 2>/dev/null || break; sleep 0.1; done
+  local i
+  for ((i = 0; i < 50; i++)); do kill -0 "$smoke_pid" 2>/dev/null || break; nap 0.1; done
   kill -KILL "$smoke_pid" 2>/dev/null || true
   wait "$smoke_pid" 2>/dev/null || true
 }
@@ -117,11 +118,40 @@ smoke_program_state() {
   echo "--- the X server's windows"
   xwininfo -root -tree 2>&1 | head -60 || true
 }
-# wait_for <seconds> <command...>
+# nap <seconds>: lets that time pass without starting a process (a read
+# that times out on a pipe nobody writes to). Starting a process costs tens
+# of milliseconds of processor time on a loaded machine.
+nap() {
+  [ -n "${smoke_nap_fd:-}" ] || exec {smoke_nap_fd}<> <(:)
+  read -r -t "$1" -u "$smoke_nap_fd" _ || true
+}
+# now_us: the time in microseconds.
+now_us() { now=${EPOCHREALTIME//[!0-9]/}; }
+# The waits below look again after 0.1 s, then each pause half as long
+# again, up to 0.4 s: each look starts programs (X tools, a screen grab),
+# and the long waits (a program starting under the sanitizers, a transfer
+# on a paced line) would otherwise spend more on looking than the program
+# spends on its work. look_pause: the wait's next pause (microseconds).
+next_look() {
+  local pause
+  printf -v pause '%d.%06d' $((look_pause / 1000000)) $((look_pause % 1000000))
+  nap "$pause"
+  look_pause=$((look_pause * 3 / 2))
+  if [ "$look_pause" -gt 400000 ]; then look_pause=400000; fi
+}
+# wait_for <seconds> <command...>: runs the command until it succeeds, for
+# at least that many seconds.
 wait_for() {
-  local limit=$(($1 * 10)); shift
-  for _ in $(seq "$limit"); do "$@" && return 0; sleep 0.1; done
-  return 1
+  local now end look_pause=100000
+  now_us
+  end=$((now + $1 * 1000000))
+  shift
+  while :; do
+    "$@" && return 0
+    now_us
+    [ "$now" -lt "$end" ] || return 1
+    next_look
+  done
 }
 # find_window [title]: sets window to the program's X window, found by its
 # class (the program's file name); with a title, the one of that title. By
@@ -130,10 +160,22 @@ wait_for() {
 find_window() {
   local w
   window=""
-  for w in $(xdotool search --classname "^$(basename "$smoke_program")\$" 2>/dev/null); do
+  for w in $(xdotool search --classname "^${smoke_program##*/}\$" 2>/dev/null); do
     if [ $# = 0 ] || [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]; then window=$w; break; fi
   done
   [ -n "$window" ]
+}
+# xdotool, with one change: "mousemove --sync <x> <y> ..." to where the
+# pointer already is moves without --sync. A move that changes nothing sends
+# no motion, and --sync would wait for one until its own limit (15 s) with
+# nothing checked.
+xdotool() {
+  if [ "${1:-}" = mousemove ] && [ "${2:-}" = --sync ] && [ $# -ge 4 ]; then
+    local X="" Y="" SCREEN WINDOW
+    eval "$(command xdotool getmouselocation --shell 2>/dev/null)"
+    if [ "$X" = "$3" ] && [ "$Y" = "$4" ]; then set -- mousemove "${@:3}"; fi
+  fi
+  command xdotool "$@"
 }
 # focused <window>: the X focus is on that window, so typed keys reach it.
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
@@ -148,7 +190,7 @@ give_keys() {
 }
 # shown_windows: how many of the program's X windows are shown (a menu, a
 # drop-down list or a dialog is a window of its own).
-shown_windows() { xdotool search --onlyvisible --classname "^$(basename "$smoke_program")\$" 2>/dev/null | wc -l; }
+shown_windows() { xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null | wc -l; }
 # wait_shown_windows <count> <what>: waits until that many of the program's
 # windows are shown.
 wait_shown_windows() {
@@ -176,12 +218,12 @@ shot_when_drawn() {
 # (0: one look); $seen keeps the colour of the last look, so that a failure
 # message tells what was on the screen when the wait gave up.
 wait_pixel() {
-  local deadline=$((SECONDS + $1))
+  local deadline=$((SECONDS + $1)) look_pause=100000
   while :; do
     seen=$(pixel "$2" "$3")
     if [ "$4" = "=" ]; then [ "$seen" = "$5" ] && return 0; else [ "$seen" != "$5" ] && return 0; fi
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
+    next_look
   done
 }
 # area_shot <name> <x> <y> <width> <height>: keeps that part of the screen
@@ -193,13 +235,13 @@ area_shot() {
 # that part of the screen differs from <out>/<name> (a repaint there
 # happened), for at most that many seconds.
 wait_area_change() {
-  local deadline=$((SECONDS + $1)) differing
+  local deadline=$((SECONDS + $1)) differing look_pause=100000
   while :; do
     area_shot probe-area.png "$3" "$4" "$5" "$6"
     differing=$(compare -metric AE "$smoke_out/probe-area.png" "$smoke_out/$2" null: 2>&1 || true)
     [ "$differing" != "0" ] && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
+    next_look
   done
 }
 # viewable: whether $window (find_window) is mapped and shown, so that a
@@ -207,10 +249,12 @@ wait_area_change() {
 viewable() {
   xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
-# pixel <x> <y>: the screen's pixel as r,g,b.
+# pixel <x> <y>: the screen's pixel as r,g,b; one program grabs that pixel
+# and prints it (a grab of the whole screen written to a file and read back
+# by a second program cost four times as much, and waits look often).
 pixel() {
-  import -window root "$smoke_out/probe.png"
-  convert "$smoke_out/probe.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
+  import -window root -crop "1x1+$1+$2" +repage \
+    -format "%[fx:int(255*p{0,0}.r)],%[fx:int(255*p{0,0}.g)],%[fx:int(255*p{0,0}.b)]" info:
 }
 # smoke_rest_wakeups <x> <y> <what>: parks the pointer at x y, lets a
 # second pass, then counts how often all of the program's threads together

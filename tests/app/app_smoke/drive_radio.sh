@@ -25,19 +25,22 @@ seconds() { date +%s.%N; }
 # fourteen empty (0xFF); the settings at 0x120-0x146 all 0, which the read's
 # clamp keeps; elsewhere a pattern. The simulator writes the identity (N41A,
 # band code 0xF4) over 0x170-0x175.
-radio_byte() {  # the memory's byte at radio address $1
+# radio_byte sets byte to the memory's byte at radio address $1 (in hex); a
+# variable, not printed output, since each command substitution would start
+# a process, 448 of them.
+radio_byte() {
   local a=$1
   local channel1=(50 62 25 46 50 62 25 46 ff ff ff ff 00 00 ff ff)
   local channel2=(50 12 77 46 50 12 77 46 85 08 85 08 00 00 ff ff)
-  if ((a >= 0x010 && a < 0x020)); then echo "${channel1[a - 0x010]}"
-  elif ((a >= 0x020 && a < 0x030)); then echo "${channel2[a - 0x020]}"
-  elif ((a >= 0x030 && a < 0x110)); then echo ff
-  elif ((a >= 0x120 && a <= 0x146)); then echo 00
-  else printf '%02x' $(((a * 7 + 3) % 256))
+  if ((a >= 0x010 && a < 0x020)); then byte=${channel1[a - 0x010]}
+  elif ((a >= 0x020 && a < 0x030)); then byte=${channel2[a - 0x020]}
+  elif ((a >= 0x030 && a < 0x110)); then byte=ff
+  elif ((a >= 0x120 && a <= 0x146)); then byte=00
+  else printf -v byte '%02x' $(((a * 7 + 3) % 256))
   fi
 }
 escapes=""
-for ((a = 0; a < 448; a++)); do escapes+="\\x$(radio_byte "$a")"; done
+for ((a = 0; a < 448; a++)); do radio_byte "$a"; escapes+="\\x$byte"; done
 printf '%b' "$escapes" >"$out/radio.mem"
 
 coproc simulator_proc { exec "$simulator" N41A 0xF4 "$out/radio.mem" 2400 none "$out/radio.log" 2>"$out/radio.err"; }
