@@ -21,7 +21,9 @@ TEST(PageAllocator, LargeBuffersAreAlignedMappingsThatHoldTheirContents) {
   for (const Case& c : cases) {
     std::vector<uint32_t, PageAllocator<uint32_t>> pixels(c.count, 0x00FFFFFF);
     const auto at = reinterpret_cast<uintptr_t>(pixels.data());
-    if (c.mapped) EXPECT_EQ(at % kLargeBufferBytes, 0u) << c.count;
+    if (c.mapped) {
+      EXPECT_EQ(at % kLargeBufferBytes, 0u) << c.count;
+    }
     pixels.back() = 7;
     pixels.front() = 9;
     EXPECT_EQ(pixels[c.count / 2], 0x00FFFFFFu) << c.count;
