@@ -29,8 +29,6 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void SleepSeconds(double Seconds) { poll(nullptr, 0, static_cast<int>(Seconds * 1000)); }
-
 // A field of a /proc status file as a number (kB for the Rss fields).
 long StatusField(const std::string& Path, const std::string& Name) {
   std::ifstream status(Path);
@@ -69,6 +67,49 @@ long WakeUps(pid_t Pid) {
     if (e->d_name[0] != '.') sum += std::max(0L, StatusField(tasks + "/" + e->d_name + "/status", "voluntary_ctxt_switches"));
   closedir(dir);
   return sum;
+}
+
+// Starts a program found on PATH, its errors silenced, that writes one line
+// to a descriptor it is told on its command line: the argument equal to
+// FdArgument (or, ending in "=", starting with it) is followed by (or ends
+// with) the descriptor's number. Returns that line; empty, with Pid -1, when
+// the program could not start.
+std::string SpawnAndReadLine(std::vector<std::string> Argv, const std::string& FdArgument, pid_t& Pid) {
+  Pid = -1;
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const std::string fd = std::to_string(fds[1]);
+  for (size_t i = 0; i < Argv.size(); ++i) {
+    if (Argv[i] != FdArgument) continue;
+    if (FdArgument.back() == '=')
+      Argv[i] += fd;
+    else if (i + 1 < Argv.size())
+      Argv[i + 1] = fd;
+  }
+  std::vector<char*> argv;
+  for (std::string& a : Argv) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int failed = posix_spawnp(&Pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string line;
+  char c;
+  while (!failed && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+  close(fds[0]);
+  if (failed) Pid = -1;
+  return line;
+}
+
+// Ends a program started here and waits for it.
+void EndAndWait(pid_t Pid) {
+  if (Pid <= 0) return;
+  kill(Pid, SIGTERM);
+  int status = 0;
+  waitpid(Pid, &status, 0);
 }
 
 // A window that went away while it was being read is not an error here.
@@ -161,30 +202,11 @@ struct TVirtualDesktop::TConnection {
 
 TVirtualDesktop* TVirtualDesktop::Shared() {
   static std::unique_ptr<TVirtualDesktop> desktop = []() -> std::unique_ptr<TVirtualDesktop> {
-    int fds[2];
-    if (pipe(fds) != 0) return nullptr;
     std::unique_ptr<TVirtualDesktop> d(new TVirtualDesktop);
     d->connection_ = std::make_unique<TConnection>();
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                          nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int failed = posix_spawnp(&d->server_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (failed) {
-      close(fds[0]);
-      d->server_ = -1;
-      return nullptr;
-    }
     // The server writes its display number once it takes connections.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
+    const std::string number = SpawnAndReadLine(
+        {"Xvfb", "-displayfd", "", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "-displayfd", d->server_);
     if (number.empty()) return nullptr;
     d->name_ = ":" + number;
     d->connection_->Dpy = XOpenDisplay(d->name_.c_str());
@@ -209,39 +231,16 @@ TVirtualDesktop* TVirtualDesktop::Shared() {
 void TVirtualDesktop::StartSessionBus() {
   const char* wanted = std::getenv("VXN_BENCH_SESSION_BUS");
   if (wanted && std::strcmp(wanted, "0") == 0) return;
-  int fds[2];
-  if (pipe(fds) != 0) return;
-  const std::string fd = std::to_string(fds[1]);
-  const std::string printAddress = "--print-address=" + fd;
-  const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", printAddress.c_str(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const int failed = posix_spawnp(&busDaemon_, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (failed) busDaemon_ = -1;
   // The daemon writes its address once it takes connections.
-  std::string address;
-  char c;
-  while (!failed && read(fds[0], &c, 1) == 1 && c != '\n') address += c;
-  close(fds[0]);
+  const std::string address = SpawnAndReadLine(
+      {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address="}, "--print-address=", busDaemon_);
   bus_ = address;
 }
 
 TVirtualDesktop::~TVirtualDesktop() {
-  if (busDaemon_ > 0) {
-    kill(busDaemon_, SIGTERM);
-    int status = 0;
-    waitpid(busDaemon_, &status, 0);
-  }
+  EndAndWait(busDaemon_);
   if (connection_ && connection_->Dpy) XCloseDisplay(connection_->Dpy);
-  if (server_ > 0) {
-    kill(server_, SIGTERM);
-    int status = 0;
-    waitpid(server_, &status, 0);
-  }
+  EndAndWait(server_);
 }
 
 TLaunchedProgram::TLaunchedProgram(TVirtualDesktop& Desktop, const std::string& Program) : desktop_(Desktop) {
