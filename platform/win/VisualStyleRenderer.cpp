@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "platform/win/Gdi.h"
@@ -440,6 +441,11 @@ struct CairoDeleter {
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
 
+// A clip of more rectangles than this is drawn through its bounding box.
+constexpr int kMaxPiecesDrawnApart = 16;
+// Pixels rendered around each piece of a clip drawn apart.
+constexpr int kPieceMargin = 4;
+
 // The part (partW x partH) painted into a transparent image of w x h pixels
 // whose (0, 0) is the part's (offX, offY).
 SurfacePtr Render(ThemeClass cls, int part, int state, int partW, int partH, int dpi, int offX, int offY, int w,
@@ -536,7 +542,32 @@ bool DrawPartOnDC(HDC hdc, ThemeClass cls, int part, int state, const RECT& rect
   RECT box = area.Box();
   if (box.left >= box.right || box.top >= box.bottom) return true;
   int bw = box.right - box.left, bh = box.bottom - box.top;
-  SurfacePtr img = Render(cls, part, state, w, h, dc->dpiX > 0 ? dc->dpiX : 96, box.left - l, box.top - t, bw, bh);
+  const int dpi = dc->dpiX > 0 ? dc->dpiX : 96;
+  if (!dc->cr && dc->px.row0) {
+    // A clip that leaves a thin band of a large part (a window's client edge
+    // around its client area) is drawn rectangle by rectangle: rendering the
+    // whole bounding box would fill an image of the window's size only to
+    // keep its rim. Each piece is the same part rendered at a whole-pixel
+    // offset, with a margin around it: an anti-aliased edge that crosses an
+    // image's border rounds a few levels apart there, so only pixels well
+    // inside are kept.
+    int n = 0;
+    const pixman_box32_t* b = area.Rects(n);
+    int64_t covered = 0;
+    for (int i = 0; i < n; ++i) covered += int64_t{b[i].x2 - b[i].x1} * (b[i].y2 - b[i].y1);
+    if (n > 1 && n <= kMaxPiecesDrawnApart && covered * 2 < int64_t{bw} * bh) {
+      for (int i = 0; i < n; ++i) {
+        const int x1 = std::max<int>(box.left, b[i].x1 - kPieceMargin);
+        const int y1 = std::max<int>(box.top, b[i].y1 - kPieceMargin);
+        const int x2 = std::min<int>(box.right, b[i].x2 + kPieceMargin);
+        const int y2 = std::min<int>(box.bottom, b[i].y2 + kPieceMargin);
+        SurfacePtr img = Render(cls, part, state, w, h, dpi, x1 - l, y1 - t, x2 - x1, y2 - y1);
+        Blend(*dc, img.get(), x1, y1, Region(b[i].x1, b[i].y1, b[i].x2, b[i].y2));
+      }
+      return true;
+    }
+  }
+  SurfacePtr img = Render(cls, part, state, w, h, dpi, box.left - l, box.top - t, bw, bh);
   if (dc->cr) {
     // Vector pages take the image through cairo, clipped the same way.
     cairo_save(dc->cr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "tests/platform/win/UserFixture.h"
@@ -266,6 +267,61 @@ TEST_F(UxThemeTest, EveryPartAndStateDrawsInsideItsRectangleAndClip) {
     parts += classParts;
   }
   EXPECT_GE(parts, 70);
+}
+
+// Colours at most one level apart in each channel: a gradient is stepped
+// from the first pixel of the image it is drawn into, so the same pixel can
+// round one level apart in two images that start elsewhere.
+bool Near(COLORREF a, COLORREF b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1)
+      return false;
+  return true;
+}
+
+// A clip that leaves only a rim of the part (a client edge around a window's
+// client area) shows the rim as the whole part draws it, at the screen's dpi
+// and at twice that.
+TEST_F(UxThemeTest, APartClippedToARimDrawsTheRimAsTheWholePartDoes) {
+  const RECT r{4, 3, 116, 87};
+  const RECT hole{10, 9, 110, 81};
+  for (int dpi : {96, 192}) {
+    SCOPED_TRACE(dpi);
+    Canvas c(120, 90, dpi);
+    int parts = 0;
+    for (const char16_t* cls : kClasses) {
+      HTHEME t = Open(cls);
+      ASSERT_NE(t, nullptr) << Name({cls, 0, 0});
+      for (int part = 1; part <= 20; ++part) {
+        if (!IsThemePartDefined(t, part, 0)) continue;
+        ++parts;
+        for (int state = 0; state == 0 || IsThemePartDefined(t, part, state); ++state) {
+          PartState ps{cls, part, state};
+          c.Clear();
+          ASSERT_EQ(DrawThemeBackground(t, c.dc, part, state, &r, nullptr), S_OK) << Name(ps);
+          std::vector<COLORREF> whole = c.Snap();
+          c.Clear();
+          int saved = SaveDC(c.dc);
+          ExcludeClipRect(c.dc, hole.left, hole.top, hole.right, hole.bottom);
+          ASSERT_EQ(DrawThemeBackground(t, c.dc, part, state, &r, nullptr), S_OK) << Name(ps);
+          RestoreDC(c.dc, saved);
+          std::vector<COLORREF> rim = c.Snap();
+          int wrong = 0;
+          size_t first = 0;
+          for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+              bool inHole = x >= hole.left && x < hole.right && y >= hole.top && y < hole.bottom;
+              size_t i = static_cast<size_t>(y * c.width + x);
+              if (!Near(rim[i], inHole ? kSentinel : whole[i]) && wrong++ == 0) first = i;
+            }
+          EXPECT_EQ(wrong, 0) << Name(ps) << ": first wrong pixel at " << first % c.width << ","
+                              << first / c.width << ": " << std::hex << rim[first] << " instead of "
+                              << whole[first];
+        }
+      }
+    }
+    EXPECT_GE(parts, 70);
+  }
 }
 
 // The states a user tells apart must look different.
