@@ -8,7 +8,7 @@
 
 namespace {
 
-size_t Rounded(size_t bytes) { return (bytes + kLargeBufferBytes - 1) & ~(kLargeBufferBytes - 1); }
+size_t Rounded(size_t bytes) { return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1); }
 
 }  // namespace
 
@@ -17,11 +17,11 @@ void* MapLargeBuffer(size_t bytes) {
   // One boundary's worth more than asked, then the ends cut off: the system
   // places a mapping on page boundaries only.
   void* mapped = nullptr;
-  if (!sys::MapMemory(size + kLargeBufferBytes, mapped)) throw std::bad_alloc();
+  if (!sys::MapMemory(size + kHugePageBytes, mapped)) throw std::bad_alloc();
   const auto start = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t aligned = (start + kLargeBufferBytes - 1) & ~(uintptr_t{kLargeBufferBytes} - 1);
+  const uintptr_t aligned = (start + kHugePageBytes - 1) & ~(uintptr_t{kHugePageBytes} - 1);
   if (aligned > start) sys::UnmapMemory(mapped, aligned - start);
-  const size_t tail = kLargeBufferBytes - (aligned - start);
+  const size_t tail = kHugePageBytes - (aligned - start);
   if (tail > 0) sys::UnmapMemory(reinterpret_cast<void*>(aligned + size), tail);
   // Advice only: a system without huge pages refuses it, and the mapping
   // then fills page by page as any other.

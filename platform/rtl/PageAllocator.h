@@ -1,20 +1,24 @@
 // An allocator for large buffers that are written whole soon after they are
-// made, such as a window's pixels: a buffer of 2 MB or more is mapped on
-// 2 MB boundaries and the system is asked to back it with huge pages, so
-// that filling a full-screen surface takes a few page faults instead of
-// some thirteen hundred (each one costly, above all in a virtual machine).
-// Where the system has no huge pages the mapping works as any other. Smaller
-// buffers come from the ordinary heap.
+// made, such as a window's pixels or a control's paint buffer: a buffer of
+// 1 MB or more is mapped on 2 MB boundaries, in whole huge pages, and the
+// system is asked to back it with huge pages, so that filling a full-screen
+// surface takes a few page faults instead of some thirteen hundred (each one
+// costly, above all in a virtual machine). A buffer between 1 and 2 MB takes
+// a whole huge page: one fault instead of up to five hundred, for at most
+// 1 MB more while it lives. Where the system has no huge pages the mapping
+// works as any other. Smaller buffers come from the ordinary heap.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <new>
 
+// The size and alignment of a huge page.
+constexpr size_t kHugePageBytes = size_t{2} << 20;
 // The byte size from which buffers are mapped on their own.
-constexpr size_t kLargeBufferBytes = size_t{2} << 20;
+constexpr size_t kLargeBufferBytes = size_t{1} << 20;
 
-// A mapping of at least bytes, aligned to kLargeBufferBytes and advised for
+// A mapping of at least bytes, aligned to kHugePageBytes and advised for
 // huge pages; throws std::bad_alloc when the system has no memory for it.
 void* MapLargeBuffer(size_t bytes);
 // Gives back a buffer MapLargeBuffer made for the same byte count.
