@@ -93,8 +93,17 @@ TcxRegisteredClasses::~TcxRegisteredClasses() { ClearEntries(); }
 
 void TcxRegisteredClasses::Register(TClass AClass, const std::string& ADescription) {
   if (IndexOfClass(AClass) >= 0) return;
-  FEntries.push_back({ADescription, AClass});
-  if (FSorted) SortEntries();
+  Entry entry{ADescription, AClass};
+  if (FSorted) {
+    // After the entries that do not sort after it, as a stable sort of the
+    // list with the entry added at its end puts it; one search instead of a
+    // sort of the whole list for every class registered.
+    auto at = std::upper_bound(FEntries.begin(), FEntries.end(), entry,
+                               [this](const Entry& a, const Entry& b) { return CompareEntries(a, b) < 0; });
+    FEntries.insert(at, std::move(entry));
+  } else {
+    FEntries.push_back(std::move(entry));
+  }
   if (FRegisterClasses) RegisterClass(AClass);
 }
 

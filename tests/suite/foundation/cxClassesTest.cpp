@@ -73,6 +73,12 @@ TEST(cxClasses, RegisteredClassesKeepFirstTextAndSortByName) {
   EXPECT_EQ(registry.NameOf(0), "calcEdit");
   EXPECT_EQ(registry.NameOf(1), "MaskEdit");
   EXPECT_EQ(registry.NameOf(2), "TextEdit");
+  // A name that ties with one listed goes after it, as a stable sort puts it.
+  registry.Register(TTestMostDerivedItem::StaticClass(), "maskedit|the same name");
+  EXPECT_EQ(registry.NameOf(1), "MaskEdit");
+  EXPECT_EQ(registry.NameOf(2), "maskedit");
+  EXPECT_EQ(registry.NameOf(3), "TextEdit");
+  registry.Unregister(TTestMostDerivedItem::StaticClass());
 
   registry.AssignSorted(false);
   registry.Register(TTestMostDerivedItem::StaticClass(), "AEdit");
