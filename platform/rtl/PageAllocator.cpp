@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <mutex>
+#include <utility>
 
 #include "platform/rtl/SystemCalls.h"
 
@@ -10,10 +12,22 @@ namespace {
 
 size_t Rounded(size_t bytes) { return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1); }
 
+// One freed buffer of a single huge page waits for the next of that size: a
+// double-buffered control makes and frees its paint buffer on every paint,
+// and a new mapping each time cost two system calls and the clearing of the
+// whole page. The heap kept such buffers the same way before they were
+// mapped on their own.
+std::mutex g_spareLock;
+void* g_spare = nullptr;
+
 }  // namespace
 
 void* MapLargeBuffer(size_t bytes) {
   const size_t size = Rounded(bytes);
+  if (size == kHugePageBytes) {
+    std::lock_guard<std::mutex> guard(g_spareLock);
+    if (void* spare = std::exchange(g_spare, nullptr)) return spare;
+  }
   // One boundary's worth more than asked, then the ends cut off: the system
   // places a mapping on page boundaries only.
   void* mapped = nullptr;
@@ -29,4 +43,14 @@ void* MapLargeBuffer(size_t bytes) {
   return reinterpret_cast<void*>(aligned);
 }
 
-void UnmapLargeBuffer(void* address, size_t bytes) noexcept { sys::UnmapMemory(address, Rounded(bytes)); }
+void UnmapLargeBuffer(void* address, size_t bytes) noexcept {
+  const size_t size = Rounded(bytes);
+  if (size == kHugePageBytes) {
+    std::lock_guard<std::mutex> guard(g_spareLock);
+    if (!g_spare) {
+      g_spare = address;
+      return;
+    }
+  }
+  sys::UnmapMemory(address, size);
+}

@@ -21,7 +21,8 @@ constexpr size_t kLargeBufferBytes = size_t{1} << 20;
 // A mapping of at least bytes, aligned to kHugePageBytes and advised for
 // huge pages; throws std::bad_alloc when the system has no memory for it.
 void* MapLargeBuffer(size_t bytes);
-// Gives back a buffer MapLargeBuffer made for the same byte count.
+// Gives back a buffer MapLargeBuffer made for the same byte count (a buffer
+// of one huge page may be kept for the next MapLargeBuffer of that size).
 void UnmapLargeBuffer(void* address, size_t bytes) noexcept;
 
 template <typename T>

@@ -38,3 +38,28 @@ TEST(PageAllocator, LargeBuffersAreAlignedMappingsThatHoldTheirContents) {
     EXPECT_EQ(moved[c.count - 1], 7u) << c.count;
   }
 }
+
+// A control's paint buffer is made and freed on every paint: the next buffer
+// of one huge page takes the mapping just given back as it was left (a new
+// mapping would come cleared), and buffers of other sizes get their own.
+TEST(PageAllocator, AFreedBufferOfOneHugePageServesTheNextOfItsSize) {
+  PageAllocator<uint32_t> allocator;
+  const size_t paint = 865 * 387;
+  uint32_t* first = allocator.allocate(paint);
+  first[paint - 1] = 0xC0FFEE;
+  allocator.deallocate(first, paint);
+  uint32_t* again = allocator.allocate(paint + 1000);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(again[paint - 1], 0xC0FFEEu);
+  uint32_t* second = allocator.allocate(paint);  // the kept one is taken
+  EXPECT_NE(second, first);
+  second[0] = 5;
+  uint32_t* surface = allocator.allocate(1288 * 1032);
+  surface[0] = 1;
+  allocator.deallocate(surface, 1288 * 1032);
+  uint32_t* nextSurface = allocator.allocate(1288 * 1032);
+  EXPECT_EQ(nextSurface[0], 0u);  // larger buffers are never kept
+  allocator.deallocate(nextSurface, 1288 * 1032);
+  allocator.deallocate(second, paint);
+  allocator.deallocate(again, paint + 1000);
+}
