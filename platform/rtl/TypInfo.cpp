@@ -1,6 +1,8 @@
 #include "platform/rtl/TypInfo.h"
 
 #include <algorithm>
+#include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,9 +24,12 @@ class TClassTypeData {
   TClass Class = nullptr;
   void (*Publish)(TClassTypeData&) = nullptr;
   bool Built = false;
-  std::deque<TPropInfo> Own;
+  // Lists, not deques: a deque allocates its first block when it is made,
+  // and every published class gets its data at start, most of them never
+  // built (some 1.2 KB a class). Elements keep their places either way.
+  std::list<TPropInfo> Own;
   std::vector<const TPropInfo*> All;
-  std::deque<THandlerInfo> Handlers;
+  std::list<THandlerInfo> Handlers;
 };
 
 namespace {
