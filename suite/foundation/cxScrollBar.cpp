@@ -113,7 +113,9 @@ void TcxScrollBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Intege
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   const TRect now{Left(), Top(), Left() + Width(), Top() + Height()};
   if (!FBitmap || now == old || Width() <= 0 || Height() <= 0) return;
-  FBitmap->SetSize(Width(), Height());
+  // The paint bitmap takes the new size when the bar next paints: a form
+  // sizes its editors' bars many times while it lays out, most of them
+  // hidden, and each size would make a bitmap nobody draws on.
   CalculateArrows();
 }
 
@@ -284,6 +286,7 @@ TcxButtonState TcxScrollBar::PartState(ScrollBarPart APart) const {
 
 void TcxScrollBar::Paint() {
   if (Width() <= 0 || Height() <= 0) return;
+  if (FBitmap->Width() != Width() || FBitmap->Height() != Height()) FBitmap->SetSize(Width(), Height());
   TcxCustomLookAndFeelPainterClass painter = Painter();
   const bool horizontal = FKind == sbHorizontal;
   if (cxRectIsEmpty(FThumb)) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/forms/Forms.h"
 #include "platform/rtl/Clock.h"
+#include "platform/win/Display.h"
 #include "platform/win/GdiSurface.h"
 #include "platform/win/Input.h"
 #include "platform/win/SysParams.h"
@@ -90,6 +93,27 @@ TEST_F(ScrollBar, ThumbGeometry) {
   bar->SetEnabled(false);
   EXPECT_TRUE(cxRectIsEmpty(bar->ThumbRect()));
   EXPECT_EQ(bar->PartState(ScrollBarPartLineUp), cxbsDisabled);
+}
+
+// A bar laid out at a new size paints the whole of it: each arrow shows its
+// glyph on its button, wherever the new size puts it.
+TEST_F(ScrollBar, PaintsAllOfItsNewSize) {
+  const Integer a = win::GetSystemMetrics(win::SM_CYHSCROLL);
+  for (Integer width : {300, 60}) {
+    bar->SetBounds(10, 10, width, a);
+    bar->SetScrollParams(0, 99, 10, 0);
+    bar->Invalidate();
+    Pump();
+    win::SurfacePixels px;
+    ASSERT_TRUE(win::GetWindowSurface(host->Handle(), &px));
+    for (const TRect& arrow : {bar->FirstArrowRect(), bar->SecondArrowRect()}) {
+      std::set<uint32_t> colours;
+      for (Integer y = arrow.Top; y < arrow.Bottom; ++y)
+        for (Integer x = arrow.Left; x < arrow.Right; ++x)
+          colours.insert(px.pixels[static_cast<size_t>(10 + y) * (px.strideBytes / 4) + 10 + x] & 0xFFFFFF);
+      EXPECT_GE(colours.size(), 2u) << "width " << width << ", arrow at " << arrow.Left;
+    }
+  }
 }
 
 TEST_F(ScrollBar, HoldingAnArrowRepeatsAfter400ThenEvery60) {
