@@ -9,8 +9,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ChInfo.h"
 #include "app/MainFrm.h"
@@ -20,6 +22,7 @@
 #include "benchmarks/app/MeasuredInChild.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageDialogs.h"
+#include "platform/rtl/SystemCalls.h"
 #include "platform/rtl/UnitsStartup.h"
 #include "platform/win/PrintSystem.h"
 #include "platform/win/WinSpool.h"
@@ -43,6 +46,19 @@ struct TPrintTimes {
 // Where the virtual printer writes; made by the parent, which removes it.
 std::string g_folder;
 
+// Every print writes its file: a job that failed or was cancelled must not
+// pass for a fast one. The file is removed for the next print.
+bool TakeWrittenPdf() {
+  std::vector<std::string> names;
+  sys::ListFolder(g_folder, names);
+  if (names.size() != 1 || names[0].size() < 4 || names[0].substr(names[0].size() - 4) != ".pdf") {
+    std::fprintf(stderr, "print benchmark: %zu files written, the last print failed: %s\n", names.size(),
+                 win::GetLastPrintErrorText().c_str());
+    return false;
+  }
+  return !sys::Unlink(g_folder + "/" + names[0]).Failed();
+}
+
 bool MeasureThePrint(TPrintTimes& times) {
   InitializeUnits();
   // No printer: the virtual printer writes each job into the folder.
@@ -51,6 +67,10 @@ bool MeasureThePrint(TPrintTimes& times) {
   // The print dialog is answered with OK.
   SetDialogHook([](TForm*) { return mrOk; });
   StartProgram();
+  // The virtual printer's file name is taken as proposed, as a person
+  // pressing Save would take it; unanswered, the prompt cancelled every job
+  // and nothing was written.
+  win::SetPrintFilePrompt([](const std::string&, std::string&) { return true; });
   fMainFrm->Show();
   Application->ProcessMessages();
   for (int n = 1; n <= 16; ++n) {
@@ -67,6 +87,7 @@ bool MeasureThePrint(TPrintTimes& times) {
     const auto start = Clock::now();
     fMainFrm->PrintReport(false);
     times.Command[static_cast<size_t>(i)] = seconds(start);
+    if (!TakeWrittenPdf()) return false;
   }
   TfrxReport* report = fMaindb->frxReport;
   report->PrintOptions()->ShowDialog = false;
@@ -77,6 +98,7 @@ bool MeasureThePrint(TPrintTimes& times) {
     start = Clock::now();
     if (!report->PrintPrepared()) return false;
     times.Print[static_cast<size_t>(i)] = seconds(start);
+    if (!TakeWrittenPdf()) return false;
   }
   times.Pages = report->PreviewPages()->PageCount();
   return true;
