@@ -24,6 +24,11 @@ class UxThemeTest : public UserTest {
     if (t) opened_.push_back(t);
     return t;
   }
+  // Calls check(theme, part and state) for every state of every part that
+  // each class defines; every class defines a part, all together some 70.
+  template <typename Check>
+  void ForEveryPartState(Check check);
+
   VisualStylesScope styles_{true};
   std::vector<HTHEME> opened_;
 };
@@ -83,6 +88,25 @@ std::string Name(const PartState& p) {
 const char16_t* const kClasses[] = {u"Button",   u"ComboBox", u"Edit",    u"ExplorerBar", u"Header",
                                     u"ListView", u"Progress", u"ScrollBar", u"Spin",      u"Tab",
                                     u"ToolBar",  u"TrackBar", u"TreeView",  u"Window"};
+
+template <typename Check>
+void UxThemeTest::ForEveryPartState(Check check) {
+  int parts = 0;
+  for (const char16_t* cls : kClasses) {
+    HTHEME t = Open(cls);
+    ASSERT_NE(t, nullptr) << Name({cls, 0, 0});
+    int classParts = 0;
+    for (int part = 1; part <= 20; ++part) {
+      if (!IsThemePartDefined(t, part, 0)) continue;
+      ++classParts;
+      for (int state = 0; state == 0 || IsThemePartDefined(t, part, state); ++state)
+        check(t, PartState{cls, part, state});
+    }
+    EXPECT_GT(classParts, 0) << Name({cls, 0, 0});
+    parts += classParts;
+  }
+  EXPECT_GE(parts, 70);
+}
 
 TEST_F(UxThemeTest, OpensTheFirstClassOfAListThatTheStyleDraws) {
   EXPECT_TRUE(IsThemeActive());
@@ -213,60 +237,47 @@ TEST_F(UxThemeTest, EveryPartAndStateDrawsInsideItsRectangleAndClip) {
   Canvas c(60, 44);
   const RECT r{6, 5, 54, 39};
   const RECT clip{6, 5, 30, 39};  // the left half
-  int parts = 0;
-  for (const char16_t* cls : kClasses) {
-    HTHEME t = Open(cls);
-    ASSERT_NE(t, nullptr) << Name({cls, 0, 0});
-    int classParts = 0;
-    for (int part = 1; part <= 20; ++part) {
-      if (!IsThemePartDefined(t, part, 0)) continue;
-      ++classParts;
-      for (int state = 0; state == 0 || IsThemePartDefined(t, part, state); ++state) {
-        PartState ps{cls, part, state};
-        c.Clear();
-        ASSERT_EQ(DrawThemeBackground(t, c.dc, part, state, &r, nullptr), S_OK) << Name(ps);
-        std::vector<COLORREF> px = c.Snap();
-        bool opaque = !IsThemeBackgroundPartiallyTransparent(t, part, state);
-        int inside = 0, uncovered = 0, outside = 0;
-        for (int y = 0; y < c.height; ++y)
-          for (int x = 0; x < c.width; ++x) {
-            bool changed = px[static_cast<size_t>(y * c.width + x)] != kSentinel;
-            bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-            if (!in) outside += changed;
-            else if (changed) ++inside;
-            else ++uncovered;
-          }
-        EXPECT_EQ(outside, 0) << Name(ps);
-        if (opaque) {
-          EXPECT_EQ(uncovered, 0) << Name(ps) << " says it is opaque";
-        }
-
-        // The clip rectangle keeps the right half as it was.
-        c.Clear();
-        ASSERT_EQ(DrawThemeBackground(t, c.dc, part, state, &r, &clip), S_OK) << Name(ps);
-        px = c.Snap();
-        int rightHalf = 0;
-        for (int y = 0; y < c.height; ++y)
-          for (int x = clip.right; x < c.width; ++x) rightHalf += px[static_cast<size_t>(y * c.width + x)] != kSentinel;
-        EXPECT_EQ(rightHalf, 0) << Name(ps);
-
-        HRGN rgn = nullptr;
-        ASSERT_EQ(GetThemeBackgroundRegion(t, c.dc, part, state, &r, &rgn), S_OK) << Name(ps);
-        RECT box;
-        if (GetRgnBox(rgn, &box) != NULLREGION) {
-          EXPECT_TRUE(box.left >= r.left && box.top >= r.top && box.right <= r.right && box.bottom <= r.bottom)
-              << Name(ps);
-        }
-        if (opaque) {
-          EXPECT_EQ(GetRgnBox(rgn, &box), SIMPLEREGION) << Name(ps);
-        }
-        DeleteObject(rgn);
+  ForEveryPartState([&](HTHEME t, const PartState& ps) {
+    const int part = ps.part, state = ps.state;
+    c.Clear();
+    ASSERT_EQ(DrawThemeBackground(t, c.dc, part, state, &r, nullptr), S_OK) << Name(ps);
+    std::vector<COLORREF> px = c.Snap();
+    bool opaque = !IsThemeBackgroundPartiallyTransparent(t, part, state);
+    int inside = 0, uncovered = 0, outside = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        bool changed = px[static_cast<size_t>(y * c.width + x)] != kSentinel;
+        bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        if (!in) outside += changed;
+        else if (changed) ++inside;
+        else ++uncovered;
       }
+    EXPECT_EQ(outside, 0) << Name(ps);
+    if (opaque) {
+      EXPECT_EQ(uncovered, 0) << Name(ps) << " says it is opaque";
     }
-    EXPECT_GT(classParts, 0);
-    parts += classParts;
-  }
-  EXPECT_GE(parts, 70);
+
+    // The clip rectangle keeps the right half as it was.
+    c.Clear();
+    ASSERT_EQ(DrawThemeBackground(t, c.dc, part, state, &r, &clip), S_OK) << Name(ps);
+    px = c.Snap();
+    int rightHalf = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = clip.right; x < c.width; ++x) rightHalf += px[static_cast<size_t>(y * c.width + x)] != kSentinel;
+    EXPECT_EQ(rightHalf, 0) << Name(ps);
+
+    HRGN rgn = nullptr;
+    ASSERT_EQ(GetThemeBackgroundRegion(t, c.dc, part, state, &r, &rgn), S_OK) << Name(ps);
+    RECT box;
+    if (GetRgnBox(rgn, &box) != NULLREGION) {
+      EXPECT_TRUE(box.left >= r.left && box.top >= r.top && box.right <= r.right && box.bottom <= r.bottom)
+          << Name(ps);
+    }
+    if (opaque) {
+      EXPECT_EQ(GetRgnBox(rgn, &box), SIMPLEREGION) << Name(ps);
+    }
+    DeleteObject(rgn);
+  });
 }
 
 // Colours at most one level apart in each channel: a gradient is stepped
@@ -288,39 +299,28 @@ TEST_F(UxThemeTest, APartClippedToARimDrawsTheRimAsTheWholePartDoes) {
   for (int dpi : {96, 192}) {
     SCOPED_TRACE(dpi);
     Canvas c(120, 90, dpi);
-    int parts = 0;
-    for (const char16_t* cls : kClasses) {
-      HTHEME t = Open(cls);
-      ASSERT_NE(t, nullptr) << Name({cls, 0, 0});
-      for (int part = 1; part <= 20; ++part) {
-        if (!IsThemePartDefined(t, part, 0)) continue;
-        ++parts;
-        for (int state = 0; state == 0 || IsThemePartDefined(t, part, state); ++state) {
-          PartState ps{cls, part, state};
-          c.Clear();
-          ASSERT_EQ(DrawThemeBackground(t, c.dc, part, state, &r, nullptr), S_OK) << Name(ps);
-          std::vector<COLORREF> whole = c.Snap();
-          c.Clear();
-          int saved = SaveDC(c.dc);
-          ExcludeClipRect(c.dc, hole.left, hole.top, hole.right, hole.bottom);
-          ASSERT_EQ(DrawThemeBackground(t, c.dc, part, state, &r, nullptr), S_OK) << Name(ps);
-          RestoreDC(c.dc, saved);
-          std::vector<COLORREF> rim = c.Snap();
-          int wrong = 0;
-          size_t first = 0;
-          for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) {
-              bool inHole = x >= hole.left && x < hole.right && y >= hole.top && y < hole.bottom;
-              size_t i = static_cast<size_t>(y * c.width + x);
-              if (!Near(rim[i], inHole ? kSentinel : whole[i]) && wrong++ == 0) first = i;
-            }
-          EXPECT_EQ(wrong, 0) << Name(ps) << ": first wrong pixel at " << first % c.width << ","
-                              << first / c.width << ": " << std::hex << rim[first] << " instead of "
-                              << whole[first];
+    ForEveryPartState([&](HTHEME t, const PartState& ps) {
+      c.Clear();
+      ASSERT_EQ(DrawThemeBackground(t, c.dc, ps.part, ps.state, &r, nullptr), S_OK) << Name(ps);
+      std::vector<COLORREF> whole = c.Snap();
+      c.Clear();
+      int saved = SaveDC(c.dc);
+      ExcludeClipRect(c.dc, hole.left, hole.top, hole.right, hole.bottom);
+      ASSERT_EQ(DrawThemeBackground(t, c.dc, ps.part, ps.state, &r, nullptr), S_OK) << Name(ps);
+      RestoreDC(c.dc, saved);
+      std::vector<COLORREF> rim = c.Snap();
+      int wrong = 0;
+      size_t first = 0;
+      for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+          bool inHole = x >= hole.left && x < hole.right && y >= hole.top && y < hole.bottom;
+          size_t i = static_cast<size_t>(y * c.width + x);
+          if (!Near(rim[i], inHole ? kSentinel : whole[i]) && wrong++ == 0) first = i;
         }
-      }
-    }
-    EXPECT_GE(parts, 70);
+      EXPECT_EQ(wrong, 0) << Name(ps) << ": first wrong pixel at " << first % c.width << ","
+                          << first / c.width << ": " << std::hex << rim[first] << " instead of "
+                          << whole[first];
+    });
   }
 }
 
