@@ -22,6 +22,7 @@
 #include "benchmarks/app/MeasuredInChild.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/MessageDialogs.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SystemCalls.h"
 #include "platform/rtl/UnitsStartup.h"
 #include "platform/win/PrintSystem.h"
@@ -51,12 +52,12 @@ std::string g_folder;
 bool TakeWrittenPdf() {
   std::vector<std::string> names;
   sys::ListFolder(g_folder, names);
-  if (names.size() != 1 || names[0].size() < 4 || names[0].substr(names[0].size() - 4) != ".pdf") {
+  if (names.size() != 1 || ExtractFileExt(names[0]) != ".pdf") {
     std::fprintf(stderr, "print benchmark: %zu files written, the last print failed: %s\n", names.size(),
                  win::GetLastPrintErrorText().c_str());
     return false;
   }
-  return !sys::Unlink(g_folder + "/" + names[0]).Failed();
+  return !sys::Unlink(IncludeTrailingPathDelimiter(g_folder) + names[0]).Failed();
 }
 
 bool MeasureThePrint(TPrintTimes& times) {
