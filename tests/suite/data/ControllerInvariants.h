@@ -1,8 +1,7 @@
 // What must hold of a data controller after every operation, for the seeded
 // random-operation tests: rows, record list, focus, selection and summaries
-// agree with the store. A seed count in VXN_RANDOM_SEEDS makes a longer run;
-// VXN_RANDOM_FIRST_SEED starts it at another seed (with a count of 1: that
-// seed alone).
+// agree with the store. The seeds and the step log come from
+// tests/support/RandomRun.h.
 #pragma once
 
 #include <algorithm>
@@ -16,38 +15,13 @@
 #include "suite/data/cxDataSorting.h"
 #include "suite/data/cxDataSummary.h"
 #include "suite/foundation/cxVariants.h"
+#include "tests/support/RandomRun.h"
 
 namespace data_test {
 
-// The seeds a random-operation test runs, First up to before End: from
-// VXN_RANDOM_FIRST_SEED (else 0), VXN_RANDOM_SEEDS of them when set (a long
-// run), else the given count.
-struct TSeedRange {
-  unsigned First = 0;
-  unsigned End = 0;
-};
-
-inline TSeedRange RandomSeeds(unsigned ADefault) {
-  auto number = [](const char* AName) {
-    const char* text = std::getenv(AName);
-    const long value = text ? std::strtol(text, nullptr, 10) : 0;
-    return value > 0 ? static_cast<unsigned>(value) : 0u;
-  };
-  const unsigned count = number("VXN_RANDOM_SEEDS");
-  const unsigned first = number("VXN_RANDOM_FIRST_SEED");
-  return {first, first + (count > 0 ? count : ADefault)};
-}
-
-// The steps of one seed's run, printed with the seed when a check fails.
-struct TStepLog {
-  unsigned Seed = 0;
-  std::vector<std::string> Steps;
-  std::string Text() const {
-    std::string text = "seed " + std::to_string(Seed) + ", steps:";
-    for (size_t i = 0; i < Steps.size(); ++i) text += "\n  " + std::to_string(i) + ": " + Steps[i];
-    return text;
-  }
-};
+using random_run::RandomSeeds;
+using random_run::TSeedRange;
+using random_run::TStepLog;
 
 // The sum a Sum summary item gives over the records: Null for none, a
 // first Null value counts as 0, later Null values are left out.
