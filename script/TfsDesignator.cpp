@@ -384,10 +384,16 @@ TfsCustomHelper* TfsArrayDesignator::PrepareHelper() {
   if (!linked || !linked->IsKind(fsKindHelper))
     throw Exception(Format("Array %s has no element access", {array->Name}));
   auto* helper = static_cast<TfsCustomHelper*>(linked);
+  // Mended: every index is read before any is stored. The array's one helper
+  // took each index as soon as it was read, so a later index that used the
+  // same array (a[1, a[2, 0]], or a[1, F] with F reading a[2, 2]) moved the
+  // earlier ones and the wrong element was read or written.
+  CallFrame frame;
+  const Integer args = std::min(helper->Count(), IndexList->ItemCount());
+  for (Integer a = 0; a < args; ++a) frame.AddArgument(helper->Params(a), ArgumentValue(IndexList->Arguments(a)));
+  frame.Enter(helper);
   helper->ParentItem = array;
   helper->OwnerScript = OwnerScript;
-  const Integer args = std::min(helper->Count(), IndexList->ItemCount());
-  for (Integer a = 0; a < args; ++a) helper->Params(a)->SetValue(IndexList->Arguments(a)->GetValue());
   return helper;
 }
 

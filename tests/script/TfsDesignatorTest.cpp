@@ -7,6 +7,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "script/fs_xml.h"
 #include "tests/script/ScriptBuild.h"
+#include "tests/script/ScriptRun.h"
 
 using namespace scriptbuild;
 
@@ -183,6 +184,69 @@ TEST_F(DesignatorTest, ConstructorCallsMarkTheirObjects) {
   fsForgetScriptCreated(made);
   EXPECT_FALSE(fsIsScriptCreated(made));
   delete made;
+}
+
+// a[i, j] = i * 10 + j and b[i, j, k] = i * 100 + j * 10 + k; F reads
+// a[2, 2] and gives 0. Each later index uses the same array, directly or
+// through F, before the element is read or written.
+TEST(ArrayDesignatorTest, IndexesThatUseTheSameArray) {
+  const char* const expected = "10 10 99 20 120 7 0";
+  const struct {
+    const char* Language;
+    const char* Source;
+  } programs[] = {
+      {"PascalScript", R"(
+var a: array[0..3, 0..3] of Integer; b: array[0..2, 0..2, 0..2] of Integer; i, j, k: Integer;
+function F: Integer; begin Result := a[2, 2] - 22 end;
+begin
+  for i := 0 to 3 do for j := 0 to 3 do a[i, j] := i * 10 + j;
+  for i := 0 to 2 do for j := 0 to 2 do for k := 0 to 2 do b[i, j, k] := i * 100 + j * 10 + k;
+  Log(a[1, F]); Log(a[1, a[2, 0] - 20]);
+  a[1, F] := 99; Log(a[1, 0]); Log(a[2, 0]);
+  Log(b[1, 2, b[0, 0, 1] - 1]);
+  b[1, 2, b[0, 0, 1] - 1] := 7; Log(b[1, 2, 0]); Log(b[0, 0, 0]);
+end.)"},
+      {"C++Script", R"(
+int a[4, 4], b[3, 3, 3], i, j, k;
+int F() { return a[2, 2] - 22; }
+{
+  for (i = 0; i < 4; i++) for (j = 0; j < 4; j++) a[i, j] = i * 10 + j;
+  for (i = 0; i < 3; i++) for (j = 0; j < 3; j++) for (k = 0; k < 3; k++) b[i][j][k] = i * 100 + j * 10 + k;
+  Log(a[1, F()]); Log(a[1][a[2][0] - 20]);
+  a[1, F()] = 99; Log(a[1, 0]); Log(a[2, 0]);
+  Log(b[1, 2, b[0, 0, 1] - 1]);
+  b[1, 2, b[0, 0, 1] - 1] = 7; Log(b[1, 2, 0]); Log(b[0, 0, 0]);
+})"},
+      {"BasicScript", R"(
+dim a[4, 4], b[3, 3, 3]
+function F
+  return a[2, 2] - 22
+end function
+for i = 0 to 3
+  for j = 0 to 3
+    a[i, j] = i * 10 + j
+    for k = 0 to 2
+      if (i < 3) and (j < 3) then b[i, j, k] = i * 100 + j * 10 + k
+    next
+  next
+next
+Log(a[1, F]) : Log(a[1, a[2, 0] - 20])
+a[1, F] = 99 : Log(a[1, 0]) : Log(a[2, 0])
+Log(b[1, 2, b[0, 0, 1] - 1])
+b[1, 2, b[0, 0, 1] - 1] = 7 : Log(b[1, 2, 0]) : Log(b[0, 0, 0])
+)"},
+      {"JScript", R"(
+var a[4, 4], b[3, 3, 3];
+function F() { return a[2, 2] - 22; }
+for (i = 0; i < 4; i++) for (j = 0; j < 4; j++) a[i, j] = i * 10 + j;
+for (i = 0; i < 3; i++) for (j = 0; j < 3; j++) for (k = 0; k < 3; k++) b[i, j, k] = i * 100 + j * 10 + k;
+Log(a[1, F()]); Log(a[1, a[2, 0] - 20]);
+a[1, F()] = 99; Log(a[1, 0]); Log(a[2, 0]);
+Log(b[1, 2, b[0, 0, 1] - 1]);
+b[1, 2, b[0, 0, 1] - 1] = 7; Log(b[1, 2, 0]); Log(b[0, 0, 0]);
+)"},
+  };
+  for (const auto& p : programs) EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
 }
 
 int gRebuilds = 0;
