@@ -182,16 +182,18 @@ Variant TfsProcVariable::GetValue() {
   while (mainProgram && !mainProgram->IsMainProgram) mainProgram = mainProgram->ParentScript;
   TfsScript* previousLocal = mainProgram ? mainProgram->RunningLocalScript : nullptr;
   if (mainProgram) mainProgram->RunningLocalScript = LocalScript;
+  // Mended: a break or continue the routine left standing (one outside any
+  // loop, or one an exception carried out of a loop) is cleared with exit
+  // and stop; it cut every later call of the routine short after its first
+  // statement.
   ScopeExit restore([&] {
-    LocalScript->ExitRequested = false;
-    LocalScript->StopRequested = false;
+    LocalScript->ClearRequests();
     LocalScript->IsRunning = false;
     if (mainProgram) mainProgram->RunningLocalScript = previousLocal;
     Running = wasRunning;
     --gCallDepth;
   });
-  LocalScript->ExitRequested = false;
-  LocalScript->StopRequested = false;
+  LocalScript->ClearRequests();
   LocalScript->IsRunning = true;
   // A routine's body is a plain statement list.
   LocalScript->MainBlock->TfsStatement::Execute();
@@ -432,22 +434,14 @@ bool TfsScript::CompileSource() {
 }
 
 void TfsScript::RunMainBlock() {
-  ExitRequested = false;
-  StopRequested = false;
+  ClearRequests();
   IsRunning = true;
   IsMainProgram = true;
-  auto reset = [this] {
-    ExitRequested = false;
-    StopRequested = false;
+  ScopeExit reset([this] {
+    ClearRequests();
     IsRunning = false;
-  };
-  try {
-    MainBlock->Execute();
-  } catch (...) {
-    reset();
-    throw;
-  }
-  reset();
+  });
+  MainBlock->Execute();
 }
 
 void TfsScript::StopRunning() {
