@@ -24,7 +24,7 @@ std::unordered_set<Integer>& ScriptCreated() {
   return handles;
 }
 
-TfsDesignatorRebuilder gRebuilder = nullptr;
+TfsDesignatorResolver gLateResolver = nullptr;
 
 // An argument's value; an expression is read at its root.
 Variant ArgumentValue(TfsCustomVariable* argument) {
@@ -161,8 +161,8 @@ void fsForgetScriptCreated(const TObject* object) {
   if (object) ScriptCreated().erase(ObjectToHandle(object));
 }
 
-TfsDesignatorRebuilder fsSetDesignatorRebuilder(TfsDesignatorRebuilder rebuilder) {
-  return std::exchange(gRebuilder, rebuilder);
+TfsDesignatorResolver fsSetDesignatorResolver(TfsDesignatorResolver resolver) {
+  return std::exchange(gLateResolver, resolver);
 }
 
 // ---------------------------------------------------------------------------
@@ -260,32 +260,52 @@ std::unique_ptr<TfsDesignator> TfsDesignator::Specialise(std::unique_ptr<TfsDesi
   return special;
 }
 
-void TfsDesignator::Rebuild() {
-  if (!gRebuilder) throw Exception("Late-bound designators cannot be resolved without a program loader");
-  std::unique_ptr<TfsXMLItem> source = std::move(PendingSource);
-  std::unique_ptr<TfsDesignator> built = gRebuilder(*source, OwnerScript);
-  Borrow(*built);
+void TfsDesignator::MakeLateBound() {
+  Kind = dkGeneral;
+  IndexExpression = nullptr;
+  IndexList = nullptr;
+  LinkedItem = nullptr;
+  TypeCode = fvtVariant;
+  TypeName.clear();
+  ReadOnly = false;
 }
 
-Variant TfsDesignator::GetValue() {
-  if (PendingSource) Rebuild();
-  return Evaluate(false, Variant());
+void TfsDesignator::DropLinksFrom(Integer count) {
+  while (ItemCount() > count) {
+    std::unique_ptr<TObject> link(FItems.back());
+    FItems.pop_back();
+  }
 }
 
-void TfsDesignator::SetValue(const Variant& value) {
-  if (PendingSource) Rebuild();
-  Evaluate(true, value);
-}
+Variant TfsDesignator::GetValue() { return Evaluate(false, Variant()); }
+
+void TfsDesignator::SetValue(const Variant& value) { Evaluate(true, value); }
 
 Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
   static const Variant null = Null();
   Variant current = null;
-  const Integer n = ItemCount();
   TfsCustomVariable* previous = nullptr;
-  for (Integer i = 0; i < n; ++i) {
+  // Mended: a late-bound designator walks the links it has and then has the
+  // rest resolved against the value they gave, so routines on the way run
+  // once; it stays late-bound while that value is Null, which is an error.
+  // It was rebuilt whole from its source, and dropped for good (doing
+  // nothing ever after) when the rebuild still found Null or had to call a
+  // routine on the way.
+  for (Integer i = 0;;) {
+    if (!EvaluateLinks(i, assign, value, current, previous)) return current;
+    if (!gLateResolver) throw Exception("Late-bound designators cannot be resolved without a program loader");
+    gLateResolver(*this, current);
+  }
+}
+
+bool TfsDesignator::EvaluateLinks(Integer& i, bool assign, const Variant& value, Variant& current,
+                                  TfsCustomVariable*& previous) {
+  const Integer n = ItemCount();
+  const bool pending = PendingSource != nullptr;
+  for (; i < n; ++i) {
     auto* link = static_cast<TfsDesignatorItem*>(FItems[static_cast<size_t>(i)]);
     TfsCustomVariable* item = link->Resolved;
-    const bool last = i == n - 1;
+    const bool last = i == n - 1 && !pending;
     if (item->IsKind(fsKindDesignator)) {
       current = item->GetValue();
       previous = item;
@@ -322,7 +342,7 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
     if (!item->MacroParams) frame.ReturnVarArguments(link);
     previous = item;
   }
-  return current;
+  return pending;
 }
 
 // ---------------------------------------------------------------------------

@@ -77,14 +77,29 @@ class TfsDesignator : public TfsCustomVariable {
   TfsCustomVariable* IndexExpression = nullptr;  // dkStringChar: owned by link 1
   TfsDesignatorItem* IndexList = nullptr;        // dkArrayElement: link 1
   // A copy of the program element whose resolution waits for a run-time
-  // value (late binding); resolved at the first evaluation.
+  // value (late binding): its children from PendingFrom on are resolved
+  // when the links before them first give a value that is not Null.
   std::unique_ptr<TfsXMLItem> PendingSource;
+  Integer PendingFrom = 0;
+  // The loader's mode the designator was built in (plain, constructor call,
+  // delete); a late-bound designator is finished in it.
+  Byte BuildMode = 0;
+
+  // The shape of a late-bound designator: a general one, typed Variant, as
+  // the expressions around it were typed when it was compiled.
+  void MakeLateBound();
+  // Frees the links from index count on.
+  void DropLinksFrom(Integer count);
 
  protected:
   // Walks the links; reads the last one, or assigns value to it.
   Variant Evaluate(bool assign, const Variant& value);
-  // Resolves a late-bound designator once, against the values current now.
-  void Rebuild();
+
+ private:
+  // Walks the links from i on (i ends past them) with the value and item
+  // of the link before; true when links still wait for resolution.
+  bool EvaluateLinks(Integer& i, bool assign, const Variant& value, Variant& current,
+                     TfsCustomVariable*& previous);
 };
 
 // A single variable: read and written straight on it (LinkedItem).
@@ -167,9 +182,8 @@ void fsMarkScriptCreated(const TObject* object);
 bool fsIsScriptCreated(const TObject* object);
 void fsForgetScriptCreated(const TObject* object);
 
-// Rebuilds a late-bound designator from its program element in the given
-// script; installed by the program loader.
-using TfsDesignatorRebuilder = std::unique_ptr<TfsDesignator> (*)(const TfsXMLItem& source,
-                                                                  TfsScript* script);
-// Returns the rebuilder installed before.
-TfsDesignatorRebuilder fsSetDesignatorRebuilder(TfsDesignatorRebuilder rebuilder);
+// Resolves the links a late-bound designator waits for, given the value of
+// the links it has; installed by the program loader.
+using TfsDesignatorResolver = void (*)(TfsDesignator& designator, const Variant& value);
+// Returns the resolver installed before.
+TfsDesignatorResolver fsSetDesignatorResolver(TfsDesignatorResolver resolver);

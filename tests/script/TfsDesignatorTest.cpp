@@ -249,23 +249,139 @@ b[1, 2, b[0, 0, 1] - 1] = 7; Log(b[1, 2, 0]); Log(b[0, 0, 0]);
   for (const auto& p : programs) EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
 }
 
-int gRebuilds = 0;
+// A member call or an index of a Variant that is Null when compiled waits
+// for a value: while it is Null (or no object), the designator is an error
+// and stays waiting; once it has a value, it works. A member of a
+// routine's result runs the routine once per use.
+TEST(LateBoundDesignatorTest, WaitsForAValueAndRunsItsRoutinesOnce) {
+  const char* const expected = "null bad 2 null a c 2 2 2";
+  const struct {
+    const char* Language;
+    const char* Source;
+  } programs[] = {
+      {"PascalScript", R"(
+var sl, v: Variant; n: Integer;
+procedure AddIt; begin sl.Add('x') end;
+function F: Variant; begin n := n + 1; Result := sl end;
+begin
+  try AddIt except Log('null') end;
+  sl := 5;
+  try AddIt except Log('bad') end;
+  sl := TStringList.Create;
+  AddIt; AddIt;
+  Log(sl.Count);
+  try Log(v[1]) except Log('null') end;
+  v := 'abc';
+  Log(v[1]); Log(v[3]);
+  Log(F.Count); Log(F.Count); Log(n);
+  sl.Free;
+end.)"},
+      {"C++Script", R"(
+Variant sl, v; int n;
+void AddIt() { sl.Add("x"); }
+Variant F() { n = n + 1; return sl; }
+{
+  try { AddIt(); } except { Log("null"); }
+  sl = 5;
+  try { AddIt(); } except { Log("bad"); }
+  sl = new TStringList;
+  AddIt(); AddIt();
+  Log(sl.Count);
+  try { Log(v[1]); } except { Log("null"); }
+  v = "abc";
+  Log(v[1]); Log(v[3]);
+  Log(F().Count); Log(F().Count); Log(n);
+  delete sl;
+})"},
+      {"BasicScript", R"(
+dim sl, v, n = 0
+sub AddIt
+  sl.Add("x")
+end sub
+function F
+  n = n + 1
+  return sl
+end function
+try
+  AddIt
+catch
+  Log("null")
+end try
+sl = 5
+try
+  AddIt
+catch
+  Log("bad")
+end try
+sl = new TStringList
+AddIt : AddIt
+Log(sl.Count)
+try
+  Log(v[1])
+catch
+  Log("null")
+end try
+v = "abc"
+Log(v[1]) : Log(v[3])
+Log(F.Count) : Log(F.Count) : Log(n)
+delete sl
+)"},
+      {"JScript", R"(
+var sl, v, n = 0;
+function AddIt() { sl.Add("x"); }
+function F() { n = n + 1; return sl; }
+try { AddIt(); } except { Log("null"); }
+sl = 5;
+try { AddIt(); } except { Log("bad"); }
+sl = new TStringList;
+AddIt(); AddIt();
+Log(sl.Count);
+try { Log(v[1]); } except { Log("null"); }
+v = "abc";
+Log(v[1]); Log(v[3]);
+Log(F().Count); Log(F().Count); Log(n);
+delete sl;
+)"},
+  };
+  for (const auto& p : programs) EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
+  scriptrun::Runner r;
+  EXPECT_EQ(r.Run("JScript", "var sl; sl.Add(\"x\");"), "raised: Null value has no member 'Add'");
+  EXPECT_EQ(r.Run("JScript", "var v; Log(v[1]);"), "raised: Null value cannot be indexed");
+  // An undeclared name in the arguments still to be resolved is declared
+  // when compiling.
+  EXPECT_EQ(r.Run("JScript", "var sl; sl = new TStringList; Log(sl.Count); sl.Add(y); Log(sl.Count); delete sl;"),
+            "0 1");
+}
+
+int gResolves = 0;
 
 TEST_F(DesignatorTest, LateBindingResolvesOnceAtFirstUse) {
-  TfsVariable* x = AddVar(s, "x", "Integer", fvtInt, 3);
-  const TfsDesignatorRebuilder loader = fsSetDesignatorRebuilder([](const TfsXMLItem& source, TfsScript* script) {
-    ++gRebuilds;
-    EXPECT_EQ(source.Name, "dsgn");
-    return Dsgn(*script, {{script->LookupName("x")}});
+  // v.Size, with v a Variant: the link to v runs, then the rest is resolved
+  // against the value v gave.
+  TfsVariable* v = AddVar(s, "v", "Variant", fvtVariant, VarFromObject(&first));
+  static TObject* object = nullptr;
+  static TfsCustomVariable* size = nullptr;
+  object = &first;
+  size = Member("Size");
+  const TfsDesignatorResolver loader = fsSetDesignatorResolver([](TfsDesignator& d, const Variant& value) {
+    ++gResolves;
+    EXPECT_EQ(VarToObject(value), object);
+    d.AddLink(size);
+    d.PendingSource.reset();
   });
   TfsDesignator late(&s);
+  late.AddLink(v);
   late.PendingSource = std::make_unique<TfsXMLItem>();
   late.PendingSource->Name = "dsgn";
+  late.PendingFrom = 1;
+  late.MakeLateBound();
+  first.Size = 3;
   EXPECT_EQ(late.GetValue(), 3);
   late.SetValue(4);
-  EXPECT_EQ(x->GetValue(), 4);
-  EXPECT_EQ(gRebuilds, 1);
-  fsSetDesignatorRebuilder(loader);
+  EXPECT_EQ(first.Size, 4);
+  EXPECT_EQ(gResolves, 1);
+  EXPECT_EQ(late.TypeCode, fvtVariant);
+  fsSetDesignatorResolver(loader);
 }
 
 }  // namespace
