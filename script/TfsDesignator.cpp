@@ -32,6 +32,28 @@ Variant ArgumentValue(TfsCustomVariable* argument) {
                                             : argument->GetValue();
 }
 
+// An argument's or index's value: read (and recorded, when bound records),
+// or the value bound recorded for it.
+Variant TakeArgument(TfsBoundArguments* bound, TfsCustomVariable* argument) {
+  if (!bound) return ArgumentValue(argument);
+  if (bound->Replay && bound->Next < bound->Values.size()) return bound->Values[bound->Next++];
+  Variant v = ArgumentValue(argument);
+  if (!bound->Replay) bound->Values.push_back(v);
+  return v;
+}
+
+// The designator a var argument is read and assigned through, when it has
+// index or argument values to keep between the two: an element of an array
+// or of a string, or a walk over links. nullptr for a variable, a call or
+// anything that cannot be assigned.
+TfsDesignator* BindableDesignator(TfsCustomVariable* argument) {
+  if (!argument->IsKind(fsKindExpression)) return nullptr;
+  auto* e = static_cast<TfsExpression*>(argument);
+  TfsDesignator* d = e->RootDesignator();
+  if (!d || e->ReadOnly || d->Kind == dkVariable || d->Kind == dkRoutineCall) return nullptr;
+  return d;
+}
+
 // One stack per thread serves every call. A call's argument values wait on
 // it until all of them are read.
 // Mended: each argument was stored into its parameter as soon as it was
@@ -84,6 +106,18 @@ class CallFrame {
   // The value param is to get. Reading it may have run script code, which
   // used the stack above this frame and left it as it found it.
   void AddArgument(TfsParamItem* param, Variant value) { FStack.Push(param, std::move(value)); }
+  // A var argument read through its designator, whose index and argument
+  // values are kept until the value goes back.
+  // Mended: the value went back through the designator's index expressions
+  // run anew after the call, so their routines ran twice and a changed
+  // index (P(a[i]) with P changing i, or a[F]) wrote another element.
+  void AddBoundArgument(TfsParamItem* param, TfsDesignator* designator) {
+    const size_t index = FStack.Top() - FMark;
+    FBound.emplace_back();
+    FBound.back().first = index;
+    Variant value = designator->ReadBound(FBound.back().second);
+    FStack.Push(param, std::move(value));
+  }
   // Saves the locals of item when it is a running routine, then stores the
   // waiting values into their parameters (plainly: no parameter class has
   // a SetValue of its own).
@@ -119,7 +153,11 @@ class CallFrame {
       // Taken off the stack first: setting the argument may run script
       // code, which may grow the stack under a pointer into it.
       const Variant value = std::move(entry->Value);
-      link->Arguments(static_cast<Integer>(a))->SetValue(value);
+      TfsCustomVariable* argument = link->Arguments(static_cast<Integer>(a));
+      if (TfsBoundArguments* bound = Bound(a))
+        static_cast<TfsExpression*>(argument)->RootDesignator()->WriteBound(*bound, value);
+      else
+        argument->SetValue(value);
     }
   }
 
@@ -133,11 +171,18 @@ class CallFrame {
     FSaved = kNone;
   }
 
+  TfsBoundArguments* Bound(size_t argument) {
+    for (auto& [index, bound] : FBound)
+      if (index == argument) return &bound;
+    return nullptr;
+  }
+
   static constexpr size_t kNone = static_cast<size_t>(-1);
   FrameStack& FStack;
   size_t FMark;
   size_t FArguments = 0;
   size_t FSaved = kNone;
+  std::vector<std::pair<size_t, TfsBoundArguments>> FBound;  // by argument index
 };
 
 size_t CheckedCharIndex(const std::string& s, const Variant& index) {
@@ -281,7 +326,22 @@ Variant TfsDesignator::GetValue() { return Evaluate(false, Variant()); }
 
 void TfsDesignator::SetValue(const Variant& value) { Evaluate(true, value); }
 
-Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
+Variant TfsDesignator::ReadBound(TfsBoundArguments& bound) {
+  bound.Replay = false;
+  return Access(false, Variant(), &bound);
+}
+
+void TfsDesignator::WriteBound(TfsBoundArguments& bound, const Variant& value) {
+  bound.Replay = true;
+  bound.Next = 0;
+  Access(true, value, &bound);
+}
+
+Variant TfsDesignator::Access(bool assign, const Variant& value, TfsBoundArguments* bound) {
+  return Evaluate(assign, value, bound);
+}
+
+Variant TfsDesignator::Evaluate(bool assign, const Variant& value, TfsBoundArguments* bound) {
   static const Variant null = Null();
   Variant current = null;
   TfsCustomVariable* previous = nullptr;
@@ -292,14 +352,14 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
   // nothing ever after) when the rebuild still found Null or had to call a
   // routine on the way.
   for (Integer i = 0;;) {
-    if (!EvaluateLinks(i, assign, value, current, previous)) return current;
+    if (!EvaluateLinks(i, assign, value, current, previous, bound)) return current;
     if (!gLateResolver) throw Exception("Late-bound designators cannot be resolved without a program loader");
     gLateResolver(*this, current);
   }
 }
 
 bool TfsDesignator::EvaluateLinks(Integer& i, bool assign, const Variant& value, Variant& current,
-                                  TfsCustomVariable*& previous) {
+                                  TfsCustomVariable*& previous, TfsBoundArguments* bound) {
   const Integer n = ItemCount();
   const bool pending = PendingSource != nullptr;
   for (; i < n; ++i) {
@@ -320,8 +380,10 @@ bool TfsDesignator::EvaluateLinks(Integer& i, bool assign, const Variant& value,
         const bool isExpression = argument->IsKind(fsKindExpression);
         frame.AddArgument(item->Params(a), Variant(isExpression ? static_cast<TfsExpression*>(argument)->SourceText
                                                                 : std::string()));
+      } else if (TfsDesignator* d = !bound && item->Params(a)->ByReference ? BindableDesignator(argument) : nullptr) {
+        frame.AddBoundArgument(item->Params(a), d);
       } else {
-        frame.AddArgument(item->Params(a), ArgumentValue(argument));
+        frame.AddArgument(item->Params(a), TakeArgument(bound, argument));
       }
     }
     frame.Enter(item);
@@ -358,7 +420,8 @@ void TfsRoutineCallDesignator::Prepare() {
     TfsCustomVariable* argument = link->Arguments(a);
     TfsExpressionNode* root =
         argument->IsKind(fsKindExpression) ? static_cast<TfsExpression*>(argument)->Root() : nullptr;
-    FArguments.push_back({routine->Params(a), argument, root});
+    FArguments.push_back({routine->Params(a), argument, root,
+                          routine->Params(a)->ByReference ? BindableDesignator(argument) : nullptr});
     FVarArguments = FVarArguments || routine->Params(a)->ByReference;
   }
   FPrepared = true;
@@ -370,8 +433,12 @@ Variant TfsRoutineCallDesignator::GetValue() {
   auto* link = static_cast<TfsDesignatorItem*>(FItems[0]);
   auto* routine = static_cast<TfsProcVariable*>(link->Resolved);
   CallFrame frame;
-  for (const Argument& a : FArguments)
-    frame.AddArgument(a.Param, a.Root ? a.Root->GetValue() : a.Item->GetValue());
+  for (const Argument& a : FArguments) {
+    if (a.Bound)
+      frame.AddBoundArgument(a.Param, a.Bound);
+    else
+      frame.AddArgument(a.Param, a.Root ? a.Root->GetValue() : a.Item->GetValue());
+  }
   frame.Enter(routine);
   routine->ResultWanted = ResultWanted;
   Variant result = routine->TfsProcVariable::GetValue();
@@ -398,7 +465,16 @@ void TfsStringDesignator::SetValue(const Variant& value) {
   if (!c.empty()) variable->SetCharAt(at, c[0]);
 }
 
-TfsCustomHelper* TfsArrayDesignator::PrepareHelper() {
+Variant TfsStringDesignator::Access(bool assign, const Variant& value, TfsBoundArguments* bound) {
+  auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
+  const size_t at = CheckedCharIndex(variable->Str(), TakeArgument(bound, IndexExpression));
+  if (!assign) return Variant(std::string(1, variable->Str()[at]));
+  const std::string c = VarToStr(value);
+  if (!variable->ReadOnly && !c.empty()) variable->SetCharAt(at, c[0]);
+  return Variant();
+}
+
+TfsCustomHelper* TfsArrayDesignator::PrepareHelper(TfsBoundArguments* bound) {
   TfsCustomVariable* array = Links(0)->Resolved;
   TfsCustomVariable* linked = array->LinkedItem;
   if (!linked || !linked->IsKind(fsKindHelper))
@@ -410,7 +486,7 @@ TfsCustomHelper* TfsArrayDesignator::PrepareHelper() {
   // earlier ones and the wrong element was read or written.
   CallFrame frame;
   const Integer args = std::min(helper->Count(), IndexList->ItemCount());
-  for (Integer a = 0; a < args; ++a) frame.AddArgument(helper->Params(a), ArgumentValue(IndexList->Arguments(a)));
+  for (Integer a = 0; a < args; ++a) frame.AddArgument(helper->Params(a), TakeArgument(bound, IndexList->Arguments(a)));
   frame.Enter(helper);
   helper->ParentItem = array;
   helper->OwnerScript = OwnerScript;
@@ -420,6 +496,13 @@ TfsCustomHelper* TfsArrayDesignator::PrepareHelper() {
 Variant TfsArrayDesignator::GetValue() { return PrepareHelper()->GetValue(); }
 
 void TfsArrayDesignator::SetValue(const Variant& value) { PrepareHelper()->SetValue(value); }
+
+Variant TfsArrayDesignator::Access(bool assign, const Variant& value, TfsBoundArguments* bound) {
+  TfsCustomHelper* helper = PrepareHelper(bound);
+  if (!assign) return helper->GetValue();
+  helper->SetValue(value);
+  return Variant();
+}
 
 // ---------------------------------------------------------------------------
 // TfsSetExpression

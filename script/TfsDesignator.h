@@ -43,6 +43,14 @@ enum TfsDesignatorKind : Byte {
   dkRoutineCall = 4,
 };
 
+// The argument and index values one reading of a designator took, in the
+// order it took them; assigning with them reaches the element that was read.
+struct TfsBoundArguments {
+  std::vector<Variant> Values;
+  size_t Next = 0;
+  bool Replay = false;  // values are taken from Values instead of read
+};
+
 class TfsDesignator : public TfsCustomVariable {
   VXN_DECLARE_CLASS(TfsDesignator)
 
@@ -66,6 +74,13 @@ class TfsDesignator : public TfsCustomVariable {
 
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
+
+  // A var argument: reads the designator, recording the argument and index
+  // values it takes; WriteBound assigns to it with those values, so the
+  // value comes back to the element that was read, without its index
+  // expressions running again.
+  Variant ReadBound(TfsBoundArguments& bound);
+  void WriteBound(TfsBoundArguments& bound, const Variant& value);
 
   // The item that reading and assigning the designator reads and assigns
   // straight: the variable of a variable designator, or a parameter named
@@ -92,14 +107,17 @@ class TfsDesignator : public TfsCustomVariable {
   void DropLinksFrom(Integer count);
 
  protected:
+  // Reads the designator, or assigns value to it, taking argument and index
+  // values through bound when it is given.
+  virtual Variant Access(bool assign, const Variant& value, TfsBoundArguments* bound);
   // Walks the links; reads the last one, or assigns value to it.
-  Variant Evaluate(bool assign, const Variant& value);
+  Variant Evaluate(bool assign, const Variant& value, TfsBoundArguments* bound = nullptr);
 
  private:
   // Walks the links from i on (i ends past them) with the value and item
   // of the link before; true when links still wait for resolution.
   bool EvaluateLinks(Integer& i, bool assign, const Variant& value, Variant& current,
-                     TfsCustomVariable*& previous);
+                     TfsCustomVariable*& previous, TfsBoundArguments* bound);
 };
 
 // A single variable: read and written straight on it (LinkedItem).
@@ -129,6 +147,7 @@ class TfsRoutineCallDesignator : public TfsDesignator {
     TfsParamItem* Param;
     TfsCustomVariable* Item;
     TfsExpressionNode* Root;
+    TfsDesignator* Bound;  // a var argument read and assigned with its index values kept
   };
   void Prepare();
   std::vector<Argument> FArguments;
@@ -144,6 +163,9 @@ class TfsStringDesignator : public TfsDesignator {
   using TfsDesignator::TfsDesignator;
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
+
+ protected:
+  Variant Access(bool assign, const Variant& value, TfsBoundArguments* bound) override;
 };
 
 // An element of a declared array, through the array's helper.
@@ -155,8 +177,11 @@ class TfsArrayDesignator : public TfsDesignator {
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
 
+ protected:
+  Variant Access(bool assign, const Variant& value, TfsBoundArguments* bound) override;
+
  private:
-  TfsCustomHelper* PrepareHelper();
+  TfsCustomHelper* PrepareHelper(TfsBoundArguments* bound = nullptr);
 };
 
 // Values and ranges of a bracketed list; a range a..b is stored as a, an

@@ -249,6 +249,72 @@ b[1, 2, b[0, 0, 1] - 1] = 7; Log(b[1, 2, 0]); Log(b[0, 0, 0]);
   for (const auto& p : programs) EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
 }
 
+// A var argument that is an element comes back to the element it was read
+// from: its index expressions run once, before the call. F counts its calls;
+// P changes the index variable i.
+TEST(ArrayDesignatorTest, VarArgumentsComeBackToTheirElement) {
+  const char* const expected = "F 11 2 15 6 F 11 2";
+  const struct {
+    const char* Language;
+    const char* Source;
+  } programs[] = {
+      {"PascalScript", R"(
+var a: array[4] of Integer; b: array[3, 3] of Integer; n, i: Integer; v: Variant;
+function F: Integer; begin n := n + 1; Log('F'); Result := n end;
+procedure P(var x: Integer); begin x := x + 10; i := 2 end;
+begin
+  n := 0; a[1] := 1; a[2] := 2;
+  P(a[F]); Log(a[1]); Log(a[2]);
+  b[1, 1] := 5; b[1, 2] := 6; i := 1;
+  P(b[1, i]); Log(b[1, 1]); Log(b[1, 2]);
+  v := VarArrayCreate([0, 3], 12); v[1] := 1; v[2] := 2; n := 0;
+  P(v[F]); Log(v[1]); Log(v[2]);
+end.)"},
+      {"C++Script", R"(
+int a[4], b[3, 3], n, i; Variant v;
+int F() { n = n + 1; Log("F"); return n; }
+void P(int &x) { x = x + 10; i = 2; }
+{
+  n = 0; a[1] = 1; a[2] = 2;
+  P(a[F()]); Log(a[1]); Log(a[2]);
+  b[1, 1] = 5; b[1, 2] = 6; i = 1;
+  P(b[1, i]); Log(b[1, 1]); Log(b[1, 2]);
+  v = VarArrayCreate([0, 3], 12); v[1] = 1; v[2] = 2; n = 0;
+  P(v[F()]); Log(v[1]); Log(v[2]);
+})"},
+      {"BasicScript", R"(
+dim a[4], b[3, 3], n, i, v
+function F
+  n = n + 1
+  Log("F")
+  return n
+end function
+sub P(byref x)
+  x = x + 10
+  i = 2
+end sub
+n = 0 : a[1] = 1 : a[2] = 2
+P(a[F]) : Log(a[1]) : Log(a[2])
+b[1, 1] = 5 : b[1, 2] = 6 : i = 1
+P(b[1, i]) : Log(b[1, 1]) : Log(b[1, 2])
+v = VarArrayCreate([0, 3], 12) : v[1] = 1 : v[2] = 2 : n = 0
+P(v[F]) : Log(v[1]) : Log(v[2])
+)"},
+      {"JScript", R"(
+var a[4], b[3, 3], n, i, v;
+function F() { n = n + 1; Log("F"); return n; }
+function P(&x) { x = x + 10; i = 2; }
+n = 0; a[1] = 1; a[2] = 2;
+P(a[F()]); Log(a[1]); Log(a[2]);
+b[1, 1] = 5; b[1, 2] = 6; i = 1;
+P(b[1, i]); Log(b[1, 1]); Log(b[1, 2]);
+v = VarArrayCreate([0, 3], 12); v[1] = 1; v[2] = 2; n = 0;
+P(v[F()]); Log(v[1]); Log(v[2]);
+)"},
+  };
+  for (const auto& p : programs) EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
+}
+
 // A member call or an index of a Variant that is Null when compiled waits
 // for a value: while it is Null (or no object), the designator is an error
 // and stays waiting; once it has a value, it works. A member of a
