@@ -353,7 +353,8 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value, TfsBoundArgum
   // routine on the way.
   for (Integer i = 0;;) {
     if (!EvaluateLinks(i, assign, value, current, previous, bound)) return current;
-    if (!gLateResolver) throw Exception("Late-bound designators cannot be resolved without a program loader");
+    if (!gLateResolver)
+      throw Exception("Late-bound designators cannot be resolved without a program loader");
     gLateResolver(*this, current);
   }
 }
@@ -380,8 +381,8 @@ bool TfsDesignator::EvaluateLinks(Integer& i, bool assign, const Variant& value,
         const bool isExpression = argument->IsKind(fsKindExpression);
         frame.AddArgument(item->Params(a), Variant(isExpression ? static_cast<TfsExpression*>(argument)->SourceText
                                                                 : std::string()));
-      } else if (TfsDesignator* d = !bound && item->Params(a)->ByReference ? BindableDesignator(argument) : nullptr) {
-        frame.AddBoundArgument(item->Params(a), d);
+      } else if (!bound && item->Params(a)->ByReference && BindableDesignator(argument)) {
+        frame.AddBoundArgument(item->Params(a), BindableDesignator(argument));
       } else {
         frame.AddArgument(item->Params(a), TakeArgument(bound, argument));
       }
@@ -420,8 +421,8 @@ void TfsRoutineCallDesignator::Prepare() {
     TfsCustomVariable* argument = link->Arguments(a);
     TfsExpressionNode* root =
         argument->IsKind(fsKindExpression) ? static_cast<TfsExpression*>(argument)->Root() : nullptr;
-    FArguments.push_back({routine->Params(a), argument, root,
-                          routine->Params(a)->ByReference ? BindableDesignator(argument) : nullptr});
+    TfsDesignator* bound = routine->Params(a)->ByReference ? BindableDesignator(argument) : nullptr;
+    FArguments.push_back({routine->Params(a), argument, root, bound});
     FVarArguments = FVarArguments || routine->Params(a)->ByReference;
   }
   FPrepared = true;
@@ -451,19 +452,9 @@ Variant TfsVariableDesignator::GetValue() { return LinkedItem->GetValue(); }
 
 void TfsVariableDesignator::SetValue(const Variant& value) { LinkedItem->SetValue(value); }
 
-Variant TfsStringDesignator::GetValue() {
-  auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
-  const size_t at = CheckedCharIndex(variable->Str(), IndexExpression->GetValue());
-  return Variant(std::string(1, variable->Str()[at]));
-}
+Variant TfsStringDesignator::GetValue() { return Access(false, Variant(), nullptr); }
 
-void TfsStringDesignator::SetValue(const Variant& value) {
-  auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
-  const size_t at = CheckedCharIndex(variable->Str(), IndexExpression->GetValue());
-  if (variable->ReadOnly) return;
-  const std::string c = VarToStr(value);
-  if (!c.empty()) variable->SetCharAt(at, c[0]);
-}
+void TfsStringDesignator::SetValue(const Variant& value) { Access(true, value, nullptr); }
 
 Variant TfsStringDesignator::Access(bool assign, const Variant& value, TfsBoundArguments* bound) {
   auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
@@ -486,16 +477,17 @@ TfsCustomHelper* TfsArrayDesignator::PrepareHelper(TfsBoundArguments* bound) {
   // earlier ones and the wrong element was read or written.
   CallFrame frame;
   const Integer args = std::min(helper->Count(), IndexList->ItemCount());
-  for (Integer a = 0; a < args; ++a) frame.AddArgument(helper->Params(a), TakeArgument(bound, IndexList->Arguments(a)));
+  for (Integer a = 0; a < args; ++a)
+    frame.AddArgument(helper->Params(a), TakeArgument(bound, IndexList->Arguments(a)));
   frame.Enter(helper);
   helper->ParentItem = array;
   helper->OwnerScript = OwnerScript;
   return helper;
 }
 
-Variant TfsArrayDesignator::GetValue() { return PrepareHelper()->GetValue(); }
+Variant TfsArrayDesignator::GetValue() { return Access(false, Variant(), nullptr); }
 
-void TfsArrayDesignator::SetValue(const Variant& value) { PrepareHelper()->SetValue(value); }
+void TfsArrayDesignator::SetValue(const Variant& value) { Access(true, value, nullptr); }
 
 Variant TfsArrayDesignator::Access(bool assign, const Variant& value, TfsBoundArguments* bound) {
   TfsCustomHelper* helper = PrepareHelper(bound);

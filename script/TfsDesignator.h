@@ -181,7 +181,7 @@ class TfsArrayDesignator : public TfsDesignator {
   Variant Access(bool assign, const Variant& value, TfsBoundArguments* bound) override;
 
  private:
-  TfsCustomHelper* PrepareHelper(TfsBoundArguments* bound = nullptr);
+  TfsCustomHelper* PrepareHelper(TfsBoundArguments* bound);
 };
 
 // Values and ranges of a bracketed list; a range a..b is stored as a, an

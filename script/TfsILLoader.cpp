@@ -788,8 +788,8 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
   return TfsDesignator::Specialise(std::move(d));
 }
 
-bool TfsILParser::ResolveLinks(TfsDesignator& d, TfsXMLItem* element, Integer from, TfsScript* script,
-                               const Variant* known) {
+bool TfsILParser::ResolveLinks(TfsDesignator& d, TfsXMLItem* element, Integer from,
+                               TfsScript* script, const Variant* known) {
   TfsDesignatorItem* link = d.Links(d.ItemCount() - 1);
   // Whether the current link still waits for the indexes of an indexed property.
   auto awaitingIndexes = [](TfsDesignatorItem* l) {

@@ -160,7 +160,8 @@ class TfsILParser : public TObject {
                     const Variant* known);
   // The delete mode's last link, then the type and the argument checks of
   // the links from checkFrom on.
-  void FinishDesignator(TfsDesignator& d, TfsXMLItem* element, TfsScript* script, Integer checkFrom);
+  void FinishDesignator(TfsDesignator& d, TfsXMLItem* element, TfsScript* script,
+                        Integer checkFrom);
   // Makes d late-bound: the children of element from from on are resolved
   // when it first runs.
   void Defer(TfsDesignator& d, TfsXMLItem* element, Integer from, TfsScript* script);

@@ -37,7 +37,9 @@ bool Guarded(TfsStatement& s) {
 
 bool LeaveLoop(const TfsScript* s) { return s->BreakRequested || s->ExitRequested; }
 
-void ClearFlowRequests(TfsScript* s) { s->BreakRequested = s->ContinueRequested = s->ExitRequested = false; }
+void ClearFlowRequests(TfsScript* s) {
+  s->BreakRequested = s->ContinueRequested = s->ExitRequested = false;
+}
 
 // Mended: a loop's break and continue requests end with the loop, however it
 // is left. Only break was cleared, and only when the loop ended normally: a

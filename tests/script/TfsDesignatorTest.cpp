@@ -246,7 +246,8 @@ Log(b[1, 2, b[0, 0, 1] - 1]);
 b[1, 2, b[0, 0, 1] - 1] = 7; Log(b[1, 2, 0]); Log(b[0, 0, 0]);
 )"},
   };
-  for (const auto& p : programs) EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
+  for (const auto& p : programs)
+    EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
 }
 
 // A var argument that is an element comes back to the element it was read
@@ -312,7 +313,8 @@ v = VarArrayCreate([0, 3], 12); v[1] = 1; v[2] = 2; n = 0;
 P(v[F()]); Log(v[1]); Log(v[2]);
 )"},
   };
-  for (const auto& p : programs) EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
+  for (const auto& p : programs)
+    EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
 }
 
 // A member call or an index of a Variant that is Null when compiled waits
@@ -409,13 +411,15 @@ Log(F().Count); Log(F().Count); Log(n);
 delete sl;
 )"},
   };
-  for (const auto& p : programs) EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
+  for (const auto& p : programs)
+    EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
   scriptrun::Runner r;
   EXPECT_EQ(r.Run("JScript", "var sl; sl.Add(\"x\");"), "raised: Null value has no member 'Add'");
   EXPECT_EQ(r.Run("JScript", "var v; Log(v[1]);"), "raised: Null value cannot be indexed");
   // An undeclared name in the arguments still to be resolved is declared
   // when compiling.
-  EXPECT_EQ(r.Run("JScript", "var sl; sl = new TStringList; Log(sl.Count); sl.Add(y); Log(sl.Count); delete sl;"),
+  EXPECT_EQ(r.Run("JScript",
+                  "var sl; sl = new TStringList; Log(sl.Count); sl.Add(y); Log(sl.Count); delete sl;"),
             "0 1");
 }
 
@@ -429,12 +433,13 @@ TEST_F(DesignatorTest, LateBindingResolvesOnceAtFirstUse) {
   static TfsCustomVariable* size = nullptr;
   object = &first;
   size = Member("Size");
-  const TfsDesignatorResolver loader = fsSetDesignatorResolver([](TfsDesignator& d, const Variant& value) {
-    ++gResolves;
-    EXPECT_EQ(VarToObject(value), object);
-    d.AddLink(size);
-    d.PendingSource.reset();
-  });
+  const TfsDesignatorResolver loader =
+      fsSetDesignatorResolver([](TfsDesignator& d, const Variant& value) {
+        ++gResolves;
+        EXPECT_EQ(VarToObject(value), object);
+        d.AddLink(size);
+        d.PendingSource.reset();
+      });
   TfsDesignator late(&s);
   late.AddLink(v);
   late.PendingSource = std::make_unique<TfsXMLItem>();

@@ -352,7 +352,8 @@ TEST_F(StatementsTest, RoutinesCalledByTheHost) {
 // loop is left by a break beside a continue; the while loop by an exception
 // beside a break.
 TEST(FlowRequestsTest, NoRequestOutlivesItsLoopOrRoutine) {
-  const char* const expected = "p caught p p-end p p-end q-caught q-handled q-end r r r-end 1 w-caught w-handled end";
+  const char* const expected =
+      "p caught p p-end p p-end q-caught q-handled q-end r r r-end 1 w-caught w-handled end";
   const struct {
     const char* Language;
     const char* Source;
@@ -494,7 +495,8 @@ try {
 Log("end");
 )"},
   };
-  for (const auto& p : programs) EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
+  for (const auto& p : programs)
+    EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
 }
 
 // A host stops a run from its run-line hook. Loops whose bodies announce

@@ -35,9 +35,9 @@ using NodeP = std::shared_ptr<const Node>;
 // An expression: an integer, a string or a condition.
 struct Node {
   NK Kind;
-  int64_t Value = 0;            // Int: the value; Call: 1 for "()" after no arguments
-  std::string Text;             // Str: the text; Var, Elem, Char, Call: the name; Bin, Cmp: the operator
-  std::vector<NodeP> Kids;      // operands, indexes or arguments
+  int64_t Value = 0;  // Int: the value; Call: 1 for "()" after no arguments
+  std::string Text;   // Str: the text; Var, Elem, Char, Call: the name; Bin, Cmp: the operator
+  std::vector<NodeP> Kids;  // operands, indexes or arguments
 };
 
 NodeP MakeNode(NK kind, std::string text = {}, std::vector<NodeP> kids = {}, int64_t value = 0) {
@@ -51,21 +51,40 @@ NodeP MakeNode(NK kind, std::string text = {}, std::vector<NodeP> kids = {}, int
 NodeP IntNode(int64_t v) { return MakeNode(NK::Int, {}, {}, v); }
 NodeP VarNode(const std::string& name) { return MakeNode(NK::Var, name); }
 
-enum class SK { Assign, Update, AssignElem, SetChar, Log, If, While, For, Repeat, Case, TryExcept, TryFinally, Raise, Break, Continue, Exit, Return, Call };
+enum class SK {
+  Assign,
+  Update,
+  AssignElem,
+  SetChar,
+  Log,
+  If,
+  While,
+  For,
+  Repeat,
+  Case,
+  TryExcept,
+  TryFinally,
+  Raise,
+  Break,
+  Continue,
+  Exit,
+  Return,
+  Call
+};
 
 struct Stmt {
   explicit Stmt(SK kind, std::string name = {}, NodeP e = nullptr)
       : Kind(kind), Name(std::move(name)), E(std::move(e)) {}
   SK Kind;
-  std::string Name;           // target, loop variable, counter, raised message
-  NodeP E;                    // value, condition, selector, logged value, call
-  std::vector<NodeP> Index;   // AssignElem, SetChar: the indexes
-  std::vector<Stmt> Body;     // then part, loop body, try part, else part of a case
-  std::vector<Stmt> Other;    // else part, handler
-  std::string Op;             // Update: "+", "-", "*", "++" or "--"
-  int From = 0, To = 0;       // For: the bounds; While, Repeat: the rounds
-  bool Down = false;          // For: counting down; Repeat: the while form where there is one
-  bool Short = false;         // If, For: a one-statement body written without a block
+  std::string Name;          // target, loop variable, counter, raised message
+  NodeP E;                   // value, condition, selector, logged value, call
+  std::vector<NodeP> Index;  // AssignElem, SetChar: the indexes
+  std::vector<Stmt> Body;    // then part, loop body, try part, else part of a case
+  std::vector<Stmt> Other;   // else part, handler
+  std::string Op;            // Update: "+", "-", "*", "++" or "--"
+  int From = 0, To = 0;      // For: the bounds; While, Repeat: the rounds
+  bool Down = false;         // For: counting down; Repeat: the while form where there is one
+  bool Short = false;        // If, For: a one-statement body written without a block
   std::vector<std::pair<std::vector<int>, std::vector<Stmt>>> Cases;
 };
 
@@ -78,7 +97,7 @@ struct Param {
 struct Routine {
   std::string Name;
   bool IsFunction = false;
-  bool Recursive = false;     // its first parameter counts the depth down
+  bool Recursive = false;  // its first parameter counts the depth down
   std::vector<Param> Params;
   std::vector<std::string> Ints, Strs;  // locals (loop variables and counters among the Ints)
   std::vector<int> Nested;              // routines declared inside this one
@@ -96,7 +115,7 @@ struct Program {
   std::vector<std::string> Variants;    // globals holding integers, declared Variant
   std::string Chars;                    // a global string of five characters, changed one at a time
   std::vector<ArrayDecl> Arrays;
-  std::vector<Routine> Routines;        // Routines[0] is Wrap
+  std::vector<Routine> Routines;  // Routines[0] is Wrap
   std::vector<Stmt> Main;
 };
 
@@ -484,13 +503,19 @@ class Generator {
   };
 
   int Pick(int n) { return static_cast<int>(Rng() % static_cast<unsigned>(n)); }
+  template <typename T>
+  const T& Any(const std::vector<T>& items) {
+    return items[static_cast<size_t>(Pick(static_cast<int>(items.size())))];
+  }
   bool Chance(int percent) { return Pick(100) < percent; }
   std::string Word() {
     static const char* const words[] = {"", "a", "xy", "abc", "Q", "zz9"};
     return words[Pick(6)];
   }
 
-  static Stmt Assign(const std::string& target, NodeP e) { return Stmt(SK::Assign, target, std::move(e)); }
+  static Stmt Assign(const std::string& target, NodeP e) {
+    return Stmt(SK::Assign, target, std::move(e));
+  }
 
   // Wrap(v, n): v into 0..n-1; index expressions call it.
   void MakeWrap() {
@@ -508,8 +533,9 @@ class Generator {
 
   // A new local of the scope (a global in the main program) for a loop.
   std::string LoopVariable(Scope& s, const char* kind) {
-    const std::string name = (s.Routine < 0 ? std::string("m") : P.Routines[static_cast<size_t>(s.Routine)].Name) +
-                             "_" + kind + std::to_string(Names++);
+    const std::string name =
+        (s.Routine < 0 ? std::string("m") : P.Routines[static_cast<size_t>(s.Routine)].Name) + "_" +
+        kind + std::to_string(Names++);
     if (s.Routine < 0)
       P.Ints.push_back(name);
     else
@@ -557,7 +583,7 @@ class Generator {
     // A local may hide a global of the same name. Not in a routine with
     // routines inside: there the inner routine would see the local where
     // C++Script, which has no inner routines, sees the global.
-    if (!hasNested && Chance(25)) r.Ints.push_back(P.Ints[static_cast<size_t>(Pick(static_cast<int>(P.Ints.size())))]);
+    if (!hasNested && Chance(25)) r.Ints.push_back(Any(P.Ints));
     for (int i = 0; i < strs; ++i) r.Strs.push_back(r.Name + "_t" + std::to_string(i));
     const int index = static_cast<int>(P.Routines.size());
     P.Routines.push_back(r);
@@ -606,7 +632,7 @@ class Generator {
       case 2: {
         std::vector<std::string> all = s.Ints;
         all.insert(all.end(), s.Fixed.begin(), s.Fixed.end());
-        return VarNode(all[static_cast<size_t>(Pick(static_cast<int>(all.size())))]);
+        return VarNode(Any(all));
       }
       case 3:
       case 4: return Element(s, depth - 1);
@@ -615,7 +641,7 @@ class Generator {
         const std::string op = ops[Pick(7)];
         NodeP l = GenInt(s, depth - 1);
         // A divisor is mostly a constant; any other may be 0.
-        NodeP r = op == "*"                                        ? IntNode(Pick(4))
+        NodeP r = op == "*"                                    ? IntNode(Pick(4))
                   : (op == "div" || op == "mod") && Chance(80) ? IntNode(1 + Pick(5))
                                                                : GenInt(s, depth - 1);
         return MakeNode(NK::Bin, op, {l, r});
@@ -627,7 +653,7 @@ class Generator {
         for (int r : s.Callable)
           if (P.Routines[static_cast<size_t>(r)].IsFunction) functions.push_back(r);
         if (functions.empty()) return IntNode(Pick(9));
-        return CallNode(s, functions[static_cast<size_t>(Pick(static_cast<int>(functions.size())))], depth - 1);
+        return CallNode(s, Any(functions), depth - 1);
       }
       default: return MakeNode(NK::Len, {}, {GenStr(s, depth - 1)});
     }
@@ -637,9 +663,11 @@ class Generator {
     switch (Pick(depth > 0 ? 6 : 2)) {
       case 0: return MakeNode(NK::Str, Word());
       case 5: return CharNode(s, depth - 1);
-      case 1: return VarNode(s.Strs[static_cast<size_t>(Pick(static_cast<int>(s.Strs.size())))]);
+      case 1: return VarNode(Any(s.Strs));
       case 2: return MakeNode(NK::ToStr, {}, {GenInt(s, depth - 1)});
-      default: return MakeNode(NK::Cat, Chance(50) ? "&" : "+", {GenStr(s, depth - 1), GenStr(s, depth - 1)});
+      default:
+        return MakeNode(NK::Cat, Chance(50) ? "&" : "+",
+                        {GenStr(s, depth - 1), GenStr(s, depth - 1)});
     }
   }
 
@@ -659,16 +687,18 @@ class Generator {
   // A character of the five-character string, at a constant or at Wrap of
   // any integer expression, plus 1.
   NodeP CharNode(Scope& s, int depth) {
-    NodeP index = depth < 0 || Chance(40)
-                      ? IntNode(1 + Pick(5))
-                      : MakeNode(NK::Bin, "+", {MakeNode(NK::Call, "Wrap", {GenInt(s, depth), IntNode(5)}), IntNode(1)});
+    NodeP index =
+        depth < 0 || Chance(40)
+            ? IntNode(1 + Pick(5))
+            : MakeNode(NK::Bin, "+",
+                       {MakeNode(NK::Call, "Wrap", {GenInt(s, depth), IntNode(5)}), IntNode(1)});
     return MakeNode(NK::Char, P.Chars, {index});
   }
 
   // An element of an array; an index is a constant or Wrap of any integer
   // expression (which may read the same array, or call a routine that does).
   NodeP Element(Scope& s, int depth) {
-    const ArrayDecl& a = P.Arrays[static_cast<size_t>(Pick(static_cast<int>(P.Arrays.size())))];
+    const ArrayDecl& a = Any(P.Arrays);
     std::vector<NodeP> index;
     for (int dim : a.Dims) {
       if (depth < 0 || Chance(40))
@@ -692,11 +722,11 @@ class Generator {
         if (p.IsString && Chance(30))
           args.push_back(CharNode(s, depth));
         else if (p.IsString)
-          args.push_back(VarNode(s.Strs[static_cast<size_t>(Pick(static_cast<int>(s.Strs.size())))]));
+          args.push_back(VarNode(Any(s.Strs)));
         else if (Chance(30))
           args.push_back(Element(s, depth));
         else
-          args.push_back(VarNode(s.Ints[static_cast<size_t>(Pick(static_cast<int>(s.Ints.size())))]));
+          args.push_back(VarNode(Any(s.Ints)));
       } else {
         args.push_back(p.IsString ? GenStr(s, depth) : GenInt(s, depth));
       }
@@ -730,14 +760,14 @@ class Generator {
         case 1: {
           // An assignment never reads its own target after another operand:
           // x := e + x may read x before e.
-          const std::string target = s.Ints[static_cast<size_t>(Pick(static_cast<int>(s.Ints.size())))];
+          const std::string target = Any(s.Ints);
           NodeP e = GenInt(s, 2);
           if (Chance(40)) e = MakeNode(NK::Bin, Chance(50) ? "+" : "-", {VarNode(target), e});
           if (Chance(50)) e = MakeNode(NK::Bin, "mod", {e, IntNode(1000)});
           return Assign(target, e);
         }
         case 2: {
-          const std::string target = s.Strs[static_cast<size_t>(Pick(static_cast<int>(s.Strs.size())))];
+          const std::string target = Any(s.Strs);
           NodeP e = GenStr(s, 2);
           if (Chance(40)) e = MakeNode(NK::Cat, "+", {VarNode(target), e});
           return Assign(target, e);
@@ -764,7 +794,7 @@ class Generator {
         case 7: {
           if (s.Callable.empty()) continue;
           Stmt st{SK::Call};
-          st.E = CallNode(s, s.Callable[static_cast<size_t>(Pick(static_cast<int>(s.Callable.size())))], 2);
+          st.E = CallNode(s, Any(s.Callable), 2);
           return st;
         }
         case 8: {
@@ -796,9 +826,10 @@ class Generator {
           Stmt guard{SK::If};
           const std::string depth = routine->Params.front().Name;
           guard.E = MakeNode(NK::Cmp, ">", {VarNode(depth), IntNode(0)});
-          NodeP call = CallNode(s, s.Routine, 1, MakeNode(NK::Bin, "-", {VarNode(depth), IntNode(1)}));
+          NodeP call =
+              CallNode(s, s.Routine, 1, MakeNode(NK::Bin, "-", {VarNode(depth), IntNode(1)}));
           if (routine->IsFunction && Chance(60)) {
-            const std::string target = s.Ints[static_cast<size_t>(Pick(static_cast<int>(s.Ints.size())))];
+            const std::string target = Any(s.Ints);
             guard.Body.push_back(Assign(target, MakeNode(NK::Bin, "+", {VarNode(target), call})));
           } else {
             Stmt st{SK::Call};
@@ -812,12 +843,12 @@ class Generator {
           // x += e, s += t, x++
           Stmt st{SK::Update};
           if (Chance(25)) {
-            st.Name = s.Strs[static_cast<size_t>(Pick(static_cast<int>(s.Strs.size())))];
+            st.Name = Any(s.Strs);
             st.Op = "+";
             st.E = GenStr(s, 1);
             return st;
           }
-          st.Name = s.Ints[static_cast<size_t>(Pick(static_cast<int>(s.Ints.size())))];
+          st.Name = Any(s.Ints);
           static const char* const ops[] = {"+", "-", "*", "++", "--"};
           st.Op = ops[Pick(5)];
           if (st.Op == "*") st.E = IntNode(Pick(3));
@@ -945,8 +976,12 @@ class Writer {
 
  private:
   bool CLike() const { return L == Lang::Cpp || L == Lang::JScript; }
-  void Line(int indent, const std::string& text) { Out += std::string(static_cast<size_t>(indent) * 2, ' ') + text + "\n"; }
-  std::string Quote(const std::string& s) const { return L == Lang::Pascal ? "'" + s + "'" : "\"" + s + "\""; }
+  void Line(int indent, const std::string& text) {
+    Out += std::string(static_cast<size_t>(indent) * 2, ' ') + text + "\n";
+  }
+  std::string Quote(const std::string& s) const {
+    return L == Lang::Pascal ? "'" + s + "'" : "\"" + s + "\"";
+  }
   static std::string Join(const std::vector<std::string>& items, const char* separator = ", ") {
     std::string s;
     for (const std::string& i : items) s += (s.empty() ? "" : separator) + i;
@@ -992,7 +1027,8 @@ class Writer {
   }
   std::string Expr(const Node& n) {
     switch (n.Kind) {
-      case NK::Int: return n.Value < 0 ? "(-" + std::to_string(-n.Value) + ")" : std::to_string(n.Value);
+      case NK::Int:
+        return n.Value < 0 ? "(-" + std::to_string(-n.Value) + ")" : std::to_string(n.Value);
       case NK::Str: return Quote(n.Text);
       case NK::Var: return n.Text;
       case NK::Elem:
@@ -1003,10 +1039,12 @@ class Writer {
       case NK::Len: return "Length(" + Expr(*n.Kids[0]) + ")";
       case NK::ToStr: return "IntToStr(" + Expr(*n.Kids[0]) + ")";
       case NK::Neg: return "(-" + Bracketed(*n.Kids[0]) + ")";
-      case NK::Not: return CLike() ? "(!" + Bracketed(*n.Kids[0]) + ")" : "(not " + Bracketed(*n.Kids[0]) + ")";
+      case NK::Not:
+        return CLike() ? "(!" + Bracketed(*n.Kids[0]) + ")" : "(not " + Bracketed(*n.Kids[0]) + ")";
       default: {
         const int p = Priority(n);
-        return Operand(*n.Kids[0], p, false) + " " + OperatorText(n) + " " + Operand(*n.Kids[1], p, true);
+        return Operand(*n.Kids[0], p, false) + " " + OperatorText(n) + " " +
+               Operand(*n.Kids[1], p, true);
       }
     }
   }
@@ -1014,7 +1052,10 @@ class Writer {
   // ---- statements
 
   std::string Assignment(const std::string& target, const std::string& value) const {
-    return target + (L == Lang::Pascal ? " := " : " = ") + value + (CLike() ? ";" : L == Lang::Pascal ? ";" : "");
+    return target + (L == Lang::Pascal ? " := " : " = ") + value +
+           (CLike()             ? ";"
+            : L == Lang::Pascal ? ";"
+                                : "");
   }
   std::string Simple(const std::string& text) const { return text + (L == Lang::Basic ? "" : ";"); }
 
@@ -1023,7 +1064,8 @@ class Writer {
   void List(int indent, const std::vector<Stmt>& list) {
     for (const Stmt& s : list) Statement(indent, s);
   }
-  void Block(int indent, const std::vector<Stmt>& list, const std::string& before, const std::string& after) {
+  void Block(int indent, const std::vector<Stmt>& list, const std::string& before,
+             const std::string& after) {
     if (L == Lang::Pascal) {
       Line(indent, before + "begin");
       List(indent + 1, list);
@@ -1075,7 +1117,9 @@ class Writer {
       case SK::Raise: Line(i, Simple("RaiseException(" + Quote(s.Name) + ")")); break;
       case SK::Break: Line(i, Simple("break")); break;
       case SK::Continue: Line(i, Simple("continue")); break;
-      case SK::Exit: Line(i, Simple(L == Lang::Pascal ? "Exit" : L == Lang::JScript ? "return" : "exit")); break;
+      case SK::Exit:
+        Line(i, Simple(L == Lang::Pascal ? "Exit" : L == Lang::JScript ? "return" : "exit"));
+        break;
       case SK::Return:
         if (L == Lang::Pascal)
           Line(i, "begin Result := " + Expr(*s.E) + "; Exit end;");
@@ -1112,25 +1156,30 @@ class Writer {
         const std::string& v = s.Name;
         const std::string from = std::to_string(s.From), to = std::to_string(s.To);
         if (s.Short && L == Lang::Pascal)
-          Line(i, "for " + v + " := " + from + (s.Down ? " downto " : " to ") + to + " do " + Inline(s.Body[0]) + ";");
+          Line(i, "for " + v + " := " + from + (s.Down ? " downto " : " to ") + to + " do " +
+                      Inline(s.Body[0]) + ";");
         else if (s.Short && CLike())
-          Line(i, "for (" + v + " = " + from + "; " + v + (s.Down ? " >= " : " <= ") + to + "; " + v + (s.Down ? "--" : "++") +
-                      ") " + Inline(s.Body[0]));
+          Line(i, "for (" + v + " = " + from + "; " + v + (s.Down ? " >= " : " <= ") + to + "; " +
+                      v + (s.Down ? "--" : "++") + ") " + Inline(s.Body[0]));
         else if (L == Lang::Pascal)
-          Block(i, s.Body, "for " + v + " := " + from + (s.Down ? " downto " : " to ") + to + " do ", ";");
+          Block(i, s.Body,
+                "for " + v + " := " + from + (s.Down ? " downto " : " to ") + to + " do ", ";");
         else if (CLike())
           Block(i, s.Body,
-                "for (" + v + " = " + from + "; " + v + (s.Down ? " >= " : " <= ") + to + "; " + v + (s.Down ? "--" : "++") + ") ",
+                "for (" + v + " = " + from + "; " + v + (s.Down ? " >= " : " <= ") + to + "; " + v +
+                    (s.Down ? "--" : "++") + ") ",
                 "");
         else
-          Block(i, s.Body, "for " + v + " = " + from + " to " + to + (s.Down ? " step -1" : ""), "next");
+          Block(i, s.Body, "for " + v + " = " + from + " to " + to + (s.Down ? " step -1" : ""),
+                "next");
         break;
       }
       case SK::While: {
         // c := 0; while c < K do begin c := c + 1; body end
         const std::string& c = s.Name;
         Line(i, Assignment(c, "0"));
-        std::vector<Stmt> body{Stmt{SK::Assign, c, MakeNode(NK::Bin, "+", {VarNode(c), IntNode(1)})}};
+        std::vector<Stmt> body{
+            Stmt{SK::Assign, c, MakeNode(NK::Bin, "+", {VarNode(c), IntNode(1)})}};
         body.insert(body.end(), s.Body.begin(), s.Body.end());
         const std::string test = c + " < " + std::to_string(s.To);
         if (L == Lang::Pascal)
@@ -1145,7 +1194,8 @@ class Writer {
         // c := 0; repeat c := c + 1; body until c >= K
         const std::string& c = s.Name;
         Line(i, Assignment(c, "0"));
-        std::vector<Stmt> body{Stmt{SK::Assign, c, MakeNode(NK::Bin, "+", {VarNode(c), IntNode(1)})}};
+        std::vector<Stmt> body{
+            Stmt{SK::Assign, c, MakeNode(NK::Bin, "+", {VarNode(c), IntNode(1)})}};
         body.insert(body.end(), s.Body.begin(), s.Body.end());
         const std::string k = std::to_string(s.To);
         if (L == Lang::Pascal) {
@@ -1155,7 +1205,8 @@ class Writer {
         } else if (CLike()) {
           Block(i, body, "do ", " while (" + c + " < " + k + ");");
         } else {
-          Block(i, body, "do", s.Down ? "loop while " + c + " < " + k : "loop until " + c + " >= " + k);
+          Block(i, body, "do",
+                s.Down ? "loop while " + c + " < " + k : "loop until " + c + " >= " + k);
         }
         break;
       }
@@ -1163,23 +1214,27 @@ class Writer {
         const std::string selector = Expr(*s.E);
         auto labels = [](const std::vector<int>& values) {
           std::vector<std::string> items;
-          for (int v : values) items.push_back(v < 0 ? "-" + std::to_string(-v) : std::to_string(v));
+          for (int v : values)
+            items.push_back(v < 0 ? "-" + std::to_string(-v) : std::to_string(v));
           return Join(items);
         };
         if (L == Lang::Pascal) {
           Line(i, "case " + selector + " of");
           for (size_t b = 0; b < s.Cases.size(); ++b)
-            Block(i + 1, s.Cases[b].second, labels(s.Cases[b].first) + ": ", b + 1 < s.Cases.size() ? ";" : "");
+            Block(i + 1, s.Cases[b].second, labels(s.Cases[b].first) + ": ",
+                  b + 1 < s.Cases.size() ? ";" : "");
           if (!s.Body.empty()) Block(i + 1, s.Body, "else ", "");
           Line(i, "end;");
         } else if (CLike()) {
           Line(i, "switch (" + selector + ") {");
-          for (const auto& [values, body] : s.Cases) Block(i + 1, body, "case " + labels(values) + ": ", "");
+          for (const auto& [values, body] : s.Cases)
+            Block(i + 1, body, "case " + labels(values) + ": ", "");
           if (!s.Body.empty()) Block(i + 1, s.Body, "default: ", "");
           Line(i, "}");
         } else {
           Line(i, "select case " + selector);
-          for (const auto& [values, body] : s.Cases) Block(i, body, "case " + labels(values) + ":", "");
+          for (const auto& [values, body] : s.Cases)
+            Block(i, body, "case " + labels(values) + ":", "");
           if (!s.Body.empty()) Block(i, s.Body, "case else:", "");
           Line(i, "end select");
         }
@@ -1214,14 +1269,16 @@ class Writer {
   std::string PascalParams(const Routine& r) {
     std::vector<std::string> groups;
     for (const Param& p : r.Params)
-      groups.push_back(std::string(p.ByRef ? "var " : "") + p.Name + (p.IsString ? ": String" : ": Integer"));
+      groups.push_back(std::string(p.ByRef ? "var " : "") + p.Name +
+                       (p.IsString ? ": String" : ": Integer"));
     return groups.empty() ? "" : "(" + Join(groups, "; ") + ")";
   }
   std::string Params(const Routine& r) {
     std::vector<std::string> items;
     for (const Param& p : r.Params) {
       if (L == Lang::Cpp)
-        items.push_back(std::string(p.IsString ? "string " : "int ") + (p.ByRef ? "&" : "") + p.Name);
+        items.push_back(std::string(p.IsString ? "string " : "int ") + (p.ByRef ? "&" : "") +
+                        p.Name);
       else if (L == Lang::JScript)
         items.push_back((p.ByRef ? "&" : "") + p.Name);
       else
