@@ -1416,7 +1416,9 @@ TEST(RandomProgramsTest, FourLanguagesAgreeWithTheModel) {
     for (Lang l : {Lang::Pascal, Lang::Cpp, Lang::Basic, Lang::JScript}) {
       const std::string text = Writer(program, l).Text();
       const std::string got = runner.Run(LanguageName(l), text);
-      ASSERT_EQ(got, expected) << "seed " << seed << ", " << LanguageName(l) << ":\n" << text;
+      // A long run goes on after a failing program, to the next seed.
+      EXPECT_EQ(got, expected) << "seed " << seed << ", " << LanguageName(l) << ":\n" << text;
+      if (got != expected) break;
     }
   }
 }
