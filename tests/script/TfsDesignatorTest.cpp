@@ -190,11 +190,7 @@ TEST_F(DesignatorTest, ConstructorCallsMarkTheirObjects) {
 // a[2, 2] and gives 0. Each later index uses the same array, directly or
 // through F, before the element is read or written.
 TEST(ArrayDesignatorTest, IndexesThatUseTheSameArray) {
-  const char* const expected = "10 10 99 20 120 7 0";
-  const struct {
-    const char* Language;
-    const char* Source;
-  } programs[] = {
+  scriptrun::ExpectEveryLanguageLogs("10 10 99 20 120 7 0", {
       {"PascalScript", R"(
 var a: array[0..3, 0..3] of Integer; b: array[0..2, 0..2, 0..2] of Integer; i, j, k: Integer;
 function F: Integer; begin Result := a[2, 2] - 22 end;
@@ -245,20 +241,14 @@ a[1, F()] = 99; Log(a[1, 0]); Log(a[2, 0]);
 Log(b[1, 2, b[0, 0, 1] - 1]);
 b[1, 2, b[0, 0, 1] - 1] = 7; Log(b[1, 2, 0]); Log(b[0, 0, 0]);
 )"},
-  };
-  for (const auto& p : programs)
-    EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
+  });
 }
 
 // A var argument that is an element comes back to the element it was read
 // from: its index expressions run once, before the call. F counts its calls;
 // P changes the index variable i.
 TEST(ArrayDesignatorTest, VarArgumentsComeBackToTheirElement) {
-  const char* const expected = "F 11 2 15 6 F 11 2";
-  const struct {
-    const char* Language;
-    const char* Source;
-  } programs[] = {
+  scriptrun::ExpectEveryLanguageLogs("F 11 2 15 6 F 11 2", {
       {"PascalScript", R"(
 var a: array[4] of Integer; b: array[3, 3] of Integer; n, i: Integer; v: Variant;
 function F: Integer; begin n := n + 1; Log('F'); Result := n end;
@@ -312,9 +302,7 @@ P(b[1, i]); Log(b[1, 1]); Log(b[1, 2]);
 v = VarArrayCreate([0, 3], 12); v[1] = 1; v[2] = 2; n = 0;
 P(v[F()]); Log(v[1]); Log(v[2]);
 )"},
-  };
-  for (const auto& p : programs)
-    EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
+  });
 }
 
 // A member call or an index of a Variant that is Null when compiled waits
@@ -322,11 +310,7 @@ P(v[F()]); Log(v[1]); Log(v[2]);
 // and stays waiting; once it has a value, it works. A member of a
 // routine's result runs the routine once per use.
 TEST(LateBoundDesignatorTest, WaitsForAValueAndRunsItsRoutinesOnce) {
-  const char* const expected = "null bad 2 null a c 2 2 2";
-  const struct {
-    const char* Language;
-    const char* Source;
-  } programs[] = {
+  scriptrun::ExpectEveryLanguageLogs("null bad 2 null a c 2 2 2", {
       {"PascalScript", R"(
 var sl, v: Variant; n: Integer;
 procedure AddIt; begin sl.Add('x') end;
@@ -410,9 +394,7 @@ Log(v[1]); Log(v[3]);
 Log(F().Count); Log(F().Count); Log(n);
 delete sl;
 )"},
-  };
-  for (const auto& p : programs)
-    EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
+  });
   scriptrun::Runner r;
   EXPECT_EQ(r.Run("JScript", "var sl; sl.Add(\"x\");"), "raised: Null value has no member 'Add'");
   EXPECT_EQ(r.Run("JScript", "var v; Log(v[1]);"), "raised: Null value cannot be indexed");

@@ -354,10 +354,7 @@ TEST_F(StatementsTest, RoutinesCalledByTheHost) {
 TEST(FlowRequestsTest, NoRequestOutlivesItsLoopOrRoutine) {
   const char* const expected =
       "p caught p p-end p p-end q-caught q-handled q-end r r r-end 1 w-caught w-handled end";
-  const struct {
-    const char* Language;
-    const char* Source;
-  } programs[] = {
+  scriptrun::ExpectEveryLanguageLogs(expected, {
       {"PascalScript", R"(
 var i: Integer;
 procedure P(fail: Boolean);
@@ -494,9 +491,7 @@ try {
 } except { Log("w-caught"); Log("w-handled"); }
 Log("end");
 )"},
-  };
-  for (const auto& p : programs)
-    EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), expected) << p.Language;
+  });
 }
 
 // A host stops a run from its run-line hook. Loops whose bodies announce
@@ -505,10 +500,7 @@ Log("end");
 // stop still ends, and then logs "after".
 TEST(FlowRequestsTest, EveryLoopRoundHonoursAStop) {
   constexpr int kStopAt = 50;
-  const struct {
-    const char* Language;
-    const char* Source;
-  } programs[] = {
+  const scriptrun::LanguageProgram programs[] = {
       {"PascalScript", "begin while Going do begin end; Log('after') end."},
       {"PascalScript", "begin repeat until not Going; Log('after') end."},
       {"PascalScript", "begin while Going do continue; Log('after') end."},

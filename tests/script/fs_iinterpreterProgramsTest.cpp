@@ -774,19 +774,13 @@ class Generator {
         }
         case 3:
         case 4: {
-          if (Chance(25)) {
-            NodeP c = CharNode(s, 2);
-            Stmt st{SK::SetChar};
-            st.Name = c->Text;
-            st.Index = c->Kids;
-            st.E = GenStr(s, 2);
-            return st;
-          }
-          NodeP element = Element(s, 2);
-          Stmt st{SK::AssignElem};
-          st.Name = element->Text;
-          st.Index = element->Kids;
-          st.E = GenInt(s, 2);
+          // a[i, j] := e, or c0[i] := t
+          const NodeP target = Chance(25) ? CharNode(s, 2) : Element(s, 2);
+          const bool character = target->Kind == NK::Char;
+          Stmt st{character ? SK::SetChar : SK::AssignElem};
+          st.Name = target->Text;
+          st.Index = target->Kids;
+          st.E = character ? GenStr(s, 2) : GenInt(s, 2);
           return st;
         }
         case 5:
@@ -1081,6 +1075,16 @@ class Writer {
     }
   }
 
+  // Writes c := 0 for the counter of a while or repeat loop; the body
+  // starts with c := c + 1.
+  std::vector<Stmt> CountedBody(int i, const Stmt& s) {
+    const std::string& c = s.Name;
+    Line(i, Assignment(c, "0"));
+    std::vector<Stmt> body{Stmt{SK::Assign, c, MakeNode(NK::Bin, "+", {VarNode(c), IntNode(1)})}};
+    body.insert(body.end(), s.Body.begin(), s.Body.end());
+    return body;
+  }
+
   // A one-line statement as text: without the Pascal separator.
   std::string Inline(const Stmt& s) {
     std::string saved;
@@ -1155,32 +1159,24 @@ class Writer {
       case SK::For: {
         const std::string& v = s.Name;
         const std::string from = std::to_string(s.From), to = std::to_string(s.To);
-        if (s.Short && L == Lang::Pascal)
-          Line(i, "for " + v + " := " + from + (s.Down ? " downto " : " to ") + to + " do " +
-                      Inline(s.Body[0]) + ";");
-        else if (s.Short && CLike())
-          Line(i, "for (" + v + " = " + from + "; " + v + (s.Down ? " >= " : " <= ") + to + "; " +
-                      v + (s.Down ? "--" : "++") + ") " + Inline(s.Body[0]));
-        else if (L == Lang::Pascal)
-          Block(i, s.Body,
-                "for " + v + " := " + from + (s.Down ? " downto " : " to ") + to + " do ", ";");
+        std::string head;
+        if (L == Lang::Pascal)
+          head = "for " + v + " := " + from + (s.Down ? " downto " : " to ") + to + " do ";
         else if (CLike())
-          Block(i, s.Body,
-                "for (" + v + " = " + from + "; " + v + (s.Down ? " >= " : " <= ") + to + "; " + v +
-                    (s.Down ? "--" : "++") + ") ",
-                "");
+          head = "for (" + v + " = " + from + "; " + v + (s.Down ? " >= " : " <= ") + to + "; " + v +
+                 (s.Down ? "--" : "++") + ") ";
         else
-          Block(i, s.Body, "for " + v + " = " + from + " to " + to + (s.Down ? " step -1" : ""),
-                "next");
+          head = "for " + v + " = " + from + " to " + to + (s.Down ? " step -1" : "");
+        if (s.Short && L != Lang::Basic)
+          Line(i, head + Inline(s.Body[0]) + (L == Lang::Pascal ? ";" : ""));
+        else
+          Block(i, s.Body, head, L == Lang::Pascal ? ";" : L == Lang::Basic ? "next" : "");
         break;
       }
       case SK::While: {
         // c := 0; while c < K do begin c := c + 1; body end
         const std::string& c = s.Name;
-        Line(i, Assignment(c, "0"));
-        std::vector<Stmt> body{
-            Stmt{SK::Assign, c, MakeNode(NK::Bin, "+", {VarNode(c), IntNode(1)})}};
-        body.insert(body.end(), s.Body.begin(), s.Body.end());
+        const std::vector<Stmt> body = CountedBody(i, s);
         const std::string test = c + " < " + std::to_string(s.To);
         if (L == Lang::Pascal)
           Block(i, body, "while " + test + " do ", ";");
@@ -1193,10 +1189,7 @@ class Writer {
       case SK::Repeat: {
         // c := 0; repeat c := c + 1; body until c >= K
         const std::string& c = s.Name;
-        Line(i, Assignment(c, "0"));
-        std::vector<Stmt> body{
-            Stmt{SK::Assign, c, MakeNode(NK::Bin, "+", {VarNode(c), IntNode(1)})}};
-        body.insert(body.end(), s.Body.begin(), s.Body.end());
+        const std::vector<Stmt> body = CountedBody(i, s);
         const std::string k = std::to_string(s.To);
         if (L == Lang::Pascal) {
           Line(i, "repeat");

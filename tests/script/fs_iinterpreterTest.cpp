@@ -594,10 +594,7 @@ TEST_F(HostBindingTest, ArrayAndStringHelpers) {
 // changes the string (F assigns v), the character is read from and written
 // into the string as it stands then, as for a String variable.
 TEST(StringHelperTest, IndexThatChangesTheString) {
-  const struct {
-    const char* Language;
-    const char* Source;
-  } programs[] = {
+  scriptrun::ExpectEveryLanguageLogs("Qyz x", {
       {"PascalScript", R"(
 var v: Variant;
 function F: Integer; begin v := 'xyz'; Result := 1 end;
@@ -627,9 +624,7 @@ function F() { v = "xyz"; return 1; }
 v = "abc"; v[F()] = "Q"; Log(v);
 v = "abc"; Log(v[F()]);
 )"},
-  };
-  for (const auto& p : programs)
-    EXPECT_EQ(scriptrun::Runner().Run(p.Language, p.Source), "Qyz x") << p.Language;
+  });
 }
 
 }  // namespace
