@@ -1,9 +1,11 @@
 // Seeded random programs: each seed generates one program (arithmetic,
-// strings, loops with break and continue, routines with var parameters and
-// exits, try-except and try-finally with control flow inside, nested and
-// recursive routines, 2-D and 3-D arrays whose index expressions call
-// routines that read the same array), writes it in all four languages, runs
-// it and compares what it logs with what a model of the program logs.
+// strings and their characters, loops with break and continue, routines with
+// var parameters and exits, try-except and try-finally with control flow
+// inside, nested and recursive routines, 2-D and 3-D arrays whose index
+// expressions call routines that read the same array, members of a string
+// list held by a Variant and bound when they first run), writes it in all
+// four languages, runs it and compares what it logs with what a model of
+// the program logs.
 // VXN_RANDOM_SEEDS makes a longer run; a failure prints the seed, the
 // language and the program.
 #include <gtest/gtest.h>
@@ -27,7 +29,10 @@ using random_run::TSeedRange;
 // ---------------------------------------------------------------------------
 // Programs
 
-enum class NK { Int, Str, Var, Elem, Char, Bin, Neg, Call, Len, ToStr, Cat, Cmp, And, Or, Not };
+enum class NK {
+  Int, Str, Var, Elem, Char, Bin, Neg, Call, Len, ToStr, Cat, Cmp, And, Or, Not,
+  Count, Item  // of the string list
+};
 
 struct Node;
 using NodeP = std::shared_ptr<const Node>;
@@ -35,7 +40,7 @@ using NodeP = std::shared_ptr<const Node>;
 // An expression: an integer, a string or a condition.
 struct Node {
   NK Kind;
-  int64_t Value = 0;  // Int: the value; Call: 1 for "()" after no arguments
+  int64_t Value = 0;  // Int: the value; Call: 1 for "()" after no arguments; Count: 1 through GetL
   std::string Text;   // Str: the text; Var, Elem, Char, Call: the name; Bin, Cmp: the operator
   std::vector<NodeP> Kids;  // operands, indexes or arguments
 };
@@ -69,7 +74,9 @@ enum class SK {
   Continue,
   Exit,
   Return,
-  Call
+  Call,
+  Add,     // to the string list
+  SetItem  // of the string list
 };
 
 struct Stmt {
@@ -78,7 +85,7 @@ struct Stmt {
   SK Kind;
   std::string Name;          // target, loop variable, counter, raised message
   NodeP E;                   // value, condition, selector, logged value, call
-  std::vector<NodeP> Index;  // AssignElem, SetChar: the indexes
+  std::vector<NodeP> Index;  // AssignElem, SetChar, SetItem: the indexes
   std::vector<Stmt> Body;    // then part, loop body, try part, else part of a case
   std::vector<Stmt> Other;   // else part, handler
   std::string Op;            // Update: "+", "-", "*", "++" or "--"
@@ -114,6 +121,9 @@ struct Program {
   std::vector<std::string> Ints, Strs;  // globals
   std::vector<std::string> Variants;    // globals holding integers, declared Variant
   std::string Chars;                    // a global string of five characters, changed one at a time
+  // A Variant that holds a string list, made first and freed last by the
+  // main program; GetL returns it. Its members are bound when they first run.
+  std::string List;
   std::vector<ArrayDecl> Arrays;
   std::vector<Routine> Routines;  // Routines[0] is Wrap
   std::vector<Stmt> Main;
@@ -150,6 +160,7 @@ class Model {
 
   // What the program logs, as the test's runner reports it.
   std::string Run() {
+    List = {"x", "y"};
     try {
       ExecList(P.Main);
     } catch (const Raised& r) {
@@ -195,6 +206,10 @@ class Model {
   void SetChar(const std::string& name, size_t at, const std::string& value) {
     if (!value.empty()) Slot(name).S[at] = value[0];
   }
+  size_t ListIndex(int64_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= List.size()) throw Rejected();
+    return static_cast<size_t>(index);
+  }
   std::vector<int64_t> Indexes(const std::vector<NodeP>& index) {
     std::vector<int64_t> values;
     for (const NodeP& e : index) values.push_back(Eval(*e).I);
@@ -230,6 +245,10 @@ class Model {
       case NK::Neg: return Value{false, -Eval(*n.Kids[0]).I, {}};
       case NK::Call: return Call(n);
       case NK::Len: return Value{false, static_cast<int64_t>(Eval(*n.Kids[0]).S.size()), {}};
+      case NK::Count:
+        if (n.Value) Step();  // GetL runs
+        return Value{false, static_cast<int64_t>(List.size()), {}};
+      case NK::Item: return Value{true, 0, List[ListIndex(Eval(*n.Kids[0]).I)]};
       case NK::ToStr: return Value{true, 0, std::to_string(Eval(*n.Kids[0]).I)};
       case NK::Cat: {
         std::string s = Eval(*n.Kids[0]).S;
@@ -273,6 +292,9 @@ class Model {
       if (r.Params[a].ByRef && argument.Kind == NK::Elem) {
         elements[a] = Offset(argument.Text, Indexes(argument.Kids));
         frame[r.Params[a].Name] = Value{false, Arrays[argument.Text][elements[a]], {}};
+      } else if (r.Params[a].ByRef && argument.Kind == NK::Item) {
+        elements[a] = ListIndex(Eval(*argument.Kids[0]).I);
+        frame[r.Params[a].Name] = Value{true, 0, List[elements[a]]};
       } else if (r.Params[a].ByRef && argument.Kind == NK::Char) {
         elements[a] = CharOffset(argument.Text, Eval(*argument.Kids[0]).I);
         frame[r.Params[a].Name] = Value{true, 0, Slot(argument.Text).S.substr(elements[a], 1)};
@@ -303,6 +325,8 @@ class Model {
         Slot(target.Text) = v;
       else if (target.Kind == NK::Char)
         SetChar(target.Text, elements[a], v.S);
+      else if (target.Kind == NK::Item)
+        List[elements[a]] = v.S;
       else
         Arrays[target.Text][elements[a]] = v.I;
     }
@@ -356,6 +380,16 @@ class Model {
       case SK::SetChar: {
         const std::string v = Eval(*s.E).S;
         SetChar(s.Name, CharOffset(s.Name, Eval(*s.Index[0]).I), v);
+        return kNormal;
+      }
+      case SK::Add: {
+        List.push_back(Eval(*s.E).S);
+        if (List.size() > 100) throw Rejected();
+        return kNormal;
+      }
+      case SK::SetItem: {
+        std::string v = Eval(*s.E).S;
+        List[ListIndex(Eval(*s.Index[0]).I)] = std::move(v);
         return kNormal;
       }
       case SK::AssignElem: {
@@ -443,6 +477,7 @@ class Model {
   const Program& P;
   std::map<std::string, const Routine*> Routines;
   std::map<std::string, std::vector<int64_t>> Arrays;
+  std::vector<std::string> List;
   Frame Globals;
   std::vector<Frame> Frames;
   std::string Output;
@@ -467,6 +502,7 @@ class Generator {
     const int variants = Pick(3);
     for (int i = 0; i < variants; ++i) P.Variants.push_back("v" + std::to_string(i));
     P.Chars = "c0";
+    P.List = "L0";
     for (int i = 0; i < arrays; ++i) {
       ArrayDecl a{"a" + std::to_string(i), {}};
       const int dims = 2 + Pick(2);
@@ -625,7 +661,7 @@ class Generator {
   // ---- expressions
 
   NodeP GenInt(Scope& s, int depth) {
-    const int choice = Pick(depth > 0 ? 10 : 3);
+    const int choice = Pick(depth > 0 ? 11 : 3);
     switch (choice) {
       case 0: return IntNode(Pick(15) - 4);
       case 1:
@@ -655,14 +691,16 @@ class Generator {
         if (functions.empty()) return IntNode(Pick(9));
         return CallNode(s, Any(functions), depth - 1);
       }
-      default: return MakeNode(NK::Len, {}, {GenStr(s, depth - 1)});
+      case 9: return MakeNode(NK::Len, {}, {GenStr(s, depth - 1)});
+      default: return MakeNode(NK::Count, P.List, {}, Chance(40));
     }
   }
 
   NodeP GenStr(Scope& s, int depth) {
-    switch (Pick(depth > 0 ? 6 : 2)) {
+    switch (Pick(depth > 0 ? 7 : 2)) {
       case 0: return MakeNode(NK::Str, Word());
       case 5: return CharNode(s, depth - 1);
+      case 6: return ItemNode(s, depth - 1);
       case 1: return VarNode(Any(s.Strs));
       case 2: return MakeNode(NK::ToStr, {}, {GenInt(s, depth - 1)});
       default:
@@ -695,6 +733,15 @@ class Generator {
     return MakeNode(NK::Char, P.Chars, {index});
   }
 
+  // An item of the string list, at Wrap of any integer expression and the
+  // list's count.
+  NodeP ItemNode(Scope& s, int depth) {
+    NodeP count = MakeNode(NK::Count, P.List, {}, Chance(30));
+    NodeP index = depth < 0 ? IntNode(Pick(2))
+                            : MakeNode(NK::Call, "Wrap", {GenInt(s, depth), count});
+    return MakeNode(NK::Item, P.List, {index});
+  }
+
   // An element of an array; an index is a constant or Wrap of any integer
   // expression (which may read the same array, or call a routine that does).
   NodeP Element(Scope& s, int depth) {
@@ -719,8 +766,10 @@ class Generator {
       if (a == 0 && routine.Recursive) {
         args.push_back(firstArgument ? firstArgument : IntNode(Pick(3)));
       } else if (p.ByRef) {
-        if (p.IsString && Chance(30))
+        if (p.IsString && Chance(20))
           args.push_back(CharNode(s, depth));
+        else if (p.IsString && Chance(20))
+          args.push_back(ItemNode(s, depth));
         else if (p.IsString)
           args.push_back(VarNode(Any(s.Strs)));
         else if (Chance(30))
@@ -767,6 +816,13 @@ class Generator {
           return Assign(target, e);
         }
         case 2: {
+          if (Chance(30)) {
+            // L.Add(t), or L[i] := t
+            const bool add = Chance(40);
+            Stmt st{add ? SK::Add : SK::SetItem, P.List, GenStr(s, 2)};
+            if (!add) st.Index = ItemNode(s, 2)->Kids;
+            return st;
+          }
           const std::string target = Any(s.Strs);
           NodeP e = GenStr(s, 2);
           if (Chance(40)) e = MakeNode(NK::Cat, "+", {VarNode(target), e});
@@ -922,6 +978,8 @@ class Generator {
       case SK::Update:
       case SK::AssignElem:
       case SK::SetChar:
+      case SK::Add:
+      case SK::SetItem:
       case SK::Log:
       case SK::Call:
       case SK::Break:
@@ -976,10 +1034,35 @@ class Writer {
   std::string Quote(const std::string& s) const {
     return L == Lang::Pascal ? "'" + s + "'" : "\"" + s + "\"";
   }
-  static std::string Join(const std::vector<std::string>& items, const char* separator = ", ") {
+  static std::string Join(const std::vector<std::string>& items, const char* separator = ", ",
+                          const std::string& last = {}) {
     std::string s;
     for (const std::string& i : items) s += (s.empty() ? "" : separator) + i;
+    if (!last.empty()) s += (s.empty() ? "" : separator) + last;
     return s;
+  }
+
+  // The main program: the string list is made with two items first and
+  // freed in a finally part around the rest.
+  void Main(int i) {
+    const std::string& l = P.List;
+    if (L == Lang::Pascal)
+      Line(i, l + " := TStringList.Create;");
+    else
+      Line(i, Simple(l + " = new TStringList"));
+    Line(i, Simple(l + ".Add(" + Quote("x") + ")"));
+    Line(i, Simple(l + ".Add(" + Quote("y") + ")"));
+    const std::string free = Simple(l + (CLike() ? ".Free()" : ".Free"));
+    if (CLike()) {
+      Block(i, P.Main, "try ", "");
+      Line(i, "finally { " + free + " }");
+    } else {
+      Line(i, "try");
+      List(i + 1, P.Main);
+      Line(i, "finally");
+      Line(i + 1, free);
+      Line(i, L == Lang::Pascal ? "end;" : "end try");
+    }
   }
 
   // ---- expressions
@@ -1031,6 +1114,8 @@ class Writer {
         if (n.Kids.empty()) return CLike() || n.Value ? n.Text + "()" : n.Text;
         return n.Text + "(" + Args(n.Kids) + ")";
       case NK::Len: return "Length(" + Expr(*n.Kids[0]) + ")";
+      case NK::Count: return n.Value ? (CLike() ? "GetL()" : "GetL") + std::string(".Count") : n.Text + ".Count";
+      case NK::Item: return n.Text + "[" + Expr(*n.Kids[0]) + "]";
       case NK::ToStr: return "IntToStr(" + Expr(*n.Kids[0]) + ")";
       case NK::Neg: return "(-" + Bracketed(*n.Kids[0]) + ")";
       case NK::Not:
@@ -1115,7 +1200,9 @@ class Writer {
         }
         break;
       case SK::AssignElem:
-      case SK::SetChar: Line(i, Assignment(s.Name + "[" + Args(s.Index) + "]", Expr(*s.E))); break;
+      case SK::SetChar:
+      case SK::SetItem: Line(i, Assignment(s.Name + "[" + Args(s.Index) + "]", Expr(*s.E))); break;
+      case SK::Add: Line(i, Simple(s.Name + ".Add(" + Expr(*s.E) + ")")); break;
       case SK::Log: Line(i, Simple("Log(" + Expr(*s.E) + ")")); break;
       case SK::Call: Line(i, Simple(Expr(*s.E))); break;
       case SK::Raise: Line(i, Simple("RaiseException(" + Quote(s.Name) + ")")); break;
@@ -1297,7 +1384,7 @@ class Writer {
     Line(0, "var");
     Line(1, Join(P.Ints) + ": Integer;");
     Line(1, Join(P.Strs) + ", " + P.Chars + ": String;");
-    if (!P.Variants.empty()) Line(1, Join(P.Variants) + ": Variant;");
+    Line(1, Join(P.Variants, ", ", P.List) + ": Variant;");
     for (const ArrayDecl& a : P.Arrays) {
       std::vector<std::string> dims;
       for (int d : a.Dims) dims.push_back(std::to_string(d));
@@ -1305,8 +1392,12 @@ class Writer {
     }
     for (const Routine& r : P.Routines)
       if (r.Parent < 0) PascalRoutine(0, r);
+    Line(0, "function GetL: Variant;");
     Line(0, "begin");
-    List(1, P.Main);
+    Line(1, "Result := " + P.List + ";");
+    Line(0, "end;");
+    Line(0, "begin");
+    Main(1);
     Line(0, "end.");
   }
 
@@ -1331,12 +1422,13 @@ class Writer {
   void Cpp() {
     Line(0, "int " + Join(P.Ints) + ";");
     Line(0, "string " + Join(P.Strs) + ", " + P.Chars + ";");
-    if (!P.Variants.empty()) Line(0, "Variant " + Join(P.Variants) + ";");
+    Line(0, "Variant " + Join(P.Variants, ", ", P.List) + ";");
     Line(0, "int " + ArrayDeclarations() + ";");
     for (const Routine& r : P.Routines)
       if (r.Parent < 0) CppRoutine(r);
+    Line(0, "Variant GetL() { return " + P.List + "; }");
     Line(0, "{");
-    List(1, P.Main);
+    Main(1);
     Line(0, "}");
   }
 
@@ -1354,6 +1446,7 @@ class Writer {
     globals.insert(globals.end(), P.Strs.begin(), P.Strs.end());
     globals.insert(globals.end(), P.Variants.begin(), P.Variants.end());
     globals.push_back(P.Chars);
+    globals.push_back(P.List);
     return globals;
   }
   void JScript() {
@@ -1361,7 +1454,8 @@ class Writer {
     Line(0, "var " + Join(globals) + ", " + ArrayDeclarations() + ";");
     for (const Routine& r : P.Routines)
       if (r.Parent < 0) JScriptRoutine(0, r);
-    List(0, P.Main);
+    Line(0, "function GetL() { return " + P.List + "; }");
+    Main(0);
   }
 
   void BasicRoutine(int i, const Routine& r) {
@@ -1379,7 +1473,10 @@ class Writer {
     Line(0, "dim " + Join(globals) + ", " + ArrayDeclarations());
     for (const Routine& r : P.Routines)
       if (r.Parent < 0) BasicRoutine(0, r);
-    List(0, P.Main);
+    Line(0, "function GetL");
+    Line(1, "return " + P.List);
+    Line(0, "end function");
+    Main(0);
   }
 
   const Program& P;
