@@ -11,13 +11,11 @@
 
 namespace {
 
-// Late-bound designators are built, at their first run, by a fresh loader
+// Late-bound designators are resolved, when they run, by a fresh loader
 // over the designator's script.
-std::unique_ptr<TfsDesignator> RebuildDesignator(const TfsXMLItem& source, TfsScript* script) {
-  TfsXMLItem copy;
-  copy.CopyFrom(source);
-  TfsILParser loader(script);
-  return loader.BuildDesignator(&copy, script);
+void ResolveDesignator(TfsDesignator& designator, const Variant& value) {
+  TfsILParser loader(designator.OwnerScript);
+  loader.ResumeDesignator(designator, value);
 }
 
 }  // namespace
@@ -28,7 +26,7 @@ void InitializeScript() {
   done = true;
   InitializeForms();
   RegisterBuiltInGrammars();
-  fsSetDesignatorRebuilder(RebuildDesignator);
+  fsSetDesignatorResolver(ResolveDesignator);
   // Host modules in the order every script declares them.
   fs_isysrtti::Register();
   fs_iclassesrtti::Register();

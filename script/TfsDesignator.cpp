@@ -24,12 +24,34 @@ std::unordered_set<Integer>& ScriptCreated() {
   return handles;
 }
 
-TfsDesignatorRebuilder gRebuilder = nullptr;
+TfsDesignatorResolver gLateResolver = nullptr;
 
 // An argument's value; an expression is read at its root.
 Variant ArgumentValue(TfsCustomVariable* argument) {
   return argument->IsKind(fsKindExpression) ? static_cast<TfsExpression*>(argument)->Root()->GetValue()
                                             : argument->GetValue();
+}
+
+// An argument's or index's value: read (and recorded, when bound records),
+// or the value bound recorded for it.
+Variant TakeArgument(TfsBoundArguments* bound, TfsCustomVariable* argument) {
+  if (!bound) return ArgumentValue(argument);
+  if (bound->Replay && bound->Next < bound->Values.size()) return bound->Values[bound->Next++];
+  Variant v = ArgumentValue(argument);
+  if (!bound->Replay) bound->Values.push_back(v);
+  return v;
+}
+
+// The designator a var argument is read and assigned through, when it has
+// index or argument values to keep between the two: an element of an array
+// or of a string, or a walk over links. nullptr for a variable, a call or
+// anything that cannot be assigned.
+TfsDesignator* BindableDesignator(TfsCustomVariable* argument) {
+  if (!argument->IsKind(fsKindExpression)) return nullptr;
+  auto* e = static_cast<TfsExpression*>(argument);
+  TfsDesignator* d = e->RootDesignator();
+  if (!d || e->ReadOnly || d->Kind == dkVariable || d->Kind == dkRoutineCall) return nullptr;
+  return d;
 }
 
 // One stack per thread serves every call. A call's argument values wait on
@@ -84,6 +106,18 @@ class CallFrame {
   // The value param is to get. Reading it may have run script code, which
   // used the stack above this frame and left it as it found it.
   void AddArgument(TfsParamItem* param, Variant value) { FStack.Push(param, std::move(value)); }
+  // A var argument read through its designator, whose index and argument
+  // values are kept until the value goes back.
+  // Mended: the value went back through the designator's index expressions
+  // run anew after the call, so their routines ran twice and a changed
+  // index (P(a[i]) with P changing i, or a[F]) wrote another element.
+  void AddBoundArgument(TfsParamItem* param, TfsDesignator* designator) {
+    const size_t index = FStack.Top() - FMark;
+    FBound.emplace_back();
+    FBound.back().first = index;
+    Variant value = designator->ReadBound(FBound.back().second);
+    FStack.Push(param, std::move(value));
+  }
   // Saves the locals of item when it is a running routine, then stores the
   // waiting values into their parameters (plainly: no parameter class has
   // a SetValue of its own).
@@ -119,7 +153,11 @@ class CallFrame {
       // Taken off the stack first: setting the argument may run script
       // code, which may grow the stack under a pointer into it.
       const Variant value = std::move(entry->Value);
-      link->Arguments(static_cast<Integer>(a))->SetValue(value);
+      TfsCustomVariable* argument = link->Arguments(static_cast<Integer>(a));
+      if (TfsBoundArguments* bound = Bound(a))
+        static_cast<TfsExpression*>(argument)->RootDesignator()->WriteBound(*bound, value);
+      else
+        argument->SetValue(value);
     }
   }
 
@@ -133,11 +171,18 @@ class CallFrame {
     FSaved = kNone;
   }
 
+  TfsBoundArguments* Bound(size_t argument) {
+    for (auto& [index, bound] : FBound)
+      if (index == argument) return &bound;
+    return nullptr;
+  }
+
   static constexpr size_t kNone = static_cast<size_t>(-1);
   FrameStack& FStack;
   size_t FMark;
   size_t FArguments = 0;
   size_t FSaved = kNone;
+  std::vector<std::pair<size_t, TfsBoundArguments>> FBound;  // by argument index
 };
 
 size_t CheckedCharIndex(const std::string& s, const Variant& index) {
@@ -161,8 +206,8 @@ void fsForgetScriptCreated(const TObject* object) {
   if (object) ScriptCreated().erase(ObjectToHandle(object));
 }
 
-TfsDesignatorRebuilder fsSetDesignatorRebuilder(TfsDesignatorRebuilder rebuilder) {
-  return std::exchange(gRebuilder, rebuilder);
+TfsDesignatorResolver fsSetDesignatorResolver(TfsDesignatorResolver resolver) {
+  return std::exchange(gLateResolver, resolver);
 }
 
 // ---------------------------------------------------------------------------
@@ -260,32 +305,68 @@ std::unique_ptr<TfsDesignator> TfsDesignator::Specialise(std::unique_ptr<TfsDesi
   return special;
 }
 
-void TfsDesignator::Rebuild() {
-  if (!gRebuilder) throw Exception("Late-bound designators cannot be resolved without a program loader");
-  std::unique_ptr<TfsXMLItem> source = std::move(PendingSource);
-  std::unique_ptr<TfsDesignator> built = gRebuilder(*source, OwnerScript);
-  Borrow(*built);
+void TfsDesignator::MakeLateBound() {
+  Kind = dkGeneral;
+  IndexExpression = nullptr;
+  IndexList = nullptr;
+  LinkedItem = nullptr;
+  TypeCode = fvtVariant;
+  TypeName.clear();
+  ReadOnly = false;
 }
 
-Variant TfsDesignator::GetValue() {
-  if (PendingSource) Rebuild();
-  return Evaluate(false, Variant());
+void TfsDesignator::DropLinksFrom(Integer count) {
+  while (ItemCount() > count) {
+    std::unique_ptr<TObject> link(FItems.back());
+    FItems.pop_back();
+  }
 }
 
-void TfsDesignator::SetValue(const Variant& value) {
-  if (PendingSource) Rebuild();
-  Evaluate(true, value);
+Variant TfsDesignator::GetValue() { return Evaluate(false, Variant()); }
+
+void TfsDesignator::SetValue(const Variant& value) { Evaluate(true, value); }
+
+Variant TfsDesignator::ReadBound(TfsBoundArguments& bound) {
+  bound.Replay = false;
+  return Access(false, Variant(), &bound);
 }
 
-Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
+void TfsDesignator::WriteBound(TfsBoundArguments& bound, const Variant& value) {
+  bound.Replay = true;
+  bound.Next = 0;
+  Access(true, value, &bound);
+}
+
+Variant TfsDesignator::Access(bool assign, const Variant& value, TfsBoundArguments* bound) {
+  return Evaluate(assign, value, bound);
+}
+
+Variant TfsDesignator::Evaluate(bool assign, const Variant& value, TfsBoundArguments* bound) {
   static const Variant null = Null();
   Variant current = null;
-  const Integer n = ItemCount();
   TfsCustomVariable* previous = nullptr;
-  for (Integer i = 0; i < n; ++i) {
+  // Mended: a late-bound designator walks the links it has and then has the
+  // rest resolved against the value they gave, so routines on the way run
+  // once; it stays late-bound while that value is Null, which is an error.
+  // It was rebuilt whole from its source, and dropped for good (doing
+  // nothing ever after) when the rebuild still found Null or had to call a
+  // routine on the way.
+  for (Integer i = 0;;) {
+    if (!EvaluateLinks(i, assign, value, current, previous, bound)) return current;
+    if (!gLateResolver)
+      throw Exception("Late-bound designators cannot be resolved without a program loader");
+    gLateResolver(*this, current);
+  }
+}
+
+bool TfsDesignator::EvaluateLinks(Integer& i, bool assign, const Variant& value, Variant& current,
+                                  TfsCustomVariable*& previous, TfsBoundArguments* bound) {
+  const Integer n = ItemCount();
+  const bool pending = PendingSource != nullptr;
+  for (; i < n; ++i) {
     auto* link = static_cast<TfsDesignatorItem*>(FItems[static_cast<size_t>(i)]);
     TfsCustomVariable* item = link->Resolved;
-    const bool last = i == n - 1;
+    const bool last = i == n - 1 && !pending;
     if (item->IsKind(fsKindDesignator)) {
       current = item->GetValue();
       previous = item;
@@ -300,8 +381,10 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
         const bool isExpression = argument->IsKind(fsKindExpression);
         frame.AddArgument(item->Params(a), Variant(isExpression ? static_cast<TfsExpression*>(argument)->SourceText
                                                                 : std::string()));
+      } else if (!bound && item->Params(a)->ByReference && BindableDesignator(argument)) {
+        frame.AddBoundArgument(item->Params(a), BindableDesignator(argument));
       } else {
-        frame.AddArgument(item->Params(a), ArgumentValue(argument));
+        frame.AddArgument(item->Params(a), TakeArgument(bound, argument));
       }
     }
     frame.Enter(item);
@@ -322,7 +405,7 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value) {
     if (!item->MacroParams) frame.ReturnVarArguments(link);
     previous = item;
   }
-  return current;
+  return pending;
 }
 
 // ---------------------------------------------------------------------------
@@ -338,7 +421,8 @@ void TfsRoutineCallDesignator::Prepare() {
     TfsCustomVariable* argument = link->Arguments(a);
     TfsExpressionNode* root =
         argument->IsKind(fsKindExpression) ? static_cast<TfsExpression*>(argument)->Root() : nullptr;
-    FArguments.push_back({routine->Params(a), argument, root});
+    TfsDesignator* bound = routine->Params(a)->ByReference ? BindableDesignator(argument) : nullptr;
+    FArguments.push_back({routine->Params(a), argument, root, bound});
     FVarArguments = FVarArguments || routine->Params(a)->ByReference;
   }
   FPrepared = true;
@@ -350,8 +434,12 @@ Variant TfsRoutineCallDesignator::GetValue() {
   auto* link = static_cast<TfsDesignatorItem*>(FItems[0]);
   auto* routine = static_cast<TfsProcVariable*>(link->Resolved);
   CallFrame frame;
-  for (const Argument& a : FArguments)
-    frame.AddArgument(a.Param, a.Root ? a.Root->GetValue() : a.Item->GetValue());
+  for (const Argument& a : FArguments) {
+    if (a.Bound)
+      frame.AddBoundArgument(a.Param, a.Bound);
+    else
+      frame.AddArgument(a.Param, a.Root ? a.Root->GetValue() : a.Item->GetValue());
+  }
   frame.Enter(routine);
   routine->ResultWanted = ResultWanted;
   Variant result = routine->TfsProcVariable::GetValue();
@@ -364,36 +452,49 @@ Variant TfsVariableDesignator::GetValue() { return LinkedItem->GetValue(); }
 
 void TfsVariableDesignator::SetValue(const Variant& value) { LinkedItem->SetValue(value); }
 
-Variant TfsStringDesignator::GetValue() {
-  auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
-  const size_t at = CheckedCharIndex(variable->Str(), IndexExpression->GetValue());
-  return Variant(std::string(1, variable->Str()[at]));
-}
+Variant TfsStringDesignator::GetValue() { return Access(false, Variant(), nullptr); }
 
-void TfsStringDesignator::SetValue(const Variant& value) {
+void TfsStringDesignator::SetValue(const Variant& value) { Access(true, value, nullptr); }
+
+Variant TfsStringDesignator::Access(bool assign, const Variant& value, TfsBoundArguments* bound) {
   auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
-  const size_t at = CheckedCharIndex(variable->Str(), IndexExpression->GetValue());
-  if (variable->ReadOnly) return;
+  const size_t at = CheckedCharIndex(variable->Str(), TakeArgument(bound, IndexExpression));
+  if (!assign) return Variant(std::string(1, variable->Str()[at]));
   const std::string c = VarToStr(value);
-  if (!c.empty()) variable->SetCharAt(at, c[0]);
+  if (!variable->ReadOnly && !c.empty()) variable->SetCharAt(at, c[0]);
+  return Variant();
 }
 
-TfsCustomHelper* TfsArrayDesignator::PrepareHelper() {
+TfsCustomHelper* TfsArrayDesignator::PrepareHelper(TfsBoundArguments* bound) {
   TfsCustomVariable* array = Links(0)->Resolved;
   TfsCustomVariable* linked = array->LinkedItem;
   if (!linked || !linked->IsKind(fsKindHelper))
     throw Exception(Format("Array %s has no element access", {array->Name}));
   auto* helper = static_cast<TfsCustomHelper*>(linked);
+  // Mended: every index is read before any is stored. The array's one helper
+  // took each index as soon as it was read, so a later index that used the
+  // same array (a[1, a[2, 0]], or a[1, F] with F reading a[2, 2]) moved the
+  // earlier ones and the wrong element was read or written.
+  CallFrame frame;
+  const Integer args = std::min(helper->Count(), IndexList->ItemCount());
+  for (Integer a = 0; a < args; ++a)
+    frame.AddArgument(helper->Params(a), TakeArgument(bound, IndexList->Arguments(a)));
+  frame.Enter(helper);
   helper->ParentItem = array;
   helper->OwnerScript = OwnerScript;
-  const Integer args = std::min(helper->Count(), IndexList->ItemCount());
-  for (Integer a = 0; a < args; ++a) helper->Params(a)->SetValue(IndexList->Arguments(a)->GetValue());
   return helper;
 }
 
-Variant TfsArrayDesignator::GetValue() { return PrepareHelper()->GetValue(); }
+Variant TfsArrayDesignator::GetValue() { return Access(false, Variant(), nullptr); }
 
-void TfsArrayDesignator::SetValue(const Variant& value) { PrepareHelper()->SetValue(value); }
+void TfsArrayDesignator::SetValue(const Variant& value) { Access(true, value, nullptr); }
+
+Variant TfsArrayDesignator::Access(bool assign, const Variant& value, TfsBoundArguments* bound) {
+  TfsCustomHelper* helper = PrepareHelper(bound);
+  if (!assign) return helper->GetValue();
+  helper->SetValue(value);
+  return Variant();
+}
 
 // ---------------------------------------------------------------------------
 // TfsSetExpression

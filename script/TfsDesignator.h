@@ -43,6 +43,14 @@ enum TfsDesignatorKind : Byte {
   dkRoutineCall = 4,
 };
 
+// The argument and index values one reading of a designator took, in the
+// order it took them; assigning with them reaches the element that was read.
+struct TfsBoundArguments {
+  std::vector<Variant> Values;
+  size_t Next = 0;
+  bool Replay = false;  // values are taken from Values instead of read
+};
+
 class TfsDesignator : public TfsCustomVariable {
   VXN_DECLARE_CLASS(TfsDesignator)
 
@@ -67,6 +75,13 @@ class TfsDesignator : public TfsCustomVariable {
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
 
+  // A var argument: reads the designator, recording the argument and index
+  // values it takes; WriteBound assigns to it with those values, so the
+  // value comes back to the element that was read, without its index
+  // expressions running again.
+  Variant ReadBound(TfsBoundArguments& bound);
+  void WriteBound(TfsBoundArguments& bound, const Variant& value);
+
   // The item that reading and assigning the designator reads and assigns
   // straight: the variable of a variable designator, or a parameter named
   // alone; nullptr when the links must be walked.
@@ -77,14 +92,32 @@ class TfsDesignator : public TfsCustomVariable {
   TfsCustomVariable* IndexExpression = nullptr;  // dkStringChar: owned by link 1
   TfsDesignatorItem* IndexList = nullptr;        // dkArrayElement: link 1
   // A copy of the program element whose resolution waits for a run-time
-  // value (late binding); resolved at the first evaluation.
+  // value (late binding): its children from PendingFrom on are resolved
+  // when the links before them first give a value that is not Null.
   std::unique_ptr<TfsXMLItem> PendingSource;
+  Integer PendingFrom = 0;
+  // The loader's mode the designator was built in (plain, constructor call,
+  // delete); a late-bound designator is finished in it.
+  Byte BuildMode = 0;
+
+  // The shape of a late-bound designator: a general one, typed Variant, as
+  // the expressions around it were typed when it was compiled.
+  void MakeLateBound();
+  // Frees the links from index count on.
+  void DropLinksFrom(Integer count);
 
  protected:
+  // Reads the designator, or assigns value to it, taking argument and index
+  // values through bound when it is given.
+  virtual Variant Access(bool assign, const Variant& value, TfsBoundArguments* bound);
   // Walks the links; reads the last one, or assigns value to it.
-  Variant Evaluate(bool assign, const Variant& value);
-  // Resolves a late-bound designator once, against the values current now.
-  void Rebuild();
+  Variant Evaluate(bool assign, const Variant& value, TfsBoundArguments* bound = nullptr);
+
+ private:
+  // Walks the links from i on (i ends past them) with the value and item
+  // of the link before; true when links still wait for resolution.
+  bool EvaluateLinks(Integer& i, bool assign, const Variant& value, Variant& current,
+                     TfsCustomVariable*& previous, TfsBoundArguments* bound);
 };
 
 // A single variable: read and written straight on it (LinkedItem).
@@ -114,6 +147,7 @@ class TfsRoutineCallDesignator : public TfsDesignator {
     TfsParamItem* Param;
     TfsCustomVariable* Item;
     TfsExpressionNode* Root;
+    TfsDesignator* Bound;  // a var argument read and assigned with its index values kept
   };
   void Prepare();
   std::vector<Argument> FArguments;
@@ -129,6 +163,9 @@ class TfsStringDesignator : public TfsDesignator {
   using TfsDesignator::TfsDesignator;
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
+
+ protected:
+  Variant Access(bool assign, const Variant& value, TfsBoundArguments* bound) override;
 };
 
 // An element of a declared array, through the array's helper.
@@ -140,8 +177,11 @@ class TfsArrayDesignator : public TfsDesignator {
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
 
+ protected:
+  Variant Access(bool assign, const Variant& value, TfsBoundArguments* bound) override;
+
  private:
-  TfsCustomHelper* PrepareHelper();
+  TfsCustomHelper* PrepareHelper(TfsBoundArguments* bound);
 };
 
 // Values and ranges of a bracketed list; a range a..b is stored as a, an
@@ -167,9 +207,8 @@ void fsMarkScriptCreated(const TObject* object);
 bool fsIsScriptCreated(const TObject* object);
 void fsForgetScriptCreated(const TObject* object);
 
-// Rebuilds a late-bound designator from its program element in the given
-// script; installed by the program loader.
-using TfsDesignatorRebuilder = std::unique_ptr<TfsDesignator> (*)(const TfsXMLItem& source,
-                                                                  TfsScript* script);
-// Returns the rebuilder installed before.
-TfsDesignatorRebuilder fsSetDesignatorRebuilder(TfsDesignatorRebuilder rebuilder);
+// Resolves the links a late-bound designator waits for, given the value of
+// the links it has; installed by the program loader.
+using TfsDesignatorResolver = void (*)(TfsDesignator& designator, const Variant& value);
+// Returns the resolver installed before.
+TfsDesignatorResolver fsSetDesignatorResolver(TfsDesignatorResolver resolver);

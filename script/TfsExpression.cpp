@@ -569,6 +569,10 @@ void TfsExpression::SetRoot(TfsExpressionNode* root) {
 }
 
 
+TfsDesignator* TfsExpression::RootDesignator() const {
+  return FRootDesignator ? FRootDesignator->Designator() : nullptr;
+}
+
 void TfsExpression::SetValue(const Variant& value) {
   if (ReadOnly) return;
   if (FRootDesignator) FRootDesignator->Designator()->SetValue(value);

@@ -260,6 +260,8 @@ class TfsExpression : public TfsCustomExpression {
 
   TfsExpressionNode* Root() const { return FRoot; }
   TfsScript* Script() const { return FScript; }
+  // The designator the expression is made of alone, else nullptr.
+  TfsDesignator* RootDesignator() const;
 
   std::string SourceText;
   std::string Position;  // position given to the next node added

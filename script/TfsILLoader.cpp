@@ -723,6 +723,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
   auto d = std::make_unique<TfsDesignator>(script);
   d->SourcePosition = SetPosition(element);
   d->SourceUnit = CurrentUnit;
+  d->BuildMode = static_cast<Byte>(mode);
   Integer i = 0;
   const Integer n = element->Count();
 
@@ -750,14 +751,9 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
     if (!hidden) continue;
     if (hidden->TypeCode == fvtVariant) {
       if (script->LookupName(firstName)) break;
-      // Resolved when it first runs, against the object the with holds then.
-      d->PendingSource = std::make_unique<TfsXMLItem>();
-      d->PendingSource->CopyFrom(*element);
-      TfsXMLItem* withNode = new TfsXMLItem;
-      withNode->Name = "node";
-      withNode->Text = "text=\"" + EscapeScriptXml(*w) + "\" pos=\"" + EscapeScriptXml(first->Prop("pos")) + "\"";
-      d->PendingSource->InsertItem(0, withNode);
-      d->TypeCode = fvtVariant;
+      // A member of the object the with holds when the designator first runs.
+      d->AddLink(hidden, firstPos);
+      Defer(*d, element, 0, script);
       return d;
     }
     TfsClassVariable* cls = script->FindClass(hidden->TypeName);
@@ -773,7 +769,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
     item = new TfsVariable(firstName, "Variant", fvtVariant);
     TargetScript->AddItem(firstName, item);
   }
-  TfsDesignatorItem* link = d->AddLink(item, firstPos);
+  d->AddLink(item, firstPos);
   ++i;
 
   if (mode == dmConstructor) {
@@ -781,16 +777,31 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
     if (!cls) Fail(fsMessageText(SClassRequired));
     TfsCustomHelper* create = cls->FindMember("Create");
     if (!create) Fail(fsMessageText(SIdUndeclared) + "'Create'");
-    link = d->AddLink(create, firstPos);
+    d->AddLink(create, firstPos);
   }
 
+  if (!ResolveLinks(*d, element, i, script, nullptr)) {
+    Defer(*d, element, d->PendingFrom, script);
+    return d;
+  }
+  FinishDesignator(*d, element, script, 0);
+  return TfsDesignator::Specialise(std::move(d));
+}
+
+bool TfsILParser::ResolveLinks(TfsDesignator& d, TfsXMLItem* element, Integer from,
+                               TfsScript* script, const Variant* known) {
+  TfsDesignatorItem* link = d.Links(d.ItemCount() - 1);
   // Whether the current link still waits for the indexes of an indexed property.
   auto awaitingIndexes = [](TfsDesignatorItem* l) {
     auto* m = dynamic_cast<TfsMethodHelper*>(l->Resolved);
     return m && m->IsIndexedAccess && l->ItemCount() == 0 && !l->Indexed;
   };
+  // At run time only the value given decides; a later Variant link waits
+  // for its own value, which the designator reads on its way there.
+  const bool atRunTime = known != nullptr;
   std::string currentTypeName;  // type name of a Variant link that holds an object
-  for (; i < n; ++i) {
+  const Integer n = element->Count();
+  for (Integer i = from; i < n; ++i) {
     TfsXMLItem* child = element->Items(i);
     SetPosition(child);
     if (IsArgument(child)) {
@@ -812,7 +823,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
     if (dynamic_cast<TfsOLEHelper*>(prev)) {
       auto* ole = new TfsOLEHelper(name);
       script->AddItem("", ole);
-      link = d->AddLink(ole, child->Prop("pos"));
+      link = d.AddLink(ole, child->Prop("pos"));
       continue;
     }
     if (type == fvtVariant) {
@@ -820,35 +831,45 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
       // that calls a routine or a host method on the way is not run while
       // compiling (it could do anything, or never end): it is resolved at
       // its first run instead, as a Null value would be.
-      d->Finalise();
-      bool calls = false;
-      for (Integer k = 0; k < d->ItemCount(); ++k) {
-        TfsCustomVariable* r = d->Links(k)->Resolved;
-        if (dynamic_cast<TfsProcVariable*>(r) || dynamic_cast<TfsMethodHelper*>(r) ||
-            dynamic_cast<TfsOLEHelper*>(r))
-          calls = true;
-      }
-      // A value that cannot be read yet (a property of an object that is
-      // still nil) is resolved at the first run as well.
       Variant value = Null();
-      if (!calls) {
-        try {
-          value = d->GetValue();
-        } catch (const Exception&) {
-          value = Null();
+      if (known) {
+        value = *known;
+        known = nullptr;
+      } else if (atRunTime) {
+        d.PendingFrom = i;
+        return false;
+      } else {
+        d.Finalise();
+        bool calls = false;
+        for (Integer k = 0; k < d.ItemCount(); ++k) {
+          TfsCustomVariable* r = d.Links(k)->Resolved;
+          if (dynamic_cast<TfsProcVariable*>(r) || dynamic_cast<TfsMethodHelper*>(r) ||
+              dynamic_cast<TfsOLEHelper*>(r))
+            calls = true;
+        }
+        // A value that cannot be read yet (a property of an object that is
+        // still nil) is resolved at the first run as well.
+        if (!calls) {
+          try {
+            value = d.GetValue();
+          } catch (const Exception&) {
+            value = Null();
+          }
         }
       }
       if (VarIsNull(value) || VarIsEmpty(value)) {
-        d = std::make_unique<TfsDesignator>(script);
-        d->PendingSource = std::make_unique<TfsXMLItem>();
-        d->PendingSource->CopyFrom(*element);
-        d->TypeCode = fvtVariant;
-        return d;
+        // Mended: a member or index of a Null value is an error at run time;
+        // the designator was dropped and did nothing ever after.
+        if (atRunTime)
+          throw Exception(index ? std::string("Null value cannot be indexed")
+                                : "Null value has no member " + Quoted(name));
+        d.PendingFrom = i;
+        return false;
       }
       if (VarType(value) == varDispatch) {
         auto* ole = new TfsOLEHelper(name);
         script->AddItem("", ole);
-        link = d->AddLink(ole, child->Prop("pos"));
+        link = d.AddLink(ole, child->Prop("pos"));
         continue;
       }
       if (VarIsStr(value)) {
@@ -857,7 +878,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
         if (!index) Fail(fsMessageText(SIndexRequired));
         TfsCustomVariable* helper = script->LookupName("__ArrayHelper");
         if (!helper) Fail(fsMessageText(SIdUndeclared) + "'__ArrayHelper'");
-        link = d->AddLink(helper, child->Prop("pos"));
+        link = d.AddLink(helper, child->Prop("pos"));
         continue;
       } else {
         TObject* object = VarToObject(value);
@@ -878,7 +899,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
           member = cls->FindMember(name);
           if (!member) Fail(fsMessageText(SIdUndeclared) + Quoted(name));
         }
-        link = d->AddLink(member, child->Prop("pos"));
+        link = d.AddLink(member, child->Prop("pos"));
         link->Indexed = index;
         break;
       }
@@ -887,13 +908,13 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
         if (!index) Fail(fsMessageText(SStringError));
         TfsCustomVariable* helper = script->LookupName("__StringHelper");
         if (!helper) Fail(fsMessageText(SIdUndeclared) + "'__StringHelper'");
-        link = d->AddLink(helper, child->Prop("pos"));
+        link = d.AddLink(helper, child->Prop("pos"));
         link->Indexed = true;
         break;
       }
       case fvtArray: {
         if (!prev->LinkedItem) Fail(fsMessageText(SArrayRequired));
-        link = d->AddLink(prev->LinkedItem, child->Prop("pos"));
+        link = d.AddLink(prev->LinkedItem, child->Prop("pos"));
         link->Indexed = true;
         break;
       }
@@ -901,23 +922,63 @@ std::unique_ptr<TfsDesignator> TfsILParser::BuildDesignator(TfsXMLItem* element,
         Fail(fsMessageText(SArrayRequired));
     }
   }
+  return true;
+}
 
-  if (mode == dmDelete) {
-    d->Finalise();
-    if (d->TypeCode != fvtClass && d->TypeCode != fvtVariant) Fail(fsMessageText(SClassRequired));
+void TfsILParser::FinishDesignator(TfsDesignator& d, TfsXMLItem* element, TfsScript* script,
+                                   Integer checkFrom) {
+  if (d.BuildMode == dmDelete) {
+    d.Finalise();
+    if (d.TypeCode != fvtClass && d.TypeCode != fvtVariant) Fail(fsMessageText(SClassRequired));
     TfsClassVariable* object = script->FindClass("TObject");
     if (!object) Fail(fsMessageText(SUnknownType) + "'TObject'");
     TfsCustomHelper* freeMember = object->FindMember("Free");
     if (!freeMember) Fail(fsMessageText(SIdUndeclared) + "'Free'");
-    d->AddLink(freeMember, element->Prop("pos"));
+    d.AddLink(freeMember, element->Prop("pos"));
   }
-  d->Finalise();
-  CheckArguments(*d, script);
-  return TfsDesignator::Specialise(std::move(d));
+  d.Finalise();
+  CheckArguments(d, script, checkFrom);
 }
 
-void TfsILParser::CheckArguments(TfsDesignator& d, TfsScript* script) {
-  for (Integer i = 0; i < d.ItemCount(); ++i) {
+void TfsILParser::Defer(TfsDesignator& d, TfsXMLItem* element, Integer from, TfsScript* script) {
+  // The links resolved so far stay and run as they are; the rest waits.
+  CheckArguments(d, script, 0);
+  // The argument expressions still to come are built once now, so their
+  // errors show when compiling and their undeclared names are declared
+  // (where declarations are not required) in the program, not at run time.
+  for (Integer i = from; i < element->Count(); ++i)
+    if (IsArgument(element->Items(i))) BuildExpression(element->Items(i), script);
+  d.PendingSource = std::make_unique<TfsXMLItem>();
+  d.PendingSource->CopyFrom(*element);
+  d.PendingFrom = from;
+  d.MakeLateBound();
+}
+
+void TfsILParser::ResumeDesignator(TfsDesignator& d, const Variant& value) {
+  TfsScript* script = d.OwnerScript;
+  CurrentUnit = d.SourceUnit;
+  const Integer kept = d.ItemCount();
+  const Integer keptFrom = d.PendingFrom;
+  // A failed resolution leaves the designator as it was: pending, with the
+  // links it had.
+  ScopeExit rollback([&d, kept, keptFrom] {
+    d.DropLinksFrom(kept);
+    d.PendingFrom = keptFrom;
+    d.MakeLateBound();
+  });
+  if (ResolveLinks(d, d.PendingSource.get(), d.PendingFrom, script, &value)) {
+    FinishDesignator(d, d.PendingSource.get(), script, kept);
+    d.PendingSource.reset();
+  } else {
+    CheckArguments(d, script, kept);
+  }
+  // The expressions around it were typed with a Variant here.
+  d.MakeLateBound();
+  rollback.Dismiss();
+}
+
+void TfsILParser::CheckArguments(TfsDesignator& d, TfsScript* script, Integer from) {
+  for (Integer i = from; i < d.ItemCount(); ++i) {
     TfsDesignatorItem* link = d.Links(i);
     TfsCustomVariable* item = link->Resolved;
     if (!item || dynamic_cast<TfsDesignator*>(item)) continue;

@@ -55,6 +55,11 @@ class TfsILParser : public TObject {
   std::unique_ptr<TfsExpression> BuildExpression(TfsXMLItem* element, TfsScript* script);
   std::unique_ptr<TfsDesignator> BuildDesignator(TfsXMLItem* element, TfsScript* script,
                                                  TfsDesignatorMode mode = dmPlain);
+  // Resolves the links a late-bound designator still waits for, against the
+  // value its links so far have given now (run time). A Null value is an
+  // error; a later Variant link waits again. On an error the designator
+  // stays as it was.
+  void ResumeDesignator(TfsDesignator& d, const Variant& value);
   std::unique_ptr<TfsSetExpression> BuildSet(TfsXMLItem* element, TfsScript* script);
 
   // Hidden variables of the with statements being loaded, innermost last.
@@ -148,7 +153,19 @@ class TfsILParser : public TObject {
   static const TfsXMLItem* TypesOf(const TfsXMLItem* root);
   const TfsParser* SourceLines() const;
   void AddExpressionItems(TfsExpression& e, TfsXMLItem* element, TfsScript* script);
-  void CheckArguments(TfsDesignator& d, TfsScript* script);
+  // Resolves the designator's links from child from of element on, after
+  // the links d has; false when the rest waits for a run-time value
+  // (d.PendingFrom is where). known: the value of d's links at run time.
+  bool ResolveLinks(TfsDesignator& d, TfsXMLItem* element, Integer from, TfsScript* script,
+                    const Variant* known);
+  // The delete mode's last link, then the type and the argument checks of
+  // the links from checkFrom on.
+  void FinishDesignator(TfsDesignator& d, TfsXMLItem* element, TfsScript* script,
+                        Integer checkFrom);
+  // Makes d late-bound: the children of element from from on are resolved
+  // when it first runs.
+  void Defer(TfsDesignator& d, TfsXMLItem* element, Integer from, TfsScript* script);
+  void CheckArguments(TfsDesignator& d, TfsScript* script, Integer from);
   std::string SourceBetween(const std::string& pos, const std::string& pos1) const;
   // Makes the element's position the one errors report, when it has one;
   // returns it.

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "script/TfsDesignator.h"
 #include "script/TfsExpression.h"
@@ -35,6 +36,25 @@ bool Guarded(TfsStatement& s) {
 }
 
 bool LeaveLoop(const TfsScript* s) { return s->BreakRequested || s->ExitRequested; }
+
+void ClearFlowRequests(TfsScript* s) {
+  s->BreakRequested = s->ContinueRequested = s->ExitRequested = false;
+}
+
+// Mended: a loop's break and continue requests end with the loop, however it
+// is left. Only break was cleared, and only when the loop ended normally: a
+// continue standing beside a break or an exit, or a request that an
+// exception carried out of the loop, cut every later statement list of the
+// script short after its first statement.
+auto LoopRequestsEnd(TfsScript* s) {
+  return ScopeExit([s] { s->BreakRequested = s->ContinueRequested = false; });
+}
+
+// Mended: every round after the first announces the loop again and stops on
+// a stop request. A loop whose body announces nothing (an empty body, or
+// only break, continue or with) never reached the host, so its stop never
+// came and the run hung.
+bool NextRound(TfsStatement& loop) { return Guarded(loop); }
 
 Variant LoopValue(Int64 v) {
   if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<Integer>(v);
@@ -161,27 +181,28 @@ TfsRepeatStmt::~TfsRepeatStmt() = default;
 
 void TfsRepeatStmt::Execute() {
   if (!Guarded(*this)) return;
+  const auto end = LoopRequestsEnd(Script);
   for (;;) {
     TfsStatement::Execute();
     if (LeaveLoop(Script)) break;
     Script->ContinueRequested = false;
     const bool c = Test->Holds();
     // until: stop once the test holds; the while form: once it fails.
-    if (c == !WhileForm) break;
+    if (c == !WhileForm || !NextRound(*this)) break;
   }
-  Script->BreakRequested = false;
 }
 
 TfsWhileStmt::~TfsWhileStmt() = default;
 
 void TfsWhileStmt::Execute() {
   if (!Guarded(*this)) return;
+  const auto end = LoopRequestsEnd(Script);
   while (Test->Holds()) {
     TfsStatement::Execute();
     if (LeaveLoop(Script)) break;
     Script->ContinueRequested = false;
+    if (!NextRound(*this)) break;
   }
-  Script->BreakRequested = false;
 }
 
 TfsForStmt::~TfsForStmt() = default;
@@ -190,6 +211,7 @@ void TfsForStmt::Execute() {
   const Int64 start = StartExpr->GetValue().AsInt64();
   const Int64 limit = LimitExpr->GetValue().AsInt64();
   if (!Guarded(*this)) return;
+  const auto end = LoopRequestsEnd(Script);
   const bool run = CountsDown ? start >= limit : limit >= start;
   if (run) {
     for (Int64 i = start;; CountsDown ? --i : ++i) {
@@ -199,9 +221,9 @@ void TfsForStmt::Execute() {
       if (LeaveLoop(Script)) break;
       Script->ContinueRequested = false;
       if (i == limit) break;  // checked before stepping, so the limit never overflows
+      if (!NextRound(*this)) break;
     }
   }
-  Script->BreakRequested = false;
 }
 
 TfsVbForStmt::~TfsVbForStmt() = default;
@@ -211,6 +233,7 @@ void TfsVbForStmt::Execute() {
   const Variant limit = LimitExpr->GetValue();
   const Variant step = StepExpr ? StepExpr->GetValue() : Variant(1);
   if (!Guarded(*this)) return;
+  const auto end = LoopRequestsEnd(Script);
   const bool down = VarCmpLt(step, 0);
   while (down ? VarCmpGe(v, limit) : VarCmpLe(v, limit)) {
     LoopVariable->Value = v;
@@ -218,8 +241,8 @@ void TfsVbForStmt::Execute() {
     if (LeaveLoop(Script)) break;
     Script->ContinueRequested = false;
     v = VarAdd(v, step);
+    if (!NextRound(*this)) break;
   }
-  Script->BreakRequested = false;
 }
 
 TfsCppForStmt::TfsCppForStmt(TfsScript* script, std::string_view pos, std::string_view unit)
@@ -231,6 +254,7 @@ TfsCppForStmt::~TfsCppForStmt() = default;
 
 void TfsCppForStmt::Execute() {
   if (!Guarded(*this)) return;
+  const auto end = LoopRequestsEnd(Script);
   InitPart->Execute();
   if (!Script->StopRequested) {
     while (Test->Holds()) {
@@ -238,9 +262,9 @@ void TfsCppForStmt::Execute() {
       if (LeaveLoop(Script)) break;
       Script->ContinueRequested = false;
       NextPart->Execute();
+      if (!NextRound(*this)) break;
     }
   }
-  Script->BreakRequested = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -264,23 +288,26 @@ void TfsTryStmt::Execute() {
   // the try part is set aside while it runs (only exit was, before, so a
   // break in the try part cut the finally part short) and stands again
   // afterwards, together with whatever the finally part requested itself.
-  auto runFinally = [this] {
-    const bool breakRequested = Script->BreakRequested;
-    const bool continueRequested = Script->ContinueRequested;
-    const bool exitRequested = Script->ExitRequested;
-    Script->BreakRequested = Script->ContinueRequested = Script->ExitRequested = false;
-    HandlerPart->Execute();
-    Script->BreakRequested = Script->BreakRequested || breakRequested;
-    Script->ContinueRequested = Script->ContinueRequested || continueRequested;
-    Script->ExitRequested = Script->ExitRequested || exitRequested;
-  };
   try {
     TfsStatement::Execute();
   } catch (...) {
-    runFinally();
+    // Mended: while an exception passes, a break, continue or exit of the
+    // finally part is dropped: the exception goes on. The request stayed
+    // standing and cut the statement lists that ran after the exception was
+    // taken short after their first statement.
+    ClearFlowRequests(Script);
+    HandlerPart->Execute();
+    ClearFlowRequests(Script);
     throw;
   }
-  runFinally();
+  const bool breakRequested = Script->BreakRequested;
+  const bool continueRequested = Script->ContinueRequested;
+  const bool exitRequested = Script->ExitRequested;
+  ClearFlowRequests(Script);
+  HandlerPart->Execute();
+  Script->BreakRequested = Script->BreakRequested || breakRequested;
+  Script->ContinueRequested = Script->ContinueRequested || continueRequested;
+  Script->ExitRequested = Script->ExitRequested || exitRequested;
 }
 
 // ---------------------------------------------------------------------------

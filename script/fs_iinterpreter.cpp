@@ -182,16 +182,18 @@ Variant TfsProcVariable::GetValue() {
   while (mainProgram && !mainProgram->IsMainProgram) mainProgram = mainProgram->ParentScript;
   TfsScript* previousLocal = mainProgram ? mainProgram->RunningLocalScript : nullptr;
   if (mainProgram) mainProgram->RunningLocalScript = LocalScript;
+  // Mended: a break or continue the routine left standing (one outside any
+  // loop, or one an exception carried out of a loop) is cleared with exit
+  // and stop; it cut every later call of the routine short after its first
+  // statement.
   ScopeExit restore([&] {
-    LocalScript->ExitRequested = false;
-    LocalScript->StopRequested = false;
+    LocalScript->ClearRequests();
     LocalScript->IsRunning = false;
     if (mainProgram) mainProgram->RunningLocalScript = previousLocal;
     Running = wasRunning;
     --gCallDepth;
   });
-  LocalScript->ExitRequested = false;
-  LocalScript->StopRequested = false;
+  LocalScript->ClearRequests();
   LocalScript->IsRunning = true;
   // A routine's body is a plain statement list.
   LocalScript->MainBlock->TfsStatement::Execute();
@@ -432,22 +434,14 @@ bool TfsScript::CompileSource() {
 }
 
 void TfsScript::RunMainBlock() {
-  ExitRequested = false;
-  StopRequested = false;
+  ClearRequests();
   IsRunning = true;
   IsMainProgram = true;
-  auto reset = [this] {
-    ExitRequested = false;
-    StopRequested = false;
+  ScopeExit reset([this] {
+    ClearRequests();
     IsRunning = false;
-  };
-  try {
-    MainBlock->Execute();
-  } catch (...) {
-    reset();
-    throw;
-  }
-  reset();
+  });
+  MainBlock->Execute();
 }
 
 void TfsScript::StopRunning() {
@@ -1018,13 +1012,25 @@ size_t CheckedStringIndex(const std::string& s, const Variant& index) {
 
 }  // namespace
 
+// The string a character is taken from or put into.
+// Mended: a string held by a variable or parameter is taken as it stands
+// once the index has been read, as it is for a String variable. The value
+// read before the index was used, so an index expression that changed the
+// string (s[F] with F assigning s) read a character of the old string, and
+// writing put the old string back, losing the change.
+std::string TfsStringHelper::Text() const {
+  if (ParentItem && ParentItem->IsKind(static_cast<TfsItemKind>(fsKindVariable | fsKindParam)))
+    return VarToStr(ParentItem->Value);
+  return VarToStr(InstanceValue);
+}
+
 Variant TfsStringHelper::GetValue() {
-  const std::string s = VarToStr(InstanceValue);
+  const std::string s = Text();
   return Variant(std::string(1, s[CheckedStringIndex(s, Params(0)->GetValue())]));
 }
 
 void TfsStringHelper::SetValue(const Variant& value) {
-  std::string s = VarToStr(InstanceValue);
+  std::string s = Text();
   const size_t at = CheckedStringIndex(s, Params(0)->GetValue());
   const std::string c = VarToStr(value);
   if (c.empty()) return;

@@ -363,6 +363,11 @@ class TfsScript : public TComponent {
   // Running.
   void RunMainBlock();
   void StopRunning();
+  // Clears the break, continue, exit and stop requests: a run or a routine
+  // call starts and ends with none standing.
+  void ClearRequests() {
+    BreakRequested = ContinueRequested = ExitRequested = StopRequested = false;
+  }
   Variant CallRoutine(std::string_view name, const Variant& arguments);
   Variant CallRoutineByRef(std::string_view name, Variant& arguments);
   void RunLine(const std::string& unitName, const std::string& position);
@@ -525,6 +530,9 @@ class TfsStringHelper : public TfsCustomHelper {
   TfsStringHelper();
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
+
+ private:
+  std::string Text() const;
 };
 
 class TfsClassVariable : public TfsCustomVariable {

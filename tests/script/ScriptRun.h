@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,19 @@ class Runner {
   std::unique_ptr<TfsScript> Script;
   std::string Output;
 };
+
+// One program written in one of the languages.
+struct LanguageProgram {
+  const char* Language;
+  const char* Source;
+};
+
+// Runs each program; each must log expected.
+inline void ExpectEveryLanguageLogs(const std::string& expected,
+                                    std::initializer_list<LanguageProgram> programs) {
+  for (const LanguageProgram& p : programs)
+    EXPECT_EQ(Runner().Run(p.Language, p.Source), expected) << p.Language;
+}
 
 // The value a PascalScript expression logs.
 inline std::string Eval(const std::string& expression) {

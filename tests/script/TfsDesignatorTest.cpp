@@ -7,6 +7,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "script/fs_xml.h"
 #include "tests/script/ScriptBuild.h"
+#include "tests/script/ScriptRun.h"
 
 using namespace scriptbuild;
 
@@ -185,23 +186,255 @@ TEST_F(DesignatorTest, ConstructorCallsMarkTheirObjects) {
   delete made;
 }
 
-int gRebuilds = 0;
+// a[i, j] = i * 10 + j and b[i, j, k] = i * 100 + j * 10 + k; F reads
+// a[2, 2] and gives 0. Each later index uses the same array, directly or
+// through F, before the element is read or written.
+TEST(ArrayDesignatorTest, IndexesThatUseTheSameArray) {
+  scriptrun::ExpectEveryLanguageLogs("10 10 99 20 120 7 0", {
+      {"PascalScript", R"(
+var a: array[0..3, 0..3] of Integer; b: array[0..2, 0..2, 0..2] of Integer; i, j, k: Integer;
+function F: Integer; begin Result := a[2, 2] - 22 end;
+begin
+  for i := 0 to 3 do for j := 0 to 3 do a[i, j] := i * 10 + j;
+  for i := 0 to 2 do for j := 0 to 2 do for k := 0 to 2 do b[i, j, k] := i * 100 + j * 10 + k;
+  Log(a[1, F]); Log(a[1, a[2, 0] - 20]);
+  a[1, F] := 99; Log(a[1, 0]); Log(a[2, 0]);
+  Log(b[1, 2, b[0, 0, 1] - 1]);
+  b[1, 2, b[0, 0, 1] - 1] := 7; Log(b[1, 2, 0]); Log(b[0, 0, 0]);
+end.)"},
+      {"C++Script", R"(
+int a[4, 4], b[3, 3, 3], i, j, k;
+int F() { return a[2, 2] - 22; }
+{
+  for (i = 0; i < 4; i++) for (j = 0; j < 4; j++) a[i, j] = i * 10 + j;
+  for (i = 0; i < 3; i++) for (j = 0; j < 3; j++) for (k = 0; k < 3; k++) b[i][j][k] = i * 100 + j * 10 + k;
+  Log(a[1, F()]); Log(a[1][a[2][0] - 20]);
+  a[1, F()] = 99; Log(a[1, 0]); Log(a[2, 0]);
+  Log(b[1, 2, b[0, 0, 1] - 1]);
+  b[1, 2, b[0, 0, 1] - 1] = 7; Log(b[1, 2, 0]); Log(b[0, 0, 0]);
+})"},
+      {"BasicScript", R"(
+dim a[4, 4], b[3, 3, 3]
+function F
+  return a[2, 2] - 22
+end function
+for i = 0 to 3
+  for j = 0 to 3
+    a[i, j] = i * 10 + j
+    for k = 0 to 2
+      if (i < 3) and (j < 3) then b[i, j, k] = i * 100 + j * 10 + k
+    next
+  next
+next
+Log(a[1, F]) : Log(a[1, a[2, 0] - 20])
+a[1, F] = 99 : Log(a[1, 0]) : Log(a[2, 0])
+Log(b[1, 2, b[0, 0, 1] - 1])
+b[1, 2, b[0, 0, 1] - 1] = 7 : Log(b[1, 2, 0]) : Log(b[0, 0, 0])
+)"},
+      {"JScript", R"(
+var a[4, 4], b[3, 3, 3];
+function F() { return a[2, 2] - 22; }
+for (i = 0; i < 4; i++) for (j = 0; j < 4; j++) a[i, j] = i * 10 + j;
+for (i = 0; i < 3; i++) for (j = 0; j < 3; j++) for (k = 0; k < 3; k++) b[i, j, k] = i * 100 + j * 10 + k;
+Log(a[1, F()]); Log(a[1, a[2, 0] - 20]);
+a[1, F()] = 99; Log(a[1, 0]); Log(a[2, 0]);
+Log(b[1, 2, b[0, 0, 1] - 1]);
+b[1, 2, b[0, 0, 1] - 1] = 7; Log(b[1, 2, 0]); Log(b[0, 0, 0]);
+)"},
+  });
+}
+
+// A var argument that is an element comes back to the element it was read
+// from: its index expressions run once, before the call. F counts its calls;
+// P changes the index variable i.
+TEST(ArrayDesignatorTest, VarArgumentsComeBackToTheirElement) {
+  scriptrun::ExpectEveryLanguageLogs("F 11 2 15 6 F 11 2", {
+      {"PascalScript", R"(
+var a: array[4] of Integer; b: array[3, 3] of Integer; n, i: Integer; v: Variant;
+function F: Integer; begin n := n + 1; Log('F'); Result := n end;
+procedure P(var x: Integer); begin x := x + 10; i := 2 end;
+begin
+  n := 0; a[1] := 1; a[2] := 2;
+  P(a[F]); Log(a[1]); Log(a[2]);
+  b[1, 1] := 5; b[1, 2] := 6; i := 1;
+  P(b[1, i]); Log(b[1, 1]); Log(b[1, 2]);
+  v := VarArrayCreate([0, 3], 12); v[1] := 1; v[2] := 2; n := 0;
+  P(v[F]); Log(v[1]); Log(v[2]);
+end.)"},
+      {"C++Script", R"(
+int a[4], b[3, 3], n, i; Variant v;
+int F() { n = n + 1; Log("F"); return n; }
+void P(int &x) { x = x + 10; i = 2; }
+{
+  n = 0; a[1] = 1; a[2] = 2;
+  P(a[F()]); Log(a[1]); Log(a[2]);
+  b[1, 1] = 5; b[1, 2] = 6; i = 1;
+  P(b[1, i]); Log(b[1, 1]); Log(b[1, 2]);
+  v = VarArrayCreate([0, 3], 12); v[1] = 1; v[2] = 2; n = 0;
+  P(v[F()]); Log(v[1]); Log(v[2]);
+})"},
+      {"BasicScript", R"(
+dim a[4], b[3, 3], n, i, v
+function F
+  n = n + 1
+  Log("F")
+  return n
+end function
+sub P(byref x)
+  x = x + 10
+  i = 2
+end sub
+n = 0 : a[1] = 1 : a[2] = 2
+P(a[F]) : Log(a[1]) : Log(a[2])
+b[1, 1] = 5 : b[1, 2] = 6 : i = 1
+P(b[1, i]) : Log(b[1, 1]) : Log(b[1, 2])
+v = VarArrayCreate([0, 3], 12) : v[1] = 1 : v[2] = 2 : n = 0
+P(v[F]) : Log(v[1]) : Log(v[2])
+)"},
+      {"JScript", R"(
+var a[4], b[3, 3], n, i, v;
+function F() { n = n + 1; Log("F"); return n; }
+function P(&x) { x = x + 10; i = 2; }
+n = 0; a[1] = 1; a[2] = 2;
+P(a[F()]); Log(a[1]); Log(a[2]);
+b[1, 1] = 5; b[1, 2] = 6; i = 1;
+P(b[1, i]); Log(b[1, 1]); Log(b[1, 2]);
+v = VarArrayCreate([0, 3], 12); v[1] = 1; v[2] = 2; n = 0;
+P(v[F()]); Log(v[1]); Log(v[2]);
+)"},
+  });
+}
+
+// A member call or an index of a Variant that is Null when compiled waits
+// for a value: while it is Null (or no object), the designator is an error
+// and stays waiting; once it has a value, it works. A member of a
+// routine's result runs the routine once per use.
+TEST(LateBoundDesignatorTest, WaitsForAValueAndRunsItsRoutinesOnce) {
+  scriptrun::ExpectEveryLanguageLogs("null bad 2 null a c 2 2 2", {
+      {"PascalScript", R"(
+var sl, v: Variant; n: Integer;
+procedure AddIt; begin sl.Add('x') end;
+function F: Variant; begin n := n + 1; Result := sl end;
+begin
+  try AddIt except Log('null') end;
+  sl := 5;
+  try AddIt except Log('bad') end;
+  sl := TStringList.Create;
+  AddIt; AddIt;
+  Log(sl.Count);
+  try Log(v[1]) except Log('null') end;
+  v := 'abc';
+  Log(v[1]); Log(v[3]);
+  Log(F.Count); Log(F.Count); Log(n);
+  sl.Free;
+end.)"},
+      {"C++Script", R"(
+Variant sl, v; int n;
+void AddIt() { sl.Add("x"); }
+Variant F() { n = n + 1; return sl; }
+{
+  try { AddIt(); } except { Log("null"); }
+  sl = 5;
+  try { AddIt(); } except { Log("bad"); }
+  sl = new TStringList;
+  AddIt(); AddIt();
+  Log(sl.Count);
+  try { Log(v[1]); } except { Log("null"); }
+  v = "abc";
+  Log(v[1]); Log(v[3]);
+  Log(F().Count); Log(F().Count); Log(n);
+  delete sl;
+})"},
+      {"BasicScript", R"(
+dim sl, v, n = 0
+sub AddIt
+  sl.Add("x")
+end sub
+function F
+  n = n + 1
+  return sl
+end function
+try
+  AddIt
+catch
+  Log("null")
+end try
+sl = 5
+try
+  AddIt
+catch
+  Log("bad")
+end try
+sl = new TStringList
+AddIt : AddIt
+Log(sl.Count)
+try
+  Log(v[1])
+catch
+  Log("null")
+end try
+v = "abc"
+Log(v[1]) : Log(v[3])
+Log(F.Count) : Log(F.Count) : Log(n)
+delete sl
+)"},
+      {"JScript", R"(
+var sl, v, n = 0;
+function AddIt() { sl.Add("x"); }
+function F() { n = n + 1; return sl; }
+try { AddIt(); } except { Log("null"); }
+sl = 5;
+try { AddIt(); } except { Log("bad"); }
+sl = new TStringList;
+AddIt(); AddIt();
+Log(sl.Count);
+try { Log(v[1]); } except { Log("null"); }
+v = "abc";
+Log(v[1]); Log(v[3]);
+Log(F().Count); Log(F().Count); Log(n);
+delete sl;
+)"},
+  });
+  scriptrun::Runner r;
+  EXPECT_EQ(r.Run("JScript", "var sl; sl.Add(\"x\");"), "raised: Null value has no member 'Add'");
+  EXPECT_EQ(r.Run("JScript", "var v; Log(v[1]);"), "raised: Null value cannot be indexed");
+  // An undeclared name in the arguments still to be resolved is declared
+  // when compiling.
+  EXPECT_EQ(r.Run("JScript",
+                  "var sl; sl = new TStringList; Log(sl.Count); sl.Add(y); Log(sl.Count); delete sl;"),
+            "0 1");
+}
+
+int gResolves = 0;
 
 TEST_F(DesignatorTest, LateBindingResolvesOnceAtFirstUse) {
-  TfsVariable* x = AddVar(s, "x", "Integer", fvtInt, 3);
-  const TfsDesignatorRebuilder loader = fsSetDesignatorRebuilder([](const TfsXMLItem& source, TfsScript* script) {
-    ++gRebuilds;
-    EXPECT_EQ(source.Name, "dsgn");
-    return Dsgn(*script, {{script->LookupName("x")}});
-  });
+  // v.Size, with v a Variant: the link to v runs, then the rest is resolved
+  // against the value v gave.
+  TfsVariable* v = AddVar(s, "v", "Variant", fvtVariant, VarFromObject(&first));
+  static TObject* object = nullptr;
+  static TfsCustomVariable* size = nullptr;
+  object = &first;
+  size = Member("Size");
+  const TfsDesignatorResolver loader =
+      fsSetDesignatorResolver([](TfsDesignator& d, const Variant& value) {
+        ++gResolves;
+        EXPECT_EQ(VarToObject(value), object);
+        d.AddLink(size);
+        d.PendingSource.reset();
+      });
   TfsDesignator late(&s);
+  late.AddLink(v);
   late.PendingSource = std::make_unique<TfsXMLItem>();
   late.PendingSource->Name = "dsgn";
+  late.PendingFrom = 1;
+  late.MakeLateBound();
+  first.Size = 3;
   EXPECT_EQ(late.GetValue(), 3);
   late.SetValue(4);
-  EXPECT_EQ(x->GetValue(), 4);
-  EXPECT_EQ(gRebuilds, 1);
-  fsSetDesignatorRebuilder(loader);
+  EXPECT_EQ(first.Size, 4);
+  EXPECT_EQ(gResolves, 1);
+  EXPECT_EQ(late.TypeCode, fvtVariant);
+  fsSetDesignatorResolver(loader);
 }
 
 }  // namespace

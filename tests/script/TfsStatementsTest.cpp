@@ -6,6 +6,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "tests/script/ScriptBuild.h"
+#include "tests/script/ScriptRun.h"
 
 using namespace scriptbuild;
 
@@ -273,7 +274,7 @@ TEST_F(StatementsTest, RunLineAndStopRunning) {
     std::vector<std::string>* Positions;
     void OnRunLine(TfsScript*, const std::string&, const std::string& pos) {
       Positions->push_back(pos);
-      if (Positions->size() == 6) Script->StopRunning();
+      if (Positions->size() == 7) Script->StopRunning();
     }
   } host{&s, &positions};
   s.OnRunLine = TfsRunLineEvent(&host, &Host::OnRunLine);
@@ -292,8 +293,9 @@ TEST_F(StatementsTest, RunLineAndStopRunning) {
   s.MainBlock->Add(Log(s, {std::string("after")}));
   Run();
   EXPECT_EQ(log, "0 1 ");
-  // The with statement announces nothing; the stop came before "after".
-  EXPECT_EQ(positions, (std::vector<std::string>{"2:1", "3:3", "1:1", "3:3", "1:1", "3:3"}));
+  // The loop announces itself again before each further round; the with
+  // statement announces nothing; the stop came before "after".
+  EXPECT_EQ(positions, (std::vector<std::string>{"2:1", "3:3", "1:1", "2:1", "3:3", "1:1", "2:1"}));
   EXPECT_EQ(with->WithVariable->GetValue(), 2);
   EXPECT_FALSE(s.StopRequested);
   EXPECT_FALSE(s.IsRunning);
@@ -341,6 +343,200 @@ TEST_F(StatementsTest, RoutinesCalledByTheHost) {
   EXPECT_EQ(log, "9 ");
   Variant tooMany = VarArrayOf({1, 2, 3});
   EXPECT_THROW(s.CallRoutine("SetFive", tooMany), EListError);
+}
+
+// Break, continue and exit requests end with the loop or routine they belong
+// to: none outlives it, also when an exception leaves it, so the statements
+// after it all run. P's finally part asks for continue while an exception
+// passes; Q's asks for exit; R asks for continue outside any loop; the for
+// loop is left by a break beside a continue; the while loop by an exception
+// beside a break.
+TEST(FlowRequestsTest, NoRequestOutlivesItsLoopOrRoutine) {
+  const char* const expected =
+      "p caught p p-end p p-end q-caught q-handled q-end r r r-end 1 w-caught w-handled end";
+  scriptrun::ExpectEveryLanguageLogs(expected, {
+      {"PascalScript", R"(
+var i: Integer;
+procedure P(fail: Boolean);
+var k: Integer;
+begin
+  Log('p');
+  for k := 1 to 1 do try if fail then RaiseException('x') finally continue end;
+  Log('p-end');
+end;
+procedure Q;
+begin
+  try
+    try RaiseException('y') finally Exit end;
+  except
+    Log('q-caught'); Log('q-handled');
+  end;
+  Log('q-end');
+end;
+procedure R(skip: Boolean);
+begin
+  Log('r'); if skip then continue; Log('r-end');
+end;
+begin
+  try P(True) except Log('caught') end;
+  P(False); P(False); Q; R(True); R(False);
+  for i := 1 to 3 do try continue finally break end;
+  Log(i);
+  try
+    while True do try RaiseException('z') finally break end;
+  except
+    Log('w-caught'); Log('w-handled');
+  end;
+  Log('end');
+end.)"},
+      {"C++Script", R"(
+int i;
+void P(bool fail) {
+  int k;
+  Log("p");
+  for (k = 1; k <= 1; k++) try { if (fail) RaiseException("x"); } finally { continue; }
+  Log("p-end");
+}
+void Q() {
+  try {
+    try { RaiseException("y"); } finally { exit; }
+  } except { Log("q-caught"); Log("q-handled"); }
+  Log("q-end");
+}
+void R(bool skip) { Log("r"); if (skip) continue; Log("r-end"); }
+{
+  try { P(true); } except { Log("caught"); }
+  P(false); P(false); Q(); R(true); R(false);
+  for (i = 1; i <= 3; i++) try { continue; } finally { break; }
+  Log(i);
+  try {
+    while (true) try { RaiseException("z"); } finally { break; }
+  } except { Log("w-caught"); Log("w-handled"); }
+  Log("end");
+})"},
+      {"BasicScript", R"(
+sub P(fail)
+  Log("p")
+  for k = 1 to 1
+    try
+      if fail then RaiseException("x")
+    finally
+      continue
+    end try
+  next
+  Log("p-end")
+end sub
+sub Q
+  try
+    try
+      RaiseException("y")
+    finally
+      exit
+    end try
+  catch
+    Log("q-caught") : Log("q-handled")
+  end try
+  Log("q-end")
+end sub
+sub R(skip)
+  Log("r") : if skip then continue
+  Log("r-end")
+end sub
+try
+  P(True)
+catch
+  Log("caught")
+end try
+P(False) : P(False) : Q : R(True) : R(False)
+for i = 1 to 3
+  try
+    continue
+  finally
+    break
+  end try
+next
+Log(i)
+try
+  while True
+    try
+      RaiseException("z")
+    finally
+      break
+    end try
+  wend
+catch
+  Log("w-caught") : Log("w-handled")
+end try
+Log("end")
+)"},
+      {"JScript", R"(
+function P(fail) {
+  Log("p");
+  for (k = 1; k <= 1; k++) try { if (fail) RaiseException("x"); } finally { continue; }
+  Log("p-end");
+}
+function Q() {
+  try {
+    try { RaiseException("y"); } finally { return; }
+  } except { Log("q-caught"); Log("q-handled"); }
+  Log("q-end");
+}
+function R(skip) { Log("r"); if (skip) continue; Log("r-end"); }
+try { P(true); } except { Log("caught"); }
+P(false); P(false); Q(); R(true); R(false);
+for (i = 1; i <= 3; i++) try { continue; } finally { break; }
+Log(i);
+try {
+  while (true) try { RaiseException("z"); } finally { break; }
+} except { Log("w-caught"); Log("w-handled"); }
+Log("end");
+)"},
+  });
+}
+
+// A host stops a run from its run-line hook. Loops whose bodies announce
+// nothing stop too: each round announces the loop. Going counts its calls
+// and ends the loop itself after 100000 rounds, so a loop that misses the
+// stop still ends, and then logs "after".
+TEST(FlowRequestsTest, EveryLoopRoundHonoursAStop) {
+  constexpr int kStopAt = 50;
+  const scriptrun::LanguageProgram programs[] = {
+      {"PascalScript", "begin while Going do begin end; Log('after') end."},
+      {"PascalScript", "begin repeat until not Going; Log('after') end."},
+      {"PascalScript", "begin while Going do continue; Log('after') end."},
+      {"PascalScript", "var i: Integer; begin for i := 1 to 100000 do ; Log('after') end."},
+      {"C++Script", "{ while (Going()) {} Log(\"after\"); }"},
+      {"C++Script", "{ do {} while (Going()); Log(\"after\"); }"},
+      {"C++Script", "{ int i; for (i = 0; Going(); ) {} Log(\"after\"); }"},
+      {"BasicScript", "while Going\r\nwend\r\nLog(\"after\")\r\n"},
+      {"BasicScript", "do\r\nloop while Going\r\nLog(\"after\")\r\n"},
+      {"BasicScript", "for i = 1 to 100000\r\nnext\r\nLog(\"after\")\r\n"},
+      {"JScript", "while (Going()) {} Log(\"after\");"},
+      {"JScript", "do {} while (Going()); Log(\"after\");"},
+      {"JScript", "for (i = 0; Going(); ) {} Log(\"after\");"},
+  };
+  for (const auto& p : programs) {
+    scriptrun::Runner r;
+    int rounds = 0;
+    r.Script->DeclaredBy = fsDeclaredByModules;
+    r.Script->DeclareFunction("function Going: Boolean",
+                              [&rounds](TObject*, TClass, const std::string&, Variant&) -> Variant {
+                                return ++rounds < 100000;
+                              });
+    r.Script->DeclaredBy = fsDeclaredByScript;
+    struct Host {
+      TfsScript* Script;
+      int Lines = 0;
+      void OnRunLine(TfsScript*, const std::string&, const std::string&) {
+        if (++Lines == kStopAt) Script->StopRunning();
+      }
+    } host{r.Script.get()};
+    r.Script->OnRunLine = TfsRunLineEvent(&host, &Host::OnRunLine);
+    EXPECT_EQ(r.Run(p.Language, p.Source), "") << p.Language << ": " << p.Source;
+    EXPECT_EQ(host.Lines, kStopAt) << p.Language << ": " << p.Source;
+    EXPECT_LT(rounds, kStopAt) << p.Language << ": " << p.Source;
+    EXPECT_FALSE(r.Script->StopRequested);
+  }
 }
 
 }  // namespace

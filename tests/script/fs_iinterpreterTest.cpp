@@ -9,6 +9,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "tests/script/ScriptRun.h"
 
 VXN_ENUM(TPetKind, pkCat, pkDog, pkBird)
 
@@ -587,6 +588,43 @@ TEST_F(HostBindingTest, ArrayAndStringHelpers) {
   EXPECT_EQ(str->GetValue().AsString(), "bat");
   ch.Params(0)->SetValue(4);
   EXPECT_THROW(ch.GetValue(), ERangeError);
+}
+
+// A character of a string held by a Variant: when its index expression
+// changes the string (F assigns v), the character is read from and written
+// into the string as it stands then, as for a String variable.
+TEST(StringHelperTest, IndexThatChangesTheString) {
+  scriptrun::ExpectEveryLanguageLogs("Qyz x", {
+      {"PascalScript", R"(
+var v: Variant;
+function F: Integer; begin v := 'xyz'; Result := 1 end;
+begin
+  v := 'abc'; v[F] := 'Q'; Log(v);
+  v := 'abc'; Log(v[F]);
+end.)"},
+      {"C++Script", R"(
+Variant v;
+int F() { v = "xyz"; return 1; }
+{
+  v = "abc"; v[F()] = "Q"; Log(v);
+  v = "abc"; Log(v[F()]);
+})"},
+      {"BasicScript", R"(
+dim v
+function F
+  v = "xyz"
+  return 1
+end function
+v = "abc" : v[F] = "Q" : Log(v)
+v = "abc" : Log(v[F])
+)"},
+      {"JScript", R"(
+var v;
+function F() { v = "xyz"; return 1; }
+v = "abc"; v[F()] = "Q"; Log(v);
+v = "abc"; Log(v[F()]);
+)"},
+  });
 }
 
 }  // namespace
