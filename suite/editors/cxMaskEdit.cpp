@@ -269,6 +269,13 @@ std::string TcxCustomMaskEdit::WindowText() {
   return FMode && IsMasked() ? FMaskedText : TcxCustomTextEdit::WindowText();
 }
 
+std::string TcxCustomMaskEdit::TextToInsertInto() {
+  // Mended: an insertion overwrites positions of the masked text the user
+  // sees, not of the value text, which may lack the literals and holds
+  // spaces for the blanks.
+  return FMode && IsMasked() ? CurrentDisplayText() : TcxCustomTextEdit::TextToInsertInto();
+}
+
 bool TcxCustomMaskEdit::ApplyWindowText(const std::string& Text) {
   if (!IsMasked()) return TcxCustomTextEdit::ApplyWindowText(Text);
   AssignEditValueAndClick(Variant(Text));
@@ -427,6 +434,8 @@ void TcxCustomMaskEdit::EditKeyDown(Word& Key, TShiftState Shift) {
         break;
       }
       case VK_DELETE:
+        // A read-only editor's Shift+Delete is a copy: the default handling.
+        if (Shift.Contains(ssShift) && IsReadOnly()) break;
         if (!Shift.Contains(ssShift)) {
           if (!FMode->EraseSelection()) Key = 0;
         } else if (SelLength() == 0) {

@@ -213,6 +213,7 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
   void PasteFromClipboard() override;
   void DisplayValueToEditValue(const Variant& DisplayValue, Variant& AEditValue, bool AEditFocused) override;
   std::string WindowText() override;
+  std::string TextToInsertInto() override;
   bool ApplyWindowText(const std::string& Text) override;
   void AssignSelLength(Integer Value) override;
   void AssignSelStart(Integer Value) override;

@@ -47,17 +47,19 @@ void TcxMaskEditStandardMode::CompileMask(const std::string& Mask) {
 
 std::string TcxMaskEditStandardMode::EmptyMaskedText() { return FMask->EmptyValue(); }
 
-std::string TcxMaskEditStandardMode::FormatText(const std::string& Text) {
+// A value text goes back to its positions; any other text is fitted in.
+std::string TcxMaskEditStandardMode::FitText(const std::string& Text, bool ApplyCase) {
   std::string text = Text;
-  FMask->Format(text, true);
+  if (!FMask->FitValueText(text, ApplyCase)) FMask->Format(text, ApplyCase);
   return text;
 }
 
+std::string TcxMaskEditStandardMode::FormatText(const std::string& Text) { return FitText(Text, true); }
+
 std::string TcxMaskEditStandardMode::DisplayValueOf(const std::string& Text) {
   if (FMask->ItemCount() == 0) return Text;
-  std::string text = Text;
   // An editor's own character case does the converting then.
-  FMask->Format(text, Properties()->CharCase() == ecNormal);
+  std::string text = FitText(Text, Properties()->CharCase() == ecNormal);
   FMask->ValueText(text);
   return text;
 }

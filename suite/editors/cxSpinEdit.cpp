@@ -333,7 +333,7 @@ void TcxCustomSpinEdit::EditKeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
     }
   } else {
-    if (!ModifiedAfterEnter() && !QueryEditing()) return;
+    if (!QueryEditing()) return;
     SetHeldButton(kind + 1);
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     SpinStep(kind);
