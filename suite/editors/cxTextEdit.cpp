@@ -625,9 +625,10 @@ bool TcxCustomTextEdit::CheckInsertedText(const std::string& Text, std::string& 
     // The window's own paste keeps what fits of the text and no more.
     NewText = Chars(window, 0, selStart) + text;
     NewCaret = std::min(CodePointCount(NewText), maxLength);
-    // Nothing of a non-empty text would fit; a cut (empty text) removes
-    // the selection and always passes.
-    if (NewCaret < selStart || (NewCaret == selStart && !text.empty())) return false;
+    // Nothing of a non-empty text would fit.
+    // Mended: a cut (empty text) removes the selection and always passes,
+    // also where the selection starts past MaxLength.
+    if (!text.empty() && NewCaret <= selStart) return false;
     NewText += Chars(window, selStart + selLength);
     if (CodePointCount(NewText) > maxLength) NewText = Chars(NewText, 0, maxLength);
   } else {

@@ -247,6 +247,21 @@ TEST_F(TextEdit, TypedTextSurvivesAReadOnlySwitch) {
   }
 }
 
+// A text longer than MaxLength (set before MaxLength was lowered): a cut of
+// its tail cuts and copies; a paste there is refused.
+TEST_F(TextEdit, ACutPastMaxLengthCuts) {
+  edit->SetText("abcdef");
+  Props(edit)->SetMaxLength(3);
+  Focus(edit);
+  Clipboard()->SetAsText("xy");
+  edit->SetSelection(5, 1);
+  Press('V', false, true);
+  EXPECT_EQ(Shown(edit), "abcde[f]");
+  Press('X', false, true);
+  EXPECT_EQ(Shown(edit), "abcde[]");
+  EXPECT_EQ(Clipboard()->AsText(), "f");
+}
+
 // On a read-only editor the cut keys copy and keep the text, as a cut
 // message does.
 TEST_F(TextEdit, CutKeysOnAReadOnlyEditorCopy) {
