@@ -1,10 +1,14 @@
 #include "suite/editors/cxMaskEdit.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/forms/Clipbrd.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysParams.h"
 #include "platform/win/Windows.h"
@@ -252,6 +256,21 @@ void TcxCustomMaskEdit::ReapplyText() { ApplyDisplayValue(Variant(GetText())); }
 
 void TcxCustomMaskEdit::SendKey(Word Key) {
   auto sending = SetForScope(FSendingKey, true);
+  if (Key != VK_DELETE) {
+    SendKeyDownToEdit(this, Key);
+    return;
+  }
+  // Mended: a Delete a mode sends removes what the plain key removes. With
+  // the Shift or Ctrl the user holds (Shift+Delete, a shifted character) the
+  // window would take it for its cut, which comes back here without end, or
+  // for a word's deletion.
+  BYTE held[256];
+  GetKeyboardState(held);
+  BYTE plain[256];
+  std::copy(std::begin(held), std::end(held), std::begin(plain));
+  for (int key : {VK_SHIFT, VK_LSHIFT, VK_RSHIFT, VK_CONTROL, VK_LCONTROL, VK_RCONTROL}) plain[key] = 0;
+  SetKeyboardState(plain);
+  ScopeExit restore([&held] { SetKeyboardState(held); });
   SendKeyDownToEdit(this, Key);
 }
 
@@ -439,7 +458,12 @@ void TcxCustomMaskEdit::EditKeyDown(Word& Key, TShiftState Shift) {
         if (!Shift.Contains(ssShift)) {
           if (!FMode->EraseSelection()) Key = 0;
         } else if (SelLength() == 0) {
-          if (!FMode->Backspace()) Key = 0;
+          // Mended: Shift+Delete without a selection is a Backspace: its
+          // Shift extends no selection, and what a mode leaves to the default
+          // handling is a Backspace's deletion, not the window's cut.
+          FShiftHeld = false;
+          if (FMode->Backspace()) SendChar(8);
+          Key = 0;
         }
         break;
       case VK_HOME:

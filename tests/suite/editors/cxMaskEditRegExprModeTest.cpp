@@ -169,6 +169,36 @@ TEST_F(RegExprMaskEdit, PasteKeepsWhatMatchesAndCutRemovesTheSelection) {
   EXPECT_EQ(Clipboard()->AsText(), "23");
 }
 
+// A deletion the mode makes while the user holds Shift (Shift+Delete of a
+// selection, a shifted character typed over one) removes the selection; it
+// is no cut of the window's own.
+TEST_F(RegExprMaskEdit, DeletingWithShiftHeldRemovesTheSelection) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    Integer selStart, selLength;
+    bool shiftDelete;  // else B is typed
+    const char* shown;
+    const char* clipboard;
+  } const cases[] = {
+      {"Shift+Delete", "\\d+", 1, 2, true, "1[]4", "23"},
+      {"a shifted character, the tail dropped", "a\\d*|B[a-z]*", 0, 1, false, "B[]", "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mask(emkRegExpr, c.mask);
+    Focus(edit);
+    Type(c.shiftDelete ? "1234" : "a12");
+    Clipboard()->SetAsText("old");
+    edit->SetSelection(c.selStart, c.selLength);
+    c.shiftDelete ? Press(win::VK_DELETE, true) : Type("B");
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(Clipboard()->AsText(), c.clipboard);
+    edit->SetEditValue(Variant());
+    Props()->SetEditMask("");
+  }
+}
+
 TEST_F(RegExprMaskEdit, CaseInsensitiveInputTakesThePatternsSpelling) {
   Mask(emkRegExpr, "abc");
   Props()->SetCaseInsensitive(false);

@@ -284,6 +284,35 @@ TEST_F(MaskEdit, CutKeysOnAReadOnlyEditorCopy) {
   }
 }
 
+// Shift+Delete without a selection does what Backspace does, in the
+// standard and the regular-expression kinds.
+TEST_F(MaskEdit, ShiftDeleteWithoutASelectionIsABackspace) {
+  struct Case {
+    TcxEditMaskKind kind;
+    const char* mask;
+    const char* shown;
+  } const cases[] = {{emkStandard, "9999", "123[_]"}, {emkRegExpr, "\\d+", "123[]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    for (bool shiftDelete : {false, true}) {
+      Props()->LockChanges();
+      Props()->SetMaskKind(c.kind);
+      Props()->SetEditMask(c.mask);
+      Props()->UnlockChanges();
+      edit->SetEditValue(Variant());
+      Focus(edit);
+      Type("1234");
+      shiftDelete ? Press(win::VK_DELETE, true) : Press(win::VK_BACK);
+      EXPECT_EQ(Shown(), c.shown) << (shiftDelete ? "Shift+Delete" : "Backspace");
+      Type("5");
+      EXPECT_EQ(VarToStr(edit->InnerEdit()->EditValue()), "1235") << "typing goes on at the caret";
+      edit->SetEditValue(Variant());
+      Focus(other);
+      Props()->SetEditMask("");
+    }
+  }
+}
+
 // A mask that stores no literals and has a space literal: the value stored
 // on leaving holds what each editable position shows, and entering again
 // shows the same masked text.
