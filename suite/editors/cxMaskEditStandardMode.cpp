@@ -117,7 +117,12 @@ void TcxMaskEditStandardMode::RemaskPastedText() {
 
 bool TcxMaskEditStandardMode::EraseSelection() {
   const Integer selStart = SelStart();
-  const Integer selEnd = selStart + SelLength();
+  Integer selLength = SelLength();
+  // Mended: an empty caret inside the text (a Shift+arrow brought the
+  // selection back to its anchor) is the one-character cursor: Delete and
+  // Backspace blank the character under it instead of doing nothing.
+  if (selLength == 0 && selStart < CharCount(Text())) selLength = 1;
+  const Integer selEnd = selStart + selLength;
   for (Integer p = selStart; p < selEnd; ++p) {
     if (p >= FMask->ItemCount() || IsLiteral(p)) continue;
     const char32_t blank = BlankChar(p + 1);

@@ -284,6 +284,27 @@ TEST_F(MaskEdit, CutKeysOnAReadOnlyEditorCopy) {
   }
 }
 
+// A selection that Shift+Home brings back to its anchor leaves an empty
+// caret inside the text; Delete and Backspace blank the character under it
+// as they do under the one-character cursor.
+TEST_F(MaskEdit, DeleteAndBackspaceAtAnEmptyCaretBlankTheCharacterThere) {
+  Props()->SetEditMask("9999");
+  for (Word key : {win::VK_DELETE, win::VK_BACK}) {
+    SCOPED_TRACE(key == win::VK_DELETE ? "Delete" : "Backspace");
+    edit->SetEditValue(Variant());
+    Focus(edit);
+    Type("1234");
+    Press(win::VK_HOME);
+    Press(win::VK_END, true);
+    Press(win::VK_HOME, true);
+    EXPECT_EQ(Shown(), "[]1234");
+    Press(key);
+    EXPECT_EQ(Shown(), "[_]234");
+    Focus(other);
+  }
+  edit->SetEditValue(Variant());
+}
+
 // Shift+Delete without a selection does what Backspace does, in the
 // standard and the regular-expression kinds.
 TEST_F(MaskEdit, ShiftDeleteWithoutASelectionIsABackspace) {
