@@ -380,6 +380,10 @@ void TcxCustomMaskEdit::DblClick() {
 void TcxCustomMaskEdit::DoEnter() {
   if (IsMasked() && ActiveProperties()->AutoSelect()) FMode->PrepareForSelectAll();
   TcxCustomTextEdit::DoEnter();
+  // Mended: the inner edit, entered after the editor, selects its text only
+  // then; the mode takes the caret from the window again at its next step
+  // instead of working on the one it had before.
+  if (IsMasked()) FMode->UpdateCaretSelection();
 }
 
 void TcxCustomMaskEdit::KeyDown(Word& Key, TShiftState Shift) {

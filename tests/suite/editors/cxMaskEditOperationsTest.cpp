@@ -27,6 +27,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Windows.h"
+#include "tests/suite/editors/CodePoints.h"
 #include "tests/suite/editors/EditorOnFormFixture.h"
 #include "tests/support/RandomRun.h"
 
@@ -36,17 +37,8 @@ using random_run::RandomSeeds;
 using random_run::TSeedRange;
 using random_run::TStepLog;
 
-std::u32string Decode(const std::string& Text) {
-  std::u32string chars;
-  for (size_t pos = 0; pos < Text.size();) chars += Utf8Decode(Text, pos);
-  return chars;
-}
-
-std::string Encode(const std::u32string& Chars) {
-  std::string text;
-  for (char32_t c : Chars) text += Utf8Encode(c);
-  return text;
-}
+using code_points::Decode;
+using code_points::Encode;
 
 // The standard masks the test uses, read as the mask syntax says: one item
 // per position, literal or editable, with its case setting; the blank and
@@ -319,18 +311,16 @@ void MaskEditOperations::RunSeed(unsigned ASeed, int ASteps) {
         if (mask.Editable(i)) expected[i] = mask.blank;
     };
 
-    if (!focused) {
-      if (random(3) == 0) {
-        what = "set clipboard";
-        clipboard = clips[random(static_cast<int>(std::size(clips)))];
-        Clipboard()->SetAsText(clipboard);
-      } else {
-        what = "Tab in";
-        Press(win::VK_TAB);
-        focused = true;
-        modified = false;
-        text = expected = fromValue(value);
-      }
+    if (random(focused ? 20 : 3) == 0) {
+      what = "set clipboard";
+      clipboard = clips[random(static_cast<int>(std::size(clips)))];
+      Clipboard()->SetAsText(clipboard);
+    } else if (!focused) {
+      what = "Tab in";
+      Press(win::VK_TAB);
+      focused = true;
+      modified = false;
+      text = expected = fromValue(value);
     } else {
       switch (random(20)) {
         case 0:
@@ -434,10 +424,6 @@ void MaskEditOperations::RunSeed(unsigned ASeed, int ASteps) {
           break;
         }
         case 12:
-          what = "set clipboard";
-          clipboard = clips[random(static_cast<int>(std::size(clips)))];
-          Clipboard()->SetAsText(clipboard);
-          break;
         case 13:
         case 14: {
           const bool shift = random(2) == 1;

@@ -296,6 +296,37 @@ TEST_F(RegExprMaskEdit, AForcedPrefixIsShownAndCannotBeDeleted) {
   EXPECT_EQ(VarToStr(edit->InnerEdit()->EditValue()), "+7");
 }
 
+// Entering selects the whole text after the caret stood elsewhere; what is
+// typed then replaces the selection, and the completing kind keeps its
+// forced prefix.
+TEST_F(RegExprMaskEdit, TypingAfterEnteringReplacesTheSelectedText) {
+  struct Case {
+    TcxEditMaskKind kind;
+    const char* mask;
+    const char* typed;
+    const char* shown;
+  } const cases[] = {{emkRegExprEx, "'+7'\\d*", "577", "+71[]"},
+                     {emkRegExprEx, "\\d\\d-\\d\\d", "1234", "1[]"},
+                     {emkRegExpr, "\\d+", "577", "1[]"}};
+  Props()->SetAutoSelect(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    Mask(c.kind, c.mask);
+    Focus(edit);
+    Press(win::VK_END);
+    Type(c.typed);
+    Press(win::VK_HOME);
+    Press(win::VK_RIGHT);
+    Focus(other);
+    Focus(edit);
+    EXPECT_EQ(edit->SelLength(), static_cast<Integer>(edit->GetText().size())) << "all selected";
+    Type("1");
+    EXPECT_EQ(Shown(), c.shown);
+    edit->SetEditValue(Variant());
+    Props()->SetEditMask("");
+  }
+}
+
 // The properties keep one mode for showing values; it must follow a new
 // mask and a new kind instead of formatting with the one it was made for.
 TEST_F(RegExprMaskEdit, ShownValuesFollowAChangedMaskAndKind) {

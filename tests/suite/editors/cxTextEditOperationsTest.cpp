@@ -19,6 +19,7 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Input.h"
 #include "platform/win/Windows.h"
+#include "tests/suite/editors/CodePoints.h"
 #include "tests/suite/editors/EditorOnFormFixture.h"
 #include "tests/support/RandomRun.h"
 
@@ -28,17 +29,8 @@ using random_run::RandomSeeds;
 using random_run::TSeedRange;
 using random_run::TStepLog;
 
-std::u32string Decode(const std::string& Text) {
-  std::u32string chars;
-  for (size_t pos = 0; pos < Text.size();) chars += Utf8Decode(Text, pos);
-  return chars;
-}
-
-std::string Encode(const std::u32string& Chars) {
-  std::string text;
-  for (char32_t c : Chars) text += Utf8Encode(c);
-  return text;
-}
+using code_points::Decode;
+using code_points::Encode;
 
 // The editor's character case: ASCII letters only.
 std::u32string Cased(std::u32string Text, TEditCharCase Case) {
@@ -153,7 +145,11 @@ void TextEditOperations::RunSeed(unsigned ASeed, int ASteps) {
   for (int step = 0; step < ASteps; ++step) {
     std::string what;
     const int kind = random(m.focused ? 24 : 6);
-    if (!m.focused) {
+    if (kind == 2) {
+      what = "set clipboard";
+      m.clipboard = clips[random(6)];
+      Clipboard()->SetAsText(m.clipboard);
+    } else if (!m.focused) {
       switch (kind) {
         case 0:
         case 1:
@@ -166,11 +162,6 @@ void TextEditOperations::RunSeed(unsigned ASeed, int ASteps) {
             m.caret = m.text.size();
           }
           break;
-        case 2:
-          what = "set clipboard";
-          m.clipboard = clips[random(6)];
-          Clipboard()->SetAsText(m.clipboard);
-          break;
         default:
           break;
       }
@@ -179,8 +170,8 @@ void TextEditOperations::RunSeed(unsigned ASeed, int ASteps) {
       switch (kind) {
         case 0:
         case 1:
-        case 2:
-        case 3: {
+        case 3:
+        case 15: {
           const char32_t c = alphabet[static_cast<size_t>(random(static_cast<int>(alphabet.size())))];
           what = "type " + Utf8Encode(c);
           Type(Utf8Encode(c));
@@ -271,11 +262,6 @@ void TextEditOperations::RunSeed(unsigned ASeed, int ASteps) {
           if (!m.readOnly && m.InsertionFits(clip)) m.Replace(clip);
           break;
         }
-        case 15:
-          what = "set clipboard";
-          m.clipboard = clips[random(6)];
-          Clipboard()->SetAsText(m.clipboard);
-          break;
         case 16:
         case 17:
           what = "Tab out";
