@@ -355,6 +355,10 @@ void TcxCustomMaskEdit::InsertText(const std::string& Text) {
   }
   // The inserted run overwrites as many positions as it has characters.
   FMode->SetPastedLength(static_cast<Integer>(Utf8CharCount(Text.substr(0, Text.find('\0')))));
+  // Mended: the length belongs to this insertion alone; one left over (an
+  // insertion that left the text empty) placed the caret of the next text a
+  // mode was given.
+  ScopeExit over([this] { FMode->SetPastedLength(0); });
   FMode->BeforePaste();
   TcxCustomTextEdit::InsertText(Text);
   FMode->RemaskPastedText();

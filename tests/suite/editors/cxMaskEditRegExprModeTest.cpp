@@ -327,6 +327,27 @@ TEST_F(RegExprMaskEdit, TypingAfterEnteringReplacesTheSelectedText) {
   }
 }
 
+// A paste that left nothing is over: Escape then gives the value back with
+// the whole text selected, and what is typed replaces it.
+TEST_F(RegExprMaskEdit, TypingAfterAnEmptyPasteAndEscapeReplacesTheSelectedText) {
+  Props()->SetAutoSelect(true);
+  Mask(emkRegExpr, "[a-c]*\\d\\d");
+  edit->SetEditValue(Variant("98"));
+  Focus(edit);
+  Type("a");
+  Press(win::VK_DELETE, true);
+  Clipboard()->SetAsText("€");
+  Press('V', false, true);
+  EXPECT_EQ(Shown(), "[]");
+  EXPECT_EQ(edit->Mode()->PastedLength(), 0) << "the insertion is over";
+  Press(win::VK_HOME);
+  Press(win::VK_END, true);
+  Press(win::VK_ESCAPE);
+  EXPECT_EQ(Shown(), "[98]");
+  Type("5");
+  EXPECT_EQ(Shown(), "5[]");
+}
+
 // The properties keep one mode for showing values; it must follow a new
 // mask and a new kind instead of formatting with the one it was made for.
 TEST_F(RegExprMaskEdit, ShownValuesFollowAChangedMaskAndKind) {

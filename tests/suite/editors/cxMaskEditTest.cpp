@@ -228,7 +228,7 @@ TEST_F(MaskEdit, PasteOverwritesAsManyPositionsAsItHas) {
   edit->SetSelStart(4);
   edit->InsertText("11");
   EXPECT_EQ(Shown(edit), "987-11[6]");
-  EXPECT_EQ(edit->Mode()->PastedLength(), 2);
+  EXPECT_EQ(edit->Mode()->PastedLength(), 0) << "the insertion is over";
 }
 
 // A paste overwrites the positions at the caret of the masked text the user
