@@ -299,10 +299,10 @@ void MaskEditOperations::RunSeed(unsigned ASeed, int ASteps) {
     const size_t p = static_cast<size_t>(selStart), l = static_cast<size_t>(selLength);
     // Only the plain regular-expression kind and the standard masks have
     // an exact model; the completing kind is checked by its invariants.
-    bool exact = standard || regExpr->kind == emkRegExpr;
+    const bool exact = standard || regExpr->kind == emkRegExpr;
     std::u32string expected = text;
-    // The regular-expression kinds: Insert in place of the selection, the
-    // tail kept when it can still follow.
+    // The regular-expression kinds: the text before the caret stays, the
+    // tail after it is kept only when it can still follow.
     auto regExprEdit = [&](const std::u32string& Head, const std::u32string& Tail) {
       expected = viable(Head + Tail) ? Head + Tail : Head;
     };
@@ -487,6 +487,8 @@ void MaskEditOperations::RunSeed(unsigned ASeed, int ASteps) {
       fault = focused ? "not focused" : "focused";
     } else if (reports.size() != expectedReports) {
       fault = std::to_string(reports.size()) + " errors reported, the model " + std::to_string(expectedReports);
+    } else if (!reports.empty() && reports.back() != "The edit value is invalid") {
+      fault = "reported \"" + reports.back() + "\"";
     } else if (focused && shown != text) {
       fault = "shows \"" + Encode(shown) + "\", the model \"" + Encode(text) + "\"";
     } else if (focused && standard && !mask.Fits(shown)) {
