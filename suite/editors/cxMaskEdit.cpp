@@ -381,6 +381,14 @@ void TcxCustomMaskEdit::DblClick() {
   TcxCustomTextEdit::DblClick();
 }
 
+void TcxCustomMaskEdit::SelectWholeText() {
+  TcxCustomTextEdit::SelectWholeText();
+  // Mended: the window's select-all moves the caret past the mode (after
+  // Escape, an invalid text, a lookup); the mode takes it from the window
+  // again at its next step.
+  if (FMode && IsMasked()) FMode->UpdateCaretSelection();
+}
+
 void TcxCustomMaskEdit::DoEnter() {
   if (IsMasked() && ActiveProperties()->AutoSelect()) FMode->PrepareForSelectAll();
   TcxCustomTextEdit::DoEnter();

@@ -218,6 +218,7 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
   void AssignSelLength(Integer Value) override;
   void AssignSelStart(Integer Value) override;
   void InsertText(const std::string& Text) override;
+  void SelectWholeText() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;

@@ -348,6 +348,28 @@ TEST_F(RegExprMaskEdit, TypingAfterAnEmptyPasteAndEscapeReplacesTheSelectedText)
   EXPECT_EQ(Shown(), "5[]");
 }
 
+// Escape gives the value back with the whole text selected; Shift+Right
+// at its end leaves it so, and a cut or a character then replaces the
+// selection and keeps the forced prefix.
+TEST_F(RegExprMaskEdit, AfterEscapeTheSelectedTextIsReplacedAndThePrefixKept) {
+  Mask(emkRegExprEx, "'+7'\\d*");
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "Ctrl+X" : "typed");
+    edit->SetEditValue(Variant("+75"));
+    Focus(edit);
+    Press(win::VK_END);
+    Type("7");
+    Press(win::VK_ESCAPE);
+    EXPECT_EQ(Shown(), "[+75]");
+    Press(win::VK_RIGHT, true);
+    EXPECT_EQ(Shown(), "[+75]");
+    cut ? Press('X', false, true) : Type("1");
+    EXPECT_EQ(Shown(), cut ? "+7[]" : "+71[]");
+    edit->SetEditValue(Variant());
+    Focus(other);
+  }
+}
+
 // The properties keep one mode for showing values; it must follow a new
 // mask and a new kind instead of formatting with the one it was made for.
 TEST_F(RegExprMaskEdit, ShownValuesFollowAChangedMaskAndKind) {
