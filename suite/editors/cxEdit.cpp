@@ -262,7 +262,10 @@ TcxCustomEditProperties* TcxCustomEdit::ActiveProperties() {
 void TcxCustomEdit::PropertiesChanged(TObject*) {
   FValidated = false;
   if (!FInnerEditPending) SetInnerEditReadOnly(IsReadOnly());
-  if (FModifiedAfterEnter && IsReadOnly()) SetEditingModified(false);
+  // Mended: turning read-only keeps what the user typed pending, shown and
+  // stored on leaving (Escape still abandons it); it only stops further
+  // editing. An editor with no data to store into drops it.
+  if (FModifiedAfterEnter && !FDataBinding->IsDataAvailable()) SetEditingModified(false);
   if (ActiveProperties()->Transparent()) FTransparent = true;
   RecalculateAtCursor();
 }
@@ -454,7 +457,7 @@ void TcxCustomEdit::MarkModifiedAndClick() {
 
 bool TcxCustomEdit::QueryEditing() {
   if (!EditingEnabled()) return false;
-  if (FDataBinding->Modified()) return true;
+  if (EditingUnderWay()) return true;
   auto inProgress = SetForScope(FQueryEditingInProgress, true);
   bool result = CanModifyValue();
   // Assignments from the handlers are ignored, so they cannot recurse.
@@ -463,6 +466,11 @@ bool TcxCustomEdit::QueryEditing() {
   if (!IsInplace() && result) result = FDataBinding->BeginEdit();
   return result;
 }
+
+// Mended: text typed before the editor turned read-only stays pending, so
+// a modified editor is asked again once it is read-only: nothing more is
+// typed into it.
+bool TcxCustomEdit::EditingUnderWay() { return FDataBinding->Modified() && !IsReadOnly(); }
 
 bool TcxCustomEdit::CanModifyValue() {
   TcxCustomEditProperties* active = ActiveProperties();
@@ -786,7 +794,7 @@ void TcxCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 bool TcxCustomEdit::KeyDownAllowed(Word Key, TShiftState Shift) {
-  return FDataBinding->Modified() || !IsEditingKey(Key, Shift) || QueryEditing();
+  return EditingUnderWay() || !IsEditingKey(Key, Shift) || QueryEditing();
 }
 
 void TcxCustomEdit::ForwardUnusedKey(Word& Key, TShiftState Shift) {
@@ -874,7 +882,7 @@ void TcxCustomEdit::EditKeyPress(char32_t& Key) {
 
 bool TcxCustomEdit::KeyPressAllowed(char32_t Key) {
   if (Key >= 32 && !IsAcceptableChar(Key)) return false;
-  if (!FDataBinding->Modified() && IsEditingChar(Key)) return QueryEditing();
+  if (!EditingUnderWay() && IsEditingChar(Key)) return QueryEditing();
   return true;
 }
 

@@ -135,6 +135,9 @@ class TcxCustomEdit : public TcxContainer,
   void PushModifiedState();
   void PopModifiedState();
   bool QueryEditing();
+  // The user's editing is under way and may go on without asking again: the
+  // binding reports it modified and the editor is not read-only.
+  bool EditingUnderWay();
   // True when the display text is acceptable; an invalid text with an error
   // text raises when ReportError.
   bool ValidateDisplayText(bool ReportError);

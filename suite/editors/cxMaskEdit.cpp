@@ -1,10 +1,14 @@
 #include "suite/editors/cxMaskEdit.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/forms/Clipbrd.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysParams.h"
 #include "platform/win/Windows.h"
@@ -252,6 +256,21 @@ void TcxCustomMaskEdit::ReapplyText() { ApplyDisplayValue(Variant(GetText())); }
 
 void TcxCustomMaskEdit::SendKey(Word Key) {
   auto sending = SetForScope(FSendingKey, true);
+  if (Key != VK_DELETE) {
+    SendKeyDownToEdit(this, Key);
+    return;
+  }
+  // Mended: a Delete a mode sends removes what the plain key removes. With
+  // the Shift or Ctrl the user holds (Shift+Delete, a shifted character) the
+  // window would take it for its cut, which comes back here without end, or
+  // for a word's deletion.
+  BYTE held[256];
+  GetKeyboardState(held);
+  BYTE plain[256];
+  std::copy(std::begin(held), std::end(held), std::begin(plain));
+  for (int key : {VK_SHIFT, VK_LSHIFT, VK_RSHIFT, VK_CONTROL, VK_LCONTROL, VK_RCONTROL}) plain[key] = 0;
+  SetKeyboardState(plain);
+  ScopeExit restore([&held] { SetKeyboardState(held); });
   SendKeyDownToEdit(this, Key);
 }
 
@@ -267,6 +286,13 @@ void TcxCustomMaskEdit::InnerEditChanged(TObject* Sender) {
 
 std::string TcxCustomMaskEdit::WindowText() {
   return FMode && IsMasked() ? FMaskedText : TcxCustomTextEdit::WindowText();
+}
+
+std::string TcxCustomMaskEdit::TextToInsertInto() {
+  // Mended: an insertion overwrites positions of the masked text the user
+  // sees, not of the value text, which may lack the literals and holds
+  // spaces for the blanks.
+  return FMode && IsMasked() ? CurrentDisplayText() : TcxCustomTextEdit::TextToInsertInto();
 }
 
 bool TcxCustomMaskEdit::ApplyWindowText(const std::string& Text) {
@@ -329,6 +355,10 @@ void TcxCustomMaskEdit::InsertText(const std::string& Text) {
   }
   // The inserted run overwrites as many positions as it has characters.
   FMode->SetPastedLength(static_cast<Integer>(Utf8CharCount(Text.substr(0, Text.find('\0')))));
+  // Mended: the length belongs to this insertion alone; one left over (an
+  // insertion that left the text empty) placed the caret of the next text a
+  // mode was given.
+  ScopeExit over([this] { FMode->SetPastedLength(0); });
   FMode->BeforePaste();
   TcxCustomTextEdit::InsertText(Text);
   FMode->RemaskPastedText();
@@ -351,9 +381,21 @@ void TcxCustomMaskEdit::DblClick() {
   TcxCustomTextEdit::DblClick();
 }
 
+void TcxCustomMaskEdit::SelectWholeText() {
+  TcxCustomTextEdit::SelectWholeText();
+  // Mended: the window's select-all moves the caret past the mode (after
+  // Escape, an invalid text, a lookup); the mode takes it from the window
+  // again at its next step.
+  if (FMode && IsMasked()) FMode->UpdateCaretSelection();
+}
+
 void TcxCustomMaskEdit::DoEnter() {
   if (IsMasked() && ActiveProperties()->AutoSelect()) FMode->PrepareForSelectAll();
   TcxCustomTextEdit::DoEnter();
+  // Mended: the inner edit, entered after the editor, selects its text only
+  // then; the mode takes the caret from the window again at its next step
+  // instead of working on the one it had before.
+  if (IsMasked()) FMode->UpdateCaretSelection();
 }
 
 void TcxCustomMaskEdit::KeyDown(Word& Key, TShiftState Shift) {
@@ -427,10 +469,17 @@ void TcxCustomMaskEdit::EditKeyDown(Word& Key, TShiftState Shift) {
         break;
       }
       case VK_DELETE:
+        // A read-only editor's Shift+Delete is a copy: the default handling.
+        if (Shift.Contains(ssShift) && IsReadOnly()) break;
         if (!Shift.Contains(ssShift)) {
           if (!FMode->EraseSelection()) Key = 0;
         } else if (SelLength() == 0) {
-          if (!FMode->Backspace()) Key = 0;
+          // Mended: Shift+Delete without a selection is a Backspace: its
+          // Shift extends no selection, and what a mode leaves to the default
+          // handling is a Backspace's deletion, not the window's cut.
+          FShiftHeld = false;
+          if (FMode->Backspace()) SendChar(8);
+          Key = 0;
         }
         break;
       case VK_HOME:

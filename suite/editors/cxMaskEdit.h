@@ -213,10 +213,12 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
   void PasteFromClipboard() override;
   void DisplayValueToEditValue(const Variant& DisplayValue, Variant& AEditValue, bool AEditFocused) override;
   std::string WindowText() override;
+  std::string TextToInsertInto() override;
   bool ApplyWindowText(const std::string& Text) override;
   void AssignSelLength(Integer Value) override;
   void AssignSelStart(Integer Value) override;
   void InsertText(const std::string& Text) override;
+  void SelectWholeText() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;

@@ -47,17 +47,19 @@ void TcxMaskEditStandardMode::CompileMask(const std::string& Mask) {
 
 std::string TcxMaskEditStandardMode::EmptyMaskedText() { return FMask->EmptyValue(); }
 
-std::string TcxMaskEditStandardMode::FormatText(const std::string& Text) {
+// A value text goes back to its positions; any other text is fitted in.
+std::string TcxMaskEditStandardMode::FitText(const std::string& Text, bool ApplyCase) {
   std::string text = Text;
-  FMask->Format(text, true);
+  if (!FMask->FitValueText(text, ApplyCase)) FMask->Format(text, ApplyCase);
   return text;
 }
 
+std::string TcxMaskEditStandardMode::FormatText(const std::string& Text) { return FitText(Text, true); }
+
 std::string TcxMaskEditStandardMode::DisplayValueOf(const std::string& Text) {
   if (FMask->ItemCount() == 0) return Text;
-  std::string text = Text;
   // An editor's own character case does the converting then.
-  FMask->Format(text, Properties()->CharCase() == ecNormal);
+  std::string text = FitText(Text, Properties()->CharCase() == ecNormal);
   FMask->ValueText(text);
   return text;
 }
@@ -115,7 +117,12 @@ void TcxMaskEditStandardMode::RemaskPastedText() {
 
 bool TcxMaskEditStandardMode::EraseSelection() {
   const Integer selStart = SelStart();
-  const Integer selEnd = selStart + SelLength();
+  Integer selLength = SelLength();
+  // Mended: an empty caret inside the text (a Shift+arrow brought the
+  // selection back to its anchor) is the one-character cursor: Delete and
+  // Backspace blank the character under it instead of doing nothing.
+  if (selLength == 0 && selStart < CharCount(Text())) selLength = 1;
+  const Integer selEnd = selStart + selLength;
   for (Integer p = selStart; p < selEnd; ++p) {
     if (p >= FMask->ItemCount() || IsLiteral(p)) continue;
     const char32_t blank = BlankChar(p + 1);

@@ -46,6 +46,7 @@ class TcxMaskEditStandardMode : public TcxMaskEditCustomMode {
   TcxStandardMask* Mask() const { return FMask.get(); }
 
  private:
+  std::string FitText(const std::string& Text, bool ApplyCase);
   bool IsLiteral(Integer Position) const;
   Integer SelStart();
   Integer SelLength();

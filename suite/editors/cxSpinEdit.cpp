@@ -333,7 +333,9 @@ void TcxCustomSpinEdit::EditKeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
     }
   } else {
-    if (!ModifiedAfterEnter() && !QueryEditing()) return;
+    // Mended: a spin key of a modified editor that turned read-only steps
+    // nothing: the editing permission is asked again.
+    if (!QueryEditing()) return;
     SetHeldButton(kind + 1);
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     SpinStep(kind);

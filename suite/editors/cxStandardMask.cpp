@@ -182,6 +182,38 @@ void TcxStandardMask::Format(std::string& text, bool applyCase) const {
   for (const auto& s : result) text += s;
 }
 
+// Mended: Format puts a space of a value text onto a space literal when
+// that is the first free item, so a value text of a mask that stores no
+// literals came back shifted; read position by position, a value text
+// gives back the masked text it was taken from.
+bool TcxStandardMask::FitValueText(std::string& text, bool applyCase) const {
+  const std::vector<std::string_view> chars = SplitChars(text);
+  size_t editableCount = 0;
+  for (const auto& item : items_)
+    if (IsEditable(*item)) ++editableCount;
+  if (chars.size() != (storeLiterals_ ? items_.size() : editableCount)) return false;
+  std::string result;
+  size_t next = 0;
+  for (const auto& item : items_) {
+    if (auto* lit = dynamic_cast<const TcxStandardMaskLiteralItem*>(item.get())) {
+      if (storeLiterals_ && CharOf(chars[next++]) != lit->LiteralChar) return false;
+      result += Utf8Encode(lit->LiteralChar);
+      continue;
+    }
+    const std::string_view input = chars[next++];
+    const char32_t c = CharOf(input);
+    char32_t work = c;
+    if (c == ' ' || c == blankChar_)
+      result += Utf8Encode(blankChar_);
+    else if (item->Check(work))
+      result += applyCase ? Utf8Encode(work) : std::string(input);
+    else
+      return false;
+  }
+  text = std::move(result);
+  return true;
+}
+
 void TcxStandardMask::ValueText(std::string& text) const {
   const std::vector<std::string_view> chars = SplitChars(text);
   std::string result;

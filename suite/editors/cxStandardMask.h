@@ -140,6 +140,12 @@ class TcxStandardMask : public TObject {
   // that takes it (a blank or space holds an editable place); the result
   // always has ItemCount characters.
   void Format(std::string& text, bool applyCase) const;
+  // Reads text as a value text (what ValueText gives: one character per
+  // editable position, and the literals in place when StoreLiterals) and
+  // turns it back into the masked text, a space or BlankChar standing for a
+  // blank. False, and text unchanged, when text has not that shape or a
+  // character does not fit its position.
+  bool FitValueText(std::string& text, bool applyCase) const;
   // The value text of a masked text.
   void ValueText(std::string& text) const;
   bool IsValid(std::string_view text) const;

@@ -295,7 +295,12 @@ bool TcxCustomTextEdit::IsAcceptableChar(char32_t Ch) {
   return !format.empty() || providerFormats;
 }
 
-bool TcxCustomTextEdit::IsEditingChar(char32_t Ch) { return Ch == 8 || Ch == 22 || Ch == 24 || Ch >= 32; }
+bool TcxCustomTextEdit::IsEditingChar(char32_t Ch) {
+  // Mended: a read-only editor's cut character reaches the window, whose cut
+  // gives a copy there, as a cut message does.
+  if (Ch == 24 && IsReadOnly()) return false;
+  return Ch == 8 || Ch == 22 || Ch == 24 || Ch >= 32;
+}
 
 // --- selection ----------------------------------------------------------------------------------------
 
@@ -612,7 +617,7 @@ bool TcxCustomTextEdit::CheckInsertedText(const std::string& Text, std::string& 
   const bool user = UserChanging();
   if (user && style == esNoText) return false;
   if (style == esListPick || style == esNoText) SelectWholeText();
-  const std::string window = WindowText();
+  const std::string window = TextToInsertInto();
   const Integer selStart = SelStart();
   const Integer selLength = SelLength();
   const Integer maxLength = properties->MaxLength();
@@ -620,9 +625,10 @@ bool TcxCustomTextEdit::CheckInsertedText(const std::string& Text, std::string& 
     // The window's own paste keeps what fits of the text and no more.
     NewText = Chars(window, 0, selStart) + text;
     NewCaret = std::min(CodePointCount(NewText), maxLength);
-    // Nothing of a non-empty text would fit; a cut (empty text) removes
-    // the selection and always passes.
-    if (NewCaret < selStart || (NewCaret == selStart && !text.empty())) return false;
+    // Nothing of a non-empty text would fit.
+    // Mended: a cut (empty text) removes the selection and always passes,
+    // also where the selection starts past MaxLength.
+    if (!text.empty() && NewCaret <= selStart) return false;
     NewText += Chars(window, selStart + selLength);
     if (CodePointCount(NewText) > maxLength) NewText = Chars(NewText, 0, maxLength);
   } else {
@@ -735,6 +741,9 @@ bool TcxCustomTextEdit::IsIncrementalSearchUsed() {
 }
 
 bool TcxCustomTextEdit::IsEditingKey(Word Key, TShiftState Shift) {
+  // Mended: Shift+Delete is the cut key; on a read-only editor it copies, as
+  // a cut message does there.
+  if (Key == VK_DELETE && Shift.Contains(ssShift) && IsReadOnly()) return false;
   if (TcxCustomEdit::IsEditingKey(Key, Shift) || Key == VK_DELETE) return true;
   if (!HasLookupData() || FLookupData->HasNoItems() || !CanNavigateLookup(false) || IsPopupShown()) return false;
   if (Key == VK_PRIOR || Key == VK_NEXT) return true;

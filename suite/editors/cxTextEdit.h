@@ -81,6 +81,8 @@ class TcxCustomTextEdit : public TcxCustomEdit,
   virtual void LookupItemSelected(TObject* Sender);
   virtual std::string WindowText() { return CurrentDisplayText(); }
   virtual bool ApplyWindowText(const std::string& Text) { return TrySetDisplayText(Text); }
+  // The text whose selection an insertion replaces: the window text.
+  virtual std::string TextToInsertInto() { return WindowText(); }
   virtual Variant ItemIndexToValue(Integer Index) { return Variant(Index); }
   virtual Variant LookupValueOfIndex(const Variant& Key);
   virtual Integer ValueToItemIndex(const Variant& Value);

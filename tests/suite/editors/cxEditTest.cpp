@@ -77,8 +77,10 @@ class TestProvider : public TcxCustomEditDefaultValuesProvider {
   using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
   bool DefaultCanModify() override { return canModify; }
   bool IsDataAware() override { return dataAware; }
+  bool IsDataAvailable() override { return dataAvailable; }
   bool canModify = true;
   bool dataAware = false;
+  bool dataAvailable = true;
 };
 
 class TestBinding : public TcxEditDataBinding {
@@ -341,7 +343,9 @@ TEST(Edit, InPlaceEditingAsksThePropertiesAndNotTheBinding) {
   EXPECT_EQ(edit.Properties()->DefaultValuesProvider(), nullptr) << "in place the host supplies the provider";
 }
 
-TEST(Edit, ReadOnlyPropertiesEndTheUsersEditing) {
+// Turning read-only keeps what the user typed pending (it is stored on
+// leaving); with no data to store into, the typing ends.
+TEST(Edit, ReadOnlyPropertiesKeepTheUsersTypingAndNoDataEndsIt) {
   TestEdit edit(nullptr);
   EXPECT_TRUE(edit.AutoSize());
   EXPECT_EQ(edit.Properties()->DefaultValuesProvider(), edit.Binding()->Provider());
@@ -350,8 +354,13 @@ TEST(Edit, ReadOnlyPropertiesEndTheUsersEditing) {
   edit.Properties()->SetReadOnly(true);
   EXPECT_GT(edit.propertiesChanges, before);
   EXPECT_TRUE(edit.IsReadOnly());
-  EXPECT_FALSE(edit.ModifiedAfterEnter());
+  EXPECT_TRUE(edit.ModifiedAfterEnter());
+  edit.Properties()->SetReadOnly(false);
+  EXPECT_TRUE(edit.ModifiedAfterEnter());
+  edit.Binding()->Provider()->dataAvailable = false;
   edit.Properties()->SetTransparent(true);
+  EXPECT_TRUE(edit.IsReadOnly());
+  EXPECT_FALSE(edit.ModifiedAfterEnter());
   EXPECT_TRUE(edit.Transparent());
 }
 

@@ -169,6 +169,36 @@ TEST_F(RegExprMaskEdit, PasteKeepsWhatMatchesAndCutRemovesTheSelection) {
   EXPECT_EQ(Clipboard()->AsText(), "23");
 }
 
+// A deletion the mode makes while the user holds Shift (Shift+Delete of a
+// selection, a shifted character typed over one) removes the selection; it
+// is no cut of the window's own.
+TEST_F(RegExprMaskEdit, DeletingWithShiftHeldRemovesTheSelection) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    Integer selStart, selLength;
+    bool shiftDelete;  // else B is typed
+    const char* shown;
+    const char* clipboard;
+  } const cases[] = {
+      {"Shift+Delete", "\\d+", 1, 2, true, "1[]4", "23"},
+      {"a shifted character, the tail dropped", "a\\d*|B[a-z]*", 0, 1, false, "B[]", "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mask(emkRegExpr, c.mask);
+    Focus(edit);
+    Type(c.shiftDelete ? "1234" : "a12");
+    Clipboard()->SetAsText("old");
+    edit->SetSelection(c.selStart, c.selLength);
+    c.shiftDelete ? Press(win::VK_DELETE, true) : Type("B");
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(Clipboard()->AsText(), c.clipboard);
+    edit->SetEditValue(Variant());
+    Props()->SetEditMask("");
+  }
+}
+
 TEST_F(RegExprMaskEdit, CaseInsensitiveInputTakesThePatternsSpelling) {
   Mask(emkRegExpr, "abc");
   Props()->SetCaseInsensitive(false);
@@ -264,6 +294,80 @@ TEST_F(RegExprMaskEdit, AForcedPrefixIsShownAndCannotBeDeleted) {
   edit->SetSelection(0, 2);
   EXPECT_EQ(Beeps([&] { Press(win::VK_BACK); }), 1);
   EXPECT_EQ(VarToStr(edit->InnerEdit()->EditValue()), "+7");
+}
+
+// Entering selects the whole text after the caret stood elsewhere; what is
+// typed then replaces the selection, and the completing kind keeps its
+// forced prefix.
+TEST_F(RegExprMaskEdit, TypingAfterEnteringReplacesTheSelectedText) {
+  struct Case {
+    TcxEditMaskKind kind;
+    const char* mask;
+    const char* typed;
+    const char* shown;
+  } const cases[] = {{emkRegExprEx, "'+7'\\d*", "577", "+71[]"},
+                     {emkRegExprEx, "\\d\\d-\\d\\d", "1234", "1[]"},
+                     {emkRegExpr, "\\d+", "577", "1[]"}};
+  Props()->SetAutoSelect(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    Mask(c.kind, c.mask);
+    Focus(edit);
+    Press(win::VK_END);
+    Type(c.typed);
+    Press(win::VK_HOME);
+    Press(win::VK_RIGHT);
+    Focus(other);
+    Focus(edit);
+    EXPECT_EQ(edit->SelLength(), static_cast<Integer>(edit->GetText().size())) << "all selected";
+    Type("1");
+    EXPECT_EQ(Shown(), c.shown);
+    edit->SetEditValue(Variant());
+    Props()->SetEditMask("");
+  }
+}
+
+// A paste that left nothing is over: Escape then gives the value back with
+// the whole text selected, and what is typed replaces it.
+TEST_F(RegExprMaskEdit, TypingAfterAnEmptyPasteAndEscapeReplacesTheSelectedText) {
+  Props()->SetAutoSelect(true);
+  Mask(emkRegExpr, "[a-c]*\\d\\d");
+  edit->SetEditValue(Variant("98"));
+  Focus(edit);
+  Type("a");
+  Press(win::VK_DELETE, true);
+  Clipboard()->SetAsText("€");
+  Press('V', false, true);
+  EXPECT_EQ(Shown(), "[]");
+  EXPECT_EQ(edit->Mode()->PastedLength(), 0) << "the insertion is over";
+  Press(win::VK_HOME);
+  Press(win::VK_END, true);
+  Press(win::VK_ESCAPE);
+  EXPECT_EQ(Shown(), "[98]");
+  Type("5");
+  EXPECT_EQ(Shown(), "5[]");
+}
+
+// Escape gives the value back with the whole text selected; Shift+Right
+// at its end leaves it so, and a cut or a character then replaces the
+// selection and keeps the forced prefix.
+TEST_F(RegExprMaskEdit, AfterEscapeTheSelectedTextIsReplacedAndThePrefixKept) {
+  Mask(emkRegExprEx, "'+7'\\d*");
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "Ctrl+X" : "typed");
+    edit->SetEditValue(Variant("+75"));
+    Focus(edit);
+    Press(win::VK_END);
+    Type("7");
+    Press(win::VK_ESCAPE);
+    EXPECT_EQ(Shown(), "[+75]");
+    Press(win::VK_RIGHT, true);
+    EXPECT_EQ(Shown(), "[+75]");
+    cut ? Press('X', false, true) : Type("1");
+    EXPECT_EQ(Shown(), cut ? "+7[]" : "+71[]");
+    edit->SetEditValue(Variant());
+    Focus(other);
+  }
 }
 
 // The properties keep one mode for showing values; it must follow a new

@@ -228,7 +228,148 @@ TEST_F(MaskEdit, PasteOverwritesAsManyPositionsAsItHas) {
   edit->SetSelStart(4);
   edit->InsertText("11");
   EXPECT_EQ(Shown(edit), "987-11[6]");
-  EXPECT_EQ(edit->Mode()->PastedLength(), 2);
+  EXPECT_EQ(edit->Mode()->PastedLength(), 0) << "the insertion is over";
+}
+
+// A paste overwrites the positions at the caret of the masked text the user
+// sees, whether or not the mask stores its literals; positions it leaves
+// stay blank.
+TEST_F(MaskEdit, PasteWritesThePositionsAtTheCaret) {
+  struct Case {
+    const char* mask;
+    const char* typed;
+    Integer caret;
+    const char* pasted;
+    const char* shown;
+    const char* value;
+  } const cases[] = {
+      {"(999) 99;0;_", "12345", 1, "77", "(77[3]) 45", "77345"},
+      {"999-999;0;_", "123456", 4, "9", "123-9[5]6", "123956"},
+      {"cccc", "1", 2, "x", "1_x[_]", "1 x "},
+      {"CCCC;1;_", "ab", 3, "z", "ab_[z]", "ab z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    Props()->SetEditMask(c.mask);
+    edit->SetEditValue(Variant());
+    Focus(edit);
+    Press(win::VK_HOME);
+    Type(c.typed);
+    edit->SetSelStart(c.caret);
+    Clipboard()->SetAsText(c.pasted);
+    Press('V', false, true);
+    EXPECT_EQ(Shown(), c.shown);
+    Focus(other);
+    EXPECT_EQ(VarToStr(edit->EditValue()), c.value);
+  }
+}
+
+// On a read-only masked editor the cut keys copy and change nothing, with
+// or without a selection.
+TEST_F(MaskEdit, CutKeysOnAReadOnlyEditorCopy) {
+  Props()->SetEditMask("99-99;1;_");
+  edit->SetEditValue(Variant("12-34"));
+  Props()->SetReadOnly(true);
+  Focus(edit);
+  for (bool shiftDelete : {false, true}) {
+    SCOPED_TRACE(shiftDelete ? "Shift+Delete" : "Ctrl+X");
+    Clipboard()->SetAsText("old");
+    edit->SetSelection(0, 2);
+    shiftDelete ? Press(win::VK_DELETE, true) : Press('X', false, true);
+    EXPECT_EQ(Clipboard()->AsText(), "12");
+    edit->SetSelection(5, 0);
+    shiftDelete ? Press(win::VK_DELETE, true) : Press('X', false, true);
+    EXPECT_EQ(VarToStr(edit->InnerEdit()->EditValue()), "12-34");
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+  }
+}
+
+// A selection that Shift+Home brings back to its anchor leaves an empty
+// caret inside the text; Delete and Backspace blank the character under it
+// as they do under the one-character cursor.
+TEST_F(MaskEdit, DeleteAndBackspaceAtAnEmptyCaretBlankTheCharacterThere) {
+  Props()->SetEditMask("9999");
+  for (Word key : {win::VK_DELETE, win::VK_BACK}) {
+    SCOPED_TRACE(key == win::VK_DELETE ? "Delete" : "Backspace");
+    edit->SetEditValue(Variant());
+    Focus(edit);
+    Type("1234");
+    Press(win::VK_HOME);
+    Press(win::VK_END, true);
+    Press(win::VK_HOME, true);
+    EXPECT_EQ(Shown(), "[]1234");
+    Press(key);
+    EXPECT_EQ(Shown(), "[_]234");
+    Focus(other);
+  }
+  edit->SetEditValue(Variant());
+}
+
+// Shift+Delete without a selection does what Backspace does, in the
+// standard and the regular-expression kinds.
+TEST_F(MaskEdit, ShiftDeleteWithoutASelectionIsABackspace) {
+  struct Case {
+    TcxEditMaskKind kind;
+    const char* mask;
+    const char* shown;
+  } const cases[] = {{emkStandard, "9999", "123[_]"}, {emkRegExpr, "\\d+", "123[]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    for (bool shiftDelete : {false, true}) {
+      Props()->LockChanges();
+      Props()->SetMaskKind(c.kind);
+      Props()->SetEditMask(c.mask);
+      Props()->UnlockChanges();
+      edit->SetEditValue(Variant());
+      Focus(edit);
+      Type("1234");
+      shiftDelete ? Press(win::VK_DELETE, true) : Press(win::VK_BACK);
+      EXPECT_EQ(Shown(), c.shown) << (shiftDelete ? "Shift+Delete" : "Backspace");
+      Type("5");
+      EXPECT_EQ(VarToStr(edit->InnerEdit()->EditValue()), "1235") << "typing goes on at the caret";
+      edit->SetEditValue(Variant());
+      Focus(other);
+      Props()->SetEditMask("");
+    }
+  }
+}
+
+// A mask that stores no literals and has a space literal: the value stored
+// on leaving holds what each editable position shows, and entering again
+// shows the same masked text.
+TEST_F(MaskEdit, TheValueOfAMaskWithASpaceLiteralIsKeptOnLeavingAndEntering) {
+  struct Case {
+    const char* mask;
+    const char* typed;  // from the first position; "_" skips a position
+    const char* shown;
+    const char* value;
+  } const cases[] = {
+      {"(999) 99;0;_", "____0", "(___) _0", "    0"},
+      {"(999) 99;0;_", "655_0", "(655) _0", "655 0"},
+      {"99 99;0;_", "1__4", "1_ _4", "1  4"},
+      {"99 99;0;_", "__1", "__ 1_", "  1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mask) + " " + c.shown);
+    Props()->SetEditMask(c.mask);
+    edit->SetEditValue(Variant());
+    Focus(edit);
+    Press(win::VK_HOME);
+    for (const char* t = c.typed; *t; ++t) {
+      if (*t == '_')
+        Press(win::VK_RIGHT);
+      else
+        Type(std::string(1, *t));
+    }
+    EXPECT_EQ(VarToStr(edit->InnerEdit()->EditValue()), c.shown);
+    Focus(other);
+    EXPECT_EQ(VarToStr(edit->EditValue()), c.value);
+    EXPECT_EQ(edit->GetText(), c.value);
+    Focus(edit);
+    EXPECT_EQ(VarToStr(edit->InnerEdit()->EditValue()), c.shown) << "entered again";
+    Focus(other);
+    EXPECT_EQ(VarToStr(edit->EditValue()), c.value) << "left again";
+  }
 }
 
 namespace {

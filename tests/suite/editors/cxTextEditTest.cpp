@@ -214,6 +214,82 @@ TEST_F(TextEdit, PasteAndCutThroughTheWindow) {
   EXPECT_EQ(Clipboard()->AsText(), "dx");
 }
 
+// Typed text that was not yet taken into the value survives a switch to
+// read-only and back, and any later change of the settings: it stays shown
+// and is stored when the editor is left.
+TEST_F(TextEdit, TypedTextSurvivesAReadOnlySwitch) {
+  struct Case {
+    const char* what;
+    void (*change)(TcxTextEditProperties*);
+    bool readOnlyAtExit;
+  } const cases[] = {
+      {"read-only and back", [](TcxTextEditProperties* p) { p->SetReadOnly(false); }, false},
+      {"another setting", [](TcxTextEditProperties* p) { p->SetHideSelection(false); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Props(edit)->SetReadOnly(false);
+    Props(edit)->SetHideSelection(true);
+    edit->SetEditValue(Variant(std::string()));
+    Focus(edit);
+    Type("ab");
+    EXPECT_EQ(VarToStr(edit->EditValue()), "") << "not yet taken";
+    Props(edit)->SetReadOnly(true);
+    c.change(Props(edit));
+    EXPECT_EQ(edit->GetText(), "ab");
+    EXPECT_EQ(Props(edit)->ReadOnly(), c.readOnlyAtExit);
+    Type("c");
+    EXPECT_EQ(edit->GetText(), c.readOnlyAtExit ? "ab" : "abc") << "read-only takes nothing more";
+    Focus(other);
+    const std::string shown = edit->GetText();
+    EXPECT_EQ(shown, c.readOnlyAtExit ? "ab" : "abc");
+    EXPECT_EQ(VarToStr(edit->EditValue()), shown) << "what is shown on leaving is stored";
+  }
+}
+
+// A text longer than MaxLength (set before MaxLength was lowered): a cut of
+// its tail cuts and copies; a paste there is refused.
+TEST_F(TextEdit, ACutPastMaxLengthCuts) {
+  edit->SetText("abcdef");
+  Props(edit)->SetMaxLength(3);
+  Focus(edit);
+  Clipboard()->SetAsText("xy");
+  edit->SetSelection(5, 1);
+  Press('V', false, true);
+  EXPECT_EQ(Shown(edit), "abcde[f]");
+  Press('X', false, true);
+  EXPECT_EQ(Shown(edit), "abcde[]");
+  EXPECT_EQ(Clipboard()->AsText(), "f");
+}
+
+// On a read-only editor the cut keys copy and keep the text, as a cut
+// message does.
+TEST_F(TextEdit, CutKeysOnAReadOnlyEditorCopy) {
+  struct Case {
+    const char* what;
+    Word key;
+    bool shift, ctrl;
+  } const cases[] = {{"Ctrl+X", 'X', false, true}, {"Shift+Delete", win::VK_DELETE, true, false}};
+  edit->SetText("abcd");
+  Props(edit)->SetReadOnly(true);
+  Focus(edit);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clipboard()->SetAsText("old");
+    edit->SetSelection(1, 2);
+    Press(c.key, c.shift, c.ctrl);
+    EXPECT_EQ(Clipboard()->AsText(), "bc");
+    EXPECT_EQ(edit->GetText(), "abcd");
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+  }
+  // Not read-only, the same keys cut.
+  Props(edit)->SetReadOnly(false);
+  edit->SetSelection(1, 2);
+  Press(win::VK_DELETE, true);
+  EXPECT_EQ(Clipboard()->AsText(), "bc");
+  EXPECT_EQ(edit->GetText(), "ad");
+}
+
 TEST_F(TextEdit, WindowTextMessages) {
   edit->SetText("abcdef");
   char buffer[8] = "zzzzzzz";

@@ -1,0 +1,23 @@
+// UTF-8 text as code points and back, for tests that count characters the
+// way the editors' carets do.
+#pragma once
+
+#include <string>
+
+#include "platform/rtl/Utf8.h"
+
+namespace code_points {
+
+inline std::u32string Decode(const std::string& Text) {
+  std::u32string chars;
+  for (size_t pos = 0; pos < Text.size();) chars += Utf8Decode(Text, pos);
+  return chars;
+}
+
+inline std::string Encode(const std::u32string& Chars) {
+  std::string text;
+  for (char32_t c : Chars) text += Utf8Encode(c);
+  return text;
+}
+
+}  // namespace code_points
