@@ -164,6 +164,32 @@ TEST(ScriptProgramsTest, CompileErrorsWithTextAndPosition) {
   }
 }
 
+// A literal or an identifier longer than a block of the intermediate
+// program's storage compiles and runs in every language, at every length
+// (the longest in one language: the grammar reads a name several times).
+TEST(ScriptProgramsTest, LongLiteralsAndIdentifiersCompile) {
+  const struct {
+    const char* language;
+    const char* source;  // $I stands for the identifier, $L for the literal's letters
+  } programs[] = {
+      {"PascalScript", "var $I: String = '$L';\r\nbegin Log(Length($I)) end."},
+      {"C++Script", "string $I = \"$L\";\r\n{ Log(Length($I)); }"},
+      {"BasicScript", "Dim $I As String = \"$L\"\r\nLog(Length($I))\r\n"},
+      {"JScript", "var $I = \"$L\";\r\nLog(Length($I));\r\n"},
+  };
+  for (const size_t length : {size_t{100000}, size_t{1000000}, size_t{10000000}}) {
+    const std::string identifier = "x" + std::string(length - 1, 'y');
+    const std::string letters(length, 'a');
+    for (const auto& p : programs) {
+      if (length > 1000000 && p.language != programs[0].language) continue;
+      std::string source = p.source;
+      for (size_t at; (at = source.find("$I")) != std::string::npos;) source.replace(at, 2, identifier);
+      source.replace(source.find("$L"), 2, letters);
+      EXPECT_EQ(Runner().Run(p.language, source), std::to_string(length)) << p.language << " " << length;
+    }
+  }
+}
+
 TEST(ScriptProgramsTest, DeclarationsOfTheLoader) {
   // Errors of a loaded name point just after the name, where the
   // intermediate program places a name's position. Routines follow the main
