@@ -85,8 +85,7 @@ class CallFrame {
   // used the stack above this frame and left it as it found it.
   void AddArgument(TfsParamItem* param, Variant value) { FStack.Push(param, std::move(value)); }
   // Saves the locals of item when it is a running routine, then stores the
-  // waiting values into their parameters (plainly: no parameter class has
-  // a SetValue of its own).
+  // waiting values into their parameters, each as its type holds it.
   void Enter(TfsCustomVariable* item) {
     const size_t top = FStack.Top();
     FArguments = top - FMark;
@@ -97,7 +96,7 @@ class CallFrame {
     }
     FrameEntry* e = FStack.At(FMark);
     for (size_t a = 0; a < FArguments; ++a, ++e)
-      if (!e->Item->ReadOnly) e->Item->Value = std::move(e->Value);
+      if (!e->Item->ReadOnly) e->Item->StoreTyped(std::move(e->Value));
   }
   // Var arguments get their parameters' values back.
   // Mended: the caller's locals are put back first; they were put back

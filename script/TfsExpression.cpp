@@ -1,5 +1,6 @@
 #include "script/TfsExpression.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -351,13 +352,30 @@ Variant TXorNode::GetValue() {
   const Variant l = Left()->GetValue();
   return VarXor(l, Right()->GetValue());
 }
+namespace {
+
+// Mended: shifts work in the scripts' one integer width, 64 bits, like the
+// other integer operators: the count is taken modulo 64 and shr is
+// unsigned; the result is an Integer when it fits 32 bits. An Integer was
+// shifted in 32 bits, so 1 shl 32 gave 1 while 2147483647 + 1 widened.
+Variant Shift(TfsOperatorCode code, const Variant& l, const Variant& r) {
+  // Null gives Null, and what is no number raises, as the Variant operator says.
+  if (VarIsNull(l) || VarIsNull(r) || VarIsArray(l) || VarIsArray(r))
+    return code == opShl ? VarShl(l, r) : VarShr(l, r);
+  const auto bits = static_cast<uint64_t>(VarIsEmpty(l) ? 0 : l.AsInt64());
+  const auto count = static_cast<unsigned>(static_cast<uint64_t>(VarIsEmpty(r) ? 0 : r.AsInt64()) & 63);
+  return IntegerResult(static_cast<Int64>(code == opShl ? bits << count : bits >> count));
+}
+
+}  // namespace
+
 Variant TShlNode::GetValue() {
   const Variant l = Left()->GetValue();
-  return VarShl(l, Right()->GetValue());
+  return Shift(opShl, l, Right()->GetValue());
 }
 Variant TShrNode::GetValue() {
   const Variant l = Left()->GetValue();
-  return VarShr(l, Right()->GetValue());
+  return Shift(opShr, l, Right()->GetValue());
 }
 Variant TNotNode::GetValue() { return VarNot(Left()->GetValue()); }
 Variant TUnMinusNode::GetValue() { return VarNeg(Left()->GetValue()); }

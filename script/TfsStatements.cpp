@@ -76,7 +76,7 @@ void TfsAssignmentStmt::Execute() {
     if (!TargetItem->StoresValue())
       TargetItem->SetValue(v);
     else if (!TargetItem->ReadOnly)
-      TargetItem->Value = std::move(v);
+      TargetItem->StoreTyped(std::move(v));
     return;
   }
   Variant v = TargetItem->GetValue();
@@ -88,8 +88,8 @@ void TfsAssignmentStmt::Execute() {
       !TargetItem->ReadOnly && StillHolds(*TargetItem, v)) {
     v = Variant();
     TargetItem->Value += e;
-    if (TargetItem->IsKind(fsKindStringVariable) && VarType(TargetItem->Value) != varString)
-      TargetItem->Value = Variant(VarToStr(TargetItem->Value));
+    if (!fsHoldsAsTyped(TargetItem->TypeCode, TargetItem->Value))
+      TargetItem->Value = fsTypedValue(TargetItem->TypeCode, TargetItem->Value);
     return;
   }
   TargetItem->SetValue(Combine(v, e));
@@ -194,7 +194,7 @@ void TfsForStmt::Execute() {
   if (run) {
     for (Int64 i = start;; CountsDown ? --i : ++i) {
       // Stored straight into the variable: a loop variable is never read-only here.
-      LoopVariable->Value = LoopValue(i);
+      LoopVariable->StoreTyped(LoopValue(i));
       TfsStatement::Execute();
       if (LeaveLoop(Script)) break;
       Script->ContinueRequested = false;
@@ -213,7 +213,7 @@ void TfsVbForStmt::Execute() {
   if (!Guarded(*this)) return;
   const bool down = VarCmpLt(step, 0);
   while (down ? VarCmpGe(v, limit) : VarCmpLe(v, limit)) {
-    LoopVariable->Value = v;
+    LoopVariable->StoreTyped(v);
     TfsStatement::Execute();
     if (LeaveLoop(Script)) break;
     Script->ContinueRequested = false;

@@ -1,6 +1,7 @@
 #include "script/fs_iinterpreter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/rtl/Formatting.h"
@@ -109,6 +110,24 @@ TfsStringVariable::TfsStringVariable(std::string_view name, std::string_view typ
     : TfsVariable(name, typeName, typeCode) {
   ItemKind |= fsKindStringVariable;
   Value = Variant(std::string());
+}
+
+Variant fsTypedValue(TfsVarType typeCode, const Variant& value) {
+  if (fsHoldsAsTyped(typeCode, value)) return value;
+  switch (typeCode) {
+    case fvtInt: {
+      const Int64 n = value.AsInt64();
+      if (n >= INT32_MIN && n <= INT32_MAX) return static_cast<Integer>(n);
+      return n;
+    }
+    case fvtFloat:
+      if (VarType(value) == varSQLTimeStamp) return VarFromDateTime(value.AsDateTime());
+      return value.AsDouble();
+    case fvtBool: return value.AsBoolean();
+    case fvtChar:
+    case fvtString: return Variant(VarToStr(value));
+    default: return value;
+  }
 }
 
 void TfsStringVariable::SetValue(const Variant& value) {
@@ -602,7 +621,7 @@ void TfsScript::DeclareConstant(std::string_view name, std::string_view typeName
                                 const Variant& value) {
   if (LookupName(name)) return;
   auto* v = new TfsVariable(name, typeName, TypeCodeOf(typeName));
-  v->Value = value;
+  v->StoreTyped(value);
   v->ReadOnly = true;
   AddItem(name, v);
 }
@@ -659,7 +678,7 @@ void TfsScript::DeclareVariable(std::string_view name, std::string_view typeName
                                 const Variant& value) {
   if (LookupName(name)) return;
   auto* v = new TfsVariable(name, typeName, TypeCodeOf(typeName));
-  v->Value = value;
+  v->StoreTyped(value);
   AddItem(name, v);
 }
 
@@ -1000,7 +1019,7 @@ void TfsArrayHelper::SetValue(const Variant& value) {
   if (dims < 1 || dims > 3) return;
   Integer indices[3] = {};
   for (Integer i = 0; i < dims; ++i) indices[i] = Params(i)->GetValue().AsInteger();
-  VarArrayPut(array, value, indices, dims);
+  VarArrayPut(array, fsTypedValue(TypeCode, value), indices, dims);
 }
 
 TfsStringHelper::TfsStringHelper() : TfsCustomHelper("__StringHelper", "", fvtChar) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -147,12 +148,47 @@ class TfsCustomVariable : public TfsItemList {
   // Whether GetValue is a read of Value (variables and parameters), so a
   // reader may take Value without the call.
   bool ReadsValue() const { return (ItemKind & (fsKindVariable | fsKindParam)) != 0; }
-  // Whether SetValue is the plain store into Value, unless ReadOnly
-  // (variables other than String and Char ones, and parameters).
+  // Whether SetValue is StoreTyped, unless ReadOnly (variables other than
+  // String and Char ones, and parameters).
   bool StoresValue() const {
     return ReadsValue() && (ItemKind & fsKindStringVariable) == 0;
   }
+  // Value := value as the item's type holds it (fsTypedValue).
+  void StoreTyped(Variant value);
 };
+
+// Mended: a value stored in a variable or parameter takes its declared type,
+// so what it holds is what its declaration says: an Extended variable given
+// 3 held an integer (and Format's "%f" refused it), an Integer variable given
+// a Variant holding 2.5 held 2.5.
+// Integer holds an integer kind (64 bits wide; a number with a fraction is
+// rounded, halves to even, as the Variant conversion does), Extended a
+// floating value (Single, Double, Currency and Date values as they stand,
+// every other value as a Double), Boolean a Boolean, Char and String a text
+// (Null giving the empty text). Null and Empty stay as they are in Integer,
+// Extended and Boolean items (no value); items of the other types hold what
+// they are given. A value that does not convert raises the Variant's
+// conversion error.
+inline bool fsHoldsAsTyped(TfsVarType typeCode, const Variant& value) noexcept {
+  const TVarType t = value.VType();
+  switch (typeCode) {
+    case fvtInt: return value.IsIntegerKind() || t <= varNull;
+    case fvtFloat: return t == varDouble || t <= varNull || t == varSingle || t == varCurrency || t == varDate;
+    case fvtBool: return t == varBoolean || t <= varNull;
+    case fvtChar:
+    case fvtString: return t == varString;
+    default: return true;
+  }
+}
+// The value converted for an item of typeCode (value itself when it fits).
+Variant fsTypedValue(TfsVarType typeCode, const Variant& value);
+
+inline void TfsCustomVariable::StoreTyped(Variant value) {
+  if (fsHoldsAsTyped(TypeCode, value))
+    Value = std::move(value);
+  else
+    Value = fsTypedValue(TypeCode, value);
+}
 
 // A plain variable, or a constant when ReadOnly.
 class TfsVariable : public TfsCustomVariable {
@@ -162,6 +198,9 @@ class TfsVariable : public TfsCustomVariable {
   TfsVariable(std::string_view name, std::string_view typeName, TfsVarType typeCode)
       : TfsCustomVariable(name, typeName, typeCode) {
     ItemKind |= fsKindVariable;
+  }
+  void SetValue(const Variant& value) override {
+    if (!ReadOnly) StoreTyped(value);
   }
 };
 
@@ -194,6 +233,9 @@ class TfsParamItem : public TfsCustomVariable {
  public:
   TfsParamItem(std::string_view name, bool byReference, bool hasDefault, std::string_view typeName,
                TfsVarType typeCode);
+  void SetValue(const Variant& value) override {
+    if (!ReadOnly) StoreTyped(value);
+  }
 
   Variant DefaultValue;
   bool HasDefault;

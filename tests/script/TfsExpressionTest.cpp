@@ -39,7 +39,14 @@ TEST_F(ExpressionTest, PrioritiesBracketsAndAssociation) {
       {Expr(s, {1, Op{"<"}, 2, Op{"="}, true}), true, fvtBool},  // comparisons associate left
       {Expr(s, {S("ab"), Op{"+"}, S("c")}), S("abc"), fvtString},
       {Expr(s, {6, Op{"xor"}, 3}), 5, fvtInt},
-      {Expr(s, {-8, Op{"shr"}, 28}), 15, fvtInt},
+      // Shifts are 64 bits wide, like + - * div mod: the count modulo 64,
+      // shr unsigned, an Integer when the result fits 32 bits.
+      {Expr(s, {-8, Op{"shr"}, 60}), 15, fvtInt},
+      {Expr(s, {1, Op{"shl"}, 32}), Int64{4294967296}, fvtInt},
+      {Expr(s, {1, Op{"shl"}, 31}), Int64{2147483648}, fvtInt},
+      {Expr(s, {3, Op{"shl"}, 65}), 6, fvtInt},
+      {Expr(s, {Int64{4294967296}, Op{"shr"}, 32}), 1, fvtInt},
+      {Expr(s, {-1, Op{"shr"}, 1}), Int64{INT64_MAX}, fvtInt},
   };
   for (Case& c : cases) {
     const Variant v = c.e->GetValue();

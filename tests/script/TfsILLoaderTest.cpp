@@ -190,6 +190,71 @@ TEST(ScriptProgramsTest, LongLiteralsAndIdentifiersCompile) {
   }
 }
 
+// A value stored in a typed variable or parameter takes its type (an
+// Extended one holds a floating value, an Integer one an integer), and the
+// integer operators and routines all work in 64 bits.
+TEST(ScriptProgramsTest, TypedVariablesHoldTheirTypeAndIntegersAre64Bits) {
+  const struct {
+    const char* language;
+    const char* source;
+    const char* logged;
+  } cases[] = {
+      {"PascalScript", R"(var f: Extended; i: Integer; b: Boolean; v: Variant;
+procedure P(x: Extended; s: String); begin Log(Format('%.1f', [x]) + s + 'x') end;
+begin
+  Log(Format('%.2f', [f]));
+  f := 3; Log(Format('%.2f', [f]));
+  v := 2.5; i := v; Log(i); Log(VarType(i));
+  v := 1; b := v; Log(b);
+  v := 7; P(3, v);
+  for f := 1 to 2 do Log(Format('%.1f', [f]));
+  Log(1 shl 32); Log(StrToInt('3000000000')); Log(Copy('abcdef', 2, 3000000000));
+end.)",
+       "0.00 3.00 2 3 True 3.07x 1.0 2.0 4294967296 3000000000 bcdef"},
+      {"C++Script", R"(float f; int i; bool b; Variant v;
+void P(float x, string s) { Log(Format("%.1f", [x]) + s + "x"); }
+{
+  Log(Format("%.2f", [f]));
+  f = 3; Log(Format("%.2f", [f]));
+  v = 2.5; i = v; Log(i); Log(VarType(i));
+  v = 1; b = v; Log(b);
+  v = 7; P(3, v);
+  for (f = 1; f <= 2; f++) Log(Format("%.1f", [f]));
+  Log(1 << 32); Log(StrToInt("3000000000")); Log(Copy("abcdef", 2, 3000000000));
+})",
+       "0.00 3.00 2 3 True 3.07x 1.0 2.0 4294967296 3000000000 bcdef"},
+      {"BasicScript", R"(Dim f As Double
+Dim i As Integer
+Dim b As Boolean
+Dim v
+Sub P(x As Double, s As String)
+  Log(Format("%.1f", [x]) & s & "x")
+End Sub
+Log(Format("%.2f", [f]))
+f = 3
+Log(Format("%.2f", [f]))
+v = 2.5
+i = v
+Log(i)
+Log(VarType(i))
+v = 1
+b = v
+Log(b)
+v = 7
+P(3, v)
+For f = 1 To 2
+  Log(Format("%.1f", [f]))
+Next
+Log(StrToInt("3000000000"))
+Log(Copy("abcdef", 2, 3000000000))
+)",
+       "0.00 3.00 2 3 True 3.07x 1.0 2.0 3000000000 bcdef"},
+      {"JScript", R"(Log(1 << 32); Log(StrToInt("3000000000")); Log(Copy("abcdef", 2, 3000000000));)",
+       "4294967296 3000000000 bcdef"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Runner().Run(c.language, c.source), c.logged) << c.language;
+}
+
 TEST(ScriptProgramsTest, DeclarationsOfTheLoader) {
   // Errors of a loaded name point just after the name, where the
   // intermediate program places a name's position. Routines follow the main
