@@ -255,6 +255,31 @@ Log(Copy("abcdef", 2, 3000000000))
   for (const auto& c : cases) EXPECT_EQ(Runner().Run(c.language, c.source), c.logged) << c.language;
 }
 
+// A flat chain of operands compiles past the nesting limit in every
+// language: a sum of 2,001 ones and a concatenation of 2,500 literals.
+TEST(ScriptProgramsTest, LongOperandChainsCompile) {
+  const struct {
+    const char* language;
+    const char* before;  // the program around the logged expression
+    const char* after;
+    const char* quote;
+    const char* concatenation;
+  } languages[] = {
+      {"PascalScript", "begin Log(", ") end.", "'", " + "},
+      {"C++Script", "{ Log(", "); }", "\"", " + "},
+      {"BasicScript", "Log(", ")\r\n", "\"", " & "},
+      {"JScript", "Log(", ");", "\"", " + "},
+  };
+  for (const auto& l : languages) {
+    std::string sum = "1", text = std::string(l.quote) + "ab" + l.quote;
+    for (int i = 1; i < 2001; ++i) sum += " + 1";
+    for (int i = 1; i < 2500; ++i) text += std::string(l.concatenation) + l.quote + "ab" + l.quote;
+    EXPECT_EQ(Runner().Run(l.language, l.before + sum + l.after), "2001") << l.language;
+    EXPECT_EQ(Runner().Run(l.language, std::string(l.before) + "Length(" + text + ")" + l.after), "5000")
+        << l.language;
+  }
+}
+
 TEST(ScriptProgramsTest, DeclarationsOfTheLoader) {
   // Errors of a loaded name point just after the name, where the
   // intermediate program places a name's position. Routines follow the main
