@@ -85,7 +85,8 @@ class CallFrame {
   // used the stack above this frame and left it as it found it.
   void AddArgument(TfsParamItem* param, Variant value) { FStack.Push(param, std::move(value)); }
   // Saves the locals of item when it is a running routine, then stores the
-  // waiting values into their parameters, each as its type holds it.
+  // waiting values into their parameters, each as its type holds it (a
+  // macro routine's, which are source texts, as they are).
   void Enter(TfsCustomVariable* item) {
     const size_t top = FStack.Top();
     FArguments = top - FMark;
@@ -95,8 +96,14 @@ class CallFrame {
         FStack.Push(local, Variant(local->Value));
     }
     FrameEntry* e = FStack.At(FMark);
-    for (size_t a = 0; a < FArguments; ++a, ++e)
-      if (!e->Item->ReadOnly) e->Item->StoreTyped(std::move(e->Value));
+    const bool typed = !item->MacroParams;
+    for (size_t a = 0; a < FArguments; ++a, ++e) {
+      if (e->Item->ReadOnly) continue;
+      if (typed)
+        e->Item->StoreTyped(std::move(e->Value));
+      else
+        e->Item->Value = std::move(e->Value);
+    }
   }
   // Var arguments get their parameters' values back.
   // Mended: the caller's locals are put back first; they were put back

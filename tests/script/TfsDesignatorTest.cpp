@@ -119,6 +119,15 @@ TEST_F(DesignatorTest, VarArgumentsComeBackAndMacrosGetText) {
   arg->SourceText = "x + 1";
   auto macro = Dsgn(s, {{s.LookupName("Text"), {arg}}});
   EXPECT_EQ(macro->GetValue(), std::string("x + 1"));
+  // The text stays a text whatever type the parameter is declared with.
+  s.DeclareFunction("macrofunction Test(e: Boolean): String",
+                    [](TObject*, TClass, const std::string&, Variant& p) -> Variant {
+                      return VarArrayGet(p, {0});
+                    });
+  TfsExpression* test = ExprP(s, {Var(s, x), Op{">"}, 1});
+  test->SourceText = "x > 1";
+  auto typedMacro = Dsgn(s, {{s.LookupName("Test"), {test}}});
+  EXPECT_EQ(typedMacro->GetValue(), std::string("x > 1"));
 }
 
 TEST_F(DesignatorTest, RecursionRestoresTheCallersLocals) {
