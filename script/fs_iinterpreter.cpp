@@ -9,6 +9,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "script/ScriptStack.h"
 #include "script/fs_iconst.h"
 #include "script/fs_iparser.h"
 #include "script/TfsILParser.h"
@@ -184,14 +185,27 @@ namespace {
 thread_local Integer gCallDepth = 0;
 thread_local uintptr_t gStackBase = 0;
 
+// Whether a routine called from the frame at address would leave too
+// little stack for what it may run.
+bool StackExhausted(uintptr_t frame) {
+  if (script::OnScriptStack())
+    return script::ScriptStackLeft(reinterpret_cast<const void*>(frame)) < script::kScriptStackReserve;
+  return gStackBase > frame && gStackBase - frame > fsMaxCallStack;
+}
+
 }  // namespace
 
 Variant TfsProcVariable::GetValue() {
+  // Mended: a routine called from outside any script runs on the script
+  // stack (ScriptStack.h), so scripts nest the fsMaxCallDepth calls they
+  // may, in every build; the user-interface thread's own stack stopped them
+  // after a few thousand (fewer than two thousand in the sanitizer build).
+  if (!script::OnScriptStack() && script::HasScriptStack())
+    return script::CallOnScriptStack([this] { return TfsProcVariable::GetValue(); });
   const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (gCallDepth == 0) {
     gStackBase = frame;
-  } else if (gCallDepth >= fsMaxCallDepth ||
-             (gStackBase > frame && gStackBase - frame > fsMaxCallStack)) {
+  } else if (gCallDepth >= fsMaxCallDepth || StackExhausted(frame)) {
     throw Exception(Format("Script routines are nested too deeply (%d calls)", {gCallDepth}));
   }
   ++gCallDepth;

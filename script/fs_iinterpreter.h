@@ -247,8 +247,8 @@ inline TfsParamItem* TfsCustomVariable::Params(Integer index) const {
 }
 
 // Deepest nesting of script routine calls (recursion included), and the
-// most stack those nested calls may take (scripts run on the user-interface
-// thread, whose stack is several times larger).
+// most stack those nested calls may take where the system gives scripts no
+// stack of their own (ScriptStack.h) and they run on the caller's.
 inline constexpr Integer fsMaxCallDepth = 10000;
 inline constexpr uintptr_t fsMaxCallStack = 3 * 1024 * 1024;
 

@@ -482,9 +482,52 @@ begin Log(Twice(Twice(4611686018427387904))) end.)",
        "raised: Integer overflow"},
   };
   for (const auto& c : cases) EXPECT_EQ(Runner().Run("PascalScript", c.source), c.logged) << c.source;
-  // How deep depends on the stack each call takes: the count is not fixed.
-  const std::string deep = Runner().Run("PascalScript", R"(function Deep(n: Integer): Integer;
-begin Result := Deep(n + 1) end;
-begin Deep(0) end.)");
-  EXPECT_EQ(deep.rfind("raised: Script routines are nested too deeply (", 0), 0u) << deep;
+}
+
+// Every language nests the 10,000 calls a script may, whatever the build's
+// frames take, and the call beyond is a script error, never a crash.
+TEST(ScriptProgramsTest, RecursionReachesTheFullDepthInEveryLanguage) {
+  const std::string tooDeep = "raised: Script routines are nested too deeply (10000 calls)";
+  const struct {
+    const char* language;
+    const char* source;
+  } cases[] = {
+      {"PascalScript", R"(function D(n: Integer): Integer;
+begin if n = 0 then Result := 0 else Result := D(n - 1) + 1 end;
+begin Log(D(9999)); Log(D(10000)) end.)"},
+      {"C++Script", R"(int D(int n) { if (n == 0) return 0; else return D(n - 1) + 1; }
+{ Log(D(9999)); Log(D(10000)); })"},
+      {"BasicScript", R"(Function D(n As Integer) As Integer
+  If n = 0 Then
+    Return 0
+  Else
+    Return D(n - 1) + 1
+  End If
+End Function
+Log(D(9999))
+Log(D(10000))
+)"},
+      {"JScript", R"(function D(n) { if (n == 0) return 0; else return D(n - 1) + 1; }
+Log(D(9999)); Log(D(10000));)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Runner().Run(c.language, c.source), "9999 " + tooDeep) << c.language;
+
+  // Host code with a large frame between each two calls: the run stops with
+  // the same error before the stack runs out.
+  Runner r;
+  r.Script->DeclaredBy = fsDeclaredByModules;
+  r.Script->DeclareFunction("function Heavy(n: Integer): Integer",
+                            [&r](TObject*, TClass, const std::string&, Variant& p) -> Variant {
+                              volatile char frame[128 * 1024];
+                              frame[0] = 1;
+                              frame[sizeof frame - 1] = 1;
+                              return r.Script->CallRoutine("H", VarArrayOf({VarArrayGet(p, {0})}));
+                            });
+  r.Script->DeclaredBy = fsDeclaredByScript;
+  const std::string stopped = r.Run("PascalScript", R"(function H(n: Integer): Integer;
+begin if n = 0 then Result := 0 else Result := Heavy(n - 1) + 1 end;
+begin Log(H(9999)) end.)");
+  const std::string prefix = "raised: Script routines are nested too deeply (";
+  ASSERT_EQ(stopped.rfind(prefix, 0), 0u) << stopped;
+  EXPECT_LT(std::stoi(stopped.substr(prefix.size())), fsMaxCallDepth);
 }
