@@ -146,13 +146,6 @@ class CallFrame {
   size_t FSaved = kNone;
 };
 
-size_t CheckedCharIndex(const std::string& s, const Variant& index) {
-  const Integer i = index.AsInteger();
-  if (i < 1 || static_cast<size_t>(i) > s.size())
-    throw ERangeError(Format("String index %d out of range", {i}));
-  return static_cast<size_t>(i - 1);
-}
-
 }  // namespace
 
 void fsMarkScriptCreated(const TObject* object) {
@@ -372,13 +365,13 @@ void TfsVariableDesignator::SetValue(const Variant& value) { LinkedItem->SetValu
 
 Variant TfsStringDesignator::GetValue() {
   auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
-  const size_t at = CheckedCharIndex(variable->Str(), IndexExpression->GetValue());
+  const size_t at = fsStringIndex(variable->Str(), IndexExpression->GetValue());
   return Variant(std::string(1, variable->Str()[at]));
 }
 
 void TfsStringDesignator::SetValue(const Variant& value) {
   auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
-  const size_t at = CheckedCharIndex(variable->Str(), IndexExpression->GetValue());
+  const size_t at = fsStringIndex(variable->Str(), IndexExpression->GetValue());
   if (variable->ReadOnly) return;
   const std::string c = VarToStr(value);
   if (!c.empty()) variable->SetCharAt(at, c[0]);

@@ -1016,13 +1016,24 @@ void TfsEventHelper::SetValue(const Variant& value) {
   event->Installed(instance, Name, method);
 }
 
+namespace {
+
+// An index read in 64 bits: one beyond 32 bits is outside every array.
+Integer ArrayIndex(const Variant& index) {
+  const Int64 i = index.AsInt64();
+  if (i < INT32_MIN || i > INT32_MAX) throw EVariantBadIndexError("Variant array index out of bounds");
+  return static_cast<Integer>(i);
+}
+
+}  // namespace
+
 Variant TfsArrayHelper::GetValue() {
   if (!ParentItem) return Null();
   const Variant& array = ParentItem->Value;
   const Integer dims = VarArrayDimCount(array);
   if (dims < 1 || dims > 3) return Null();
   Integer indices[3] = {};
-  for (Integer i = 0; i < dims; ++i) indices[i] = Params(i)->GetValue().AsInteger();
+  for (Integer i = 0; i < dims; ++i) indices[i] = ArrayIndex(Params(i)->GetValue());
   return VarArrayGet(array, indices, dims);
 }
 
@@ -1032,7 +1043,7 @@ void TfsArrayHelper::SetValue(const Variant& value) {
   const Integer dims = VarArrayDimCount(array);
   if (dims < 1 || dims > 3) return;
   Integer indices[3] = {};
-  for (Integer i = 0; i < dims; ++i) indices[i] = Params(i)->GetValue().AsInteger();
+  for (Integer i = 0; i < dims; ++i) indices[i] = ArrayIndex(Params(i)->GetValue());
   VarArrayPut(array, fsTypedValue(TypeCode, value), indices, dims);
 }
 
@@ -1040,25 +1051,21 @@ TfsStringHelper::TfsStringHelper() : TfsCustomHelper("__StringHelper", "", fvtCh
   Add(new TfsParamItem("", false, false, "Integer", fvtInt));
 }
 
-namespace {
-
-size_t CheckedStringIndex(const std::string& s, const Variant& index) {
-  const Integer i = index.AsInteger();
-  if (i < 1 || static_cast<size_t>(i) > s.size())
-    throw ERangeError(Format("String index %d out of range", {i}));
+size_t fsStringIndex(const std::string& s, const Variant& index) {
+  const Int64 i = index.AsInt64();
+  if (i < 1 || static_cast<uint64_t>(i) > s.size())
+    throw ERangeError(Format("String index %s out of range", {IntToStr(i)}));
   return static_cast<size_t>(i - 1);
 }
 
-}  // namespace
-
 Variant TfsStringHelper::GetValue() {
   const std::string s = VarToStr(InstanceValue);
-  return Variant(std::string(1, s[CheckedStringIndex(s, Params(0)->GetValue())]));
+  return Variant(std::string(1, s[fsStringIndex(s, Params(0)->GetValue())]));
 }
 
 void TfsStringHelper::SetValue(const Variant& value) {
   std::string s = VarToStr(InstanceValue);
-  const size_t at = CheckedStringIndex(s, Params(0)->GetValue());
+  const size_t at = fsStringIndex(s, Params(0)->GetValue());
   const std::string c = VarToStr(value);
   if (c.empty()) return;
   s[at] = c[0];

@@ -182,6 +182,9 @@ inline bool fsHoldsAsTyped(TfsVarType typeCode, const Variant& value) noexcept {
 }
 // The value converted for an item of typeCode (value itself when it fits).
 Variant fsTypedValue(TfsVarType typeCode, const Variant& value);
+// The 0-based place of the 1-based character index (read in 64 bits) in s;
+// an index outside s raises ERangeError.
+size_t fsStringIndex(const std::string& s, const Variant& index);
 
 inline void TfsCustomVariable::StoreTyped(Variant value) {
   if (fsHoldsAsTyped(TypeCode, value))

@@ -125,6 +125,11 @@ begin
   SetLength(s, 3000000000);
 end.)"),
             "a abcdef abcdefXY raised: Range check error");
+  // An index beyond 32 bits is out of range like any other.
+  EXPECT_EQ(r.Run("PascalScript", "var s: String; begin s := 'abc'; Log(s[4294967298]) end."),
+            "raised: String index 4294967298 out of range");
+  EXPECT_EQ(r.Run("PascalScript", "var a: array[0..2] of Integer; begin a[4294967297] := 1 end."),
+            "raised: Variant array index out of bounds");
 }
 
 TEST(StandardLibraryTest, DatesAndFormats) {
