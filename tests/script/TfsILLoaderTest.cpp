@@ -157,6 +157,9 @@ TEST(ScriptProgramsTest, CompileErrorsWithTextAndPosition) {
       {"PascalScript", "begin Log(@Log.x) end.", "Variable required at 1:11"},
       {"JScript", "y = 1; Log(y);", "ok"},  // undeclared names are declared in JScript
       {"BasicScript", "Log(1 +)\r\n", "')' expected at 1:7"},
+      // A constant whose value raises is an error, and nothing is left over.
+      {"PascalScript", "const c = 1 div 0; begin end.", "Division by zero at 1:18"},
+      {"C++Script", "#define LIMIT 1 % 0\r\n{ }", "Division by zero at 1:20"},
   };
   for (const CompileCase& c : cases) {
     Runner r;
