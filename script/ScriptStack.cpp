@@ -10,7 +10,7 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
-#if defined(__x86_64__) && defined(__ELF__)
+#if defined(__x86_64__) && defined(__ELF__)  // kHasScriptStack
 #define VXN_STACK_SWITCH 1
 
 // VxnCallOnStack(top, body, context): calls body(context) with the stack
@@ -72,7 +72,7 @@ struct ThreadStack {
 
   char* Base = nullptr;
   bool Active = false;  // code runs on it now
-  uintptr_t Deepest = 0;  // the deepest frame looked at in this run
+  bool Deep = false;    // the run went past its top megabyte
 };
 
 thread_local ThreadStack gStack;
@@ -106,24 +106,15 @@ void Enter(void* p) noexcept {
 
 }  // namespace
 
-bool HasScriptStack() noexcept {
-#ifdef VXN_STACK_SWITCH
-  return true;
-#else
-  return false;
-#endif
-}
-
 bool OnScriptStack() noexcept { return gStack.Active; }
 
-size_t ScriptStackLeft(const void* frame) noexcept {
-  if (!gStack.Active) return 0;
-  const auto at = reinterpret_cast<uintptr_t>(frame);
-  const auto bottom = reinterpret_cast<uintptr_t>(gStack.Bottom());
-  if (at <= bottom || at > reinterpret_cast<uintptr_t>(gStack.Top())) return 0;
-  if (at < gStack.Deepest) gStack.Deepest = at;
-  return at - bottom;
+ScriptStackMarks CurrentScriptStackMarks() noexcept {
+  if (!gStack.Active) return {};
+  return {reinterpret_cast<uintptr_t>(gStack.Bottom()) + kScriptStackReserve,
+          reinterpret_cast<uintptr_t>(gStack.Top()) - kKeptBytes};
 }
+
+void NoteDeepRun() noexcept { gStack.Deep = gStack.Active; }
 
 void RunOnScriptStack(void (*body)(void*), void* context) {
 #ifdef VXN_STACK_SWITCH
@@ -138,7 +129,7 @@ void RunOnScriptStack(void (*body)(void*), void* context) {
   }
   Crossing crossing{body, context, nullptr};
   gStack.Active = true;
-  gStack.Deepest = reinterpret_cast<uintptr_t>(gStack.Top());
+  gStack.Deep = false;
 #ifdef VXN_SCRIPT_STACK_SANITIZED
   void* fakeStack = nullptr;
   __sanitizer_start_switch_fiber(&fakeStack, gStack.Bottom(), kScriptStackBytes - kGuardBytes);
@@ -150,7 +141,7 @@ void RunOnScriptStack(void (*body)(void*), void* context) {
   gStack.Active = false;
   // A deep run leaves many pages behind; all but the top ones go back (the
   // host code a run calls may have gone deeper than the frames looked at).
-  if (reinterpret_cast<uintptr_t>(gStack.Top()) - gStack.Deepest > kKeptBytes)
+  if (gStack.Deep)
     sys::AdviseMemory(gStack.Bottom(), kScriptStackBytes - kGuardBytes - kKeptBytes, MADV_DONTNEED);
   if (crossing.Error) std::rethrow_exception(crossing.Error);
 #else

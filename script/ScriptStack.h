@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <type_traits>
 #include <utility>
@@ -39,14 +40,27 @@ inline constexpr size_t kScriptStackBytes = size_t{256} << 20;
 // a routine may run before the next call is checked.
 inline constexpr size_t kScriptStackReserve = size_t{16} << 20;
 
-// Whether the calling code runs on this thread's script stack.
-bool OnScriptStack() noexcept;
 // Whether this system switches to a script stack at all; where it does not,
 // scripts run on the caller's stack.
-bool HasScriptStack() noexcept;
-// Bytes of the script stack below the frame at address (0 when the frame is
-// not on it); a run that went deep gives its pages back when it is over.
-size_t ScriptStackLeft(const void* frame) noexcept;
+#if defined(__x86_64__) && defined(__ELF__)
+inline constexpr bool kHasScriptStack = true;
+#else
+inline constexpr bool kHasScriptStack = false;
+#endif
+
+// Whether the calling code runs on this thread's script stack.
+bool OnScriptStack() noexcept;
+// The edges of this thread's script stack that a run checks its calls
+// against (both 0 when the code does not run on it): a routine called from
+// a frame below Floor would leave less than kScriptStackReserve; a frame
+// below DeepMark makes the run deep, and once NoteDeepRun says so, the
+// pages the run used are given back when it is over.
+struct ScriptStackMarks {
+  uintptr_t Floor = 0;
+  uintptr_t DeepMark = 0;
+};
+ScriptStackMarks CurrentScriptStackMarks() noexcept;
+void NoteDeepRun() noexcept;
 
 // Runs body(context) on this thread's script stack, which is mapped the
 // first time, and returns to the caller's stack afterwards. An exception

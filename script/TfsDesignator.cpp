@@ -90,20 +90,15 @@ class CallFrame {
   void Enter(TfsCustomVariable* item) {
     const size_t top = FStack.Top();
     FArguments = top - FMark;
-    if (item->IsKind(fsKindRoutine) && static_cast<TfsProcVariable*>(item)->Running) {
-      FSaved = top;
-      for (TfsCustomVariable* local : static_cast<TfsProcVariable*>(item)->LocalScript->LocalValues())
-        FStack.Push(local, Variant(local->Value));
-    }
+    if (item->IsKind(fsKindRoutine) && static_cast<TfsProcVariable*>(item)->Running)
+      SaveLocals(static_cast<TfsProcVariable*>(item), top);
     FrameEntry* e = FStack.At(FMark);
-    const bool typed = !item->MacroParams;
-    for (size_t a = 0; a < FArguments; ++a, ++e) {
-      if (e->Item->ReadOnly) continue;
-      if (typed)
-        e->Item->StoreTyped(std::move(e->Value));
-      else
-        e->Item->Value = std::move(e->Value);
+    if (item->MacroParams) {
+      StoreTexts(e);
+      return;
     }
+    for (size_t a = 0; a < FArguments; ++a, ++e)
+      if (!e->Item->ReadOnly) e->Item->StoreTyped(std::move(e->Value));
   }
   // Var arguments get their parameters' values back.
   // Mended: the caller's locals are put back first; they were put back
@@ -130,6 +125,15 @@ class CallFrame {
   }
 
  private:
+  void SaveLocals(TfsProcVariable* routine, size_t top) {
+    FSaved = top;
+    for (TfsCustomVariable* local : routine->LocalScript->LocalValues()) FStack.Push(local, Variant(local->Value));
+  }
+  void StoreTexts(FrameEntry* e) {
+    for (size_t a = 0; a < FArguments; ++a, ++e)
+      if (!e->Item->ReadOnly) e->Item->Value = std::move(e->Value);
+  }
+
   void RestoreLocals() {
     if (FSaved == kNone) return;
     const size_t top = FStack.Top();

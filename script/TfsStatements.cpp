@@ -88,8 +88,7 @@ void TfsAssignmentStmt::Execute() {
       !TargetItem->ReadOnly && StillHolds(*TargetItem, v)) {
     v = Variant();
     TargetItem->Value += e;
-    if (!fsHoldsAsTyped(TargetItem->TypeCode, TargetItem->Value))
-      TargetItem->Value = fsTypedValue(TargetItem->TypeCode, TargetItem->Value);
+    if (!fsHoldsAsTyped(TargetItem->TypeCode, TargetItem->Value)) TargetItem->StoreConverted(TargetItem->Value);
     return;
   }
   TargetItem->SetValue(Combine(v, e));
@@ -192,9 +191,14 @@ void TfsForStmt::Execute() {
   if (!Guarded(*this)) return;
   const bool run = CountsDown ? start >= limit : limit >= start;
   if (run) {
+    // The values are integers; an Extended variable takes each as a floating one.
+    const bool converts = LoopVariable->TypeCode != fvtInt && LoopVariable->TypeCode != fvtVariant;
     for (Int64 i = start;; CountsDown ? --i : ++i) {
       // Stored straight into the variable: a loop variable is never read-only here.
-      LoopVariable->StoreTyped(LoopValue(i));
+      if (converts)
+        LoopVariable->StoreTyped(LoopValue(i));
+      else
+        LoopVariable->Value = LoopValue(i);
       TfsStatement::Execute();
       if (LeaveLoop(Script)) break;
       Script->ContinueRequested = false;

@@ -131,6 +131,8 @@ Variant fsTypedValue(TfsVarType typeCode, const Variant& value) {
   }
 }
 
+void TfsCustomVariable::StoreConverted(const Variant& value) { Value = fsTypedValue(TypeCode, value); }
+
 void TfsStringVariable::SetValue(const Variant& value) {
   if (ReadOnly) return;
   Value = VarType(value) == varString ? value : Variant(VarToStr(value));
@@ -180,18 +182,12 @@ void TfsProcVariable::AddParam(TfsParamItem* param) {
 namespace {
 
 // Script routines calling each other nest native frames; past a number of
-// calls, or past a share of the stack measured from the outermost call, a
-// script error stops the run instead of the stack overflowing.
+// calls, or past the stack's floor, a script error stops the run instead of
+// the stack overflowing. The floor is the script stack's, or a share of the
+// caller's stack below the outermost call where there is none.
 thread_local Integer gCallDepth = 0;
-thread_local uintptr_t gStackBase = 0;
-
-// Whether a routine called from the frame at address would leave too
-// little stack for what it may run.
-bool StackExhausted(uintptr_t frame) {
-  if (script::OnScriptStack())
-    return script::ScriptStackLeft(reinterpret_cast<const void*>(frame)) < script::kScriptStackReserve;
-  return gStackBase > frame && gStackBase - frame > fsMaxCallStack;
-}
+thread_local uintptr_t gStackFloor = 0;
+thread_local uintptr_t gDeepMark = 0;  // the run is deep past this frame
 
 }  // namespace
 
@@ -200,13 +196,19 @@ Variant TfsProcVariable::GetValue() {
   // stack (ScriptStack.h), so scripts nest the fsMaxCallDepth calls they
   // may, in every build; the user-interface thread's own stack stopped them
   // after a few thousand (fewer than two thousand in the sanitizer build).
-  if (!script::OnScriptStack() && script::HasScriptStack())
-    return script::CallOnScriptStack([this] { return TfsProcVariable::GetValue(); });
   const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (gCallDepth == 0) {
-    gStackBase = frame;
-  } else if (gCallDepth >= fsMaxCallDepth || StackExhausted(frame)) {
+    if (script::kHasScriptStack && !script::OnScriptStack())
+      return script::CallOnScriptStack([this] { return TfsProcVariable::GetValue(); });
+    const script::ScriptStackMarks marks = script::CurrentScriptStackMarks();
+    gStackFloor = script::kHasScriptStack ? marks.Floor : frame > fsMaxCallStack ? frame - fsMaxCallStack : 0;
+    gDeepMark = marks.DeepMark;
+  } else if (gCallDepth >= fsMaxCallDepth || frame < gStackFloor) {
     throw Exception(Format("Script routines are nested too deeply (%d calls)", {gCallDepth}));
+  }
+  if (frame < gDeepMark) {
+    script::NoteDeepRun();
+    gDeepMark = 0;
   }
   ++gCallDepth;
   const bool wasRunning = Running;

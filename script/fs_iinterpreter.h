@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -154,7 +155,10 @@ class TfsCustomVariable : public TfsItemList {
     return ReadsValue() && (ItemKind & fsKindStringVariable) == 0;
   }
   // Value := value as the item's type holds it (fsTypedValue).
-  void StoreTyped(Variant value);
+  void StoreTyped(const Variant& value);
+  void StoreTyped(Variant&& value);
+  // Value := fsTypedValue(TypeCode, value), for a value that does not fit.
+  void StoreConverted(const Variant& value);
 };
 
 // Mended: a value stored in a variable or parameter takes its declared type,
@@ -170,15 +174,25 @@ class TfsCustomVariable : public TfsItemList {
 // they are given. A value that does not convert raises the Variant's
 // conversion error.
 inline bool fsHoldsAsTyped(TfsVarType typeCode, const Variant& value) noexcept {
+  // The kinds below 32 each type holds as they are, one bit a kind: every
+  // store asks, so it is a table, not a chain of tests.
+  constexpr auto kinds = [](std::initializer_list<TVarType> list) {
+    uint32_t bits = 0;
+    for (TVarType k : list) bits |= uint32_t{1} << k;
+    return bits;
+  };
+  constexpr uint32_t kClear = kinds({varEmpty, varNull});
+  static constexpr uint32_t kHeld[] = {
+      kClear | kinds({varSmallint, varInteger, varShortInt, varByte, varWord, varLongWord, varInt64}),
+      kClear | kinds({varBoolean}),
+      kClear | kinds({varSingle, varDouble, varCurrency, varDate}),
+      0,  // Char: a text only
+      0,  // String: a text only
+  };
   const TVarType t = value.VType();
-  switch (typeCode) {
-    case fvtInt: return value.IsIntegerKind() || t <= varNull;
-    case fvtFloat: return t == varDouble || t <= varNull || t == varSingle || t == varCurrency || t == varDate;
-    case fvtBool: return t == varBoolean || t <= varNull;
-    case fvtChar:
-    case fvtString: return t == varString;
-    default: return true;
-  }
+  if (typeCode > fvtString) return true;
+  if (t < 32) return ((kHeld[typeCode] >> t) & 1) != 0;
+  return typeCode >= fvtChar && t == varString;
 }
 // The value converted for an item of typeCode (value itself when it fits).
 Variant fsTypedValue(TfsVarType typeCode, const Variant& value);
@@ -186,11 +200,18 @@ Variant fsTypedValue(TfsVarType typeCode, const Variant& value);
 // an index outside s raises ERangeError.
 size_t fsStringIndex(const std::string& s, const Variant& index);
 
-inline void TfsCustomVariable::StoreTyped(Variant value) {
+inline void TfsCustomVariable::StoreTyped(const Variant& value) {
+  if (fsHoldsAsTyped(TypeCode, value))
+    Value = value;
+  else
+    StoreConverted(value);
+}
+
+inline void TfsCustomVariable::StoreTyped(Variant&& value) {
   if (fsHoldsAsTyped(TypeCode, value))
     Value = std::move(value);
   else
-    Value = fsTypedValue(TypeCode, value);
+    StoreConverted(value);
 }
 
 // A plain variable, or a constant when ReadOnly.

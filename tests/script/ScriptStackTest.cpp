@@ -13,20 +13,21 @@ namespace {
 const void* Here() { return __builtin_frame_address(0); }
 
 TEST(ScriptStackTest, RunsOnItsOwnStackAndComesBack) {
-  if (!script::HasScriptStack()) GTEST_SKIP() << "no stack switching on this system";
+  if (!script::kHasScriptStack) GTEST_SKIP() << "no stack switching on this system";
   EXPECT_FALSE(script::OnScriptStack());
-  const void* outside = Here();
-  const size_t left = script::CallOnScriptStack([] {
+  EXPECT_EQ(script::CurrentScriptStackMarks().Floor, 0u);
+  const auto left = script::CallOnScriptStack([] {
     EXPECT_TRUE(script::OnScriptStack());
+    const auto here = reinterpret_cast<uintptr_t>(Here());
+    const script::ScriptStackMarks marks = script::CurrentScriptStackMarks();
+    EXPECT_GT(here, marks.DeepMark);  // near the top
     // A call made on the script stack already stays where it is.
-    const size_t inner = script::CallOnScriptStack([] { return script::ScriptStackLeft(Here()); });
-    EXPECT_GT(inner, 0u);
-    return script::ScriptStackLeft(Here());
+    EXPECT_EQ(script::CallOnScriptStack([] { return script::CurrentScriptStackMarks().Floor; }), marks.Floor);
+    return here - (marks.Floor - script::kScriptStackReserve);
   });
   EXPECT_GT(left, script::kScriptStackBytes - (size_t{1} << 20));
   EXPECT_LE(left, script::kScriptStackBytes);
   EXPECT_FALSE(script::OnScriptStack());
-  EXPECT_EQ(script::ScriptStackLeft(outside), 0u);
 }
 
 // An exception raised on the script stack arrives on the caller's stack as
@@ -44,7 +45,7 @@ TEST(ScriptStackTest, ExceptionsArriveOnTheCallersStack) {
           }
         };
         // 20 MB of frames: more than the caller's stack could take.
-        return Deep::Down(script::HasScriptStack() ? 20000 : 100);
+        return Deep::Down(script::kHasScriptStack ? 20000 : 100);
       });
       ADD_FAILURE() << "nothing raised";
     } catch (const EConvertError& e) {
@@ -56,14 +57,13 @@ TEST(ScriptStackTest, ExceptionsArriveOnTheCallersStack) {
 }
 
 TEST(ScriptStackTest, EachThreadHasItsOwn) {
-  const void* mine = nullptr;
-  script::CallOnScriptStack([&] { mine = Here(); });
+  const uintptr_t mine = script::CallOnScriptStack([] { return script::CurrentScriptStackMarks().Floor; });
   std::thread other([&] {
     script::CallOnScriptStack([&] {
-      const void* theirs = Here();
-      EXPECT_EQ(script::ScriptStackLeft(mine), 0u);  // not on this thread's stack
-      EXPECT_EQ(script::OnScriptStack(), script::HasScriptStack());
-      EXPECT_NE(theirs, mine);
+      EXPECT_EQ(script::OnScriptStack(), script::kHasScriptStack);
+      if (script::kHasScriptStack) {
+        EXPECT_NE(script::CurrentScriptStackMarks().Floor, mine);
+      }
     });
   });
   other.join();
