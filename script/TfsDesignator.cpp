@@ -150,6 +150,10 @@ class CallFrame {
   size_t FSaved = kNone;
 };
 
+size_t CheckedCharIndex(const std::string& s, const Variant& index) {
+  return fsStringIndex(s, index);
+}
+
 }  // namespace
 
 void fsMarkScriptCreated(const TObject* object) {
@@ -369,13 +373,13 @@ void TfsVariableDesignator::SetValue(const Variant& value) { LinkedItem->SetValu
 
 Variant TfsStringDesignator::GetValue() {
   auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
-  const size_t at = fsStringIndex(variable->Str(), IndexExpression->GetValue());
+  const size_t at = CheckedCharIndex(variable->Str(), IndexExpression->GetValue());
   return Variant(std::string(1, variable->Str()[at]));
 }
 
 void TfsStringDesignator::SetValue(const Variant& value) {
   auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
-  const size_t at = fsStringIndex(variable->Str(), IndexExpression->GetValue());
+  const size_t at = CheckedCharIndex(variable->Str(), IndexExpression->GetValue());
   if (variable->ReadOnly) return;
   const std::string c = VarToStr(value);
   if (!c.empty()) variable->SetCharAt(at, c[0]);

@@ -133,6 +133,13 @@ Variant fsTypedValue(TfsVarType typeCode, const Variant& value) {
 
 void TfsCustomVariable::StoreConverted(const Variant& value) { Value = fsTypedValue(TypeCode, value); }
 
+size_t fsStringIndex(const std::string& s, const Variant& index) {
+  const Int64 i = index.AsInt64();
+  if (i < 1 || static_cast<uint64_t>(i) > s.size())
+    throw ERangeError(Format("String index %s out of range", {IntToStr(i)}));
+  return static_cast<size_t>(i - 1);
+}
+
 void TfsStringVariable::SetValue(const Variant& value) {
   if (ReadOnly) return;
   Value = VarType(value) == varString ? value : Variant(VarToStr(value));
@@ -1053,21 +1060,22 @@ TfsStringHelper::TfsStringHelper() : TfsCustomHelper("__StringHelper", "", fvtCh
   Add(new TfsParamItem("", false, false, "Integer", fvtInt));
 }
 
-size_t fsStringIndex(const std::string& s, const Variant& index) {
-  const Int64 i = index.AsInt64();
-  if (i < 1 || static_cast<uint64_t>(i) > s.size())
-    throw ERangeError(Format("String index %s out of range", {IntToStr(i)}));
-  return static_cast<size_t>(i - 1);
+namespace {
+
+size_t CheckedStringIndex(const std::string& s, const Variant& index) {
+  return fsStringIndex(s, index);
 }
+
+}  // namespace
 
 Variant TfsStringHelper::GetValue() {
   const std::string s = VarToStr(InstanceValue);
-  return Variant(std::string(1, s[fsStringIndex(s, Params(0)->GetValue())]));
+  return Variant(std::string(1, s[CheckedStringIndex(s, Params(0)->GetValue())]));
 }
 
 void TfsStringHelper::SetValue(const Variant& value) {
   std::string s = VarToStr(InstanceValue);
-  const size_t at = fsStringIndex(s, Params(0)->GetValue());
+  const size_t at = CheckedStringIndex(s, Params(0)->GetValue());
   const std::string c = VarToStr(value);
   if (c.empty()) return;
   s[at] = c[0];
