@@ -119,19 +119,20 @@ class CallFrame {
     FStack.Push(param, std::move(value));
   }
   // Saves the locals of item when it is a running routine, then stores the
-  // waiting values into their parameters (plainly: no parameter class has
-  // a SetValue of its own).
+  // waiting values into their parameters, each as its type holds it (a
+  // macro routine's, which are source texts, as they are).
   void Enter(TfsCustomVariable* item) {
     const size_t top = FStack.Top();
     FArguments = top - FMark;
-    if (item->IsKind(fsKindRoutine) && static_cast<TfsProcVariable*>(item)->Running) {
-      FSaved = top;
-      for (TfsCustomVariable* local : static_cast<TfsProcVariable*>(item)->LocalScript->LocalValues())
-        FStack.Push(local, Variant(local->Value));
-    }
+    if (item->IsKind(fsKindRoutine) && static_cast<TfsProcVariable*>(item)->Running)
+      SaveLocals(static_cast<TfsProcVariable*>(item), top);
     FrameEntry* e = FStack.At(FMark);
+    if (item->MacroParams) {
+      StoreTexts(e);
+      return;
+    }
     for (size_t a = 0; a < FArguments; ++a, ++e)
-      if (!e->Item->ReadOnly) e->Item->Value = std::move(e->Value);
+      if (!e->Item->ReadOnly) e->Item->StoreTyped(std::move(e->Value));
   }
   // Var arguments get their parameters' values back.
   // Mended: the caller's locals are put back first; they were put back
@@ -162,6 +163,15 @@ class CallFrame {
   }
 
  private:
+  void SaveLocals(TfsProcVariable* routine, size_t top) {
+    FSaved = top;
+    for (TfsCustomVariable* local : routine->LocalScript->LocalValues()) FStack.Push(local, Variant(local->Value));
+  }
+  void StoreTexts(FrameEntry* e) {
+    for (size_t a = 0; a < FArguments; ++a, ++e)
+      if (!e->Item->ReadOnly) e->Item->Value = std::move(e->Value);
+  }
+
   void RestoreLocals() {
     if (FSaved == kNone) return;
     const size_t top = FStack.Top();
@@ -186,10 +196,7 @@ class CallFrame {
 };
 
 size_t CheckedCharIndex(const std::string& s, const Variant& index) {
-  const Integer i = index.AsInteger();
-  if (i < 1 || static_cast<size_t>(i) > s.size())
-    throw ERangeError(Format("String index %d out of range", {i}));
-  return static_cast<size_t>(i - 1);
+  return fsStringIndex(s, index);
 }
 
 }  // namespace

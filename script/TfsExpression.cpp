@@ -1,5 +1,6 @@
 #include "script/TfsExpression.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -284,86 +285,136 @@ TfsOperatorNode* fsCreateOperatorNode(std::string_view text) {
   return nullptr;
 }
 
+// Mended: a long chain of operators down the left operands (1 + 1 + ... + 1,
+// a concatenation of many texts) is evaluated as a chain, without a level
+// of recursion per operator, so it compiles and runs at any length; it was
+// refused as nested too deeply at two thousand operands.
+Variant TfsOperatorNode::ChainValue() {
+  std::vector<TfsOperatorNode*> links{this};
+  for (TfsOperatorNode* next = fsAsOperator(Left()); next && next->IsChainLink(); next = fsAsOperator(next->Left()))
+    links.push_back(next);
+  Variant value = links.back()->Left()->GetValue();
+  for (auto link = links.rbegin(); link != links.rend(); ++link) value = (*link)->Combine(std::move(value));
+  return value;
+}
+
 Variant TNoneNode::GetValue() { return Left() ? Left()->GetValue() : Null(); }
+Variant TNoneNode::Combine(Variant left) { return left; }
 Variant TLeftBracketNode::GetValue() { return Left() ? Left()->GetValue() : Null(); }
+Variant TLeftBracketNode::Combine(Variant left) { return left; }
 Variant TRightBracketNode::GetValue() { return Null(); }
+Variant TRightBracketNode::Combine(Variant) { return Null(); }
 
-bool TGreatNode::Holds() { return Comparison<opGreat>(*this); }
-Variant TGreatNode::GetValue() { return Holds(); }
-bool TLessNode::Holds() { return Comparison<opLess>(*this); }
-Variant TLessNode::GetValue() { return Holds(); }
-bool TLessEqNode::Holds() { return Comparison<opLessEq>(*this); }
-Variant TLessEqNode::GetValue() { return Holds(); }
-bool TGreatEqNode::Holds() { return Comparison<opGreatEq>(*this); }
-Variant TGreatEqNode::GetValue() { return Holds(); }
-bool TNonEqNode::Holds() { return Comparison<opNonEq>(*this); }
-Variant TNonEqNode::GetValue() { return Holds(); }
-bool TEqNode::Holds() { return Comparison<opEq>(*this); }
-Variant TEqNode::GetValue() { return Holds(); }
+namespace {
 
-Variant TPlusNode::GetValue() { return Arithmetic<opPlus>(*this, VarAdd); }
+template <TfsOperatorCode Code>
+Variant ArithmeticWith(const TfsOperatorNode& node, const Variant& l,
+                       Variant (*fallback)(const Variant&, const Variant&)) {
+  Variant scratch;
+  const Variant& r = node.Right()->ValueRef(scratch);
+  if (node.IntegerOperands && l.IsIntegerKind() && r.IsIntegerKind())
+    return IntegerOp<Code>(l.AsInt64(), r.AsInt64());
+  return fallback(l, r);
+}
+
+template <TfsOperatorCode Code>
+bool ComparisonWith(const TfsOperatorNode& node, const Variant& l) {
+  Variant scratch;
+  return Compare(Code, l, node.Right()->ValueRef(scratch));
+}
+
+}  // namespace
+
+#define VXN_FS_COMPARISON(Name, Code)                                                   \
+  bool Name::Holds() { return EvaluatesChain ? fsIsTrue(ChainValue()) : Comparison<Code>(*this); } \
+  Variant Name::GetValue() { return Holds(); }                                          \
+  Variant Name::Combine(Variant left) { return ComparisonWith<Code>(*this, left); }
+VXN_FS_COMPARISON(TGreatNode, opGreat)
+VXN_FS_COMPARISON(TLessNode, opLess)
+VXN_FS_COMPARISON(TLessEqNode, opLessEq)
+VXN_FS_COMPARISON(TGreatEqNode, opGreatEq)
+VXN_FS_COMPARISON(TNonEqNode, opNonEq)
+VXN_FS_COMPARISON(TEqNode, opEq)
+#undef VXN_FS_COMPARISON
+
+#define VXN_FS_ARITHMETIC(Name, Code, Fallback)                                               \
+  Variant Name::GetValue() { return EvaluatesChain ? ChainValue() : Arithmetic<Code>(*this, Fallback); } \
+  Variant Name::Combine(Variant left) { return ArithmeticWith<Code>(*this, left, Fallback); }
+VXN_FS_ARITHMETIC(TPlusNode, opPlus, VarAdd)
+VXN_FS_ARITHMETIC(TMinusNode, opMinus, VarSub)
+VXN_FS_ARITHMETIC(TMulNode, opMul, VarMul)
+VXN_FS_ARITHMETIC(TDivIntNode, opDivInt, VarIntDiv)
+VXN_FS_ARITHMETIC(TModNode, opMod, VarMod)
+#undef VXN_FS_ARITHMETIC
 
 // Joins the text forms of both sides, whatever they hold, so 5 & 3 is "53"
 // (adding them as "+" would was a fault: a concatenation never adds numbers).
-Variant TStrCatNode::GetValue() {
-  const Variant l = Left()->GetValue();
+Variant TStrCatNode::GetValue() { return LeftThenCombine(); }
+Variant TStrCatNode::Combine(Variant left) {
   const Variant r = Right()->GetValue();
-  return Variant(VarToStr(l) + VarToStr(r));
+  // A text the chain hands on is appended to in place.
+  if (VarType(left) != varString) left = Variant(VarToStr(left));
+  left += VarType(r) == varString ? r : Variant(VarToStr(r));
+  return left;
 }
 
-Variant TMinusNode::GetValue() { return Arithmetic<opMinus>(*this, VarSub); }
-
-Variant TMulNode::GetValue() { return Arithmetic<opMul>(*this, VarMul); }
-
-Variant TDivIntNode::GetValue() { return Arithmetic<opDivInt>(*this, VarIntDiv); }
-
-Variant TModNode::GetValue() { return Arithmetic<opMod>(*this, VarMod); }
-
-Variant TDivFloatNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  return VarDiv(l, Right()->GetValue());
-}
+Variant TDivFloatNode::GetValue() { return LeftThenCombine(); }
+Variant TDivFloatNode::Combine(Variant left) { return VarDiv(left, Right()->GetValue()); }
 
 // With two Boolean operands the right side runs only when it decides.
-Variant TAndNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  if (BooleanOperands) return fsIsTrue(l) ? Right()->GetValue() : l;
-  return VarAnd(l, Right()->GetValue());
+Variant TAndNode::GetValue() { return LeftThenCombine(); }
+Variant TAndNode::Combine(Variant left) {
+  if (BooleanOperands) return fsIsTrue(left) ? Right()->GetValue() : left;
+  return VarAnd(left, Right()->GetValue());
 }
 
 bool TAndNode::Holds() {
-  if (!BooleanOperands) return fsIsTrue(GetValue());
+  if (!BooleanOperands || EvaluatesChain) return fsIsTrue(GetValue());
   return Left()->Holds() && Right()->Holds();
 }
 
-Variant TOrNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  if (BooleanOperands) return fsIsTrue(l) ? l : Right()->GetValue();
-  return VarOr(l, Right()->GetValue());
+Variant TOrNode::GetValue() { return LeftThenCombine(); }
+Variant TOrNode::Combine(Variant left) {
+  if (BooleanOperands) return fsIsTrue(left) ? left : Right()->GetValue();
+  return VarOr(left, Right()->GetValue());
 }
 
 bool TOrNode::Holds() {
-  if (!BooleanOperands) return fsIsTrue(GetValue());
+  if (!BooleanOperands || EvaluatesChain) return fsIsTrue(GetValue());
   return Left()->Holds() || Right()->Holds();
 }
 
-Variant TXorNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  return VarXor(l, Right()->GetValue());
-}
-Variant TShlNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  return VarShl(l, Right()->GetValue());
-}
-Variant TShrNode::GetValue() {
-  const Variant l = Left()->GetValue();
-  return VarShr(l, Right()->GetValue());
-}
-Variant TNotNode::GetValue() { return VarNot(Left()->GetValue()); }
-Variant TUnMinusNode::GetValue() { return VarNeg(Left()->GetValue()); }
+Variant TXorNode::GetValue() { return LeftThenCombine(); }
+Variant TXorNode::Combine(Variant left) { return VarXor(left, Right()->GetValue()); }
 
-Variant TInNode::GetValue() {
-  const Variant l = Left()->GetValue();
+namespace {
+
+// Mended: shifts work in the scripts' one integer width, 64 bits, like the
+// other integer operators: the count is taken modulo 64 and shr is
+// unsigned; the result is an Integer when it fits 32 bits. An Integer was
+// shifted in 32 bits, so 1 shl 32 gave 1 while 2147483647 + 1 widened.
+Variant Shift(TfsOperatorCode code, const Variant& l, const Variant& r) {
+  // Null gives Null, and what is no number raises, as the Variant operator says.
+  if (VarIsNull(l) || VarIsNull(r) || VarIsArray(l) || VarIsArray(r))
+    return code == opShl ? VarShl(l, r) : VarShr(l, r);
+  const auto bits = static_cast<uint64_t>(VarIsEmpty(l) ? 0 : l.AsInt64());
+  const auto count = static_cast<unsigned>(static_cast<uint64_t>(VarIsEmpty(r) ? 0 : r.AsInt64()) & 63);
+  return IntegerResult(static_cast<Int64>(code == opShl ? bits << count : bits >> count));
+}
+
+}  // namespace
+
+Variant TShlNode::GetValue() { return LeftThenCombine(); }
+Variant TShlNode::Combine(Variant left) { return Shift(opShl, left, Right()->GetValue()); }
+Variant TShrNode::GetValue() { return LeftThenCombine(); }
+Variant TShrNode::Combine(Variant left) { return Shift(opShr, left, Right()->GetValue()); }
+Variant TNotNode::GetValue() { return LeftThenCombine(); }
+Variant TNotNode::Combine(Variant left) { return VarNot(left); }
+Variant TUnMinusNode::GetValue() { return LeftThenCombine(); }
+Variant TUnMinusNode::Combine(Variant left) { return VarNeg(left); }
+
+Variant TInNode::GetValue() { return LeftThenCombine(); }
+Variant TInNode::Combine(Variant l) {
   if (SetOperand) return SetOperand->SetExpression()->Contains(l);
   const Variant r = Right()->GetValue();
   if (!VarIsArray(r)) return false;
@@ -382,14 +433,16 @@ Variant TInNode::GetValue() {
   return false;
 }
 
-Variant TIsNode::GetValue() {
-  TObject* object = VarToObject(Left()->GetValue());
+Variant TIsNode::GetValue() { return LeftThenCombine(); }
+Variant TIsNode::Combine(Variant left) {
+  TObject* object = VarToObject(left);
   if (!object) return false;
   auto* node = dynamic_cast<TfsDesignatorNode*>(Right());
   if (!node || node->Designator()->ItemCount() == 0) return false;
   auto* cls = dynamic_cast<TfsClassVariable*>(node->Designator()->Links(0)->Resolved);
   return cls && object->InheritsFrom(cls->HostClass);
 }
+
 
 // ---------------------------------------------------------------------------
 // TfsExpression
@@ -508,25 +561,24 @@ std::string TfsExpression::Finalise() {
   std::string errorPos;
   struct Frame {
     TfsExpressionNode* Node;
-    int Depth;
     bool Expanded;
   };
-  std::vector<Frame> stack{{FRoot, 1, false}};
+  std::vector<Frame> stack{{FRoot, false}};
   while (!stack.empty()) {
     Frame& f = stack.back();
     TfsExpressionNode* node = f.Node;
-    if (f.Depth > fsMaxExpressionDepth)
-      throw Exception("Expression is nested too deeply");
     if (!f.Expanded) {
       f.Expanded = true;
-      const int depth = f.Depth;
-      if (node->Right()) stack.push_back({node->Right(), depth + 1, false});
-      if (node->Left()) stack.push_back({node->Left(), depth + 1, false});
+      if (node->Right()) stack.push_back({node->Right(), false});
+      if (node->Left()) stack.push_back({node->Left(), false});
       continue;
     }
     stack.pop_back();
     TfsOperatorNode* op = fsAsOperator(node);
     if (!op) continue;
+    const TfsOperatorNode* left = fsAsOperator(node->Left());
+    op->ChainLength = left && left->IsChainLink() ? left->ChainLength + 1 : 1;
+    op->EvaluatesChain = op->IsChainLink() && op->ChainLength >= fsChainLength;
     TfsVariable absent("", "", fvtVariant);
     const TfsCustomVariable& l =
         node->Left() ? static_cast<const TfsCustomVariable&>(*node->Left()) : absent;
@@ -555,11 +607,43 @@ std::string TfsExpression::Finalise() {
       op->TypeName.clear();
     }
   }
+  CheckNesting();
   TypeCode = FRoot->TypeCode;
   TypeName = FRoot->TypeName;
   FRootDesignator = fsAsDesignatorNode(FRoot);
   ReadOnly = !FRootDesignator || FRootDesignator->Designator()->ReadOnly;
   return errorPos;
+}
+
+void TfsExpression::CheckNesting() const {
+  // Each operand with the depth at which evaluation reaches it: one level
+  // below an operator evaluated the ordinary way; a chain's operators are
+  // all evaluated at the level of its head, their right operands one level
+  // below that, and the innermost left operand one level below the head.
+  struct Reached {
+    TfsExpressionNode* Node;
+    int Depth;
+  };
+  std::vector<Reached> work{{FRoot, 1}};
+  while (!work.empty()) {
+    const auto [node, depth] = work.back();
+    work.pop_back();
+    if (depth > fsMaxExpressionDepth) throw Exception("Expression is nested too deeply");
+    TfsOperatorNode* op = fsAsOperator(node);
+    if (op && op->EvaluatesChain) {
+      TfsOperatorNode* link = op;
+      for (;;) {
+        if (link->Right()) work.push_back({link->Right(), depth + 2});
+        TfsOperatorNode* next = fsAsOperator(link->Left());
+        if (!next || !next->IsChainLink()) break;
+        link = next;
+      }
+      work.push_back({link->Left(), depth + 1});
+      continue;
+    }
+    if (node->Left()) work.push_back({node->Left(), depth + 1});
+    if (node->Right()) work.push_back({node->Right(), depth + 1});
+  }
 }
 
 void TfsExpression::SetRoot(TfsExpressionNode* root) {

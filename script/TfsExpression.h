@@ -140,6 +140,14 @@ class TfsOperatorNode : public TfsExpressionNode {
  public:
   explicit TfsOperatorNode(TfsOperatorCode code) : Code(code) { ItemKind |= fsKindOperator; }
   int Priority() const override;
+  // The node's value when its left operand (the only one of a unary
+  // operator) has the value left; the right operand is evaluated here.
+  virtual Variant Combine(Variant left) { return left; }
+  // Whether the node continues a chain: an operator over a left operand, so
+  // that a chain head can evaluate it with Combine.
+  bool IsChainLink() const {
+    return Left() && Code != opNone && Code != opLeftBracket && Code != opRightBracket;
+  }
 
   TfsOperatorCode Code;
   bool IntegerOperands = false;
@@ -151,6 +159,20 @@ class TfsOperatorNode : public TfsExpressionNode {
   // "IN" over a set constructor: the set node on the right, found once the
   // tree is complete.
   TfsSetNode* SetOperand = nullptr;
+  // Operators in a row down the left operands from here (1 when the left
+  // operand is no chain link), and whether that row is long enough to be
+  // evaluated as a chain: set when the tree is typed.
+  Integer ChainLength = 0;
+  bool EvaluatesChain = false;
+
+ protected:
+  // The value of the chain of operators down the left operands from this
+  // node, without recursion: the innermost left operand first, then each
+  // operator upwards with Combine.
+  Variant ChainValue();
+  // The node's value with its left operand read the ordinary way: by the
+  // operand's own GetValue, or as a chain when this node heads a long one.
+  Variant LeftThenCombine() { return EvaluatesChain ? ChainValue() : Combine(Left()->GetValue()); }
 };
 
 #define VXN_FS_OPERATOR(Name, Code)                    \
@@ -160,6 +182,7 @@ class TfsOperatorNode : public TfsExpressionNode {
    public:                                             \
     Name() : TfsOperatorNode(Code) {}                  \
     Variant GetValue() override;                       \
+    Variant Combine(Variant left) override;     \
   };
 
 #define VXN_FS_CONDITION(Name, Code)                   \
@@ -169,6 +192,7 @@ class TfsOperatorNode : public TfsExpressionNode {
    public:                                             \
     Name() : TfsOperatorNode(Code) {}                  \
     Variant GetValue() override;                       \
+    Variant Combine(Variant left) override;     \
     bool Holds() override;                             \
   };
 
@@ -218,10 +242,16 @@ inline const TfsDesignatorNode* fsAsDesignatorNode(const TfsExpressionNode* node
              : nullptr;
 }
 
-// Deepest operator tree an expression may have. Evaluation recurses along
-// the tree; a longer chain (say, a hundred thousand additions) is refused
-// when the expression is finalised instead of overflowing the stack.
+// Deepest nesting of operands an expression may have, counted as evaluation
+// nests them: a chain of operators down the left operands (1 + 1 + ... + 1,
+// a long concatenation) is evaluated without nesting and compiles at any
+// length; what is really nested (brackets, right operands) deeper than this
+// is refused when the expression is finalised instead of overflowing the
+// stack when it runs.
 inline constexpr int fsMaxExpressionDepth = 2000;
+// Operators in a row down the left operands from which a node evaluates
+// them as a chain instead of recursing into them.
+inline constexpr int fsChainLength = 16;
 
 class TfsExpression : public TfsCustomExpression {
   VXN_DECLARE_CLASS(TfsExpression)
@@ -239,7 +269,7 @@ class TfsExpression : public TfsCustomExpression {
   void AddOperator(std::string_view text);
 
   // Types the tree. Returns the position of the first operator whose operand
-  // types do not fit, empty when all fit. A tree deeper than
+  // types do not fit, empty when all fit. A tree nested deeper than
   // fsMaxExpressionDepth raises.
   std::string Finalise();
 
@@ -269,6 +299,8 @@ class TfsExpression : public TfsCustomExpression {
  private:
   void AttachOperand(TfsExpressionNode* node);
   void SetRoot(TfsExpressionNode* root);
+  // Raises when evaluation would nest deeper than fsMaxExpressionDepth.
+  void CheckNesting() const;
 
   TfsScript* FScript;
   TfsExpressionNode* FRoot;  // owned

@@ -476,8 +476,11 @@ void TfsILParser::Dispatch(TfsXMLItem* element, TfsScript* script, TfsStatement*
     const std::string constName = TextOf(element->Items(0));
     if (script->LookupLocalName(constName)) Fail(fsMessageText(SIdRedeclared) + Quoted(constName));
     auto e = BuildExpression(element->Items(1), script);
+    // Mended: the value is worked out before the constant is made; a value
+    // that raised (1 div 0) left the constant behind, owned by nothing.
+    const Variant value = e->GetValue();
     auto* c = new TfsVariable(constName, e->TypeName, e->TypeCode);
-    c->Value = e->GetValue();
+    c->Value = value;
     c->ReadOnly = true;
     c->SourcePosition = element->Prop("pos");
     c->SourceUnit = CurrentUnit;

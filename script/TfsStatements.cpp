@@ -96,7 +96,7 @@ void TfsAssignmentStmt::Execute() {
     if (!TargetItem->StoresValue())
       TargetItem->SetValue(v);
     else if (!TargetItem->ReadOnly)
-      TargetItem->Value = std::move(v);
+      TargetItem->StoreTyped(std::move(v));
     return;
   }
   Variant v = TargetItem->GetValue();
@@ -108,8 +108,7 @@ void TfsAssignmentStmt::Execute() {
       !TargetItem->ReadOnly && StillHolds(*TargetItem, v)) {
     v = Variant();
     TargetItem->Value += e;
-    if (TargetItem->IsKind(fsKindStringVariable) && VarType(TargetItem->Value) != varString)
-      TargetItem->Value = Variant(VarToStr(TargetItem->Value));
+    if (!fsHoldsAsTyped(TargetItem->TypeCode, TargetItem->Value)) TargetItem->StoreConverted(TargetItem->Value);
     return;
   }
   TargetItem->SetValue(Combine(v, e));
@@ -214,9 +213,14 @@ void TfsForStmt::Execute() {
   const auto end = LoopRequestsEnd(Script);
   const bool run = CountsDown ? start >= limit : limit >= start;
   if (run) {
+    // The values are integers; an Extended variable takes each as a floating one.
+    const bool converts = LoopVariable->TypeCode != fvtInt && LoopVariable->TypeCode != fvtVariant;
     for (Int64 i = start;; CountsDown ? --i : ++i) {
       // Stored straight into the variable: a loop variable is never read-only here.
-      LoopVariable->Value = LoopValue(i);
+      if (converts)
+        LoopVariable->StoreTyped(LoopValue(i));
+      else
+        LoopVariable->Value = LoopValue(i);
       TfsStatement::Execute();
       if (LeaveLoop(Script)) break;
       Script->ContinueRequested = false;
@@ -236,7 +240,7 @@ void TfsVbForStmt::Execute() {
   const auto end = LoopRequestsEnd(Script);
   const bool down = VarCmpLt(step, 0);
   while (down ? VarCmpGe(v, limit) : VarCmpLe(v, limit)) {
-    LoopVariable->Value = v;
+    LoopVariable->StoreTyped(v);
     TfsStatement::Execute();
     if (LeaveLoop(Script)) break;
     Script->ContinueRequested = false;

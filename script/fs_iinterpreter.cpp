@@ -1,6 +1,7 @@
 #include "script/fs_iinterpreter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/rtl/Formatting.h"
@@ -8,6 +9,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "script/ScriptStack.h"
 #include "script/fs_iconst.h"
 #include "script/fs_iparser.h"
 #include "script/TfsILParser.h"
@@ -111,6 +113,33 @@ TfsStringVariable::TfsStringVariable(std::string_view name, std::string_view typ
   Value = Variant(std::string());
 }
 
+Variant fsTypedValue(TfsVarType typeCode, const Variant& value) {
+  if (fsHoldsAsTyped(typeCode, value)) return value;
+  switch (typeCode) {
+    case fvtInt: {
+      const Int64 n = value.AsInt64();
+      if (n >= INT32_MIN && n <= INT32_MAX) return static_cast<Integer>(n);
+      return n;
+    }
+    case fvtFloat:
+      if (VarType(value) == varSQLTimeStamp) return VarFromDateTime(value.AsDateTime());
+      return value.AsDouble();
+    case fvtBool: return value.AsBoolean();
+    case fvtChar:
+    case fvtString: return Variant(VarToStr(value));
+    default: return value;
+  }
+}
+
+void TfsCustomVariable::StoreConverted(const Variant& value) { Value = fsTypedValue(TypeCode, value); }
+
+size_t fsStringIndex(const std::string& s, const Variant& index) {
+  const Int64 i = index.AsInt64();
+  if (i < 1 || static_cast<uint64_t>(i) > s.size())
+    throw ERangeError(Format("String index %s out of range", {IntToStr(i)}));
+  return static_cast<size_t>(i - 1);
+}
+
 void TfsStringVariable::SetValue(const Variant& value) {
   if (ReadOnly) return;
   Value = VarType(value) == varString ? value : Variant(VarToStr(value));
@@ -160,20 +189,33 @@ void TfsProcVariable::AddParam(TfsParamItem* param) {
 namespace {
 
 // Script routines calling each other nest native frames; past a number of
-// calls, or past a share of the stack measured from the outermost call, a
-// script error stops the run instead of the stack overflowing.
+// calls, or past the stack's floor, a script error stops the run instead of
+// the stack overflowing. The floor is the script stack's, or a share of the
+// caller's stack below the outermost call where there is none.
 thread_local Integer gCallDepth = 0;
-thread_local uintptr_t gStackBase = 0;
+thread_local uintptr_t gStackFloor = 0;
+thread_local uintptr_t gDeepMark = 0;  // the run is deep past this frame
 
 }  // namespace
 
 Variant TfsProcVariable::GetValue() {
+  // Mended: a routine called from outside any script runs on the script
+  // stack (ScriptStack.h), so scripts nest the fsMaxCallDepth calls they
+  // may, in every build; the user-interface thread's own stack stopped them
+  // after a few thousand (fewer than two thousand in the sanitizer build).
   const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (gCallDepth == 0) {
-    gStackBase = frame;
-  } else if (gCallDepth >= fsMaxCallDepth ||
-             (gStackBase > frame && gStackBase - frame > fsMaxCallStack)) {
+    if (script::kHasScriptStack && !script::OnScriptStack())
+      return script::CallOnScriptStack([this] { return TfsProcVariable::GetValue(); });
+    const script::ScriptStackMarks marks = script::CurrentScriptStackMarks();
+    gStackFloor = script::kHasScriptStack ? marks.Floor : frame > fsMaxCallStack ? frame - fsMaxCallStack : 0;
+    gDeepMark = marks.DeepMark;
+  } else if (gCallDepth >= fsMaxCallDepth || frame < gStackFloor) {
     throw Exception(Format("Script routines are nested too deeply (%d calls)", {gCallDepth}));
+  }
+  if (frame < gDeepMark) {
+    script::NoteDeepRun();
+    gDeepMark = 0;
   }
   ++gCallDepth;
   const bool wasRunning = Running;
@@ -596,7 +638,7 @@ void TfsScript::DeclareConstant(std::string_view name, std::string_view typeName
                                 const Variant& value) {
   if (LookupName(name)) return;
   auto* v = new TfsVariable(name, typeName, TypeCodeOf(typeName));
-  v->Value = value;
+  v->StoreTyped(value);
   v->ReadOnly = true;
   AddItem(name, v);
 }
@@ -653,7 +695,7 @@ void TfsScript::DeclareVariable(std::string_view name, std::string_view typeName
                                 const Variant& value) {
   if (LookupName(name)) return;
   auto* v = new TfsVariable(name, typeName, TypeCodeOf(typeName));
-  v->Value = value;
+  v->StoreTyped(value);
   AddItem(name, v);
 }
 
@@ -977,13 +1019,24 @@ void TfsEventHelper::SetValue(const Variant& value) {
   event->Installed(instance, Name, method);
 }
 
+namespace {
+
+// An index read in 64 bits: one beyond 32 bits is outside every array.
+Integer ArrayIndex(const Variant& index) {
+  const Int64 i = index.AsInt64();
+  if (i < INT32_MIN || i > INT32_MAX) throw EVariantBadIndexError("Variant array index out of bounds");
+  return static_cast<Integer>(i);
+}
+
+}  // namespace
+
 Variant TfsArrayHelper::GetValue() {
   if (!ParentItem) return Null();
   const Variant& array = ParentItem->Value;
   const Integer dims = VarArrayDimCount(array);
   if (dims < 1 || dims > 3) return Null();
   Integer indices[3] = {};
-  for (Integer i = 0; i < dims; ++i) indices[i] = Params(i)->GetValue().AsInteger();
+  for (Integer i = 0; i < dims; ++i) indices[i] = ArrayIndex(Params(i)->GetValue());
   return VarArrayGet(array, indices, dims);
 }
 
@@ -993,8 +1046,8 @@ void TfsArrayHelper::SetValue(const Variant& value) {
   const Integer dims = VarArrayDimCount(array);
   if (dims < 1 || dims > 3) return;
   Integer indices[3] = {};
-  for (Integer i = 0; i < dims; ++i) indices[i] = Params(i)->GetValue().AsInteger();
-  VarArrayPut(array, value, indices, dims);
+  for (Integer i = 0; i < dims; ++i) indices[i] = ArrayIndex(Params(i)->GetValue());
+  VarArrayPut(array, fsTypedValue(TypeCode, value), indices, dims);
 }
 
 TfsStringHelper::TfsStringHelper() : TfsCustomHelper("__StringHelper", "", fvtChar) {
@@ -1004,10 +1057,7 @@ TfsStringHelper::TfsStringHelper() : TfsCustomHelper("__StringHelper", "", fvtCh
 namespace {
 
 size_t CheckedStringIndex(const std::string& s, const Variant& index) {
-  const Integer i = index.AsInteger();
-  if (i < 1 || static_cast<size_t>(i) > s.size())
-    throw ERangeError(Format("String index %d out of range", {i}));
-  return static_cast<size_t>(i - 1);
+  return fsStringIndex(s, index);
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -147,12 +149,70 @@ class TfsCustomVariable : public TfsItemList {
   // Whether GetValue is a read of Value (variables and parameters), so a
   // reader may take Value without the call.
   bool ReadsValue() const { return (ItemKind & (fsKindVariable | fsKindParam)) != 0; }
-  // Whether SetValue is the plain store into Value, unless ReadOnly
-  // (variables other than String and Char ones, and parameters).
+  // Whether SetValue is StoreTyped, unless ReadOnly (variables other than
+  // String and Char ones, and parameters).
   bool StoresValue() const {
     return ReadsValue() && (ItemKind & fsKindStringVariable) == 0;
   }
+  // Value := value as the item's type holds it (fsTypedValue).
+  void StoreTyped(const Variant& value);
+  void StoreTyped(Variant&& value);
+  // Value := fsTypedValue(TypeCode, value), for a value that does not fit.
+  void StoreConverted(const Variant& value);
 };
+
+// Mended: a value stored in a variable or parameter takes its declared type,
+// so what it holds is what its declaration says: an Extended variable given
+// 3 held an integer (and Format's "%f" refused it), an Integer variable given
+// a Variant holding 2.5 held 2.5.
+// Integer holds an integer kind (64 bits wide; a number with a fraction is
+// rounded, halves to even, as the Variant conversion does), Extended a
+// floating value (Single, Double, Currency and Date values as they stand,
+// every other value as a Double), Boolean a Boolean, Char and String a text
+// (Null giving the empty text). Null and Empty stay as they are in Integer,
+// Extended and Boolean items (no value); items of the other types hold what
+// they are given. A value that does not convert raises the Variant's
+// conversion error.
+inline bool fsHoldsAsTyped(TfsVarType typeCode, const Variant& value) noexcept {
+  // The kinds below 32 each type holds as they are, one bit a kind: every
+  // store asks, so it is a table, not a chain of tests.
+  constexpr auto kinds = [](std::initializer_list<TVarType> list) {
+    uint32_t bits = 0;
+    for (TVarType k : list) bits |= uint32_t{1} << k;
+    return bits;
+  };
+  constexpr uint32_t kClear = kinds({varEmpty, varNull});
+  static constexpr uint32_t kHeld[] = {
+      kClear | kinds({varSmallint, varInteger, varShortInt, varByte, varWord, varLongWord, varInt64}),
+      kClear | kinds({varBoolean}),
+      kClear | kinds({varSingle, varDouble, varCurrency, varDate}),
+      0,  // Char: a text only
+      0,  // String: a text only
+  };
+  const TVarType t = value.VType();
+  if (typeCode > fvtString) return true;
+  if (t < 32) return ((kHeld[typeCode] >> t) & 1) != 0;
+  return typeCode >= fvtChar && t == varString;
+}
+// The value converted for an item of typeCode (value itself when it fits).
+Variant fsTypedValue(TfsVarType typeCode, const Variant& value);
+// The 0-based place of the 1-based character index (read in 64 bits) in s;
+// an index outside s raises ERangeError.
+size_t fsStringIndex(const std::string& s, const Variant& index);
+
+inline void TfsCustomVariable::StoreTyped(const Variant& value) {
+  if (fsHoldsAsTyped(TypeCode, value))
+    Value = value;
+  else
+    StoreConverted(value);
+}
+
+inline void TfsCustomVariable::StoreTyped(Variant&& value) {
+  if (fsHoldsAsTyped(TypeCode, value))
+    Value = std::move(value);
+  else
+    StoreConverted(value);
+}
 
 // A plain variable, or a constant when ReadOnly.
 class TfsVariable : public TfsCustomVariable {
@@ -162,6 +222,9 @@ class TfsVariable : public TfsCustomVariable {
   TfsVariable(std::string_view name, std::string_view typeName, TfsVarType typeCode)
       : TfsCustomVariable(name, typeName, typeCode) {
     ItemKind |= fsKindVariable;
+  }
+  void SetValue(const Variant& value) override {
+    if (!ReadOnly) StoreTyped(value);
   }
 };
 
@@ -194,6 +257,9 @@ class TfsParamItem : public TfsCustomVariable {
  public:
   TfsParamItem(std::string_view name, bool byReference, bool hasDefault, std::string_view typeName,
                TfsVarType typeCode);
+  void SetValue(const Variant& value) override {
+    if (!ReadOnly) StoreTyped(value);
+  }
 
   Variant DefaultValue;
   bool HasDefault;
@@ -205,8 +271,8 @@ inline TfsParamItem* TfsCustomVariable::Params(Integer index) const {
 }
 
 // Deepest nesting of script routine calls (recursion included), and the
-// most stack those nested calls may take (scripts run on the user-interface
-// thread, whose stack is several times larger).
+// most stack those nested calls may take where the system gives scripts no
+// stack of their own (ScriptStack.h) and they run on the caller's.
 inline constexpr Integer fsMaxCallDepth = 10000;
 inline constexpr uintptr_t fsMaxCallStack = 3 * 1024 * 1024;
 

@@ -1,6 +1,8 @@
 #include "script/fs_isysrtti.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/forms/Mask.h"
@@ -28,8 +30,38 @@ const char* const ctOther = "ctOther";
 Variant Arg(TfsMethodHelper* caller, Integer i) { return caller->ParamValueAt(i); }
 std::string Str(TfsMethodHelper* caller, Integer i) { return VarToStr(Arg(caller, i)); }
 Double Num(TfsMethodHelper* caller, Integer i) { return Arg(caller, i).AsDouble(); }
-Integer Int(TfsMethodHelper* caller, Integer i) { return Arg(caller, i).AsInteger(); }
+// Integer arguments are read in the scripts' one integer width, 64 bits.
+Int64 Int(TfsMethodHelper* caller, Integer i) { return Arg(caller, i).AsInt64(); }
 void SetArg(TfsMethodHelper* caller, Integer i, const Variant& v) { caller->Params(i)->SetValue(v); }
+
+// An integer result: an Integer when it fits 32 bits, else a 64-bit one.
+Variant IntegerValue(Int64 n) {
+  if (n >= INT32_MIN && n <= INT32_MAX) return static_cast<Integer>(n);
+  return n;
+}
+
+// A position or count of the class library's string routines, brought into
+// the range where it means the same for a text of size bytes: below 1 is
+// before the start, past size + 1 is past the end.
+Integer TextPlace(Int64 n, size_t size) {
+  const Int64 end = static_cast<Int64>(std::min<size_t>(size, INT32_MAX - 1)) + 1;
+  return static_cast<Integer>(std::clamp<Int64>(n, 0, end));
+}
+
+// A length that a text or an array can be given; a longer one is refused.
+Integer NewLength(Int64 n) {
+  if (n > INT32_MAX) throw ERangeError(SRangeError);
+  return static_cast<Integer>(std::max<Int64>(0, n));
+}
+
+// A date or time part: one outside the range of a Word is a value the
+// encoder refuses (every part of 65535 is invalid), never another value.
+Word DatePart(TfsMethodHelper* caller, Integer i) {
+  const Int64 n = Int(caller, i);
+  return n < 0 || n > 65535 ? Word{65535} : static_cast<Word>(n);
+}
+
+bool LeapYear(Int64 year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // ---------------------------------------------------------------------------
 // Format over a script's array: each conversion is formatted on its own with
@@ -143,20 +175,23 @@ Variant StringFunctions(TObject*, TClass, const std::string& name, TfsMethodHelp
   if (name == "LENGTH") {
     const Variant v = Arg(c, 0);
     if (VarIsArray(v)) return VarArrayHighBound(v, 1) - VarArrayLowBound(v, 1) + 1;
-    if (const std::string* text = v.StringData()) return static_cast<Integer>(text->size());
-    return static_cast<Integer>(VarToStr(v).size());
+    if (const std::string* text = v.StringData()) return IntegerValue(static_cast<Int64>(text->size()));
+    return IntegerValue(static_cast<Int64>(VarToStr(v).size()));
   }
-  if (name == "COPY") return Copy(Str(c, 0), Int(c, 1), Int(c, 2));
+  if (name == "COPY") {
+    const std::string s = Str(c, 0);
+    return Copy(s, TextPlace(Int(c, 1), s.size()), TextPlace(Int(c, 2), s.size()));
+  }
   if (name == "POS") return Pos(Str(c, 0), Str(c, 1));
   if (name == "DELETE" || name == "DELETESTR") {
     std::string s = Str(c, 0);
-    Delete(s, Int(c, 1), Int(c, 2));
+    Delete(s, TextPlace(Int(c, 1), s.size()), TextPlace(Int(c, 2), s.size()));
     SetArg(c, 0, s);
     return Null();
   }
   if (name == "INSERT") {
     std::string s2 = Str(c, 1);
-    Insert(Str(c, 0), s2, Int(c, 2));
+    Insert(Str(c, 0), s2, TextPlace(Int(c, 2), s2.size()));
     SetArg(c, 1, s2);
     return Null();
   }
@@ -172,7 +207,7 @@ Variant StringFunctions(TObject*, TClass, const std::string& name, TfsMethodHelp
   if (name == "ORD") return fsCodeOfChar(Str(c, 0));
   if (name == "SETLENGTH") {
     Variant v = Arg(c, 0);
-    const Integer length = std::max<Integer>(0, Int(c, 1));
+    const Integer length = NewLength(Int(c, 1));
     if (VarIsStr(v)) {
       std::string s = VarToStr(v);
       s.resize(static_cast<size_t>(length), ' ');
@@ -187,9 +222,7 @@ Variant StringFunctions(TObject*, TClass, const std::string& name, TfsMethodHelp
 }
 
 Variant DateFunctions(TObject*, TClass, const std::string& name, TfsMethodHelper* c) {
-  if (name == "ENCODEDATE")
-    return VarFromDateTime(EncodeDate(static_cast<Word>(Int(c, 0)), static_cast<Word>(Int(c, 1)),
-                                      static_cast<Word>(Int(c, 2))));
+  if (name == "ENCODEDATE") return VarFromDateTime(EncodeDate(DatePart(c, 0), DatePart(c, 1), DatePart(c, 2)));
   if (name == "DECODEDATE") {
     Word y = 0, m = 0, d = 0;
     DecodeDate(Num(c, 0), y, m, d);
@@ -199,8 +232,7 @@ Variant DateFunctions(TObject*, TClass, const std::string& name, TfsMethodHelper
     return Null();
   }
   if (name == "ENCODETIME")
-    return VarFromDateTime(EncodeTime(static_cast<Word>(Int(c, 0)), static_cast<Word>(Int(c, 1)),
-                                      static_cast<Word>(Int(c, 2)), static_cast<Word>(Int(c, 3))));
+    return VarFromDateTime(EncodeTime(DatePart(c, 0), DatePart(c, 1), DatePart(c, 2), DatePart(c, 3)));
   if (name == "DECODETIME") {
     Word h = 0, m = 0, s = 0, ms = 0;
     DecodeTime(Num(c, 0), h, m, s, ms);
@@ -214,13 +246,13 @@ Variant DateFunctions(TObject*, TClass, const std::string& name, TfsMethodHelper
   if (name == "TIME") return VarFromDateTime(Time());
   if (name == "NOW") return VarFromDateTime(Now());
   if (name == "DAYOFWEEK") return DayOfWeek(Num(c, 0));
-  if (name == "ISLEAPYEAR") return IsLeapYear(static_cast<Word>(Int(c, 0)));
+  if (name == "ISLEAPYEAR") return LeapYear(Int(c, 0));
   if (name == "DAYSINMONTH") {
     static const Integer kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const Integer year = Int(c, 0), month = Int(c, 1);
+    const Int64 year = Int(c, 0), month = Int(c, 1);
     // A month outside 1..12 has no days (the table is never read outside).
     if (month < 1 || month > 12) return 0;
-    return kDays[month - 1] + (month == 2 && IsLeapYear(static_cast<Word>(year)) ? 1 : 0);
+    return kDays[month - 1] + (month == 2 && LeapYear(year) ? 1 : 0);
   }
   return 0;
 }
@@ -232,7 +264,7 @@ Variant ConvFunctions(TObject*, TClass, const std::string& name, TfsMethodHelper
   if (name == "TIMETOSTR") return TimeToStr(Num(c, 0));
   if (name == "DATETIMETOSTR") return DateTimeToStr(Num(c, 0));
   if (name == "VARTOSTR") return VarToStr(Arg(c, 0));
-  if (name == "STRTOINT") return StrToInt(Str(c, 0));
+  if (name == "STRTOINT") return IntegerValue(StrToInt64(Str(c, 0)));
   if (name == "STRTOFLOAT") return static_cast<Double>(StrToFloat(Str(c, 0)));
   if (name == "STRTODATE") return VarFromDateTime(StrToDate(Str(c, 0)));
   if (name == "STRTOTIME") return VarFromDateTime(StrToTime(Str(c, 0)));
@@ -301,12 +333,8 @@ Variant OtherFunctions(TObject*, TClass, const std::string& name, TfsMethodHelpe
   }
   if (name == "RANDOM") return static_cast<Double>(Random());
   if (name == "VALIDINT") {
-    try {
-      StrToInt(Str(c, 0));
-      return true;
-    } catch (const Exception&) {
-      return false;
-    }
+    Int64 n = 0;
+    return TryStrToInt64(Str(c, 0), n);
   }
   if (name == "VALIDFLOAT") {
     try {
@@ -328,12 +356,17 @@ Variant OtherFunctions(TObject*, TClass, const std::string& name, TfsMethodHelpe
     throw Exception("Automation objects are not supported on this system (" + Str(c, 0) + ")");
   if (name == "VARARRAYCREATE") {
     const Variant bounds = Arg(c, 0);
-    std::vector<Integer> b;
+    std::vector<Int64> b;
     if (VarIsArray(bounds))
       for (Integer i = VarArrayLowBound(bounds, 1); i <= VarArrayHighBound(bounds, 1); ++i)
-        b.push_back(VarArrayGet(bounds, {i}).AsInteger());
-    if (b.empty() || b.size() % 2 != 0) throw EVariantArrayCreateError("Error creating variant or safe array");
-    return VarArrayCreate(b.data(), static_cast<int>(b.size()), static_cast<TVarType>(Int(c, 1)));
+        b.push_back(VarArrayGet(bounds, {i}).AsInt64());
+    if (b.empty() || b.size() % 2 != 0 || b.size() > 6 ||
+        std::any_of(b.begin(), b.end(), [](Int64 n) { return n < INT32_MIN || n > INT32_MAX; }))
+      throw EVariantArrayCreateError("Error creating variant or safe array");
+    const std::vector<Integer> narrow(b.begin(), b.end());
+    const Int64 type = Int(c, 1);
+    if (type < 0 || type > varTypeMask) throw EVariantArrayCreateError("Error creating variant or safe array");
+    return VarArrayCreate(narrow.data(), static_cast<int>(narrow.size()), static_cast<TVarType>(type));
   }
   if (name == "VARTYPE") return static_cast<Integer>(VarType(Arg(c, 0)));
   return 0;

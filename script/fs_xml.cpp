@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -408,57 +409,57 @@ void TfsXMLWriter::WriteRootItem(const TfsXMLItem& item) { WriteItem(item, 0); }
 
 // ---- TfsXMLDocument ----
 
-// The storage of an arena document: blocks handed out in order and let go
-// all at once. Blocks grow from 64 KiB to 1 MiB (a larger request gets a
-// block of its own): sizes the heap serves and keeps, so the pages of one
-// program's document serve the next instead of being returned to the system
-// and faulted in again, and a small program takes little.
-class TfsXMLDocument::Arena : public std::pmr::memory_resource {
- public:
-  Arena() = default;
-  Arena(const Arena&) = delete;
-  Arena& operator=(const Arena&) = delete;
-  ~Arena() override { Release(); }
+namespace script {
 
-  void Release() {
-    for (char* block : FBlocks) ::operator delete(block);
-    FBlocks.clear();
-    FNext = FEnd = nullptr;
-    FBlockSize = kFirstBlock;
-  }
+void XmlArena::Release() noexcept {
+  for (char* block : FBlocks) ::operator delete(block);
+  FBlocks.clear();
+  FNext = FEnd = nullptr;
+  FBlockSize = kFirstBlock;
+}
 
- private:
-  static constexpr size_t kFirstBlock = 64 * 1024;
-  static constexpr size_t kLargestBlock = 1024 * 1024;
+char* XmlArena::NewBlock(size_t size) {
+  FBlocks.reserve(FBlocks.size() + 1);  // so the block is never lost to a failed push
+  char* block = static_cast<char*>(::operator new(size));
+  FBlocks.push_back(block);
+  return block;
+}
 
-  void* do_allocate(size_t bytes, size_t alignment) override {
-    auto aligned = [alignment](char* p) {
-      const auto at = reinterpret_cast<uintptr_t>(p);
-      return reinterpret_cast<char*>((at + alignment - 1) & ~(uintptr_t{alignment} - 1));
-    };
-    char* at = FNext ? aligned(FNext) : nullptr;
-    if (!at || bytes > static_cast<size_t>(FEnd - at)) {
-      const size_t size = std::max(FBlockSize, bytes + alignment);
-      char* block = static_cast<char*>(::operator new(size));
-      FBlocks.push_back(block);
-      FNext = block;
-      FEnd = block + size;
-      FBlockSize = std::min(FBlockSize * 2, kLargestBlock);
-      at = aligned(FNext);
-    }
+void* XmlArena::do_allocate(size_t bytes, size_t alignment) {
+  if (alignment == 0 || (alignment & (alignment - 1)) != 0) throw std::bad_alloc();
+  const size_t slack = alignment - 1;  // the most aligning can skip
+  if (bytes > SIZE_MAX - slack) throw std::bad_alloc();
+  // Mended: the room left in the block is measured from an aligned start
+  // that may lie past the block's end; it was taken as an unsigned count,
+  // which came out huge, and the request was served outside the block.
+  const auto Fits = [&](char* next, char* end) -> char* {
+    if (!next) return nullptr;
+    const uintptr_t from = reinterpret_cast<uintptr_t>(next);
+    const uintptr_t at = (from + slack) & ~uintptr_t{slack};
+    const uintptr_t limit = reinterpret_cast<uintptr_t>(end);
+    if (at < from || at > limit || limit - at < bytes) return nullptr;
+    return next + (at - from);
+  };
+  if (char* at = Fits(FNext, FEnd)) {
     FNext = at + bytes;
     return at;
   }
-  void do_deallocate(void*, size_t, size_t) override {}  // let go with the arena
-  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
-    return this == &other;
+  if (bytes + slack > FBlockSize / 2) {
+    // A large request takes a block of its own; the current block still
+    // serves the smaller requests after it.
+    char* block = NewBlock(bytes + slack);
+    return Fits(block, block + bytes + slack);
   }
+  char* block = NewBlock(FBlockSize);
+  FNext = block;
+  FEnd = block + FBlockSize;
+  FBlockSize = std::min(FBlockSize * 2, kLargestBlock);
+  char* at = Fits(FNext, FEnd);
+  FNext = at + bytes;
+  return at;
+}
 
-  std::vector<char*> FBlocks;
-  char* FNext = nullptr;
-  char* FEnd = nullptr;
-  size_t FBlockSize = kFirstBlock;
-};
+}  // namespace script
 
 TfsXMLDocument::TfsXMLDocument() : FRoot(std::make_unique<TfsXMLItem>()) {}
 
@@ -467,7 +468,7 @@ TfsXMLDocument::TfsXMLDocument(bool withArena) {
     FRoot = std::make_unique<TfsXMLItem>();
     return;
   }
-  FArena = std::make_unique<Arena>();
+  FArena = std::make_unique<script::XmlArena>();
   // The root's own strings and list stay on the heap, so the arena can be
   // emptied under it.
   FRoot.reset(new TfsXMLItem(std::pmr::get_default_resource(), FArena.get()));

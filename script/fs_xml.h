@@ -19,6 +19,44 @@ class TStream;
 // tighter); a deeper document is refused instead of exhausting the stack.
 inline constexpr int fsMaxXMLDepth = 1000;
 
+namespace script {
+
+// The storage of an arena document: blocks handed out in order and let go
+// all at once. Blocks grow from 64 KiB to 1 MiB, sizes the heap serves and
+// keeps, so the pages of one program's document serve the next instead of
+// being returned to the system and faulted in again, and a small program
+// takes little. A request larger than a block gets a block of its own and
+// leaves the current block to the requests after it.
+class XmlArena : public std::pmr::memory_resource {
+ public:
+  XmlArena() = default;
+  XmlArena(const XmlArena&) = delete;
+  XmlArena& operator=(const XmlArena&) = delete;
+  ~XmlArena() override { Release(); }
+
+  // Lets go of every block; what was handed out is gone.
+  void Release() noexcept;
+
+ private:
+  static constexpr size_t kFirstBlock = 64 * 1024;
+  static constexpr size_t kLargestBlock = 1024 * 1024;
+
+  void* do_allocate(size_t bytes, size_t alignment) override;
+  void do_deallocate(void*, size_t, size_t) override {}  // let go with the arena
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+  // A block of at least size bytes, kept until Release.
+  char* NewBlock(size_t size);
+
+  std::vector<char*> FBlocks;
+  char* FNext = nullptr;  // the free part of the current block
+  char* FEnd = nullptr;
+  size_t FBlockSize = kFirstBlock;
+};
+
+}  // namespace script
+
 // An item lives on the heap, or in the storage of a document made with an
 // arena (the interpreter's intermediate program): such a document's items
 // take their names, texts and child lists from one growing store, which is
@@ -86,8 +124,7 @@ class TfsXMLDocument : public TObject {
   void SaveToFile(const std::string& fileName) const;
 
  private:
-  class Arena;
-  std::unique_ptr<Arena> FArena;  // outlives FRoot
+  std::unique_ptr<script::XmlArena> FArena;  // outlives FRoot
   std::unique_ptr<TfsXMLItem> FRoot;
 };
 

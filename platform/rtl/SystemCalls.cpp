@@ -194,6 +194,20 @@ CallResult MapMemory(size_t bytes, void*& address) {
   return Outcome(at == MAP_FAILED ? -1 : 0, "mmap");
 }
 
+CallResult MapStack(size_t bytes, size_t guardBytes, void*& address) {
+  address = nullptr;
+  void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (at == MAP_FAILED) return Outcome(-1, "mmap");
+  if (guardBytes > 0 && ::mprotect(at, guardBytes, PROT_NONE) == -1) {
+    CallResult failed = Outcome(-1, "mprotect");
+    ::munmap(at, bytes);
+    return failed;
+  }
+  address = at;
+  return Outcome(0, "mmap");
+}
+
 CallResult UnmapMemory(void* address, size_t bytes) { return Outcome(::munmap(address, bytes), "munmap"); }
 
 CallResult AdviseMemory(void* address, size_t bytes, int advice) {

@@ -111,6 +111,11 @@ void SignalSafeWrite(int fd, const void* buffer, size_t count) noexcept;
 // Memory: a private anonymous mapping that can be read and written, given
 // back (whole or in part), and advice on a part of one (madvise's advice).
 CallResult MapMemory(size_t bytes, void*& address);
+// A mapping to run code on as its stack: its pages are taken from the
+// system only as they are touched (none reserved ahead), and its lowest
+// guardBytes can be neither read nor written, so running past its end
+// faults instead of overwriting other memory.
+CallResult MapStack(size_t bytes, size_t guardBytes, void*& address);
 CallResult UnmapMemory(void* address, size_t bytes);
 CallResult AdviseMemory(void* address, size_t bytes, int advice);
 

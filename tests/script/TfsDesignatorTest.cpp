@@ -112,14 +112,20 @@ TEST_F(DesignatorTest, VarArgumentsComeBackAndMacrosGetText) {
   auto constant = Dsgn(s, {{s.LookupName("Twice"), {ExprP(s, {3}), ExprP(s, {2})}}});
   EXPECT_NO_THROW(constant->GetValue());
 
-  s.DeclareFunction("macrofunction Text(e: Variant): String",
-                    [](TObject*, TClass, const std::string&, Variant& p) -> Variant {
-                      return VarArrayGet(p, {0});
-                    });
+  const auto firstArgument = [](TObject*, TClass, const std::string&, Variant& p) -> Variant {
+    return VarArrayGet(p, {0});
+  };
+  s.DeclareFunction("macrofunction Text(e: Variant): String", firstArgument);
   TfsExpression* arg = ExprP(s, {Var(s, x), Op{"+"}, 1});
   arg->SourceText = "x + 1";
   auto macro = Dsgn(s, {{s.LookupName("Text"), {arg}}});
   EXPECT_EQ(macro->GetValue(), std::string("x + 1"));
+  // The text stays a text whatever type the parameter is declared with.
+  s.DeclareFunction("macrofunction Test(e: Boolean): String", firstArgument);
+  TfsExpression* test = ExprP(s, {Var(s, x), Op{">"}, 1});
+  test->SourceText = "x > 1";
+  auto typedMacro = Dsgn(s, {{s.LookupName("Test"), {test}}});
+  EXPECT_EQ(typedMacro->GetValue(), std::string("x > 1"));
 }
 
 TEST_F(DesignatorTest, RecursionRestoresTheCallersLocals) {

@@ -39,7 +39,14 @@ TEST_F(ExpressionTest, PrioritiesBracketsAndAssociation) {
       {Expr(s, {1, Op{"<"}, 2, Op{"="}, true}), true, fvtBool},  // comparisons associate left
       {Expr(s, {S("ab"), Op{"+"}, S("c")}), S("abc"), fvtString},
       {Expr(s, {6, Op{"xor"}, 3}), 5, fvtInt},
-      {Expr(s, {-8, Op{"shr"}, 28}), 15, fvtInt},
+      // Shifts are 64 bits wide, like + - * div mod: the count modulo 64,
+      // shr unsigned, an Integer when the result fits 32 bits.
+      {Expr(s, {-8, Op{"shr"}, 60}), 15, fvtInt},
+      {Expr(s, {1, Op{"shl"}, 32}), Int64{4294967296}, fvtInt},
+      {Expr(s, {1, Op{"shl"}, 31}), Int64{2147483648}, fvtInt},
+      {Expr(s, {3, Op{"shl"}, 65}), 6, fvtInt},
+      {Expr(s, {Int64{4294967296}, Op{"shr"}, 32}), 1, fvtInt},
+      {Expr(s, {-1, Op{"shr"}, 1}), Int64{INT64_MAX}, fvtInt},
   };
   for (Case& c : cases) {
     const Variant v = c.e->GetValue();
@@ -254,24 +261,80 @@ TEST_F(ExpressionTest, InOverSetsAndArraysAndIsOverClasses) {
   EXPECT_EQ(isComponent->GetValue(), false);  // nil is nothing
 }
 
-TEST_F(ExpressionTest, DeepTreesAreRefusedNotOverflowed) {
-  auto e = std::make_unique<TfsExpression>(&s);
-  e->AddOperand(1);
-  for (int i = 0; i < 100000; ++i) {
-    e->AddOperator("+");
-    e->AddOperand(1);
+// Operators in a row down the left operands are a chain, evaluated without
+// a level of recursion each: tens of thousands of them (ten times the
+// nesting limit) compile and give the value the operators say. What is
+// really nested (a right operand in brackets inside another) is refused
+// past the limit, and freed without recursion.
+TEST_F(ExpressionTest, ChainsOfAnyLengthButNestingIsBounded) {
+  constexpr int n = 10 * fsMaxExpressionDepth;
+  const struct {
+    const char* op;  // between the operands, or before the one operand when unary
+    Variant operand;
+    Variant expected;
+  } chains[] = {
+      {"+", 1, n + 1},
+      {"-", 1, 1 - n},
+      {"*", 1, 1},
+      {"div", 1, 1},
+      {"strcat", S("a"), S(std::string(n + 1, 'a').c_str())},
+      {"and", true, true},
+      {"or", false, false},
+      {"xor", true, true},
+      {"=", true, true},
+      {"not", true, true},
+      {"unminus", 5, 5},
+  };
+  for (const auto& c : chains) {
+    auto e = std::make_unique<TfsExpression>(&s);
+    const bool unary = std::string(c.op) == "not" || std::string(c.op) == "unminus";
+    if (unary) {
+      for (int i = 0; i < n; ++i) e->AddOperator(c.op);
+      e->AddOperand(c.operand);
+    } else {
+      e->AddOperand(c.operand);
+      for (int i = 0; i < n; ++i) {
+        e->AddOperator(c.op);
+        e->AddOperand(c.operand);
+      }
+    }
+    ASSERT_EQ(e->Finalise(), "") << c.op;
+    EXPECT_TRUE(VarSameTypeAndValue(e->GetValue(), c.expected)) << c.op;
+    if (VarType(c.expected) == varBoolean) {
+      EXPECT_EQ(e->Holds(), c.expected.AsBoolean()) << c.op;
+    }
   }
-  EXPECT_THROW(e->Finalise(), Exception);
-  e.reset();  // a hundred thousand levels freed without recursion
 
-  auto ok = std::make_unique<TfsExpression>(&s);
-  ok->AddOperand(1);
-  for (int i = 0; i < 1000; ++i) {
-    ok->AddOperator("+");
-    ok->AddOperand(1);
+  // Brackets around the left operands leave a chain too: ((1 + 1) + 1) ...
+  auto bracketed = std::make_unique<TfsExpression>(&s);
+  for (int i = 0; i < n; ++i) bracketed->AddOperator("(");
+  bracketed->AddOperand(1);
+  for (int i = 0; i < n; ++i) {
+    bracketed->AddOperator("+");
+    bracketed->AddOperand(2);
+    bracketed->AddOperator(")");
   }
-  EXPECT_EQ(ok->Finalise(), "");
-  EXPECT_EQ(ok->GetValue(), 1001);
+  ASSERT_EQ(bracketed->Finalise(), "");
+  EXPECT_EQ(bracketed->GetValue(), 2 * n + 1);
+
+  // 1 - (1 - (1 - ...)): nested on the right.
+  auto nested = [this](int depth) {
+    auto e = std::make_unique<TfsExpression>(&s);
+    for (int i = 0; i < depth; ++i) {
+      e->AddOperand(1);
+      e->AddOperator("-");
+      e->AddOperator("(");
+    }
+    e->AddOperand(1);
+    for (int i = 0; i < depth; ++i) e->AddOperator(")");
+    return e;
+  };
+  auto shallow = nested(900);
+  ASSERT_EQ(shallow->Finalise(), "");
+  EXPECT_EQ(shallow->GetValue(), 1);
+  auto deep = nested(100000);
+  EXPECT_THROW(deep->Finalise(), Exception);
+  deep.reset();  // a hundred thousand levels freed without recursion
 }
 
 TEST_F(ExpressionTest, SingleOperandsAndWriteBack) {

@@ -157,10 +157,129 @@ TEST(ScriptProgramsTest, CompileErrorsWithTextAndPosition) {
       {"PascalScript", "begin Log(@Log.x) end.", "Variable required at 1:11"},
       {"JScript", "y = 1; Log(y);", "ok"},  // undeclared names are declared in JScript
       {"BasicScript", "Log(1 +)\r\n", "')' expected at 1:7"},
+      // A constant whose value raises is an error, and nothing is left over.
+      {"PascalScript", "const c = 1 div 0; begin end.", "Division by zero at 1:18"},
+      {"C++Script", "#define LIMIT 1 % 0\r\n{ }", "Division by zero at 1:20"},
   };
   for (const CompileCase& c : cases) {
     Runner r;
     EXPECT_EQ(r.Compile(c.language, c.source), c.result) << c.source;
+  }
+}
+
+// A literal or an identifier longer than a block of the intermediate
+// program's storage compiles and runs in every language, at every length
+// (the longest in one language: the grammar reads a name several times).
+TEST(ScriptProgramsTest, LongLiteralsAndIdentifiersCompile) {
+  const struct {
+    const char* language;
+    const char* source;  // $I stands for the identifier, $L for the literal's letters
+  } programs[] = {
+      {"PascalScript", "var $I: String = '$L';\r\nbegin Log(Length($I)) end."},
+      {"C++Script", "string $I = \"$L\";\r\n{ Log(Length($I)); }"},
+      {"BasicScript", "Dim $I As String = \"$L\"\r\nLog(Length($I))\r\n"},
+      {"JScript", "var $I = \"$L\";\r\nLog(Length($I));\r\n"},
+  };
+  for (const size_t length : {size_t{100000}, size_t{1000000}, size_t{10000000}}) {
+    const std::string identifier = "x" + std::string(length - 1, 'y');
+    const std::string letters(length, 'a');
+    for (const auto& p : programs) {
+      if (length > 1000000 && p.language != programs[0].language) continue;
+      std::string source = p.source;
+      for (size_t at; (at = source.find("$I")) != std::string::npos;) source.replace(at, 2, identifier);
+      source.replace(source.find("$L"), 2, letters);
+      EXPECT_EQ(Runner().Run(p.language, source), std::to_string(length)) << p.language << " " << length;
+    }
+  }
+}
+
+// A value stored in a typed variable or parameter takes its type (an
+// Extended one holds a floating value, an Integer one an integer), and the
+// integer operators and routines all work in 64 bits.
+TEST(ScriptProgramsTest, TypedVariablesHoldTheirTypeAndIntegersAre64Bits) {
+  const struct {
+    const char* language;
+    const char* source;
+    const char* logged;
+  } cases[] = {
+      {"PascalScript", R"(var f: Extended; i: Integer; b: Boolean; v: Variant;
+procedure P(x: Extended; s: String); begin Log(Format('%.1f', [x]) + s + 'x') end;
+begin
+  Log(Format('%.2f', [f]));
+  f := 3; Log(Format('%.2f', [f]));
+  v := 2.5; i := v; Log(i); Log(VarType(i));
+  v := 1; b := v; Log(b);
+  v := 7; P(3, v);
+  for f := 1 to 2 do Log(Format('%.1f', [f]));
+  Log(1 shl 32); Log(StrToInt('3000000000')); Log(Copy('abcdef', 2, 3000000000));
+end.)",
+       "0.00 3.00 2 3 True 3.07x 1.0 2.0 4294967296 3000000000 bcdef"},
+      {"C++Script", R"(float f; int i; bool b; Variant v;
+void P(float x, string s) { Log(Format("%.1f", [x]) + s + "x"); }
+{
+  Log(Format("%.2f", [f]));
+  f = 3; Log(Format("%.2f", [f]));
+  v = 2.5; i = v; Log(i); Log(VarType(i));
+  v = 1; b = v; Log(b);
+  v = 7; P(3, v);
+  for (f = 1; f <= 2; f++) Log(Format("%.1f", [f]));
+  Log(1 << 32); Log(StrToInt("3000000000")); Log(Copy("abcdef", 2, 3000000000));
+})",
+       "0.00 3.00 2 3 True 3.07x 1.0 2.0 4294967296 3000000000 bcdef"},
+      {"BasicScript", R"(Dim f As Double
+Dim i As Integer
+Dim b As Boolean
+Dim v
+Sub P(x As Double, s As String)
+  Log(Format("%.1f", [x]) & s & "x")
+End Sub
+Log(Format("%.2f", [f]))
+f = 3
+Log(Format("%.2f", [f]))
+v = 2.5
+i = v
+Log(i)
+Log(VarType(i))
+v = 1
+b = v
+Log(b)
+v = 7
+P(3, v)
+For f = 1 To 2
+  Log(Format("%.1f", [f]))
+Next
+Log(StrToInt("3000000000"))
+Log(Copy("abcdef", 2, 3000000000))
+)",
+       "0.00 3.00 2 3 True 3.07x 1.0 2.0 3000000000 bcdef"},
+      {"JScript", R"(Log(1 << 32); Log(StrToInt("3000000000")); Log(Copy("abcdef", 2, 3000000000));)",
+       "4294967296 3000000000 bcdef"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Runner().Run(c.language, c.source), c.logged) << c.language;
+}
+
+// A flat chain of operands compiles past the nesting limit in every
+// language: a sum of 2,001 ones and a concatenation of 2,500 literals.
+TEST(ScriptProgramsTest, LongOperandChainsCompile) {
+  const struct {
+    const char* language;
+    const char* before;  // the program around the logged expression
+    const char* after;
+    const char* quote;
+    const char* concatenation;
+  } languages[] = {
+      {"PascalScript", "begin Log(", ") end.", "'", " + "},
+      {"C++Script", "{ Log(", "); }", "\"", " + "},
+      {"BasicScript", "Log(", ")\r\n", "\"", " & "},
+      {"JScript", "Log(", ");", "\"", " + "},
+  };
+  for (const auto& l : languages) {
+    std::string sum = "1", text = std::string(l.quote) + "ab" + l.quote;
+    for (int i = 1; i < 2001; ++i) sum += " + 1";
+    for (int i = 1; i < 2500; ++i) text += std::string(l.concatenation) + l.quote + "ab" + l.quote;
+    EXPECT_EQ(Runner().Run(l.language, l.before + sum + l.after), "2001") << l.language;
+    EXPECT_EQ(Runner().Run(l.language, std::string(l.before) + "Length(" + text + ")" + l.after), "5000")
+        << l.language;
   }
 }
 
@@ -366,9 +485,52 @@ begin Log(Twice(Twice(4611686018427387904))) end.)",
        "raised: Integer overflow"},
   };
   for (const auto& c : cases) EXPECT_EQ(Runner().Run("PascalScript", c.source), c.logged) << c.source;
-  // How deep depends on the stack each call takes: the count is not fixed.
-  const std::string deep = Runner().Run("PascalScript", R"(function Deep(n: Integer): Integer;
-begin Result := Deep(n + 1) end;
-begin Deep(0) end.)");
-  EXPECT_EQ(deep.rfind("raised: Script routines are nested too deeply (", 0), 0u) << deep;
+}
+
+// Every language nests the 10,000 calls a script may, whatever the build's
+// frames take, and the call beyond is a script error, never a crash.
+TEST(ScriptProgramsTest, RecursionReachesTheFullDepthInEveryLanguage) {
+  const std::string tooDeep = "raised: Script routines are nested too deeply (10000 calls)";
+  const struct {
+    const char* language;
+    const char* source;
+  } cases[] = {
+      {"PascalScript", R"(function D(n: Integer): Integer;
+begin if n = 0 then Result := 0 else Result := D(n - 1) + 1 end;
+begin Log(D(9999)); Log(D(10000)) end.)"},
+      {"C++Script", R"(int D(int n) { if (n == 0) return 0; else return D(n - 1) + 1; }
+{ Log(D(9999)); Log(D(10000)); })"},
+      {"BasicScript", R"(Function D(n As Integer) As Integer
+  If n = 0 Then
+    Return 0
+  Else
+    Return D(n - 1) + 1
+  End If
+End Function
+Log(D(9999))
+Log(D(10000))
+)"},
+      {"JScript", R"(function D(n) { if (n == 0) return 0; else return D(n - 1) + 1; }
+Log(D(9999)); Log(D(10000));)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Runner().Run(c.language, c.source), "9999 " + tooDeep) << c.language;
+
+  // Host code with a large frame between each two calls: the run stops with
+  // the same error before the stack runs out.
+  Runner r;
+  r.Script->DeclaredBy = fsDeclaredByModules;
+  r.Script->DeclareFunction("function Heavy(n: Integer): Integer",
+                            [&r](TObject*, TClass, const std::string&, Variant& p) -> Variant {
+                              volatile char frame[128 * 1024];
+                              frame[0] = 1;
+                              frame[sizeof frame - 1] = 1;
+                              return r.Script->CallRoutine("H", VarArrayOf({VarArrayGet(p, {0})}));
+                            });
+  r.Script->DeclaredBy = fsDeclaredByScript;
+  const std::string stopped = r.Run("PascalScript", R"(function H(n: Integer): Integer;
+begin if n = 0 then Result := 0 else Result := Heavy(n - 1) + 1 end;
+begin Log(H(9999)) end.)");
+  const std::string prefix = "raised: Script routines are nested too deeply (";
+  ASSERT_EQ(stopped.rfind(prefix, 0), 0u) << stopped;
+  EXPECT_LT(std::stoi(stopped.substr(prefix.size())), fsMaxCallDepth);
 }

@@ -314,10 +314,8 @@ TEST_F(StatementsTest, DeepRecursionIsAScriptError) {
   tr->HandlerPart->Add(Log(s, {Var(s, i)}));
   s.MainBlock->Add(tr);
   Run();
-  // The limit is a number of calls or a share of the stack, whichever comes
-  // first (an instrumented build uses more stack per call).
-  EXPECT_GE(i->GetValue().AsInteger(), 500);
-  EXPECT_LE(i->GetValue().AsInteger(), fsMaxCallDepth);
+  // Every build nests the whole number of calls allowed.
+  EXPECT_EQ(i->GetValue().AsInteger(), fsMaxCallDepth);
   EXPECT_EQ(log, VarToStr(i->GetValue()) + " ");
   EXPECT_FALSE(r->Running);
   // The depth count is back to zero: a fresh run gets as deep again.

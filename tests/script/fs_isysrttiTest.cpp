@@ -97,6 +97,41 @@ TEST(StandardLibraryTest, MathAndConversions) {
   EXPECT_LT(std::stod(random), 1.0);
 }
 
+// Integer arguments and results are 64 bits wide: a position, count, code or
+// year beyond 32 bits means what it says, never a wrapped value or an overflow.
+TEST(StandardLibraryTest, IntegerRoutinesAre64BitsWide) {
+  Check({
+      {"StrToInt('3000000000')", "3000000000"},
+      {"StrToInt('-9223372036854775808')", "-9223372036854775808"},
+      {"ValidInt('3000000000')", "True"},
+      {"ValidInt('9223372036854775808')", "False"},
+      {"Copy('abcdef', 2, 3000000000)", "bcdef"},
+      {"Copy('abcdef', 3000000000, 2)", ""},
+      {"Copy('abcdef', -3000000000, 2)", "ab"},
+      {"Chr(4294967361) = Chr(65)", "False"},
+      {"Length('abc') + 4294967296", "4294967299"},
+      {"IsLeapYear(67436)", "True"},
+      {"DaysInMonth(67436, 2)", "29"},
+  });
+  EXPECT_EQ(Eval("StrToInt('9223372036854775808')").substr(0, 8), "raised: ");
+  EXPECT_EQ(Eval("EncodeDate(67536, 1, 1)"), "raised: Invalid argument to date encode");
+  EXPECT_EQ(Eval("EncodeTime(65536 + 1, 0, 0, 0)"), "raised: Invalid argument to time encode");
+  Runner r;
+  EXPECT_EQ(r.Run("PascalScript", R"(var s: String;
+begin
+  s := 'abcdef'; Delete(s, 2, 3000000000); Log(s);
+  s := 'abcdef'; Delete(s, 4294967298, 1); Log(s);
+  s := 'abcdef'; Insert('XY', s, 4294967298); Log(s);
+  SetLength(s, 3000000000);
+end.)"),
+            "a abcdef abcdefXY raised: Range check error");
+  // An index beyond 32 bits is out of range like any other.
+  EXPECT_EQ(r.Run("PascalScript", "var s: String; begin s := 'abc'; Log(s[4294967298]) end."),
+            "raised: String index 4294967298 out of range");
+  EXPECT_EQ(r.Run("PascalScript", "var a: array[0..2] of Integer; begin a[4294967297] := 1 end."),
+            "raised: Variant array index out of bounds");
+}
+
 TEST(StandardLibraryTest, DatesAndFormats) {
   Check({
       {"FormatDateTime('yyyy-mm-dd hh:nn', EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 0))",

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -83,6 +88,42 @@ TEST(TfsXMLTest, ArenaDocumentsKeepTheirItemsToThemselves) {
   EXPECT_THROW(other.Root()->InsertItem(0, arena.Root()->Items(0)), Exception);
   EXPECT_EQ(arena.Root()->Count(), 2);
   EXPECT_EQ(other.Root()->Count(), 2);
+}
+
+// Requests of every alignment, small and larger than a block, in an order
+// that ends blocks at every offset: each one is aligned, lies within memory
+// of its own (its pattern survives every later request; the sanitizer build
+// also sees a write outside a block) and is gone with Release.
+TEST(TfsXMLTest, ArenaServesEveryRequestInsideItsBlocks) {
+  script::XmlArena arena;
+  for (int round = 0; round < 2; ++round) {
+    struct Piece {
+      unsigned char* At;
+      size_t Bytes;
+      unsigned char Fill;
+    };
+    std::vector<Piece> pieces;
+    const size_t sizes[] = {1, 3, 8, 13, 24, 100, 4095, 33 * 1024, 65 * 1024, 131072 + 5, 1024 * 1024 + 3};
+    unsigned seed = 7;
+    for (int i = 0; i < 300; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const size_t alignment = size_t{1} << ((seed >> 8) % 13);  // 1 to 4096
+      const size_t bytes = sizes[(seed >> 16) % std::size(sizes)];
+      auto* at = static_cast<unsigned char*>(arena.allocate(bytes, alignment));
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(at) % alignment, 0u) << i;
+      const auto fill = static_cast<unsigned char>(i);
+      std::memset(at, fill, bytes);
+      pieces.push_back({at, bytes, fill});
+    }
+    std::vector<unsigned char> expected;
+    for (const Piece& p : pieces) {
+      expected.assign(p.Bytes, p.Fill);
+      ASSERT_EQ(std::memcmp(p.At, expected.data(), p.Bytes), 0) << "a request overlaps another";
+    }
+    arena.Release();  // and the second round starts afresh
+  }
+  volatile size_t huge = SIZE_MAX - 2;  // a size the compiler cannot see
+  EXPECT_THROW((void)arena.allocate(huge, 8), std::bad_alloc);
 }
 
 TEST(TfsXMLTest, AttributesNeedABlankBeforeTheirName) {
