@@ -26,9 +26,12 @@ namespace {
 
 // --- Small cases of the mends ---------------------------------------------------------------
 
-std::vector<std::string> ListStrings(const TStrings& list) { return list.ToVector(); }
+std::vector<std::string> ListStrings(const TStrings& list) {
+  return list.ToVector();
+}
 
-TStringList* SortedList(TStringList& list, TDuplicates duplicates, std::vector<std::string> strings) {
+TStringList* SortedList(TStringList& list, TDuplicates duplicates,
+                        std::vector<std::string> strings) {
   list.SetSorted(true);
   list.SetDuplicates(duplicates);
   for (const std::string& s : strings) list.Add(s);
@@ -49,7 +52,10 @@ TEST(TStringListRefusals, AnOperationThatRaisesChangesNothing) {
       {"Text with a duplicate", [](TStringList& l) { l.SetText("x\ny\nx"); }},
       {"CommaText with a duplicate", [](TStringList& l) { l.SetCommaText("x,y,X"); }},
       {"DelimitedText with a duplicate", [](TStringList& l) { l.SetDelimitedText("p;q;p"); }},
-      {"AddStrings with a duplicate", [](TStringList& l) { l.AddStrings(std::vector<std::string>{"z", "a"}); }},
+      {"AddStrings with a duplicate",
+       [](TStringList& l) {
+         l.AddStrings(std::vector<std::string>{"z", "a"});
+       }},
       {"Assign with a duplicate", [&](TStringList& l) { l.Assign(other); }},
       {"LoadFromStream with a duplicate",
        [](TStringList& l) {
@@ -110,8 +116,9 @@ TEST(TStringListRefusals, EmptyStringsSurviveABlankDelimiter) {
 
 // --- The string list's model ----------------------------------------------------------------
 
-const char* const kPieces[] = {"",  "a",     "A",  "b",  "ab",  "Ab",  "a b", "x=1",     "X=2", "y=",
-                               "=z", "\"q\"", "c,d", "e;f", "'s'", "|p", "t\tx", "\xC3\xA9", "\xC3\x84", "x"};
+const char* const kPieces[] = {"",    "a",   "A",    "b",        "ab",       "Ab",  "a b",
+                               "x=1", "X=2", "y=",   "=z",       "\"q\"",    "c,d", "e;f",
+                               "'s'", "|p",  "t\tx", "\xC3\xA9", "\xC3\x84", "x"};
 const char* const kNames[] = {"x", "X", "y", "", "z", "a b"};
 
 struct TStringModel {
@@ -147,7 +154,9 @@ class TStringListRun {
   }
 
  private:
-  Integer Random(Integer n) { return n > 0 ? static_cast<Integer>(rng_() % static_cast<unsigned>(n)) : 0; }
+  Integer Random(Integer n) {
+    return n > 0 ? static_cast<Integer>(rng_() % static_cast<unsigned>(n)) : 0;
+  }
   std::string RandomString() {
     std::string s = kPieces[Random(std::size(kPieces))];
     if (Random(3) == 0) s += kPieces[Random(std::size(kPieces))];
@@ -169,7 +178,9 @@ class TStringListRun {
     return text + "}";
   }
 
-  Integer Compare(const std::string& a, const std::string& b) const { return list_.CompareStrings(a, b); }
+  Integer Compare(const std::string& a, const std::string& b) const {
+    return list_.CompareStrings(a, b);
+  }
   std::optional<Integer> FirstEqual(const std::string& s) const {
     for (Integer i = 0; i < Count(); ++i)
       if (Compare(model_.Items[i].S, s) == 0) return i;
@@ -344,10 +355,12 @@ class TStringListRun {
         what += " IndexOf " + Quoted(s);
         const Integer got = list_.IndexOf(s);
         const std::optional<Integer> first = FirstEqual(s);
-        if (!first && got != -1) fault = "IndexOf found " + std::to_string(got) + " of nothing equal";
+        if (!first && got != -1)
+          fault = "IndexOf found " + std::to_string(got) + " of nothing equal";
         if (first && (got < 0 || got >= Count() || Compare(model_.Items[got].S, s) != 0 ||
                       (!model_.Sorted && got != *first)))
-          fault = "IndexOf gave " + std::to_string(got) + ", first equal is " + std::to_string(*first);
+          fault =
+              "IndexOf gave " + std::to_string(got) + ", first equal is " + std::to_string(*first);
         break;
       }
       case 8: {
@@ -391,14 +404,16 @@ class TStringListRun {
         const Integer i = IndexOfName(name);
         std::string value;
         if (i >= 0) value = model_.Items[i].S.substr(model_.Items[i].S.find('=') + 1);
-        if (list_.IndexOfName(name) != i) fault = "IndexOfName " + std::to_string(list_.IndexOfName(name));
+        if (list_.IndexOfName(name) != i)
+          fault = "IndexOfName " + std::to_string(list_.IndexOfName(name));
         if (list_.Values(name) != value) fault = "Values " + Quoted(list_.Values(name));
         for (Integer k = 0; k < Count() && fault.empty(); ++k) {
           const std::string& s = model_.Items[k].S;
           const size_t p = s.find('=');
           const std::string n = p == std::string::npos ? "" : s.substr(0, p);
           const std::string v = p == std::string::npos ? "" : s.substr(p + 1);
-          if (list_.Names(k) != n || list_.ValueFromIndex(k) != v) fault = "name or value of " + std::to_string(k);
+          if (list_.Names(k) != n || list_.ValueFromIndex(k) != v)
+            fault = "name or value of " + std::to_string(k);
         }
         break;
       }
@@ -448,13 +463,14 @@ class TStringListRun {
         source.SetQuoteChar(q);
         Fill(source, v);
         const std::string text = source.DelimitedText();
-        what += " DelimitedText '" + std::string(1, d) + "' '" + std::string(1, q) + "' " + Strings(v) + " as " +
-                Quoted(text);
+        what += " DelimitedText '" + std::string(1, d) + "' '" + std::string(1, q) + "' " +
+                Strings(v) + " as " + Quoted(text);
         TStringList back;
         back.SetDelimiter(d);
         back.SetQuoteChar(q);
         back.SetDelimitedText(text);
-        if (ListStrings(back) != v) fault = "DelimitedText read back as " + Strings(ListStrings(back));
+        if (ListStrings(back) != v)
+          fault = "DelimitedText read back as " + Strings(ListStrings(back));
         model_.Delimiter = d;
         model_.Quote = q;
         list_.SetDelimiter(d);
@@ -490,8 +506,13 @@ class TStringListRun {
       case 15: {
         const Integer capacity = Count() + Random(6) - 2;
         what += " SetCapacity " + std::to_string(capacity);
-        both([&] { if (capacity < Count()) throw TModelRefusal{}; }, [&] { list_.SetCapacity(capacity); });
-        if (!listRaised && list_.Capacity() != capacity) fault = "Capacity " + std::to_string(list_.Capacity());
+        both(
+            [&] {
+              if (capacity < Count()) throw TModelRefusal{};
+            },
+            [&] { list_.SetCapacity(capacity); });
+        if (!listRaised && list_.Capacity() != capacity)
+          fault = "Capacity " + std::to_string(list_.Capacity());
         break;
       }
       case 16: {
@@ -553,7 +574,8 @@ class TStringListRun {
         Integer expected = -1;
         for (Integer i = Count() - 1; i >= 0; --i)
           if (model_.Items[i].O == o) expected = i;
-        if (list_.IndexOfObject(o) != expected) fault = "IndexOfObject " + std::to_string(list_.IndexOfObject(o));
+        if (list_.IndexOfObject(o) != expected)
+          fault = "IndexOfObject " + std::to_string(list_.IndexOfObject(o));
         break;
       }
       case 24: {
@@ -565,9 +587,15 @@ class TStringListRun {
         what += " raw text " + Quoted(text);
         try {
           switch (Random(3)) {
-            case 0: list_.SetCommaText(text); break;
-            case 1: list_.SetDelimitedText(text); break;
-            default: list_.SetText(text); break;
+            case 0:
+              list_.SetCommaText(text);
+              break;
+            case 1:
+              list_.SetDelimitedText(text);
+              break;
+            default:
+              list_.SetText(text);
+              break;
           }
         } catch (const EStringListError& e) {
           listRaised = true;
@@ -612,7 +640,8 @@ class TStringListRun {
     log_.Steps.push_back(what);
     if (fault.empty() && listRaised != modelRefused)
       fault = listRaised ? "the list raised " + raisedText : "the list did not refuse";
-    if (fault.empty() && listRaised && ListStrings(list_) != beforeList) fault = "a refused operation changed the list";
+    if (fault.empty() && listRaised && ListStrings(list_) != beforeList)
+      fault = "a refused operation changed the list";
     if (fault.empty()) fault = Mismatch();
     ASSERT_EQ(fault, "") << log_.Text();
   }
@@ -622,12 +651,16 @@ class TStringListRun {
     if (list_.Count() != Count())
       return "count " + std::to_string(list_.Count()) + ", model " + std::to_string(Count());
     for (Integer i = 0; i < Count(); ++i) {
-      if (list_[i] != model_.Items[i].S) return "string " + std::to_string(i) + " is " + Quoted(list_[i]);
+      if (list_[i] != model_.Items[i].S)
+        return "string " + std::to_string(i) + " is " + Quoted(list_[i]);
       if (list_.Objects(i) != model_.Items[i].O) return "object " + std::to_string(i);
     }
-    if (list_.Sorted() != model_.Sorted || list_.Duplicates() != model_.Duplicates) return "settings";
-    if (list_.Delimiter() != model_.Delimiter || list_.QuoteChar() != model_.Quote) return "text settings";
-    if (list_.Capacity() < list_.Count()) return "capacity " + std::to_string(list_.Capacity()) + " below count";
+    if (list_.Sorted() != model_.Sorted || list_.Duplicates() != model_.Duplicates)
+      return "settings";
+    if (list_.Delimiter() != model_.Delimiter || list_.QuoteChar() != model_.Quote)
+      return "text settings";
+    if (list_.Capacity() < list_.Count())
+      return "capacity " + std::to_string(list_.Capacity()) + " below count";
     if (list_.UpdateCount() != 0) return "update left open";
     if (list_.Sorted())
       for (Integer i = 1; i < Count(); ++i)
@@ -658,7 +691,9 @@ class TNotifiedList : public TList {
   std::map<Pointer, int> Present;
 
  protected:
-  void Notify(Pointer Item, TListNotification Action) override { Present[Item] += Action == lnAdded ? 1 : -1; }
+  void Notify(Pointer Item, TListNotification Action) override {
+    Present[Item] += Action == lnAdded ? 1 : -1;
+  }
 };
 
 class TListRun {
@@ -673,7 +708,9 @@ class TListRun {
   }
 
  private:
-  Integer Random(Integer n) { return n > 0 ? static_cast<Integer>(rng_() % static_cast<unsigned>(n)) : 0; }
+  Integer Random(Integer n) {
+    return n > 0 ? static_cast<Integer>(rng_() % static_cast<unsigned>(n)) : 0;
+  }
   Integer Count() const { return static_cast<Integer>(model_.size()); }
   Integer RandomIndex() { return Random(Count() + 3) - 1; }
   Pointer RandomItem() { return Random(5) == 0 ? nullptr : &values_[Random(std::size(values_))]; }
@@ -778,7 +815,8 @@ class TListRun {
         Pointer p = RandomItem();
         what += " Remove " + Name(p);
         auto it = std::find(model_.begin(), model_.end(), p);
-        const Integer expected = it == model_.end() ? -1 : static_cast<Integer>(it - model_.begin());
+        const Integer expected =
+            it == model_.end() ? -1 : static_cast<Integer>(it - model_.begin());
         if (it != model_.end()) model_.erase(it);
         if (list_.Remove(p) != expected) fault = "Remove's result";
         break;
@@ -802,8 +840,13 @@ class TListRun {
       case 9: {
         const Integer n = Count() + Random(5) - 2;
         what += " SetCapacity " + std::to_string(n);
-        both([&] { if (n < Count()) throw TModelRefusal{}; }, [&] { list_.SetCapacity(n); });
-        if (!listRaised && list_.Capacity() != n) fault = "Capacity " + std::to_string(list_.Capacity());
+        both(
+            [&] {
+              if (n < Count()) throw TModelRefusal{};
+            },
+            [&] { list_.SetCapacity(n); });
+        if (!listRaised && list_.Capacity() != n)
+          fault = "Capacity " + std::to_string(list_.Capacity());
         break;
       }
       case 10: {
@@ -822,7 +865,8 @@ class TListRun {
         Pointer p = RandomItem();
         what += " IndexOf " + Name(p);
         auto it = std::find(model_.begin(), model_.end(), p);
-        const Integer expected = it == model_.end() ? -1 : static_cast<Integer>(it - model_.begin());
+        const Integer expected =
+            it == model_.end() ? -1 : static_cast<Integer>(it - model_.begin());
         if (list_.IndexOf(p) != expected) fault = "IndexOf " + std::to_string(list_.IndexOf(p));
         break;
       }
@@ -882,10 +926,12 @@ class TListRun {
     log_.Steps.push_back(what);
     if (fault.empty() && listRaised != modelRefused)
       fault = listRaised ? "the list raised" : "the list did not refuse";
-    if (fault.empty() && listRaised && list_.List() != before) fault = "a refused operation changed the list";
+    if (fault.empty() && listRaised && list_.List() != before)
+      fault = "a refused operation changed the list";
     if (fault.empty() && list_.List() != model_) fault = "contents differ from the model";
     if (fault.empty() && list_.Capacity() < list_.Count())
-      fault = "capacity " + std::to_string(list_.Capacity()) + " below count " + std::to_string(list_.Count());
+      fault = "capacity " + std::to_string(list_.Capacity()) + " below count " +
+              std::to_string(list_.Count());
     for (const auto& [p, n] : list_.Present)
       if (fault.empty() && n != std::count(model_.begin(), model_.end(), p))
         fault = "Notify counts " + std::to_string(n) + " of " + Name(p);

@@ -61,14 +61,18 @@ class PageControlOperationsTest : public FormTest {
   }
 
  private:
-  Integer Random(Integer n) { return n > 0 ? static_cast<Integer>(rng_() % static_cast<unsigned>(n)) : 0; }
+  Integer Random(Integer n) {
+    return n > 0 ? static_cast<Integer>(rng_() % static_cast<unsigned>(n)) : 0;
+  }
   Integer Count() const { return static_cast<Integer>(model_.size()); }
   Integer IndexOf(TcxTabSheet* APage) const {
     for (Integer i = 0; i < Count(); ++i)
       if (model_[i].Page == APage) return i;
     return -1;
   }
-  std::string Name(TcxTabSheet* APage) const { return APage ? APage->Caption() : std::string("nil"); }
+  std::string Name(TcxTabSheet* APage) const {
+    return APage ? APage->Caption() : std::string("nil");
+  }
   void PageChanging(TObject*, TcxTabSheet*, bool& AllowChange) { AllowChange = allowChange_; }
 
   // The page FindNextPage gives: stepping round from a page, skipping, with
@@ -200,13 +204,19 @@ class PageControlOperationsTest : public FormTest {
           const Integer i = Random(Count());
           TcxTab* tab = pc_->Tabs()->GetTab(i);
           if (!tab->IsShown()) break;
+          // A point of the tab that no navigator button covers.
           const TRect r = tab->VisibleRect();
+          const Integer x = r.Left + 2, y = (r.Top + r.Bottom) / 2;
+          TcxPCNavigatorButton button;
+          if (pc_->TabAtPoint(x, y) != tab->VisibleIndex() ||
+              pc_->Painter()->NavigatorButtonAt(x, y, button))
+            break;
           what += " click the tab of " + Name(model_[i].Page);
           if (model_[i].Enabled) {
             expected = model_[i].Page;
             refusable = true;
           }
-          const TPoint p = pc_->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+          const TPoint p = pc_->ClientToScreen({x, y});
           win::InjectClick({p.X, p.Y});
           Pump();
           break;
@@ -265,7 +275,8 @@ class PageControlOperationsTest : public FormTest {
     log_.Steps.push_back(what);
     // A refused change leaves the page that was active, when it is still there.
     TcxTabSheet* actual = pc_->ActivePage();
-    if (actual == expected || (refusable && !allowChange_ && actual == before && (!before || IndexOf(before) != -1)))
+    if (actual == expected ||
+        (refusable && !allowChange_ && actual == before && (!before || IndexOf(before) != -1)))
       active_ = actual;
     else if (fault.empty())
       fault = "the active page is " + Name(actual) + ", expected " + Name(expected);
@@ -283,14 +294,16 @@ class PageControlOperationsTest : public FormTest {
       const std::string at = " at " + std::to_string(i);
       if (pc_->Pages(i) != page) return "page order" + at;
       if (page->PageIndex() != i) return "PageIndex" + at;
-      if (page->PageControl() != pc_ || page->Parent() != pc_) return "page not in the control" + at;
+      if (page->PageControl() != pc_ || page->Parent() != pc_)
+        return "page not in the control" + at;
       TcxTab* tab = pc_->Tabs()->GetTab(i);
       if (page->Tab() != tab) return "tab order" + at;
       if (tab->Caption() != page->Caption()) return "tab caption" + at;
       if (tab->Visible() != model_[i].TabVisible || page->TabVisible() != model_[i].TabVisible)
         return "tab visibility" + at;
       if (tab->Enabled() != model_[i].Enabled) return "tab enabled" + at;
-      if (page->Visible() != (page == active_)) return std::string(page->Visible() ? "shown" : "hidden") + at;
+      if (page->Visible() != (page == active_))
+        return std::string(page->Visible() ? "shown" : "hidden") + at;
     }
     if (pc_->ActivePage() != active_) return "active page";
     const Integer expectedTab = active_ && active_->TabVisible() ? IndexOf(active_) : -1;
@@ -305,9 +318,11 @@ class PageControlOperationsTest : public FormTest {
         return "visible tab list at " + std::to_string(i);
     if (v != visible->Count()) return "visible tab list length";
     const Integer main = expectedTab == -1 ? -1 : visible->VisibleIndexOf(expectedTab);
-    if (pc_->MainVisibleIndex() != main) return "main visible index " + std::to_string(pc_->MainVisibleIndex());
+    if (pc_->MainVisibleIndex() != main)
+      return "main visible index " + std::to_string(pc_->MainVisibleIndex());
     for (Integer i = 0; i < Count(); ++i)
-      if (pc_->Tabs()->GetTab(i)->IsMainTab() != (i == expectedTab)) return "main tab mark at " + std::to_string(i);
+      if (pc_->Tabs()->GetTab(i)->IsMainTab() != (i == expectedTab))
+        return "main tab mark at " + std::to_string(i);
     return {};
   }
 
