@@ -136,15 +136,14 @@ struct TStringModel {
 // Raised by the model where the list must raise.
 struct TModelRefusal {};
 
-class TStringListRun {
+// What the two runs share: the seed's random numbers, the step log, and a
+// step's two halves, the model's (a TModelRefusal where the list must raise)
+// and the list's (whose error of the list's class is kept).
+template <typename TListError>
+class TListRunBase {
  public:
-  explicit TStringListRun(unsigned ASeed) : rng_(ASeed), log_{ASeed, {}} {
-    model_.Sorted = ASeed % 2 == 1;
-    model_.Duplicates = static_cast<TDuplicates>((ASeed / 2) % 3);
-    list_.SetSorted(model_.Sorted);
-    list_.SetDuplicates(model_.Duplicates);
-    list_.SetCaseSensitive(ASeed % 5 == 0);
-  }
+  explicit TListRunBase(unsigned ASeed) : rng_(ASeed), log_{ASeed, {}} {}
+  virtual ~TListRunBase() = default;
 
   void Run(int ASteps) {
     for (int step = 0; step < ASteps; ++step) {
@@ -153,10 +152,63 @@ class TStringListRun {
     }
   }
 
- private:
+ protected:
+  struct TOutcome {
+    bool ModelRefused = false;
+    bool ListRaised = false;
+    std::string Raised;
+  };
+
+  virtual void Step() = 0;
   Integer Random(Integer n) {
     return n > 0 ? static_cast<Integer>(rng_() % static_cast<unsigned>(n)) : 0;
   }
+  // The model's part first (a refusal runs AUndo), then the list's.
+  static void Both(TOutcome& AOutcome, const std::function<void()>& AModel,
+                   const std::function<void()>& AUndo, const std::function<void()>& AList) {
+    try {
+      AModel();
+    } catch (const TModelRefusal&) {
+      AOutcome.ModelRefused = true;
+      AUndo();
+    }
+    try {
+      AList();
+    } catch (const TListError& e) {
+      AOutcome.ListRaised = true;
+      AOutcome.Raised = e.Message;
+    }
+  }
+  // Ends a step: list and model refused alike, a refused operation left the
+  // list unchanged, and the run's own checks find nothing.
+  void Finish(std::string AWhat, std::string AFault, const TOutcome& AOutcome, bool AUnchanged,
+              const std::function<std::string()>& AMismatch) {
+    if (AOutcome.ListRaised) AWhat += " (raised " + AOutcome.Raised + ")";
+    log_.Steps.push_back(AWhat);
+    if (AFault.empty() && AOutcome.ListRaised != AOutcome.ModelRefused)
+      AFault =
+          AOutcome.ListRaised ? "the list raised " + AOutcome.Raised : "the list did not refuse";
+    if (AFault.empty() && AOutcome.ListRaised && !AUnchanged)
+      AFault = "a refused operation changed the list";
+    if (AFault.empty()) AFault = AMismatch();
+    ASSERT_EQ(AFault, "") << log_.Text();
+  }
+
+  std::mt19937 rng_;
+  TStepLog log_;
+};
+
+class TStringListRun : public TListRunBase<EStringListError> {
+ public:
+  explicit TStringListRun(unsigned ASeed) : TListRunBase(ASeed) {
+    model_.Sorted = ASeed % 2 == 1;
+    model_.Duplicates = static_cast<TDuplicates>((ASeed / 2) % 3);
+    list_.SetSorted(model_.Sorted);
+    list_.SetDuplicates(model_.Duplicates);
+    list_.SetCaseSensitive(ASeed % 5 == 0);
+  }
+
+ private:
   std::string RandomString() {
     std::string s = kPieces[Random(std::size(kPieces))];
     if (Random(3) == 0) s += kPieces[Random(std::size(kPieces))];
@@ -236,30 +288,19 @@ class TStringListRun {
     for (const std::string& s : v) AList.Add(s);
   }
 
-  void Step() {
+  void Step() override {
     const int operation = static_cast<int>(Random(26));
     std::string what = "op " + std::to_string(operation);
     // What the list and the model must agree on after a query.
     std::string fault;
     const TStringModel before = model_;
     const std::vector<std::string> beforeList = ListStrings(list_);
-    bool modelRefused = false;
-    bool listRaised = false;
-    std::string raisedText;
-    // The model's part runs first, its refusal is remembered; then the list's.
+    TOutcome outcome;
+    const bool& listRaised = outcome.ListRaised;
+    const bool& modelRefused = outcome.ModelRefused;
     auto both = [&](const std::function<void()>& AModel, const std::function<void()>& AList) {
-      try {
-        AModel();
-      } catch (const TModelRefusal&) {
-        modelRefused = true;
-        model_.Items = before.Items;
-      }
-      try {
-        AList();
-      } catch (const EStringListError& e) {
-        listRaised = true;
-        raisedText = e.Message;
-      }
+      Both(
+          outcome, AModel, [&] { model_.Items = before.Items; }, AList);
     };
     switch (operation) {
       case 0: {
@@ -598,9 +639,9 @@ class TStringListRun {
               break;
           }
         } catch (const EStringListError& e) {
-          listRaised = true;
-          raisedText = e.Message;
-          modelRefused = true;  // a duplicate refused: nothing may change
+          outcome.ListRaised = true;
+          outcome.Raised = e.Message;
+          outcome.ModelRefused = true;  // a duplicate refused: nothing may change
         }
         if (!listRaised) {
           model_.Items.clear();
@@ -636,14 +677,7 @@ class TStringListRun {
         break;
       }
     }
-    if (listRaised) what += " (raised " + raisedText + ")";
-    log_.Steps.push_back(what);
-    if (fault.empty() && listRaised != modelRefused)
-      fault = listRaised ? "the list raised " + raisedText : "the list did not refuse";
-    if (fault.empty() && listRaised && ListStrings(list_) != beforeList)
-      fault = "a refused operation changed the list";
-    if (fault.empty()) fault = Mismatch();
-    ASSERT_EQ(fault, "") << log_.Text();
+    Finish(what, fault, outcome, ListStrings(list_) == beforeList, [&] { return Mismatch(); });
   }
 
   // The first difference between the list and the model, "" when none.
@@ -668,8 +702,6 @@ class TStringListRun {
     return {};
   }
 
-  std::mt19937 rng_;
-  TStepLog log_;
   TStringList list_;
   TStringModel model_;
   TObject objects_[3];
@@ -696,21 +728,11 @@ class TNotifiedList : public TList {
   }
 };
 
-class TListRun {
+class TListRun : public TListRunBase<EListError> {
  public:
-  explicit TListRun(unsigned ASeed) : rng_(ASeed), log_{ASeed, {}} {}
-
-  void Run(int ASteps) {
-    for (int step = 0; step < ASteps; ++step) {
-      Step();
-      if (testing::Test::HasFatalFailure()) return;
-    }
-  }
+  explicit TListRun(unsigned ASeed) : TListRunBase(ASeed) {}
 
  private:
-  Integer Random(Integer n) {
-    return n > 0 ? static_cast<Integer>(rng_() % static_cast<unsigned>(n)) : 0;
-  }
   Integer Count() const { return static_cast<Integer>(model_.size()); }
   Integer RandomIndex() { return Random(Count() + 3) - 1; }
   Pointer RandomItem() { return Random(5) == 0 ? nullptr : &values_[Random(std::size(values_))]; }
@@ -721,24 +743,16 @@ class TListRun {
     if (i < 0 || i >= Count()) throw TModelRefusal{};
   }
 
-  void Step() {
+  void Step() override {
     const int operation = static_cast<int>(Random(17));
     std::string what = "op " + std::to_string(operation);
     std::string fault;
     const std::vector<Pointer> before = model_;
-    bool modelRefused = false, listRaised = false;
+    TOutcome outcome;
+    const bool& listRaised = outcome.ListRaised;
     auto both = [&](const std::function<void()>& AModel, const std::function<void()>& AList) {
-      try {
-        AModel();
-      } catch (const TModelRefusal&) {
-        modelRefused = true;
-        model_ = before;
-      }
-      try {
-        AList();
-      } catch (const EListError&) {
-        listRaised = true;
-      }
+      Both(
+          outcome, AModel, [&] { model_ = before; }, AList);
     };
     switch (operation) {
       case 0: {
@@ -923,23 +937,21 @@ class TListRun {
         break;
       }
     }
-    log_.Steps.push_back(what);
-    if (fault.empty() && listRaised != modelRefused)
-      fault = listRaised ? "the list raised" : "the list did not refuse";
-    if (fault.empty() && listRaised && list_.List() != before)
-      fault = "a refused operation changed the list";
-    if (fault.empty() && list_.List() != model_) fault = "contents differ from the model";
-    if (fault.empty() && list_.Capacity() < list_.Count())
-      fault = "capacity " + std::to_string(list_.Capacity()) + " below count " +
-              std::to_string(list_.Count());
-    for (const auto& [p, n] : list_.Present)
-      if (fault.empty() && n != std::count(model_.begin(), model_.end(), p))
-        fault = "Notify counts " + std::to_string(n) + " of " + Name(p);
-    ASSERT_EQ(fault, "") << log_.Text();
+    Finish(what, fault, outcome, list_.List() == before, [&] { return Mismatch(); });
   }
 
-  std::mt19937 rng_;
-  TStepLog log_;
+  // The first difference between the list and the model, "" when none.
+  std::string Mismatch() const {
+    if (list_.List() != model_) return "contents differ from the model";
+    if (list_.Capacity() < list_.Count())
+      return "capacity " + std::to_string(list_.Capacity()) + " below count " +
+             std::to_string(list_.Count());
+    for (const auto& [p, n] : list_.Present)
+      if (n != std::count(model_.begin(), model_.end(), p))
+        return "Notify counts " + std::to_string(n) + " of " + Name(p);
+    return {};
+  }
+
   TNotifiedList list_;
   std::vector<Pointer> model_;
   int values_[6] = {5, 3, 5, 1, 0, 4};
