@@ -568,8 +568,10 @@ class GridOperationsTest : public GridTest {
     if (!options.Contains(goEditing) || options.Contains(goRowSelect)) return;
     grid->SetFocus();
     Pump();
-    const TGridCoord c = grid->CurrentCell();
-    const TGridRect range = model_.At(c.X, c.Y).Merge;
+    // The first key takes the current cell to its range's top-left cell, or
+    // the range's first scrolling cell; the editor opens there.
+    const TGridRect range = model_.At(grid->CurrentCell().X, grid->CurrentCell().Y).Merge;
+    const TGridCoord c = model_.ScrollingCell(range.TopLeft());
     std::string typed;
     for (Integer n = 1 + Random(3); n > 0; --n) typed += static_cast<char>('a' + Random(26));
     const bool f2 = Random(3) == 0, enter = Random(4) != 0;
