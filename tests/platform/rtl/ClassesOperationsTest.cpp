@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -179,6 +180,89 @@ class TListRunBase {
       AOutcome.Raised = e.Message;
     }
   }
+  // Insert, Delete, Move or Exchange at indexes around the list, on the
+  // model's items and on the list alike; a sorted list refuses all but
+  // Delete.
+  template <typename TItem, typename TAnyList>
+  void IndexStep(std::vector<TItem>& AItems, TAnyList& AList, bool ASorted,
+                 const std::type_identity_t<TItem>& ANew,
+                 const std::function<void(Integer, const std::type_identity_t<TItem>&)>& AInsert,
+                 TOutcome& AOutcome, const std::function<void()>& AUndo, std::string& AWhat) {
+    const Integer count = static_cast<Integer>(AItems.size());
+    const Integer a = Random(count + 3) - 1, b = Random(count + 3) - 1;
+    auto check = [&](Integer i) {
+      if (i < 0 || i >= count) throw TModelRefusal{};
+    };
+    const int kind = static_cast<int>(Random(4));
+    AWhat += std::string(kind == 0   ? " Insert "
+                         : kind == 1 ? " Delete "
+                         : kind == 2 ? " Move "
+                                     : " Exchange ") +
+             std::to_string(a) + (kind >= 2 ? " " + std::to_string(b) : std::string());
+    Both(
+        AOutcome,
+        [&] {
+          switch (kind) {
+            case 0:
+              if (ASorted || a < 0 || a > count) throw TModelRefusal{};
+              AItems.insert(AItems.begin() + a, ANew);
+              break;
+            case 1:
+              check(a);
+              AItems.erase(AItems.begin() + a);
+              break;
+            case 2: {
+              if (a == b) break;
+              if (ASorted) throw TModelRefusal{};
+              check(a);
+              check(b);
+              const TItem item = AItems[static_cast<size_t>(a)];
+              AItems.erase(AItems.begin() + a);
+              AItems.insert(AItems.begin() + b, item);
+              break;
+            }
+            default:
+              if (ASorted) throw TModelRefusal{};
+              check(a);
+              check(b);
+              std::swap(AItems[static_cast<size_t>(a)], AItems[static_cast<size_t>(b)]);
+              break;
+          }
+        },
+        AUndo,
+        [&] {
+          switch (kind) {
+            case 0:
+              AInsert(a, ANew);
+              break;
+            case 1:
+              AList.Delete(a);
+              break;
+            case 2:
+              AList.Move(a, b);
+              break;
+            default:
+              AList.Exchange(a, b);
+              break;
+          }
+        });
+  }
+  // SetCapacity with a value around the count: below it the list refuses,
+  // otherwise the capacity is the value.
+  template <typename TAnyList>
+  void SetCapacityStep(TAnyList& AList, Integer ACount, TOutcome& AOutcome, std::string& AWhat,
+                       std::string& AFault) {
+    const Integer capacity = ACount + Random(6) - 2;
+    AWhat += " SetCapacity " + std::to_string(capacity);
+    Both(
+        AOutcome,
+        [&] {
+          if (capacity < ACount) throw TModelRefusal{};
+        },
+        [] {}, [&] { AList.SetCapacity(capacity); });
+    if (!AOutcome.ListRaised && AList.Capacity() != capacity)
+      AFault = "Capacity " + std::to_string(AList.Capacity());
+  }
   // Ends a step: list and model refused alike, a refused operation left the
   // list unchanged, and the run's own checks find nothing.
   void Finish(std::string AWhat, std::string AFault, const TOutcome& AOutcome, bool AUnchanged,
@@ -289,7 +373,7 @@ class TStringListRun : public TListRunBase<EStringListError> {
   }
 
   void Step() override {
-    const int operation = static_cast<int>(Random(26));
+    const int operation = static_cast<int>(Random(25));
     std::string what = "op " + std::to_string(operation);
     // What the list and the model must agree on after a query.
     std::string fault;
@@ -314,58 +398,15 @@ class TStringListRun : public TListRunBase<EStringListError> {
           fault = "Add returned " + std::to_string(got) + ", expected " + std::to_string(expected);
         break;
       }
-      case 1: {
-        const Integer i = RandomIndex();
-        const std::string s = RandomString();
-        what += " Insert " + std::to_string(i) + " " + Quoted(s);
-        both(
-            [&] {
-              if (model_.Sorted || i < 0 || i > Count()) throw TModelRefusal{};
-              model_.Items.insert(model_.Items.begin() + i, {s, nullptr});
-            },
-            [&] { list_.Insert(i, s); });
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+        IndexStep(
+            model_.Items, list_, model_.Sorted, {RandomString(), nullptr},
+            [&](Integer i, const TStringModel::Item& item) { list_.Insert(i, item.S); }, outcome,
+            [&] { model_.Items = before.Items; }, what);
         break;
-      }
-      case 2: {
-        const Integer i = RandomIndex();
-        what += " Delete " + std::to_string(i);
-        both(
-            [&] {
-              CheckIndex(i);
-              model_.Items.erase(model_.Items.begin() + i);
-            },
-            [&] { list_.Delete(i); });
-        break;
-      }
-      case 3: {
-        const Integer a = RandomIndex(), b = RandomIndex();
-        what += " Move " + std::to_string(a) + " " + std::to_string(b);
-        both(
-            [&] {
-              if (a == b) return;
-              if (model_.Sorted) throw TModelRefusal{};
-              CheckIndex(a);
-              CheckIndex(b);
-              const TStringModel::Item item = model_.Items[a];
-              model_.Items.erase(model_.Items.begin() + a);
-              model_.Items.insert(model_.Items.begin() + b, item);
-            },
-            [&] { list_.Move(a, b); });
-        break;
-      }
-      case 4: {
-        const Integer a = RandomIndex(), b = RandomIndex();
-        what += " Exchange " + std::to_string(a) + " " + std::to_string(b);
-        both(
-            [&] {
-              if (model_.Sorted) throw TModelRefusal{};
-              CheckIndex(a);
-              CheckIndex(b);
-              std::swap(model_.Items[a], model_.Items[b]);
-            },
-            [&] { list_.Exchange(a, b); });
-        break;
-      }
       case 5: {
         const Integer i = RandomIndex();
         const std::string s = RandomString();
@@ -544,18 +585,9 @@ class TStringListRun : public TListRunBase<EStringListError> {
         both([&] { ModelReplace(v); }, [&] { list_.SetText(text); });
         break;
       }
-      case 15: {
-        const Integer capacity = Count() + Random(6) - 2;
-        what += " SetCapacity " + std::to_string(capacity);
-        both(
-            [&] {
-              if (capacity < Count()) throw TModelRefusal{};
-            },
-            [&] { list_.SetCapacity(capacity); });
-        if (!listRaised && list_.Capacity() != capacity)
-          fault = "Capacity " + std::to_string(list_.Capacity());
+      case 15:
+        SetCapacityStep(list_, Count(), outcome, what, fault);
         break;
-      }
       case 16: {
         const bool sorted = Random(2) == 0;
         what += std::string(" SetSorted ") + (sorted ? "true" : "false");
@@ -649,33 +681,6 @@ class TStringListRun : public TListRunBase<EStringListError> {
         }
         break;
       }
-      case 25: {
-        const Integer a = RandomIndex(), b = RandomIndex();
-        what += " TStrings::Exchange/Move " + std::to_string(a) + " " + std::to_string(b);
-        // The generic forms behave as the list's own.
-        const bool move = Random(2) == 0;
-        both(
-            [&] {
-              if (move && a == b) return;
-              if (model_.Sorted) throw TModelRefusal{};
-              CheckIndex(a);
-              CheckIndex(b);
-              if (move) {
-                const TStringModel::Item item = model_.Items[a];
-                model_.Items.erase(model_.Items.begin() + a);
-                model_.Items.insert(model_.Items.begin() + b, item);
-              } else {
-                std::swap(model_.Items[a], model_.Items[b]);
-              }
-            },
-            [&] {
-              if (move)
-                list_.Move(a, b);
-              else
-                list_.Exchange(a, b);
-            });
-        break;
-      }
     }
     Finish(what, fault, outcome, ListStrings(list_) == beforeList, [&] { return Mismatch(); });
   }
@@ -735,6 +740,10 @@ class TListRun : public TListRunBase<EListError> {
  private:
   Integer Count() const { return static_cast<Integer>(model_.size()); }
   Integer RandomIndex() { return Random(Count() + 3) - 1; }
+  Integer ModelIndexOf(Pointer p) const {
+    auto it = std::find(model_.begin(), model_.end(), p);
+    return it == model_.end() ? -1 : static_cast<Integer>(it - model_.begin());
+  }
   Pointer RandomItem() { return Random(5) == 0 ? nullptr : &values_[Random(std::size(values_))]; }
   std::string Name(Pointer p) const {
     return p ? std::to_string(static_cast<int*>(p) - values_) : std::string("nil");
@@ -749,7 +758,6 @@ class TListRun : public TListRunBase<EListError> {
     std::string fault;
     const std::vector<Pointer> before = model_;
     TOutcome outcome;
-    const bool& listRaised = outcome.ListRaised;
     auto both = [&](const std::function<void()>& AModel, const std::function<void()>& AList) {
       Both(
           outcome, AModel, [&] { model_ = before; }, AList);
@@ -763,76 +771,28 @@ class TListRun : public TListRunBase<EListError> {
         if (got != Count() - 1) fault = "Add returned " + std::to_string(got);
         break;
       }
-      case 1: {
-        const Integer i = RandomIndex();
-        Pointer p = RandomItem();
-        what += " Insert " + std::to_string(i) + " " + Name(p);
-        both(
-            [&] {
-              if (i < 0 || i > Count()) throw TModelRefusal{};
-              model_.insert(model_.begin() + i, p);
-            },
-            [&] { list_.Insert(i, p); });
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+        IndexStep(
+            model_, list_, false, RandomItem(), [&](Integer i, Pointer p) { list_.Insert(i, p); },
+            outcome, [&] { model_ = before; }, what);
         break;
-      }
-      case 2: {
-        const Integer i = RandomIndex();
-        what += " Delete " + std::to_string(i);
-        both(
-            [&] {
-              CheckIndex(i);
-              model_.erase(model_.begin() + i);
-            },
-            [&] { list_.Delete(i); });
-        break;
-      }
-      case 3: {
-        const Integer a = RandomIndex(), b = RandomIndex();
-        what += " Exchange " + std::to_string(a) + " " + std::to_string(b);
-        both(
-            [&] {
-              CheckIndex(a);
-              CheckIndex(b);
-              std::swap(model_[a], model_[b]);
-            },
-            [&] { list_.Exchange(a, b); });
-        break;
-      }
-      case 4: {
-        const Integer a = RandomIndex(), b = RandomIndex();
-        what += " Move " + std::to_string(a) + " " + std::to_string(b);
-        both(
-            [&] {
-              if (a == b) return;
-              CheckIndex(a);
-              CheckIndex(b);
-              Pointer p = model_[a];
-              model_.erase(model_.begin() + a);
-              model_.insert(model_.begin() + b, p);
-            },
-            [&] { list_.Move(a, b); });
-        break;
-      }
       case 5: {
         Pointer p = RandomItem();
         what += " Extract " + Name(p);
-        Pointer expected = nullptr;
-        auto it = std::find(model_.begin(), model_.end(), p);
-        if (it != model_.end()) {
-          expected = p;
-          model_.erase(it);
-        }
-        if (list_.Extract(p) != expected) fault = "Extract's result";
+        const Integer at = ModelIndexOf(p);
+        if (at >= 0) model_.erase(model_.begin() + at);
+        if (list_.Extract(p) != (at >= 0 ? p : nullptr)) fault = "Extract's result";
         break;
       }
       case 6: {
         Pointer p = RandomItem();
         what += " Remove " + Name(p);
-        auto it = std::find(model_.begin(), model_.end(), p);
-        const Integer expected =
-            it == model_.end() ? -1 : static_cast<Integer>(it - model_.begin());
-        if (it != model_.end()) model_.erase(it);
-        if (list_.Remove(p) != expected) fault = "Remove's result";
+        const Integer at = ModelIndexOf(p);
+        if (at >= 0) model_.erase(model_.begin() + at);
+        if (list_.Remove(p) != at) fault = "Remove's result";
         break;
       }
       case 7:
@@ -851,18 +811,9 @@ class TListRun : public TListRunBase<EListError> {
             [&] { list_.SetCount(n); });
         break;
       }
-      case 9: {
-        const Integer n = Count() + Random(5) - 2;
-        what += " SetCapacity " + std::to_string(n);
-        both(
-            [&] {
-              if (n < Count()) throw TModelRefusal{};
-            },
-            [&] { list_.SetCapacity(n); });
-        if (!listRaised && list_.Capacity() != n)
-          fault = "Capacity " + std::to_string(list_.Capacity());
+      case 9:
+        SetCapacityStep(list_, Count(), outcome, what, fault);
         break;
-      }
       case 10: {
         const Integer i = RandomIndex();
         Pointer p = RandomItem();
@@ -878,10 +829,8 @@ class TListRun : public TListRunBase<EListError> {
       case 11: {
         Pointer p = RandomItem();
         what += " IndexOf " + Name(p);
-        auto it = std::find(model_.begin(), model_.end(), p);
-        const Integer expected =
-            it == model_.end() ? -1 : static_cast<Integer>(it - model_.begin());
-        if (list_.IndexOf(p) != expected) fault = "IndexOf " + std::to_string(list_.IndexOf(p));
+        if (list_.IndexOf(p) != ModelIndexOf(p))
+          fault = "IndexOf " + std::to_string(list_.IndexOf(p));
         break;
       }
       case 12: {
