@@ -335,9 +335,19 @@ bool TCustomCellGrid::SelectCell(Integer ACol, Integer ARow) {
   return can;
 }
 
+TGridCoord TCustomCellGrid::ScrollingCell(TGridCoord Cell) const {
+  return {std::clamp(Cell.X, FixedCols_ + 1, ColCount_ - 1),
+          std::clamp(Cell.Y, FixedRows_ + 1, RowCount_ - 1)};
+}
+
 void TCustomCellGrid::FocusCell(Integer ACol, Integer ARow, bool MoveAnchor, bool Show) {
   if (ACol < 0 || ARow < 0 || ACol >= ColCount_ || ARow >= RowCount_)
     throw EInvalidGridOperation(SGridIndexOutOfRange);
+  // Mended: a title or fixed cell never becomes current; the cell asked for
+  // moves into the scrolling cells.
+  const TGridCoord cell = ScrollingCell({ACol, ARow});
+  ACol = cell.X;
+  ARow = cell.Y;
   if (!SelectCell(ACol, ARow)) return;
   Current_ = {ACol, ARow};
   if (!Options_.Contains(goAlwaysShowEditor)) HideEditor();
@@ -390,8 +400,10 @@ void TCustomCellGrid::SetSelection(const TGridRect& Rect) {
     return std::clamp(r, std::min(FixedRows_ + 1, RowCount_ - 1), RowCount_ - 1);
   };
   TGridRect old = Selection_;
-  Selection_ = {clampCol(Rect.Left), clampRow(Rect.Top), clampCol(Rect.Right),
-                clampRow(Rect.Bottom)};
+  // Mended: the corners are put in order, so a selection is never a
+  // rectangle with its right before its left or its bottom above its top.
+  const TGridRect r = GridRectOf(Rect.TopLeft(), Rect.BottomRight());
+  Selection_ = {clampCol(r.Left), clampRow(r.Top), clampCol(r.Right), clampRow(r.Bottom)};
   if (!HandleAllocated()) return;
   InvalidateCells({old.Left, 0, old.Right, 0});
   InvalidateCells({Selection_.Left, 0, Selection_.Right, 0});
@@ -742,6 +754,11 @@ void TCustomCellGrid::ChangeSize(Integer NewColCount, Integer NewRowCount) {
   if (!(anchor == Anchor_)) MoveAnchor(anchor, true);
   if (Options_.Contains(goRowSelect))
     SetSelection({FixedCols_ + 1, Selection_.Top, ColCount_ - 1, Selection_.Bottom});
+  // Mended: the selection is clipped to the new counts too; left reaching
+  // past them, the next selection change would repaint cells that are gone.
+  SetSelection({std::min(Selection_.Left, ColCount_ - 1), std::min(Selection_.Top, RowCount_ - 1),
+                std::min(Selection_.Right, ColCount_ - 1),
+                std::min(Selection_.Bottom, RowCount_ - 1)});
   if (!(TopLeft_ == oldTopLeft)) {
     RepaintIfAutoUpdate();
   } else if (HandleAllocated() && AutoUpdate_) {

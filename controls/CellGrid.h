@@ -456,6 +456,9 @@ class TCustomCellGrid : public TCustomControl {
   bool ShowsWindow();
   bool Designing() const { return ComponentState().Contains(csDesigning); }
   void ResetToFirstScrollingCell();
+  // The cell moved out of the title and fixed parts into the scrolling
+  // cells, each coordinate on its own: where a current cell may lie.
+  TGridCoord ScrollingCell(TGridCoord Cell) const;
   bool HideEdit(bool KeepOnRefusal);
   Integer PrevVisible(bool Columns, Integer From) const;
   Integer NextVisible(bool Columns, Integer From) const;

@@ -88,12 +88,17 @@ std::string TCustomCellGrid::GetEditText(Integer ACol, Integer ARow) {
 }
 
 void TCustomCellGrid::SetEditText(Integer ACol, Integer ARow, const std::string& Value) {
-  TCellInfo& cell = Cells_->At(ACol, ARow);
+  const TCellInfo& cell = Cells_->At(ACol, ARow);
+  // Mended: the text goes back to the top-left cell of the range, the cell
+  // GetEditText read it from and the one the range shows; another cell of
+  // the range would keep it out of sight.
+  const TGridCoord target = cell.MergeRect.TopLeft();
+  const TCellInfo& shown = Cells_->At(target.X, target.Y);
   EditRefused_ = false;
   if (cell.ShowForeText) {
-    if (Value != cell.ForeText) EditRefused_ = !WriteForeText(ACol, ARow, Value);
-  } else if (Value != cell.BackText) {
-    SetCellBackText(ACol, ARow, Value);
+    if (Value != shown.ForeText) EditRefused_ = !WriteForeText(target.X, target.Y, Value);
+  } else if (Value != shown.BackText) {
+    SetCellBackText(target.X, target.Y, Value);
   }
   OnSetEditText(this, ACol, ARow, Value);
 }

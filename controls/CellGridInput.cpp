@@ -183,7 +183,10 @@ void TCustomCellGrid::KeyDown(Word& Key, TShiftState Shift) {
     SelectMove((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     return;
   }
-  const TGridCoord target = Cells_->MergeRectOf(newCurrent.X, newCurrent.Y).TopLeft();
+  // Mended: a range that reaches into the fixed part (merged before the
+  // fixed counts grew) gives its first scrolling cell, never a fixed one.
+  const TGridCoord target =
+      ScrollingCell(Cells_->MergeRectOf(newCurrent.X, newCurrent.Y).TopLeft());
   if (!(newTopLeft == TopLeft_)) MoveTopLeft(newTopLeft.X, newTopLeft.Y);
   if (!(target == Current_)) MoveCurrent(target.X, target.Y, true);
 }
@@ -494,6 +497,9 @@ void TCustomCellGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
     }
     if (newSelection == Selection_) return;
   }
+  // Mended: a range that reaches into the fixed part gives its first
+  // scrolling cell as the current cell, never a fixed one.
+  newCurrent = ScrollingCell(newCurrent);
   MoveCurrent(newCurrent.X, newCurrent.Y, true);
   if (!(Current_ == newCurrent)) {
     // The move was refused (by OnSelectCell, or a value the editor kept).
@@ -600,7 +606,14 @@ void TCustomCellGrid::FinishCopyMove(bool IsMove) {
   PasteBuffer(dest);
   FreeCellBuffer();
   InvalidateCells(dest);
-  MoveCurrent(Current_.X + DragOffset_.X, Current_.Y + DragOffset_.Y, true);
+  // Mended: a current cell outside the moved block (the selection was set
+  // apart from it) goes to the block's first cell; shifted along, it could
+  // leave the grid and the drag would end in an error.
+  const TGridCoord current =
+      source.Contains(Current_.X, Current_.Y)
+          ? TGridCoord{Current_.X + DragOffset_.X, Current_.Y + DragOffset_.Y}
+          : dest.TopLeft();
+  MoveCurrent(current.X, current.Y, true);
   SetSelection(dest);
   OnCopyMoveCells(this, TRect{source.Left, source.Top, source.Right, source.Bottom},
                   TRect{dest.Left, dest.Top, dest.Right, dest.Bottom});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/UpdateBracket.h"
@@ -10,6 +11,17 @@
 VXN_IMPLEMENT_CREATABLE_CLASS(TList, TObject)
 VXN_IMPLEMENT_CLASS(TStrings, TPersistent)
 VXN_IMPLEMENT_CREATABLE_CLASS(TStringList, TStrings)
+
+namespace {
+
+// The capacity a full list grows to: by a quarter past 64 entries, by 16
+// past 8, else by 4; at least the count it must hold.
+Integer GrownCapacity(Integer Capacity, Integer Needed) {
+  const Integer delta = Capacity > 64 ? Capacity / 4 : Capacity > 8 ? 16 : 4;
+  return std::max(Capacity + delta, Needed);
+}
+
+}  // namespace
 
 void SortIndexes(std::vector<Integer>& order, const std::function<Integer(Integer, Integer)>& compare) {
   // Bottom-up merge sort: every step advances one of two bounded cursors, so
@@ -43,8 +55,14 @@ TList::~TList() { TList::Clear(); }
 
 void TList::Error(const char* Msg, Integer Data) { throw EListError(Format(Msg, {Data})); }
 
+void TList::growFor(Integer NewCount) {
+  // Mended: the capacity grows with the list, so it is never below Count.
+  if (NewCount > capacity_) capacity_ = GrownCapacity(capacity_, NewCount);
+}
+
 Integer TList::Add(Pointer Item) {
   const Integer index = Count();
+  growFor(index + 1);
   items_.push_back(Item);
   if (Item) Notify(Item, lnAdded);
   return index;
@@ -91,6 +109,7 @@ Integer TList::IndexOf(Pointer Item) const {
 
 void TList::Insert(Integer Index, Pointer Item) {
   if (Index < 0 || Index > Count()) Error(SListIndexError, Index);
+  growFor(Count() + 1);
   items_.insert(items_.begin() + Index, Item);
   if (Item) Notify(Item, lnAdded);
 }
@@ -130,6 +149,7 @@ void TList::Assign(const TList& Source) {
 void TList::SetCount(Integer NewCount) {
   if (NewCount < 0) Error(SListCountError, NewCount);
   while (Count() > NewCount) Delete(Count() - 1);
+  capacity_ = std::max(capacity_, NewCount);
   items_.resize(NewCount, nullptr);
 }
 
@@ -189,8 +209,10 @@ void TStrings::InsertObject(Integer Index, const std::string& S, TObject* AObjec
   PutObject(Index, AObject);
 }
 
+void TStrings::ChangeAll(const std::function<void()>& Change) { InUpdate(*this, Change); }
+
 void TStrings::AddStrings(const TStrings& Strings) {
-  InUpdate(*this, [&] {
+  ChangeAll([&] {
     // A list may add itself: take the count first.
     const Integer n = Strings.GetCount();
     for (Integer i = 0; i < n; ++i) AddObject(Strings.Get(i), Strings.GetObject(i));
@@ -198,7 +220,7 @@ void TStrings::AddStrings(const TStrings& Strings) {
 }
 
 void TStrings::AddStrings(const std::vector<std::string>& Strings) {
-  InUpdate(*this, [&] {
+  ChangeAll([&] {
     for (const std::string& s : Strings) Add(s);
   });
 }
@@ -213,12 +235,13 @@ void TStrings::Assign(TPersistent* Source) {
 
 void TStrings::Assign(const TStrings& Source) {
   if (&Source == this) return;
-  InUpdate(*this, [&] {
+  ChangeAll([&] {
     Clear();
+    AddStrings(Source);
+    // Taken last, so an Assign that raises leaves them as they were.
     nameValueSeparator_ = Source.nameValueSeparator_;
     delimiter_ = Source.delimiter_;
     quoteChar_ = Source.quoteChar_;
-    AddStrings(Source);
   });
 }
 
@@ -368,7 +391,7 @@ std::string TStrings::Text() const {
 }
 
 void TStrings::SetText(std::string_view Value) {
-  InUpdate(*this, [&] {
+  ChangeAll([&] {
     Clear();
     size_t pos = 0;
     while (pos < Value.size()) {
@@ -387,10 +410,13 @@ void TStrings::SetText(std::string_view Value) {
 std::string TStrings::delimitedText(char delimiter, char quote) const {
   const Integer n = GetCount();
   if (n == 1 && Get(0).empty()) return std::string(2, quote);
+  const bool blankDelimiter = static_cast<unsigned char>(delimiter) <= ' ';
   std::string result;
   for (Integer i = 0; i < n; ++i) {
     const std::string s = Get(i);
-    const bool needsQuotes = std::any_of(s.begin(), s.end(), [&](char c) {
+    // Mended: with a blank or control character as delimiter an empty
+    // string is quoted too, because reading skips blanks between items.
+    const bool needsQuotes = (s.empty() && blankDelimiter) || std::any_of(s.begin(), s.end(), [&](char c) {
       return static_cast<unsigned char>(c) <= ' ' || c == quote || c == delimiter;
     });
     if (i > 0) result += delimiter;
@@ -403,7 +429,7 @@ void TStrings::setDelimitedText(std::string_view value, char delimiter, char quo
   const size_t nul = value.find('\0');
   if (nul != std::string_view::npos) value = value.substr(0, nul);
   auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  InUpdate(*this, [&] {
+  ChangeAll([&] {
     Clear();
     size_t p = 0;
     const size_t n = value.size();
@@ -505,6 +531,8 @@ void TStringList::InsertObject(Integer Index, const std::string& S, TObject* AOb
 
 void TStringList::insertItem(Integer Index, const std::string& S, TObject* AObject) {
   Changing();
+  // Mended: the capacity grows with the list, so it is never below Count.
+  if (GetCount() >= capacity_) capacity_ = GrownCapacity(capacity_, GetCount() + 1);
   items_.insert(items_.begin() + Index, Item{S, AObject});
   Changed();
 }
@@ -550,7 +578,39 @@ Integer TStringList::AddObject(const std::string& S, TObject* AObject) {
   return index;
 }
 
+void TStringList::Move(Integer CurIndex, Integer NewIndex) {
+  if (CurIndex == NewIndex) return;
+  // Mended: a sorted list refuses before anything moves, so a refused Move
+  // loses no string.
+  if (sorted_) throw EStringListError(SSortedListError);
+  checkIndex(CurIndex);
+  checkIndex(NewIndex);
+  Changing();
+  Item item = std::move(items_[CurIndex]);
+  items_.erase(items_.begin() + CurIndex);
+  items_.insert(items_.begin() + NewIndex, std::move(item));
+  Changed();
+}
+
+void TStringList::ChangeAll(const std::function<void()>& Change) {
+  // A change that raises (a duplicate in a list that refuses them) puts
+  // every string back: such a change is all or nothing.
+  std::vector<Item> saved = items_;
+  const Integer savedCapacity = capacity_;
+  ScopeExit restore([&] {
+    items_.swap(saved);
+    capacity_ = savedCapacity;
+  });
+  TStrings::ChangeAll([&] {
+    Change();
+    restore.Dismiss();
+  });
+}
+
 void TStringList::Exchange(Integer Index1, Integer Index2) {
+  // Mended: an exchange would break the order of a sorted list, on which
+  // Find and Add rely; it is refused as Insert and Put are.
+  if (sorted_) throw EStringListError(SSortedListError);
   checkIndex(Index1);
   checkIndex(Index2);
   Changing();

@@ -74,6 +74,8 @@ class TList : public TObject {
   [[noreturn]] static void Error(const char* Msg, Integer Data);
 
  private:
+  void growFor(Integer NewCount);
+
   std::vector<Pointer> items_;
   Integer capacity_ = 0;
 };
@@ -89,10 +91,11 @@ class TList : public TObject {
 //   CR; a break at the very end adds no empty string.
 // - DelimitedText (CommaText is the same with ',' and '"'): a string that
 //   contains a blank or control character, the quote or the delimiter is
-//   quoted, quotes inside doubled; a list of one empty string is two quotes.
-//   Reading, blanks and control characters separate items just like the
-//   delimiter; a quoted item may contain them; a delimiter at the very end
-//   adds an empty item; text ends at the first NUL.
+//   quoted, quotes inside doubled; a list of one empty string is two quotes,
+//   and so is every empty string when the delimiter is a blank. Reading,
+//   blanks and control characters separate items just like the delimiter; a
+//   quoted item may contain them; a delimiter at the very end adds an empty
+//   item; text ends at the first NUL.
 // - Names/Values: "name=value" with NameValueSeparator; names compare through
 //   CompareStrings (case-insensitive unless the list says otherwise).
 
@@ -180,6 +183,10 @@ class TStrings : public TPersistent {
  protected:
   // Called on the first BeginUpdate (true) and the last EndUpdate (false).
   virtual void SetUpdateState(bool) {}
+  // Runs a change of the whole list (Text, CommaText, DelimitedText, Assign,
+  // AddStrings) in one update. TStringList puts its strings back when the
+  // change raises, so there such a change is all or nothing.
+  virtual void ChangeAll(const std::function<void()>& Change);
   [[noreturn]] static void Error(const char* Msg, Integer Data);
 
  private:
@@ -193,13 +200,14 @@ class TStrings : public TPersistent {
 };
 
 // ---------------------------------------------------------------------------
-// TStringList. A sorted list keeps its order on Add (Insert and Put raise
-// EStringListError "Operation not allowed on sorted list"); Duplicates then
-// decides what adding an existing string does. Find is a binary search on a
-// sorted list: the index of the match (the first of equal strings under
-// dupAccept) or of the place where the string belongs. OnChanging and OnChange
+// TStringList. A sorted list keeps its order on Add (Insert, Put, Exchange and
+// Move raise EStringListError "Operation not allowed on sorted list");
+// Duplicates then decides what adding an existing string does. Find is a
+// binary search on a sorted list: the index of the match (the first of equal
+// strings under dupAccept) or of the place where the string belongs. OnChanging and OnChange
 // fire around each change, once for a whole BeginUpdate/EndUpdate bracket.
-// The list does not own its objects.
+// An operation that raises leaves the strings as they were. Capacity is
+// never below Count. The list does not own its objects.
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
@@ -228,7 +236,9 @@ class TStringList : public TStrings {
 
   Integer Add(const std::string& S) override;
   Integer AddObject(const std::string& S, TObject* AObject) override;
+  // Exchange and Move raise on a sorted list, before anything changes.
   void Exchange(Integer Index1, Integer Index2) override;
+  void Move(Integer CurIndex, Integer NewIndex) override;
   Integer IndexOf(const std::string& S) const override;
   bool Find(const std::string& S, Integer& Index) const;
   virtual void Sort();
@@ -250,6 +260,7 @@ class TStringList : public TStrings {
 
  protected:
   void SetUpdateState(bool Updating) override;
+  void ChangeAll(const std::function<void()>& Change) override;
   virtual void Changed();
   virtual void Changing();
 

@@ -284,7 +284,17 @@ void TcxCustomTabControl::ApplyDefaultStyle() {
 TcxPCCustomPainterClass TcxCustomTabControl::PainterClass() const { return FPainter->PainterClass(); }
 
 Integer TcxCustomTabControl::TabIndex() const {
-  return FMainVisibleIndex == -1 ? -1 : FVisibleTabList->TabIndexAt(FMainVisibleIndex);
+  // A selection written while loading waits for the end of loading; until
+  // then the read gives the tab selected before.
+  if (FTabIndexStoredWhileLoading)
+    return FMainVisibleIndex == -1 || FMainVisibleIndex >= FVisibleTabList->Count()
+               ? -1
+               : FVisibleTabList->TabIndexAt(FMainVisibleIndex);
+  // Mended: read through the visible tabs as they stand now, not through the
+  // main visible index of the last layout, which a change of the tabs that
+  // no layout followed (no window yet) leaves naming another tab.
+  const Integer main = FVisibleTabList->MainVisibleIndexFor(FTabIndex);
+  return main == -1 ? -1 : FVisibleTabList->TabIndexAt(main);
 }
 
 void TcxCustomTabControl::SetTabPosition(TcxTabPosition Value) {
@@ -687,7 +697,17 @@ void TcxCustomTabControl::SelectInPlaceOfHiddenTab(Integer Value) { ChangeSelect
 void TcxCustomTabControl::ChangeSelection(Integer Value, Integer ACurrent) {
   if (Value < -1 || Value >= FTabs->Count()) return;
   if (Value != -1 && SelectionNeedsVisibleTab() && !FTabs->GetTab(Value)->Visible()) Value = -1;
-  if (Value == ACurrent || !CanChangeTab(Value)) return;
+  if (Value == ACurrent) {
+    // Mended: where the selection must be a visible tab, the stored value
+    // follows the read one too, so a hidden tab cannot come back as the
+    // selection when tabs change later.
+    if (SelectionNeedsVisibleTab() && FTabIndex != Value) {
+      FTabIndex = Value;
+      FTabs->SyncMainTab();
+    }
+    return;
+  }
+  if (!CanChangeTab(Value)) return;
   FTabIndex = -1;
   FTabs->SyncMainTab();
   for (Integer i = 0; i < FTabs->Count(); ++i) FTabs->GetTab(i)->SetSelected(false);

@@ -101,7 +101,8 @@ class TcxCustomTabControl : public TcxControl {
   void SetStyle(TcxPCStyleID Value);
   Integer TabIndex() const;
   // The selection change: refusals, events, scrolling into view. Writing
-  // the value TabIndex reads changes nothing.
+  // the value TabIndex reads fires nothing (where the selection must be a
+  // visible tab, it only becomes the stored value too).
   void SetTabIndex(Integer Value);
   // The selection moves from the selected tab, just hidden, to the tab that
   // took its place (which TabIndex already reads).

@@ -342,8 +342,14 @@ bool TcxPageControl::CanChangePage(TcxTabSheet* NewPage) {
 void TcxPageControl::PageChanged() { TcxCustomTabControl::TabChanged(); }
 
 bool TcxPageControl::CanChangeTab(Integer NewIndex) {
+  // Mended: while the active page shows its tab, a selection of no tab (-1,
+  // or a hidden tab) is refused; it would leave that page shown without its
+  // tab selected.
+  if (NewIndex == -1 && FActivePage && FActivePage->TabVisible()) return false;
   if (!TcxCustomTabControl::CanChangeTab(NewIndex)) return false;
-  return NewIndex == -1 || CanChangePage(Pages(NewIndex));
+  // Mended: the tab of the page already active changes no page, so
+  // OnPageChanging is not asked (a refusal would leave that tab unselected).
+  return NewIndex == -1 || Pages(NewIndex) == FActivePage || CanChangePage(Pages(NewIndex));
 }
 
 void TcxPageControl::TabChanged() {
@@ -359,9 +365,14 @@ void TcxPageControl::SyncActivePage() { SetActivePage(TabIndex() == -1 ? nullptr
 void TcxPageControl::SetActivePage(TcxTabSheet* Value) {
   if (Value && Value->PageControl() != this) return;
   ChangeActivePage(Value);
-  if (Value != FActivePage) return;
+  // Mended: also after a refused change TabIndex goes to the tab of the page
+  // that stays active (a first page's tab is selected as it joins).
+  SelectActivePagesTab();
+}
+
+void TcxPageControl::SelectActivePagesTab() {
   SilentScope silent(this);
-  SetTabIndex(Value && Value->TabVisible() ? Value->PageIndex() : -1);
+  SetTabIndex(FActivePage && FActivePage->TabVisible() ? FActivePage->PageIndex() : -1);
 }
 
 void TcxPageControl::ChangeActivePage(TcxTabSheet* APage) {
@@ -414,6 +425,12 @@ void TcxPageControl::RemovePage(TcxTabSheet* APage) {
   StoreTabIndex(-1);
   Tabs()->SyncMainTab();
   SetActivePage(next);
+  if (FActivePage == APage) {
+    // Mended: a page that leaves cannot stay active; when OnPageChanging
+    // refused, the change is made without asking.
+    SilentScope silent(this);
+    SetActivePage(next);
+  }
   APage->Detach();
 }
 
@@ -422,6 +439,9 @@ void TcxPageControl::MovePage(Integer CurIndex, Integer NewIndex) {
   TcxTabSheet* page = FPages[static_cast<size_t>(CurIndex)];
   FPages.erase(FPages.begin() + CurIndex);
   FPages.insert(FPages.begin() + NewIndex, page);
+  // Mended: the selection follows the active page's tab to its new place, so
+  // TabIndex keeps naming the active page while the tabs move.
+  StoreTabIndex(FActivePage && FActivePage->TabVisible() ? IndexOfPage(FActivePage) : -1);
   Tabs()->Move(CurIndex, NewIndex);
   for (Integer i = 0; i < PageCount(); ++i) FPages[static_cast<size_t>(i)]->FTab = Tabs()->GetTab(i);
   UpdateTab(page);

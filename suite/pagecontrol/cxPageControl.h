@@ -159,6 +159,9 @@ class TcxPageControl : public TcxCustomTabControl {
   friend class TcxTabSheet;
   // The docked control on the page whose tab is at a client point, or nil.
   TControl* DockClientAt(const TPoint& Pos);
+  // Silently puts TabIndex on the active page's tab: -1 without an active
+  // page or while its tab is hidden.
+  void SelectActivePagesTab();
 
   TcxTabSheet* FActivePage = nullptr;
   bool FFocusable = true;

@@ -139,6 +139,9 @@ void TcxTab::SetVisible(bool Value) {
     FTabs->TabChanged(-1, tckLayout);
   else
     control->CalculateLayout();
+  // Mended: the main tab's visible index is taken again from the list without
+  // this tab; the layout alone may leave it naming another tab.
+  FTabs->SyncMainTab();
   if (moveSelection && control->MainVisibleIndex() != -1)
     control->SelectInPlaceOfHiddenTab(control->VisibleTabList()->TabIndexAt(control->MainVisibleIndex()));
 }
@@ -352,11 +355,7 @@ void TcxTabs::SyncMainTab() {
   const Integer count = VisibleCount();
   Integer old = FControl->MainVisibleIndex();
   if (old >= count) old = -1;
-  Integer main = -1;
-  if (FControl->StoredTabIndex() != -1) {
-    bool found = FControl->VisibleTabList()->FindTabIndex(FControl->StoredTabIndex(), main);
-    if (!found && main == count) main = count - 1;
-  }
+  const Integer main = FControl->VisibleTabList()->MainVisibleIndexFor(FControl->StoredTabIndex());
   FControl->SetMainVisibleIndex(main);
   if (main == old) return;
   if (old != -1) TabChanged(old, tckMainTab);
@@ -456,6 +455,13 @@ void TcxVisibleTabList::Rebuild() {
 Integer TcxVisibleTabList::VisibleIndexOf(Integer TabIndex) const {
   Integer position;
   return FindTabIndex(TabIndex, position) ? position : -1;
+}
+
+Integer TcxVisibleTabList::MainVisibleIndexFor(Integer TabIndex) const {
+  if (TabIndex == -1) return -1;
+  Integer position;
+  if (!FindTabIndex(TabIndex, position) && position == Count()) position = Count() - 1;
+  return position;
 }
 
 void RegisterTabsClasses() { RegisterClasses({TcxTab::StaticClass()}); }

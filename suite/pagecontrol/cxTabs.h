@@ -164,6 +164,10 @@ class TcxVisibleTabList : public TObject {
   void RemoveTabIndex(Integer TabIndex);
   void Rebuild();
   Integer VisibleIndexOf(Integer TabIndex) const;
+  // The visible index that stands for a selected tab index: its own place,
+  // for a hidden tab the next visible tab's (the last one when none
+  // follows); -1 for -1 or without visible tabs.
+  Integer MainVisibleIndexFor(Integer TabIndex) const;
   Integer TabIndexAt(Integer VisibleIndex) const { return FItems[static_cast<size_t>(VisibleIndex)]; }
 
  private:

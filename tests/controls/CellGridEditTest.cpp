@@ -122,6 +122,32 @@ TEST_F(EditTest, EditorLiesOverTheMergedRangeInsetByTwoPixels) {
 
 // Mended: a typed character replaces the selection, and a number takes only
 // digits, signs and separators.
+// The editor of a range shows its top-left cell's text and writes it back
+// there, also from a current cell that is not that top-left cell: one that
+// FocusCell put inside the range, or the first scrolling cell of a range
+// that reaches into the fixed rows. No hidden cell of the range gets it.
+TEST_F(EditTest, TheTextGoesBackToTheCellTheRangeShows) {
+  Merge({2, 3, 3, 3});
+  grid->CellAt(2, 3)->ForeText = "ab";
+  grid->FocusCell(3, 3, true, true);
+  // F2 fills the editor there, then the key moves on to the top-left cell.
+  Key(win::VK_F2);
+  EXPECT_EQ(grid->CurrentCell(), (TGridCoord{2, 3}));
+  EXPECT_EQ(grid->CellAt(2, 3)->ForeText, "ab");
+  EXPECT_EQ(grid->CellAt(3, 3)->ForeText, "");
+
+  Merge({2, 1, 2, 2});
+  grid->CellAt(2, 1)->ForeText = "cd";
+  grid->SetFixedRows(1);
+  grid->MoveCurrent(2, 2, true);
+  Type("e");
+  ASSERT_TRUE(Editing());
+  EXPECT_EQ(Shown(), "cde");
+  Key(win::VK_RETURN);
+  EXPECT_EQ(grid->CellAt(2, 1)->ForeText, "cde");
+  EXPECT_EQ(grid->CellAt(2, 2)->ForeText, "");
+}
+
 TEST_F(EditTest, NumberCellsTakeNumberCharactersReplacingTheSelection) {
   TCellInfo* cell = grid->CellAt(2, 2);
   cell->DataStyle = dsNumber;

@@ -67,6 +67,31 @@ TEST_F(InputTest, ArrowsStepOverMergedRangesAndLandOnTheirTopLeft) {
   EXPECT_EQ(grid->CurrentCell(), (TGridCoord{1, 1}));
 }
 
+// A range merged before the fixed counts grew reaches into the fixed part;
+// keys and clicks that land on it make its first scrolling cell current,
+// never a fixed one.
+TEST_F(InputTest, TheCurrentCellNeverLiesOnAFixedCell) {
+  Merge({1, 2, 2, 3});
+  grid->SetFixedCols(1);
+  grid->SetFixedRows(2);
+  ASSERT_EQ(grid->CurrentCell(), (TGridCoord{2, 3}));
+  Go(3, 3);
+  Key(win::VK_LEFT);
+  EXPECT_EQ(grid->CurrentCell(), (TGridCoord{2, 3}));
+  Go(3, 4);
+  Key(win::VK_HOME);
+  EXPECT_EQ(grid->CurrentCell(), (TGridCoord{2, 4}));
+  Key(win::VK_UP);
+  EXPECT_EQ(grid->CurrentCell(), (TGridCoord{2, 3}));
+  Go(4, 4);
+  Click(Mid(2, 3));
+  EXPECT_EQ(grid->CurrentCell(), (TGridCoord{2, 3}));
+  EXPECT_EQ(grid->Selection(), (TGridRect{2, 3, 2, 3}));
+  Go(4, 4);
+  Click(Mid(2, 0));
+  EXPECT_EQ(grid->CurrentCell(), (TGridCoord{2, 3}));
+}
+
 TEST_F(InputTest, ShiftExtendsTheSelectionFromTheAnchorOverWholeRanges) {
   Merge({2, 1, 2, 3});
   Go(1, 1);
@@ -184,6 +209,21 @@ TEST_F(InputTest, DragMoveCarriesTextsAndPropertiesAndResetsTheSource) {
   EXPECT_EQ(grid->CellAt(4, 2)->ForeText, "145.25");
   EXPECT_EQ(grid->CellAt(4, 4)->ForeText, "145.25");
   EXPECT_TRUE(log.Has("copymove 4,2-4,2 4,4-4,4"));
+}
+
+// The selection set apart from the current cell, near the bottom: the moved
+// block takes the current cell to its first cell.
+TEST_F(InputTest, DragMoveOfASelectionApartFromTheCurrentCell) {
+  Go(1, 9);
+  grid->CellAt(3, 5)->ForeText = "src";
+  grid->SetSelection({3, 5, 3, 5});
+  const TRect box = grid->BoxRect({3, 5, 3, 5}, true);
+  Drag(At(box.Left + 1, box.Top + 12), At(box.Left + 1, box.Top + 12 + 62));
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+  EXPECT_EQ(grid->CellAt(3, 7)->ForeText, "src");
+  EXPECT_EQ(grid->CurrentCell(), (TGridCoord{3, 7}));
+  EXPECT_EQ(grid->Selection(), (TGridRect{3, 7, 3, 7}));
+  EXPECT_TRUE(log.Has("copymove 3,5-3,5 3,7-3,7"));
 }
 
 TEST_F(InputTest, DragMoveAsksBeforeOverwritingAndRefusesReadOnlyCells) {

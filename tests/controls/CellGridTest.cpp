@@ -288,6 +288,31 @@ TEST_F(GridTest, ShrinkOverAMergedCellChangesNothing) {
   EXPECT_EQ(grid->CellAt(5, 2)->MergeRect, (TGridRect{4, 2, 5, 2}));
 }
 
+TEST_F(GridTest, ASelectionsCornersArePutInOrder) {
+  grid->SetSelection({4, 3, 2, 1});
+  EXPECT_EQ(grid->Selection(), (TGridRect{2, 1, 4, 3}));
+}
+
+// A count that shrinks under the selection clips the selection too, so the
+// next selection change finds every cell it repaints.
+TEST_F(GridTest, AShrinkClipsTheSelection) {
+  Show();
+  grid->SetRowCount(6);
+  grid->SetSelection({1, 4, 1, 4});
+  grid->SetRowCount(4);
+  EXPECT_EQ(grid->Selection(), (TGridRect{1, 3, 1, 3}));
+  grid->SetColCount(8);
+  EXPECT_NO_THROW(grid->FocusCell(2, 1, true, true));
+  EXPECT_EQ(grid->Selection(), (TGridRect{2, 1, 2, 1}));
+  // A fill selects the filled block; a column shrink under it.
+  grid->FillRange({2, 1, 2, 1}, 5, 1);
+  ASSERT_EQ(grid->Selection(), (TGridRect{2, 1, 7, 1}));
+  grid->SetColCount(4);
+  EXPECT_EQ(grid->Selection(), (TGridRect{2, 1, 3, 1}));
+  grid->SetColCount(8);
+  EXPECT_NO_THROW(grid->FocusCell(3, 2, true, true));
+}
+
 // An OnSelectCell that raises while a shrink moves the current cell: the
 // counts and every record are as they were.
 class RaisingSelect : public TObject {

@@ -706,3 +706,15 @@ TEST_F(TabWindowTest, GoDialogChoosesATab) {
   EXPECT_EQ(control->TabIndex(), 2);
   EXPECT_FALSE(control->IsGoDialogShown());
 }
+
+// Before the control has a window no layout follows the tabs; TabIndex still
+// reads the selected tab (or the one in its place) from the tabs as they are.
+TEST_F(LayoutTest, TabIndexFollowsTheTabsBeforeAnyLayout) {
+  control->AddTabs({"abcd", "efgh", "ijkl"});
+  control->SetTabIndex(2);
+  ASSERT_EQ(control->TabIndex(), 2);
+  control->Tabs()->Delete(2);
+  EXPECT_EQ(control->TabIndex(), 1);
+  control->Tabs()->GetTab(1)->SetVisible(false);
+  EXPECT_EQ(control->TabIndex(), 0);
+}

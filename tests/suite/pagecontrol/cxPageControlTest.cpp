@@ -563,3 +563,97 @@ TEST_F(PageControlTest, TheStreamsChildOrderIsThePageIndex) {
   EXPECT_EQ(written.find("PageIndex"), std::string::npos) << written;
   EXPECT_LT(written.find("object Second"), written.find("object Third")) << written;
 }
+
+// TabIndex names the active page's tab, or is -1 exactly while that tab is
+// hidden, whatever changes the tabs around it.
+TEST_F(PageControlTest, TabIndexAlwaysNamesTheActivePagesTab) {
+  auto newPageControl = [&](Integer width, std::vector<const char*> captions) {
+    auto* control = new TcxPageControl(form.get());
+    control->SetParent(form.get());
+    control->SetBounds(10, 10, width, 150);
+    std::vector<TcxTabSheet*> sheets;
+    for (const char* caption : captions) {
+      auto* page = new TcxTabSheet(form.get());
+      page->SetCaption(caption);
+      page->SetPageControl(control);
+      sheets.push_back(page);
+    }
+    return std::make_pair(control, sheets);
+  };
+  {
+    // The only page's tab is hidden; a page added after it leaves it active.
+    auto [control, sheets] = newPageControl(300, {"A"});
+    sheets[0]->SetTabVisible(false);
+    ASSERT_EQ(control->TabIndex(), -1);
+    auto* b = new TcxTabSheet(form.get());
+    b->SetCaption("B");
+    b->SetPageControl(control);
+    EXPECT_EQ(control->ActivePage(), sheets[0]);
+    EXPECT_EQ(control->TabIndex(), -1);
+    EXPECT_TRUE(sheets[0]->Visible());
+  }
+  {
+    // A page moved in front of the active one: the moved page is selected.
+    auto [control, sheets] = newPageControl(300, {"A", "B", "C"});
+    control->SetActivePage(sheets[2]);
+    sheets[0]->SetPageIndex(2);
+    EXPECT_EQ(control->ActivePage(), sheets[0]);
+    EXPECT_EQ(control->TabIndex(), 2);
+    EXPECT_TRUE(sheets[0]->Visible());
+    EXPECT_FALSE(sheets[2]->Visible());
+    // A hidden moved page cannot be selected: the active page stays, and
+    // TabIndex follows its tab to its new place.
+    sheets[1]->SetTabVisible(false);
+    sheets[1]->SetPageIndex(2);
+    EXPECT_EQ(control->ActivePage(), sheets[0]);
+    EXPECT_EQ(control->TabIndex(), 1);
+  }
+  {
+    // A narrow control scrolled to its last tab; the first one, out of view,
+    // is hidden.
+    auto [control, sheets] = newPageControl(90, {"Page A", "Page B", "Page C", "Page D", "Page E", "Page F"});
+    control->SetActivePage(sheets[5]);
+    ASSERT_FALSE(control->Tabs()->GetTab(0)->IsShown());
+    sheets[0]->SetTabVisible(false);
+    EXPECT_EQ(control->ActivePage(), sheets[5]);
+    EXPECT_EQ(control->TabIndex(), 5);
+    EXPECT_TRUE(control->Tabs()->GetTab(5)->IsMainTab());
+  }
+}
+
+// A refusing OnPageChanging keeps the active page; TabIndex stays on its tab,
+// and a page that is deleted cannot stay active.
+TEST_F(PageControlTest, ARefusalNeverLeavesTabIndexOffTheActivePage) {
+  pc->SetActivePage(pages[1]);
+  allowChange = false;
+  // No tab selected while the active page shows its tab: refused quietly.
+  for (Integer index : {-1, 0}) {
+    if (index == 0) pages[0]->SetTabVisible(false);
+    pc->SetTabIndex(index);
+    EXPECT_EQ(pc->ActivePage(), pages[1]) << index;
+    EXPECT_EQ(pc->TabIndex(), 1) << index;
+  }
+  pages[0]->SetTabVisible(true);
+  // Deleting another page: the change to the page after it is refused.
+  delete pages[0];
+  EXPECT_EQ(pc->ActivePage(), pages[1]);
+  EXPECT_EQ(pc->TabIndex(), 0);
+  // The active page's tab hidden and shown again.
+  pages[1]->SetTabVisible(false);
+  pages[1]->SetTabVisible(true);
+  EXPECT_EQ(pc->ActivePage(), pages[1]);
+  EXPECT_EQ(pc->TabIndex(), 0);
+  // Deleting the active page: the next one takes its place all the same.
+  delete pages[1];
+  EXPECT_EQ(pc->ActivePage(), pages[2]);
+  EXPECT_EQ(pc->TabIndex(), 0);
+  EXPECT_TRUE(pages[2]->Visible());
+  delete pages[2];
+  // A first page whose activation is refused: no tab names it.
+  auto* page = new TcxTabSheet(form.get());
+  page->SetTabVisible(false);
+  page->SetPageControl(pc);
+  page->SetTabVisible(true);
+  EXPECT_EQ(pc->ActivePage(), nullptr);
+  EXPECT_EQ(pc->TabIndex(), -1);
+}

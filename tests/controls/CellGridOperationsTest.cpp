@@ -1,0 +1,652 @@
+// Random sequences of cell grid operations against a model written here (a
+// 2-D array of texts, read-only marks and merged ranges, and the counts):
+// row and column counts up and down (fixed counts too), cell writes, merges,
+// drag moves and copies, SetSelection, fills, clearing and resetting ranges,
+// focus changes, keys and typing into the in-place editor. After every step
+// the cells must equal the model; the selection, the current cell and the
+// anchor must lie in the grid, the current cell never on a fixed cell, and
+// every merged range inside the grid and whole. A failure prints the seed
+// and the steps (tests/support/RandomRun.h).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "controls/CellGrid.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/win/Input.h"
+#include "platform/win/Painting.h"
+#include "platform/win/ScrollBars.h"
+#include "tests/controls/GridFixture.h"
+#include "tests/support/RandomRun.h"
+
+using namespace gridtest;
+using random_run::RandomSeeds;
+using random_run::TSeedRange;
+using random_run::TStepLog;
+
+namespace {
+
+struct TModelCell {
+  std::string Fore;
+  std::string Back;
+  bool ReadOnly = false;
+  TGridRect Merge;
+};
+
+std::string RectText(const TGridRect& r) {
+  return std::to_string(r.Left) + "," + std::to_string(r.Top) + "-" + std::to_string(r.Right) +
+         "," + std::to_string(r.Bottom);
+}
+
+// The grid as the model sees it.
+struct TGridModel {
+  Integer Cols = 5;
+  Integer Rows = 5;
+  Integer FixedCols = 0;
+  Integer FixedRows = 0;
+  std::vector<std::vector<TModelCell>> Cells;  // [column][row]
+
+  TModelCell& At(Integer c, Integer r) {
+    return Cells[static_cast<size_t>(c)][static_cast<size_t>(r)];
+  }
+  const TModelCell& At(Integer c, Integer r) const {
+    return Cells[static_cast<size_t>(c)][static_cast<size_t>(r)];
+  }
+  static TModelCell Fresh(Integer c, Integer r) { return TModelCell{"", "", false, {c, r, c, r}}; }
+  void Resize(Integer ACols, Integer ARows) {
+    Cells.resize(static_cast<size_t>(ACols));
+    for (Integer c = 0; c < ACols; ++c) {
+      auto& column = Cells[static_cast<size_t>(c)];
+      while (static_cast<Integer>(column.size()) > ARows) column.pop_back();
+      while (static_cast<Integer>(column.size()) < ARows)
+        column.push_back(Fresh(c, static_cast<Integer>(column.size())));
+    }
+    Cols = ACols;
+    Rows = ARows;
+  }
+  bool IsMerged(Integer c, Integer r) const {
+    const TGridRect& m = At(c, r).Merge;
+    return m.Right > m.Left || m.Bottom > m.Top;
+  }
+  bool AnyMerged(const TGridRect& R) const {
+    for (Integer c = R.Left; c <= R.Right; ++c)
+      for (Integer r = R.Top; r <= R.Bottom; ++r)
+        if (IsMerged(c, r)) return true;
+    return false;
+  }
+  // Some merged range lies partly inside the rectangle.
+  bool Cuts(const TGridRect& R) const {
+    for (Integer c = R.Left; c <= R.Right; ++c)
+      for (Integer r = R.Top; r <= R.Bottom; ++r) {
+        const TGridRect& m = At(c, r).Merge;
+        if (m.Left < R.Left || m.Top < R.Top || m.Right > R.Right || m.Bottom > R.Bottom)
+          return true;
+      }
+    return false;
+  }
+  bool AnyReadOnly(const TGridRect& R) const {
+    for (Integer c = R.Left; c <= R.Right; ++c)
+      for (Integer r = R.Top; r <= R.Bottom; ++r)
+        if (At(c, r).ReadOnly) return true;
+    return false;
+  }
+  TGridRect ClipToCells(const TGridRect& R) const {
+    return {std::max(R.Left, 1), std::max(R.Top, 1), std::min(R.Right, Cols - 1),
+            std::min(R.Bottom, Rows - 1)};
+  }
+  TGridRect ClipToScrolling(const TGridRect& R) const {
+    auto col = [&](Integer c) { return std::clamp(c, FixedCols + 1, Cols - 1); };
+    auto row = [&](Integer r) { return std::clamp(r, FixedRows + 1, Rows - 1); };
+    return {col(R.Left), row(R.Top), col(R.Right), row(R.Bottom)};
+  }
+  TGridCoord ScrollingCell(TGridCoord C) const {
+    return {std::clamp(C.X, FixedCols + 1, Cols - 1), std::clamp(C.Y, FixedRows + 1, Rows - 1)};
+  }
+  // A copy of a cell to another place, its range shifted along.
+  void CopyCell(const TModelCell& Source, Integer FromC, Integer FromR, Integer ToC, Integer ToR) {
+    TModelCell cell = Source;
+    const Integer dx = ToC - FromC, dy = ToR - FromR;
+    cell.Merge = {Source.Merge.Left + dx, Source.Merge.Top + dy, Source.Merge.Right + dx,
+                  Source.Merge.Bottom + dy};
+    At(ToC, ToR) = cell;
+  }
+};
+
+class GridOperationsTest : public GridTest {
+ public:
+  void RunSeed(unsigned ASeed, int ASteps) {
+    rng_.seed(ASeed);
+    log_ = TStepLog{ASeed, {}};
+    delete grid;
+    // Small cells on a small control: every paint draws the whole control.
+    grid = Place<TCellGrid>(10, 10, 260, 180);
+    Plain();
+    grid->SetDefaultColWidth(24);
+    grid->SetDefaultRowHeight(14);
+    grid->SetAutoUpdate(ASeed % 3 == 0);
+    if (ASeed % 2 == 0) grid->SetOptions(grid->Options() + goEditing);
+    model_ = TGridModel{};
+    model_.Resize(5, 5);
+    Resize(true, 3 + Random(7));
+    Resize(false, 3 + Random(9));
+    grid->SetFocus();
+    Pump();
+    for (int step = 0; step < ASteps; ++step) {
+      Step();
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    other_ = Place<TEdit>(300, 10, 60, 20);
+    Show();
+    SetMessageBoxHook([this](const std::string& Text, const std::string& Caption, win::UINT) {
+      boxes_.push_back(Caption + ": " + Text);
+      return answer_;
+    });
+  }
+
+ private:
+  Integer Random(Integer n) {
+    return n > 0 ? static_cast<Integer>(rng_() % static_cast<unsigned>(n)) : 0;
+  }
+  std::string RandomText() {
+    static const char* const texts[] = {"", "a", "bc", "12", "x y", "7.5", "Q"};
+    return texts[Random(std::size(texts))];
+  }
+  // A rectangle of up to 3 x 3 cells inside the grid's non-title cells.
+  TGridRect RandomRect(Integer AMax = 3) {
+    const Integer c = 1 + Random(model_.Cols - 1), r = 1 + Random(model_.Rows - 1);
+    return {c, r, std::min(c + Random(AMax), model_.Cols - 1),
+            std::min(r + Random(AMax), model_.Rows - 1)};
+  }
+  // The same, grown until no merged range crosses its edges.
+  TGridRect RandomWholeRect() {
+    TGridRect r = RandomRect();
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (Integer c = r.Left; c <= r.Right; ++c)
+        for (Integer row = r.Top; row <= r.Bottom; ++row) {
+          const TGridRect& m = model_.At(c, row).Merge;
+          const TGridRect u{std::min(r.Left, m.Left), std::min(r.Top, m.Top),
+                            std::max(r.Right, m.Right), std::max(r.Bottom, m.Bottom)};
+          if (!(u == r)) {
+            r = u;
+            grown = true;
+          }
+        }
+    }
+    return r;
+  }
+
+  // Sets a count as the grid's setters say: at most 256 columns, at least
+  // 2; a shrink over a merged cell changes nothing; the fixed count follows.
+  void Resize(bool AColumns, Integer AValue) {
+    if (AColumns)
+      grid->SetColCount(AValue);
+    else
+      grid->SetRowCount(AValue);
+    Integer n = std::max(AColumns ? std::min(AValue, 256) : AValue, 2);
+    const Integer old = AColumns ? model_.Cols : model_.Rows;
+    if (n == old) return;
+    if (n < old) {
+      const TGridRect removed = AColumns ? TGridRect{n, 1, old - 1, model_.Rows - 1}
+                                         : TGridRect{1, n, model_.Cols - 1, old - 1};
+      if (model_.AnyMerged(removed)) return;
+    }
+    Integer& fixed = AColumns ? model_.FixedCols : model_.FixedRows;
+    if (fixed >= n - 1) fixed = n - 2;
+    if (AColumns)
+      model_.Resize(n, model_.Rows);
+    else
+      model_.Resize(model_.Cols, n);
+  }
+
+  void Step() {
+    const int operation = static_cast<int>(Random(21));
+    std::string what = "op " + std::to_string(operation);
+    std::string fault;
+    boxes_.clear();
+    answer_ = Random(4) == 0 ? win::IDCANCEL : win::IDOK;
+    try {
+      Operation(operation, what, fault);
+    } catch (const Exception& e) {
+      fault = "raised " + e.Message;
+    }
+    Pump();
+    log_.Steps.push_back(what);
+    if (fault.empty()) fault = Mismatch();
+    ASSERT_EQ(fault, "") << log_.Text();
+  }
+
+  void Operation(int AOperation, std::string& what, std::string& fault) {
+    TGridModel& m = model_;
+    switch (AOperation) {
+      case 0:
+      case 1: {
+        const bool columns = AOperation == 0;
+        const Integer old = columns ? m.Cols : m.Rows;
+        Integer n = std::clamp(old + Random(7) - 3, 0, columns ? 10 : 11);
+        if (columns && Random(40) == 0) n = 300;
+        what += std::string(columns ? " ColCount " : " RowCount ") + std::to_string(n);
+        Resize(columns, n);
+        break;
+      }
+      case 2:
+      case 3: {
+        const bool columns = AOperation == 2;
+        const Integer count = columns ? m.Cols : m.Rows;
+        const Integer n = Random(count + 1) - 1;
+        what += std::string(columns ? " FixedCols " : " FixedRows ") + std::to_string(n);
+        Integer& fixed = columns ? m.FixedCols : m.FixedRows;
+        bool raised = false;
+        try {
+          if (columns)
+            grid->SetFixedCols(n);
+          else
+            grid->SetFixedRows(n);
+        } catch (const EInvalidGridOperation&) {
+          raised = true;
+        }
+        if (raised != (n < 0 && n != fixed)) {
+          fault = raised ? "a fixed count raised" : "a negative fixed count did not raise";
+          break;
+        }
+        if (n < 0 || n == fixed || n >= count - 1) break;
+        fixed = n;
+        const TGridCoord first{m.FixedCols + 1, m.FixedRows + 1};
+        if (!(grid->CurrentCell() == first) || grid->LeftCol() != first.X ||
+            grid->TopRow() != first.Y)
+          fault = "a fixed count change left the current cell or the view elsewhere";
+        break;
+      }
+      case 4: {
+        const Integer c = 1 + Random(m.Cols - 1), r = 1 + Random(m.Rows - 1);
+        const std::string text = RandomText();
+        const bool fore = Random(3) != 0;
+        what += std::string(fore ? " fore " : " back ") + std::to_string(c) + "," +
+                std::to_string(r) + " \"" + text + "\"";
+        if (fore) {
+          grid->SetCellForeText(c, r, text);
+          m.At(c, r).Fore = text;
+        } else {
+          grid->SetCellBackText(c, r, text);
+          m.At(c, r).Back = text;
+        }
+        break;
+      }
+      case 5: {
+        // Through the selector table: texts or the read-only mark of a range.
+        const TGridRect r = RandomRect();
+        const bool readOnly = Random(2) == 0;
+        const bool on = Random(3) == 0;
+        const std::string text = RandomText();
+        what += " range " + RectText(r) +
+                (readOnly ? std::string(" read-only ") + (on ? "on" : "off")
+                          : " fore \"" + text + "\"");
+        if (readOnly)
+          grid->SetRangeCellProperty(r, 2, on);
+        else
+          grid->SetRangeCellProperty(r, 24, text);
+        for (Integer c = r.Left; c <= r.Right; ++c)
+          for (Integer row = r.Top; row <= r.Bottom; ++row) {
+            if (readOnly)
+              m.At(c, row).ReadOnly = on;
+            else
+              m.At(c, row).Fore = text;
+          }
+        break;
+      }
+      case 6: {
+        // A merge the way callers make one: the rectangle into every cell.
+        const TGridRect r = RandomRect();
+        if (m.AnyMerged(r) || (r.Left == r.Right && r.Top == r.Bottom)) break;
+        what += " merge " + RectText(r);
+        for (Integer c = r.Left; c <= r.Right; ++c)
+          for (Integer row = r.Top; row <= r.Bottom; ++row) {
+            grid->CellAt(c, row)->MergeRect = r;
+            m.At(c, row).Merge = r;
+          }
+        grid->Invalidate();
+        break;
+      }
+      case 7: {
+        const TGridRect r = RandomWholeRect();
+        what += " reset " + RectText(r);
+        grid->ResetRange(r);
+        for (Integer c = r.Left; c <= r.Right; ++c)
+          for (Integer row = r.Top; row <= r.Bottom; ++row)
+            m.At(c, row) = TGridModel::Fresh(c, row);
+        break;
+      }
+      case 8: {
+        TGridRect r = RandomRect(4);
+        if (Random(5) == 0) r = {-2, -1, r.Right + 3, r.Bottom + 4};
+        what += " clear " + RectText(r);
+        grid->ClearRange(r);
+        ModelClear(r);
+        break;
+      }
+      case 9: {
+        const TGridRect r{Random(m.Cols + 2) - 1, Random(m.Rows + 2) - 1, Random(m.Cols + 2) - 1,
+                          Random(m.Rows + 2) - 1};
+        what += " SetSelection " + RectText(r);
+        const TGridRect old = grid->Selection();
+        grid->SetSelection(r);
+        if (!(r == old) &&
+            !(grid->Selection() == m.ClipToScrolling(GridRectOf(r.TopLeft(), r.BottomRight()))))
+          fault = "selection " + RectText(grid->Selection());
+        break;
+      }
+      case 10: {
+        const Integer c = Random(m.Cols + 2) - 1, r = Random(m.Rows + 2) - 1;
+        const bool move = Random(2) == 0;
+        what += std::string(move ? " MoveCurrent " : " FocusCell ") + std::to_string(c) + "," +
+                std::to_string(r);
+        bool raised = false;
+        try {
+          if (move)
+            grid->MoveCurrent(c, r, true);
+          else
+            grid->FocusCell(c, r, Random(2) == 0, Random(2) == 0);
+        } catch (const EInvalidGridOperation&) {
+          raised = true;
+        }
+        const bool outside = c < 0 || r < 0 || c >= m.Cols || r >= m.Rows;
+        if (raised != outside)
+          fault = outside ? "a cell outside the grid did not raise" : "a cell in the grid raised";
+        else if (!outside && !(grid->CurrentCell() == m.ScrollingCell({c, r})))
+          fault = "the current cell went elsewhere";
+        break;
+      }
+      case 11:
+        Fill(what, fault);
+        break;
+      case 12:
+        DragMove(what, fault);
+        break;
+      case 13:
+      case 14:
+        Keys(what);
+        break;
+      case 15:
+        Typing(what, fault);
+        break;
+      case 16: {
+        static const TCellGridOption options[] = {goEditing, goRangeSelect, goRowSelect, goTabs};
+        const TCellGridOption option = options[Random(std::size(options))];
+        TCellGridOptions set = grid->Options();
+        if (set.Contains(option))
+          set -= option;
+        else
+          set += option;
+        what += " options " + std::to_string(set.Bits());
+        grid->SetOptions(set);
+        break;
+      }
+      case 17: {
+        const bool horz = Random(2) == 0;
+        const win::WORD code = static_cast<win::WORD>(Random(8));
+        what += std::string(" scroll ") + (horz ? "horizontally " : "vertically ") +
+                std::to_string(code);
+        grid->ScrollByMessage(horz ? win::SB_HORZ : win::SB_VERT, code, Random(128));
+        break;
+      }
+      case 18:
+        what += " focus away and back";
+        other_->SetFocus();
+        Pump();
+        grid->SetFocus();
+        break;
+      case 19: {
+        // A click on a cell or a title.
+        const Integer c = Random(m.Cols), r = Random(m.Rows);
+        const TRect cell = grid->CellRect(c, r);
+        if (cell.Right > grid->ClientWidth() || cell.Bottom > grid->ClientHeight() ||
+            cell.Left < 0 || cell.Top < 0)
+          break;
+        what += " click " + std::to_string(c) + "," + std::to_string(r);
+        Click(Mid(c, r));
+        break;
+      }
+      case 20:
+        // Repainting at once, or batched until the next paint.
+        what += grid->AutoUpdate() ? " AutoUpdate off" : " AutoUpdate on";
+        grid->SetAutoUpdate(!grid->AutoUpdate());
+        break;
+    }
+  }
+
+  // ClearRange: the clipped rectangle, each cell's range emptied through
+  // its top-left cell unless that one is read-only.
+  void ModelClear(const TGridRect& R) {
+    const TGridRect clip = model_.ClipToCells(R);
+    for (Integer c = clip.Left; c <= clip.Right; ++c)
+      for (Integer r = clip.Top; r <= clip.Bottom; ++r) {
+        const TGridRect& merge = model_.At(c, r).Merge;
+        TModelCell& top = model_.At(merge.Left, merge.Top);
+        if (top.ReadOnly) continue;
+        top.Fore.clear();
+        top.Back.clear();
+      }
+  }
+
+  void Fill(std::string& what, std::string& fault) {
+    TGridModel& m = model_;
+    const TGridRect s = RandomWholeRect();
+    const Integer direction = Random(5) == 0 ? 0 : 1 + Random(2);
+    const bool horz = direction == 1;
+    const Integer length = horz ? s.Right - s.Left + 1 : s.Bottom - s.Top + 1;
+    const Integer room = horz ? m.Cols : m.Rows;
+    Integer offset = Random(2 * room + 1) - room;
+    what += " fill " + RectText(s) + " by " + std::to_string(offset) + " direction " +
+            std::to_string(direction);
+    const TGridRect before = grid->Selection();
+    grid->FillRange(s, offset, direction);
+    // What the fill must have done.
+    const bool merged = m.AnyMerged(s);
+    if (direction == 0 || (merged && offset % length != 0)) return;
+    TGridRect e = s;
+    if (horz)
+      e = offset <= 0 ? TGridRect{s.Left + offset, s.Top, s.Left - 1, s.Bottom}
+                      : TGridRect{s.Right + 1, s.Top, s.Right + offset, s.Bottom};
+    else
+      e = offset <= 0 ? TGridRect{s.Left, s.Top + offset, s.Right, s.Top - 1}
+                      : TGridRect{s.Left, s.Bottom + 1, s.Right, s.Bottom + offset};
+    if (offset != 0) {
+      if (e.Left < 1 || e.Top < 1 || e.Right >= m.Cols || e.Bottom >= m.Rows) return;
+      if (m.Cuts(e) || m.AnyReadOnly(e)) {
+        if (boxes_.empty()) fault = "a refused fill showed no notice";
+        return;
+      }
+    }
+    const Integer n = std::abs(offset), rest = n % length;
+    const TGridModel source = m;
+    for (Integer j = 0; j < n; ++j) {
+      const Integer k =
+          offset >= 0 ? j % length : (j < rest ? length - rest + j : (j - rest) % length);
+      const Integer at = (horz ? e.Left : e.Top) + j, from = (horz ? s.Left : s.Top) + k;
+      for (Integer x = horz ? s.Top : s.Left; x <= (horz ? s.Bottom : s.Right); ++x) {
+        if (horz)
+          m.CopyCell(source.At(from, x), from, x, at, x);
+        else
+          m.CopyCell(source.At(x, from), x, from, x, at);
+      }
+    }
+    TGridRect filled = s;
+    if (horz)
+      (offset >= 0 ? filled.Right : filled.Left) += offset;
+    else
+      (offset >= 0 ? filled.Bottom : filled.Top) += offset;
+    if (!(filled == before) && !(grid->Selection() == m.ClipToScrolling(filled)))
+      fault = "the fill selected " + RectText(grid->Selection());
+  }
+
+  // A drag of the selection's border by the mouse: a move, or with Ctrl a
+  // copy, asked and refused as ConfirmMoveTarget says.
+  void DragMove(std::string& what, std::string& fault) {
+    TGridModel& m = model_;
+    const TGridRect s = grid->Selection();
+    if (m.Cuts(s) || !grid->GridCanCopyMove()) return;
+    // An offset that keeps the block in the scrolling cells.
+    const Integer dx =
+        m.FixedCols + 1 - s.Left + Random(m.Cols - 1 - (s.Right - s.Left) - m.FixedCols);
+    const Integer dy =
+        m.FixedRows + 1 - s.Top + Random(m.Rows - 1 - (s.Bottom - s.Top) - m.FixedRows);
+    if (dx == 0 && dy == 0) return;
+    const TGridRect d{s.Left + dx, s.Top + dy, s.Right + dx, s.Bottom + dy};
+    // Everything in view, so the mouse reaches it without scrolling.
+    const TRect from = grid->BoxRect(s, true), to = grid->BoxRect(d, true);
+    const TRect client = grid->ClientRect();
+    auto inside = [&](const TRect& r) {
+      return r.Left >= 0 && r.Top >= 0 && r.Right < client.Right - 2 &&
+             r.Bottom < client.Bottom - 2;
+    };
+    const TRect firstScrolling = grid->CellRect(m.FixedCols + 1, m.FixedRows + 1);
+    if (!inside(from) || !inside(to) || from.Left < firstScrolling.Left ||
+        from.Top < firstScrolling.Top || grid->LeftCol() != m.FixedCols + 1 ||
+        grid->TopRow() != m.FixedRows + 1)
+      return;
+    const bool copy = Random(3) == 0;
+    what += std::string(copy ? " drag copy " : " drag move ") + RectText(s) + " to " + RectText(d) +
+            (answer_ == win::IDOK ? "" : ", overwrite refused");
+    const Integer y = (from.Top + from.Bottom) / 2;
+    const Integer startRow = grid->MouseCoord(from.Left + 1, y).Y;
+    const Integer ty = y + grid->CellRect(0, startRow + dy).Top - grid->CellRect(0, startRow).Top;
+    const Integer tx =
+        from.Left + 1 + grid->CellRect(s.Left + dx, 0).Left - grid->CellRect(s.Left, 0).Left;
+    const TGridCoord current = grid->CurrentCell();
+    Drag(At(from.Left + 1, y), At(tx, ty), copy);
+    // ConfirmMoveTarget, then the buffer's copy.
+    bool texts = false;
+    for (Integer c = d.Left; c <= d.Right; ++c)
+      for (Integer r = d.Top; r <= d.Bottom; ++r)
+        if (!s.Contains(c, r) && (!m.At(c, r).Fore.empty() || !m.At(c, r).Back.empty()))
+          texts = true;
+    if ((texts && answer_ != win::IDOK) || m.Cuts(d) || m.AnyReadOnly(d) ||
+        (!copy && m.AnyReadOnly(s)))
+      return;
+    const TGridModel source = m;
+    if (!copy)
+      for (Integer c = s.Left; c <= s.Right; ++c)
+        for (Integer r = s.Top; r <= s.Bottom; ++r) m.At(c, r) = TGridModel::Fresh(c, r);
+    for (Integer c = s.Left; c <= s.Right; ++c)
+      for (Integer r = s.Top; r <= s.Bottom; ++r) m.CopyCell(source.At(c, r), c, r, c + dx, r + dy);
+    // The current cell moves with the block, or to its first cell when it
+    // lay apart from it.
+    const TGridCoord moved =
+        s.Contains(current.X, current.Y) ? TGridCoord{current.X + dx, current.Y + dy} : d.TopLeft();
+    if (!(grid->Selection() == d) || !(grid->CurrentCell() == moved))
+      fault = "after the drag the selection is " + RectText(grid->Selection()) +
+              ", the current cell " + std::to_string(grid->CurrentCell().X) + "," +
+              std::to_string(grid->CurrentCell().Y);
+  }
+
+  void Keys(std::string& what) {
+    static const win::UINT keys[] = {win::VK_LEFT, win::VK_RIGHT,  win::VK_UP,    win::VK_DOWN,
+                                     win::VK_HOME, win::VK_END,    win::VK_PRIOR, win::VK_NEXT,
+                                     win::VK_TAB,  win::VK_ESCAPE, win::VK_DELETE};
+    const win::UINT key = keys[Random(std::size(keys))];
+    const bool shift = Random(4) == 0, ctrl = Random(6) == 0;
+    what += " key " + std::to_string(key) + (shift ? " shift" : "") + (ctrl ? " ctrl" : "");
+    grid->SetFocus();
+    const TGridRect selection = grid->Selection();
+    Key(key, shift, ctrl);
+    if (key == win::VK_DELETE && !ctrl && grid->Options().Contains(goEditing))
+      ModelClear(selection);
+  }
+
+  // Typing into the in-place editor, started by a character or F2, ended by
+  // Enter (the text goes to the cell the editor shows) or Escape.
+  void Typing(std::string& what, std::string& fault) {
+    const TCellGridOptions options = grid->Options();
+    if (!options.Contains(goEditing) || options.Contains(goRowSelect)) return;
+    grid->SetFocus();
+    Pump();
+    // The first key takes the current cell to its range's top-left cell, or
+    // the range's first scrolling cell; the editor opens there.
+    const TGridRect range = model_.At(grid->CurrentCell().X, grid->CurrentCell().Y).Merge;
+    const TGridCoord c = model_.ScrollingCell(range.TopLeft());
+    std::string typed;
+    for (Integer n = 1 + Random(3); n > 0; --n) typed += static_cast<char>('a' + Random(26));
+    const bool f2 = Random(3) == 0, enter = Random(4) != 0;
+    what += std::string(" type") + (f2 ? " after F2 " : " ") + typed +
+            (enter ? " Enter" : " Escape") + " at " + std::to_string(c.X) + "," +
+            std::to_string(c.Y);
+    if (f2) Key(win::VK_F2);
+    Type(typed);
+    Key(enter ? win::VK_RETURN : win::VK_ESCAPE);
+    if (grid->EditorMode()) fault = "the editor stayed open";
+    if (!enter || model_.At(c.X, c.Y).ReadOnly) return;
+    TModelCell& shown = model_.At(range.Left, range.Top);
+    shown.Fore += typed;
+  }
+
+  // The first way the grid differs from the model or breaks an invariant.
+  std::string Mismatch() {
+    const TGridModel& m = model_;
+    if (grid->ColCount() != m.Cols || grid->RowCount() != m.Rows)
+      return "counts " + std::to_string(grid->ColCount()) + " x " +
+             std::to_string(grid->RowCount());
+    if (grid->FixedCols() != m.FixedCols || grid->FixedRows() != m.FixedRows)
+      return "fixed counts " + std::to_string(grid->FixedCols()) + ", " +
+             std::to_string(grid->FixedRows());
+    for (Integer c = 0; c < m.Cols; ++c)
+      for (Integer r = 0; r < m.Rows; ++r) {
+        const TCellInfo* cell = grid->CellAt(c, r);
+        const TModelCell& want = m.At(c, r);
+        const std::string at = " of " + std::to_string(c) + "," + std::to_string(r);
+        if (cell->ForeText != want.Fore) return "fore text \"" + cell->ForeText + "\"" + at;
+        if (cell->BackText != want.Back) return "back text \"" + cell->BackText + "\"" + at;
+        if (cell->ReadOnly != want.ReadOnly) return "read-only mark" + at;
+        if (!(cell->MergeRect == want.Merge))
+          return "merged range " + RectText(cell->MergeRect) + at;
+        // Every range lies inside the grid, holds its cell, and each of its
+        // cells holds the same range.
+        const TGridRect& g = cell->MergeRect;
+        if (g.Left < 0 || g.Top < 0 || g.Right >= m.Cols || g.Bottom >= m.Rows || !g.Contains(c, r))
+          return "range " + RectText(g) + at + " reaches outside";
+        for (Integer x = g.Left; x <= g.Right; ++x)
+          for (Integer y = g.Top; y <= g.Bottom; ++y)
+            if (!(grid->CellAt(x, y)->MergeRect == g))
+              return "range " + RectText(g) + at + " is not whole";
+      }
+    const TGridCoord current = grid->CurrentCell(), anchor = grid->AnchorCell();
+    if (current.X <= m.FixedCols || current.Y <= m.FixedRows || current.X >= m.Cols ||
+        current.Y >= m.Rows)
+      return "current cell " + std::to_string(current.X) + "," + std::to_string(current.Y);
+    if (anchor.X < 0 || anchor.Y < 0 || anchor.X >= m.Cols || anchor.Y >= m.Rows)
+      return "anchor " + std::to_string(anchor.X) + "," + std::to_string(anchor.Y);
+    const TGridRect s = grid->Selection();
+    if (s.Left <= m.FixedCols || s.Top <= m.FixedRows || s.Right >= m.Cols || s.Bottom >= m.Rows ||
+        s.Left > s.Right || s.Top > s.Bottom)
+      return "selection " + RectText(s);
+    if (grid->LeftCol() <= m.FixedCols || grid->LeftCol() >= m.Cols ||
+        grid->TopRow() <= m.FixedRows || grid->TopRow() >= m.Rows)
+      return "top-left " + std::to_string(grid->LeftCol()) + "," + std::to_string(grid->TopRow());
+    if (grid->GridState() != TCellGridState::gsNormal) return "a mouse operation left open";
+    return {};
+  }
+
+  std::mt19937 rng_;
+  TStepLog log_;
+  TGridModel model_;
+  TEdit* other_ = nullptr;
+  std::vector<std::string> boxes_;
+  int answer_ = win::IDOK;
+};
+
+TEST_F(GridOperationsTest, RandomOperationsKeepCellsSelectionAndCurrentCellSound) {
+  const TSeedRange seeds = RandomSeeds(6);
+  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
+    RunSeed(seed, 200);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
