@@ -483,6 +483,10 @@ class SdlDisplay : public DisplayBackend {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         UINT vk = VirtualKeyFromSdl(e.key.keysym.sym);
+        if (e.type == SDL_KEYDOWN && HeldNotPressed(vk, e.key.repeat != 0)) {
+          InjectHeldKey(vk);
+          break;
+        }
         if (e.type == SDL_KEYDOWN) {
           textFromKey_ = vk && KeyMakesText(vk);
           // With Ctrl or Alt held the key makes its own (system) character
@@ -502,6 +506,7 @@ class SdlDisplay : public DisplayBackend {
         HandleWindowEvent(e.window);
         break;
       case SDL_SYSWMEVENT:
+        lastNative_ = NativeEventKindOf(&e);
         NativeExposure(e);
         break;
       case SDL_CLIPBOARDUPDATE:  // fetched when the program asks
@@ -623,7 +628,27 @@ class SdlDisplay : public DisplayBackend {
     }
   }
 
-  // Keys let go of while another program had the focus would stay down.
+  // Whether SDL's word that a modifier went down is its report of a key
+  // already held (pressed while another window had the focus), not a press:
+  // SDL makes such reports when one of our windows takes the focus, after
+  // the display system's notice of the focus instead of a key event of its
+  // own; and a modifier the key state already holds cannot go down again
+  // without going up first (a held key's repeats say so).
+  // Mended: a dialog that closes (or opens) while its Alt or Ctrl is still
+  // held gave the window taking the focus a press of it that nobody made;
+  // Alt's release then selected its menu bar, and the next keys went there.
+  bool HeldNotPressed(UINT vk, bool repeat) const {
+    if (repeat || !IsSideModifier(vk)) return false;
+    return lastNative_ == NativeEventKind::Other || GetAsyncKeyState(static_cast<int>(vk)) < 0;
+  }
+
+  static bool IsSideModifier(UINT vk) {
+    return vk == VK_LSHIFT || vk == VK_RSHIFT || vk == VK_LCONTROL || vk == VK_RCONTROL || vk == VK_LMENU ||
+           vk == VK_RMENU;
+  }
+
+  // Keys let go of while another program had the focus would stay down;
+  // those held when the focus comes are held, not pressed here.
   void SyncModifiers() {
     SDL_Keymod mod = SDL_GetModState();
     const struct {
@@ -634,7 +659,11 @@ class SdlDisplay : public DisplayBackend {
     for (const auto& side : sides) {
       bool layerDown = GetAsyncKeyState(static_cast<int>(side.vk)) < 0;
       bool down = (mod & side.mask) != 0;
-      if (layerDown != down) InjectKey(side.vk, down);
+      if (layerDown == down) continue;
+      if (down)
+        InjectHeldKey(side.vk);
+      else
+        InjectKey(side.vk, false);
     }
   }
 
@@ -765,6 +794,7 @@ class SdlDisplay : public DisplayBackend {
   bool focusLost_ = false;
   bool textFromKey_ = false;
   bool chordKey_ = false;
+  NativeEventKind lastNative_ = NativeEventKind::Unknown;  // the display system's event taken last
   int connectionFd_ = -1;  // the display connection, once a window shows which
   bool pumping_ = false;
 };

@@ -415,6 +415,55 @@ TEST_F(SdlDisplayTest, ChordKeysMakeTheirCharacterOnce) {
   }
 }
 
+// A modifier held when a window takes the desktop's focus (a dialog closed
+// by Alt+C, its owner coming back with Alt still down) is held there, not
+// pressed: the window gets no press, SDL's report of the held key is none
+// either, and Alt's release then selects no menu bar. Ctrl held so still
+// makes Ctrl+S.
+TEST_F(SdlDisplayTest, AModifierHeldWhenAWindowTakesTheFocusIsNoPressThere) {
+  HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150);
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_STRING, 1, "&File");
+  ASSERT_TRUE(SetMenu(main, bar));
+  SetActiveWindow(main);
+  SetFocus(main);
+  Pump();
+  SDL_Window* w = SdlWindowAt(40, 30);
+  ASSERT_TRUE(w);
+  Reg().only = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCOMMAND};
+  Reg().handlers[{"main", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
+  auto key = [&](Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = IdOf(w);
+    e.key.keysym.sym = sym;
+    Push(e);
+  };
+  ScopeExit modifiersUp([] { SDL_SetModState(KMOD_NONE); });
+  for (SDL_Keycode held : {SDLK_LALT, SDLK_LCTRL}) {
+    Taken();
+    // SDL's state has the key down when it tells of the focus, and it
+    // reports the key going down after it.
+    SDL_SetModState(held == SDLK_LALT ? KMOD_LALT : KMOD_LCTRL);
+    Push(WindowEvent(w, SDL_WINDOWEVENT_FOCUS_GAINED));
+    key(SDL_KEYDOWN, held);
+    Pump();
+    EXPECT_LT(GetKeyState(held == SDLK_LALT ? VK_MENU : VK_CONTROL), 0);
+    if (held == SDLK_LCTRL) {
+      key(SDL_KEYDOWN, SDLK_s);
+      key(SDL_KEYUP, SDLK_s);
+    }
+    SDL_SetModState(KMOD_NONE);
+    key(SDL_KEYUP, held);
+    Pump();
+    const Lines want = held == SDLK_LALT ? Lines{"main WM_SYSKEYUP"}
+                                         : Lines{"main WM_KEYDOWN", "main WM_KEYUP", "main WM_KEYUP"};
+    EXPECT_EQ(Taken(), want);
+  }
+  SetMenu(main, nullptr);
+  DestroyMenu(bar);
+}
+
 // The program's SIGINT and SIGTERM stay its own: opening the display
 // installs no handlers of SDL's.
 TEST(SdlDisplaySignals, OpeningTheDisplayLeavesTheSignalsAlone) {
