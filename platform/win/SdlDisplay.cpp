@@ -189,6 +189,7 @@ class SdlDisplay : public DisplayBackend {
   }
 
   const char* Name() const override { return "sdl"; }
+  bool SeenByAPerson() const override { return true; }
 
   void TopLevelChanged(HWND hwnd) override {
     if (applyingDesktopChange_ == hwnd) return;
@@ -843,23 +844,31 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(std::string* error) {
   // SIGINT and SIGTERM are the program's own to handle (they close it
   // cleanly); SDL would turn them into a quit event nobody reads.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool hasX = x && *x, hasWayland = wayland && *wayland;
+  // Only the kind of display the environment names is tried: trying the
+  // others when it does not answer says only why those failed.
+  const char* only = asked && *asked ? nullptr : hasX && !hasWayland ? "x11" : hasWayland && !hasX ? "wayland" : nullptr;
+  if (only)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, only);
+  else
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  const std::string unanswered = std::string("no display server answered (DISPLAY \"") + (x ? x : "") +
+                                 "\", WAYLAND_DISPLAY \"" + (wayland ? wayland : "") + "\")";
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = SDL_GetError();
+    if (error) *error = asked && *asked ? std::string(SDL_GetError()) : unanswered;
     return nullptr;
   }
   // Mended: when no display server answers, SDL goes on to drivers that draw
   // nowhere, and the program ran with no window anyone could see. Those
   // drivers are taken only when asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
       !(asked && *asked)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (error)
-      *error = std::string("no display server answered (DISPLAY \"") + (x ? x : "") + "\", WAYLAND_DISPLAY \"" +
-               (wayland ? wayland : "") + "\")";
+    if (error) *error = unanswered;
     return nullptr;
   }
   float dpi = 0;
@@ -878,18 +887,21 @@ const char* InstallDisplayForEnvironment() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   bool present = (x && *x) || (wayland && *wayland);
   const char* forced = std::getenv("VXN_DISPLAY");
+  // Mended: without a display it could open, and without headless asked
+  // for, the program ran with windows nobody could see (or answer), and
+  // said nothing; now it says so and does not start.
+  const bool headlessAsked = forced && *forced;
   if (ChooseDisplayKind(forced, present) == DisplayKind::Headless) {
+    if (!headlessAsked)
+      throw Exception("cannot open display: no display is named (DISPLAY and WAYLAND_DISPLAY are not set); "
+                      "VXN_DISPLAY=headless runs without one");
     InstallDisplay(nullptr);
     return CurrentDisplay().Name();
   }
   std::string error;
   std::unique_ptr<DisplayBackend> sdl = OpenSdlDisplay(&error);
-  if (!sdl) {
-    if (forced && *forced) throw Exception("cannot open the SDL display: " + error);
-    InstallDisplay(nullptr);
-  } else {
-    InstallDisplay(std::move(sdl));
-  }
+  if (!sdl) throw Exception("cannot open display: " + error);
+  InstallDisplay(std::move(sdl));
   return CurrentDisplay().Name();
 }
 
