@@ -48,3 +48,21 @@ foreach(wm none openbox)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT VXN_SMOKE_WM=${wm})
   endif()
 endforeach()
+
+# Dialogs closed by their own Alt shortcut with Alt let go only after they
+# went (drive_alt_release.sh), without a window manager and under openbox:
+# the main window's menu bar is not left selected, and Ctrl+S saves.
+foreach(wm none openbox)
+  set(name app_alt_release)
+  if(NOT wm STREQUAL "none")
+    set(name ${name}_${wm})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
+            bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
+            ${CMAKE_BINARY_DIR}/${name}_out drive_alt_release.sh)
+  set_tests_properties(${name} PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
+  if(NOT wm STREQUAL "none")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT VXN_SMOKE_WM=${wm})
+  endif()
+endforeach()
