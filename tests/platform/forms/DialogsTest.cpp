@@ -11,6 +11,7 @@
 #include "platform/forms/ExtDlgs.h"
 #include "platform/forms/Jpeg.h"
 #include "platform/forms/MessageDialogs.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/support/TempFolder.h"
 
 using namespace formstest;
@@ -201,6 +202,39 @@ TEST_F(DialogsTest, KeysTypedAtOnceNameTheFileInTheRightFolder) {
   EXPECT_EQ(fs::path(typeInto(open, "a.dat")), Dir / "a.dat");
   Application->OnIdle = TIdleEvent();
   SetDialogHook(hook);
+  EXPECT_LT(net.Idles, 400);
+}
+
+// A person at the keyboard, with no hook: a save dialog asks before it
+// replaces a file, without being told to in its options, and Return answers
+// No (the dialog stays, Escape leaves it); Alt+Y replaces.
+TEST_F(DialogsTest, ReplacingAFileIsAskedFirstAndReturnKeepsIt) {
+  const TDialogHook hook = SetDialogHook(nullptr);
+  ScopeExit hookBack([hook] { SetDialogHook(hook); });
+  struct SafetyNet {
+    int Idles = 0;
+    void Idle(TObject*, bool& Done) {
+      Done = false;
+      if (++Idles > 400) Application->Terminate();  // never hang the run
+    }
+  } net;
+  Application->OnIdle = TIdleEvent(&net, &SafetyNet::Idle);
+  ScopeExit idleBack([] { Application->OnIdle = TIdleEvent(); });
+  TSaveDialog save(nullptr);
+  save.SetFilter("Data File(*.dat)|*.dat");
+  save.SetDefaultExt("dat");
+  save.SetInitialDir(Dir.string());
+  ASSERT_FALSE(save.Options().Contains(ofOverwritePrompt));
+  win::InjectText("a");
+  win::InjectKeyPress(win::VK_RETURN);  // a.dat exists: the question comes
+  win::InjectKeyPress(win::VK_RETURN);  // its default: No
+  win::InjectKeyPress(win::VK_ESCAPE);  // back in the dialog, which Escape leaves
+  EXPECT_FALSE(save.Execute());
+  win::InjectText("a");
+  win::InjectKeyPress(win::VK_RETURN);
+  win::InjectKeyPress('Y', false, false, true);
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(fs::path(save.FileName()), Dir / "a.dat");
   EXPECT_LT(net.Idles, 400);
 }
 
