@@ -20,7 +20,8 @@ add_dependencies(test_app radio_simulator)
 
 # Reading and writing that radio through the program's keys (drive_radio.sh):
 # the saved file against the radio's memory after the read, the radio's
-# memory against the file after the write, both transfer times printed.
+# memory against the file after the write, both transfer times printed; the
+# save asked for on leaving after a second read replaces no file unasked.
 add_test(NAME app_radio_smoke
   COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
           bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
