@@ -67,3 +67,18 @@ foreach(wm none openbox)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT VXN_SMOKE_WM=${wm})
   endif()
 endforeach()
+
+# The program asked to end by signals (drive_signals.sh): SIGTERM asks the
+# exit question, a second SIGTERM ends the program under it, SIGINT ends it
+# unasked; the edited file is not written on the way out.
+add_test(NAME app_signals
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
+          ${CMAKE_BINARY_DIR}/app_signals_out drive_signals.sh)
+set_tests_properties(app_signals PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
+
+# Without a display it can open the program says so and ends; headless on
+# purpose, every termination signal ends it at once (no_display.sh).
+add_test(NAME app_no_display
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_display.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
+          ${CMAKE_BINARY_DIR}/app_no_display_out)
+set_tests_properties(app_no_display PROPERTIES LABELS app TIMEOUT 960)

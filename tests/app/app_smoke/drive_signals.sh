@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The program asked to end by signals while a person could answer it (run.sh
+# ... drive_signals.sh), its image edited since it was saved as work.dat.
+# SIGTERM asks the exit question, as a person's close does; a second SIGTERM
+# ends the program under its open question. SIGINT (Ctrl+C at the terminal)
+# ends it without a question. Each time it ends promptly with status 0, and
+# work.dat is as it was saved: nothing is written on the way out that nobody
+# chose to save.
+set -euo pipefail
+program=$1
+out=$2
+
+source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
+smoke_out=$out
+rm -f "$out"/work.dat
+gone() { ! find_window "$1"; }
+
+# start_program: the program up, its main window drawn and taking the keys.
+start_program() {
+  smoke_start --sigterm "$program" "$out"
+  wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
+  main=$window
+  wait_for 60 focused "$main" || fail "the main window has no focus"
+  wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
+}
+# edit_channel <frequency>: types a receive frequency into channel 1 of the
+# channel table (the cell at the left of its first row), which makes the
+# image differ from the file.
+edit_channel() {
+  xdotool mousemove --sync 300 145 click 1
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+# ended_after <what>: the program ends within the wait with status 0.
+ended_after() {
+  if ! wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null"; then
+    local asking=""
+    find_window "Confirmation" && asking=" (a question is shown)"
+    fail "$1 did not end the program$asking"
+  fi
+  trap - EXIT
+  local status=0
+  wait "$smoke_pid" || status=$?
+  [ "$status" = 0 ] || fail "the program ended with status $status after $1"
+}
+
+start_program
+edit_channel 462.5
+xdotool key ctrl+s
+wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
+take_keys "the save dialog"
+xdotool type --delay 20 "$out/work.dat"
+xdotool key Return
+wait_for 60 test -s "$out/work.dat" || fail "the path typed into the save dialog saved no file"
+wait_for 60 gone "Save As" || fail "the save dialog stayed open"
+wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
+saved=$(md5sum <"$out/work.dat")
+edit_channel 462.6
+
+# SIGTERM: the exit question, as when a person closes the window.
+kill -TERM "$smoke_pid"
+wait_for 60 find_window "Confirmation" || fail "SIGTERM did not ask the exit question"
+shot_when_drawn "$window" sigterm-question.png
+# A second SIGTERM ends the program under the open question.
+kill -TERM "$smoke_pid"
+ended_after "a second SIGTERM under the exit question"
+[ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed on the way out after SIGTERM"
+
+# SIGINT on work.dat opened and edited again: no question, the end at once.
+start_program
+xdotool key ctrl+o
+wait_for 60 find_window "Open" || fail "Ctrl+O showed no open dialog"
+take_keys "the open dialog"
+xdotool type --delay 20 "$out/work.dat"
+xdotool key Return
+wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "Ctrl+O and a typed path did not open work.dat"
+edit_channel 462.7
+kill -INT "$smoke_pid"
+ended_after "SIGINT"
+[ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed on the way out after SIGINT"
+echo "signals passed"
