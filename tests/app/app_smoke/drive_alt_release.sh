@@ -12,20 +12,14 @@ program=$1
 out=$2
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
 
-source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../support/XSmoke.sh"
+source "$here/AppSmoke.sh"
 smoke_out=$out
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat
-gone() { ! find_window "$1"; }
 
 # The read and write dialogs stay open only with a radio port that opens.
-coproc simulator_proc { exec "$simulator" N41A 0xF4 "$out/radio.mem" 2400 none "$out/radio.log" 2>"$out/radio.err"; }
-simulator_pid=$simulator_proc_PID
-stop_simulator() { kill -TERM "$simulator_pid" 2>/dev/null || true; wait "$simulator_pid" 2>/dev/null || true; }
-trap stop_simulator EXIT
-slave=""
-read -r -t 60 slave <&"${simulator_proc[0]}" || true
-[ -n "$slave" ] || { cat "$out/radio.err"; fail "the simulator printed no slave path"; }
-export VXN_COM1=$slave
+start_simulator "$simulator" 2400
 
 smoke_start "$program" "$out"
 trap 'smoke_finish; stop_simulator' EXIT
@@ -36,13 +30,7 @@ wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
 
 # The fresh image saved under a typed path: Ctrl+S saves it from now on
 # without a dialog.
-xdotool key ctrl+s
-wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
-take_keys "the save dialog"
-xdotool type --delay 20 "$out/work.dat"
-xdotool key Return
-wait_for 60 test -s "$out/work.dat" || fail "the path typed into the save dialog saved no file"
-wait_for 60 gone "Save As" || fail "the save dialog stayed open"
+save_as_typed "$out/work.dat"
 
 # saved_after_mark: work.dat was written since it was marked (its time set
 # back to 2000).

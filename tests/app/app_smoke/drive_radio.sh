@@ -17,10 +17,11 @@ program=$1
 out=$2
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
 
-source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../support/XSmoke.sh"
+source "$here/AppSmoke.sh"
 smoke_out=$out
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/saved.dat "$out"/started
-gone() { ! find_window "$1"; }
 seconds() { date +%s.%N; }
 # seen: what the program and the radio show now, for a failure message: the
 # titles of the program's shown windows, what the radio heard and said, and
@@ -60,14 +61,7 @@ escapes=""
 for ((a = 0; a < 448; a++)); do radio_byte "$a"; escapes+="\\x$byte"; done
 printf '%b' "$escapes" >"$out/radio.mem"
 
-coproc simulator_proc { exec "$simulator" N41A 0xF4 "$out/radio.mem" 2400 none "$out/radio.log" 2>"$out/radio.err"; }
-simulator_pid=$simulator_proc_PID
-stop_simulator() { kill -TERM "$simulator_pid" 2>/dev/null || true; wait "$simulator_pid" 2>/dev/null || true; }
-trap stop_simulator EXIT
-slave=""
-read -r -t 60 slave <&"${simulator_proc[0]}" || true
-[ -n "$slave" ] || { cat "$out/radio.err"; fail "the simulator printed no slave path"; }
-export VXN_COM1=$slave
+start_simulator "$simulator" 2400
 echo "the simulated radio serves COM1 on $slave"
 
 # SysInfo.Ini beside the program names COM1 and English (index 0).
@@ -169,17 +163,21 @@ xdotool key alt+o
 answer_confirmation read-again "$(seconds)" 120
 wait_for 60 gone "Read data From radio" || fail "the second read dialog stayed open after the box"
 saved=$(md5sum <"$out/saved.dat")
-give_keys "$main" "the main window"
-xdotool key alt+F4
-# Each of the two questions is a window titled "Confirmation": the second
+# leave_to_save_question: Alt+F4, Yes to the exit question, and the save
+# question has the keys. Each is a window titled "Confirmation": the second
 # is the one that is not the first.
-wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing ($(seen))"
-exit_question=$window
-give_keys "$exit_question" "the exit question"
-xdotool key Return
-other_confirmation() { find_window "Confirmation" && [ "$window" != "$exit_question" ]; }
-wait_for 60 other_confirmation || fail "leaving an image read from the radio did not ask to save it"
-give_keys "$window" "the save question"
+leave_to_save_question() {
+  give_keys "$main" "the main window"
+  xdotool key alt+F4
+  wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing ($(seen))"
+  local exit_question=$window
+  give_keys "$exit_question" "the exit question"
+  xdotool key Return
+  other_confirmation() { find_window "Confirmation" && [ "$window" != "$exit_question" ]; }
+  wait_for 60 other_confirmation || fail "leaving an image not saved since the read did not ask to save it ($(seen))"
+  give_keys "$window" "the save question"
+}
+leave_to_save_question
 xdotool key Return
 wait_for 60 find_window "Save As" || fail "Yes to the save question showed no save dialog"
 save_dialog=$window
@@ -213,14 +211,7 @@ times write "$write_time" 3.74
 # Alt+F4 asks the exit question; Return answers Yes, No to the save
 # question (Alt+N) and the program ends with status 0, letting go of the
 # line.
-give_keys "$main" "the main window"
-xdotool key alt+F4
-wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing ($(seen))"
-exit_question=$window
-give_keys "$exit_question" "the exit question"
-xdotool key Return
-wait_for 60 other_confirmation || fail "leaving the unsaved image did not ask to save it"
-give_keys "$window" "the save question"
+leave_to_save_question
 xdotool key alt+n
 trap stop_simulator EXIT
 wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }

@@ -10,10 +10,11 @@ set -euo pipefail
 program=$1
 out=$2
 
-source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../support/XSmoke.sh"
+source "$here/AppSmoke.sh"
 smoke_out=$out
 rm -f "$out"/work.dat
-gone() { ! find_window "$1"; }
 
 # start_program: the program up, its main window drawn and taking the keys.
 start_program() {
@@ -46,13 +47,7 @@ ended_after() {
 
 start_program
 edit_channel 462.5
-xdotool key ctrl+s
-wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
-take_keys "the save dialog"
-xdotool type --delay 20 "$out/work.dat"
-xdotool key Return
-wait_for 60 test -s "$out/work.dat" || fail "the path typed into the save dialog saved no file"
-wait_for 60 gone "Save As" || fail "the save dialog stayed open"
+save_as_typed "$out/work.dat"
 wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
 saved=$(md5sum <"$out/work.dat")
 edit_channel 462.6

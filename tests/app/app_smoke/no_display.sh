@@ -10,14 +10,9 @@ set -euo pipefail
 program=$1 beside=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../support/XSmoke.sh"
+source "$here/AppSmoke.sh"
 smoke_out=$out
-mkdir -p "$out"
-rm -rf "$out/prog" "$out/config"
-mkdir -p "$out/prog" "$out/config"
-cp "$program" "$out/prog/vxn"
-cp "$beside"/* "$out/prog/"
-export XDG_CONFIG_HOME="$out/config"
-export LSAN_OPTIONS="suppressions=$here/../../lsan.supp:print_suppressions=0"
+prepare_program "$program" "$beside" "$out"
 unset WAYLAND_DISPLAY VXN_DISPLAY SDL_VIDEODRIVER
 fail() {
   echo "FAIL: $*"

@@ -199,6 +199,24 @@ class SeenDesktop : public win::DisplayBackend {
   bool SeenByAPerson() const override { return true; }
 };
 
+// Runs the application's loop with Main as its main form and Idle as its
+// idle handler, a timer ending it should a signal not wake it; the
+// application is as before afterwards, its loop ended.
+void RunWithMainForm(TForm& Main, TIdleEvent Idle) {
+  Application->OnIdle = Idle;
+  TWinControl* previous = Application->MainForm();
+  Application->SetMainForm(&Main);
+  win::UINT_PTR net = win::SetTimer(nullptr, 0, 5000, [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+    Application->Terminate();
+  });
+  Application->Run();
+  win::KillTimer(nullptr, net);
+  Application->SetMainForm(previous);
+  Application->OnIdle = nullptr;
+  EXPECT_TRUE(Application->Terminated());
+  Application->ResetTerminated();
+}
+
 // A termination signal ends the loop, also when the form would rather stay,
 // waking it from its wait. SIGTERM and SIGHUP close the main form as a
 // person would (its close query asks) where a person sees the windows;
@@ -230,25 +248,13 @@ TEST_F(ApplicationTest, TerminationSignalsCloseTheMainFormAndEndTheLoop) {
         } watch{signal, refuse, 0, {}};
         main.OnCloseQuery = TCloseQueryEvent(&watch, &Watch::Query);
         main.OnClose = TCloseEvent(&watch, &Watch::Close);
-        Application->OnIdle = TIdleEvent(&watch, &Watch::Idle);
-        TWinControl* previous = Application->MainForm();
-        Application->SetMainForm(&main);
-        // Should the signal not wake the wait, this ends the test instead.
-        win::UINT_PTR net = win::SetTimer(nullptr, 0, 5000, [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
-          Application->Terminate();
-        });
-        Application->Run();
-        win::KillTimer(nullptr, net);
-        Application->SetMainForm(previous);
-        Application->OnIdle = nullptr;
-        EXPECT_TRUE(Application->Terminated());
+        RunWithMainForm(main, TIdleEvent(&watch, &Watch::Idle));
         EXPECT_LE(watch.Idles, 2) << signal;
         const bool asked = seen && signal != SIGINT;
         const std::vector<std::string> want = !asked ? std::vector<std::string>{"close"}
                                               : refuse ? std::vector<std::string>{"query"}
                                                        : std::vector<std::string>{"query", "close"};
         EXPECT_EQ(watch.Log, want) << "signal " << signal << (seen ? " on a seen desktop" : " without a display");
-        Application->ResetTerminated();
         // Outside Run the signal has its default action again.
         sys::SignalHandler now = nullptr;
         ASSERT_TRUE(sys::CurrentSignalHandler(signal, now));
@@ -295,18 +301,7 @@ TEST_F(ApplicationTest, ASecondSigtermEndsTheProgramUnderItsOpenQuestion) {
   } watch;
   main.OnCloseQuery = TCloseQueryEvent(&watch, &Watch::Query);
   main.OnClose = TCloseEvent(&watch, &Watch::Close);
-  Application->OnIdle = TIdleEvent(&watch, &Watch::Idle);
-  TWinControl* previous = Application->MainForm();
-  Application->SetMainForm(&main);
-  win::UINT_PTR net = win::SetTimer(nullptr, 0, 5000, [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
-    Application->Terminate();
-  });
-  Application->Run();
-  win::KillTimer(nullptr, net);
-  Application->SetMainForm(previous);
-  Application->OnIdle = nullptr;
-  EXPECT_TRUE(Application->Terminated());
-  Application->ResetTerminated();
+  RunWithMainForm(main, TIdleEvent(&watch, &Watch::Idle));
   const std::string cancel = std::to_string(mrCancel);
   EXPECT_EQ(watch.Log, (std::vector<std::string>{"query", "close", "exit? " + cancel, "save? " + cancel}));
 }

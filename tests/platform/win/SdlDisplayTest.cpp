@@ -108,6 +108,14 @@ class SdlDisplayTest : public UserTest {
     e.button.y = y;
     return e;
   }
+  // A key of the desktop window going down or up.
+  static void PushKey(SDL_Window* w, Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = IdOf(w);
+    e.key.keysym.sym = sym;
+    Push(e);
+  }
   static SDL_Event WindowEvent(SDL_Window* w, SDL_WindowEventID event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -392,13 +400,7 @@ TEST_F(SdlDisplayTest, ChordKeysMakeTheirCharacterOnce) {
   SDL_Window* w = SdlWindowAt(50, 40);
   ASSERT_TRUE(w);
   Reg().only = {WM_CHAR, WM_SYSCHAR};
-  auto key = [&](Uint32 type, SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = IdOf(w);
-    e.key.keysym.sym = sym;
-    Push(e);
-  };
+  auto key = [&](Uint32 type, SDL_Keycode sym) { PushKey(w, type, sym); };
   for (SDL_Keycode modifier : {SDLK_LALT, SDLK_LCTRL}) {
     Taken();
     key(SDL_KEYDOWN, modifier);
@@ -432,13 +434,7 @@ TEST_F(SdlDisplayTest, AModifierHeldWhenAWindowTakesTheFocusIsNoPressThere) {
   ASSERT_TRUE(w);
   Reg().only = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCOMMAND};
   Reg().handlers[{"main", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
-  auto key = [&](Uint32 type, SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = IdOf(w);
-    e.key.keysym.sym = sym;
-    Push(e);
-  };
+  auto key = [&](Uint32 type, SDL_Keycode sym) { PushKey(w, type, sym); };
   ScopeExit modifiersUp([] { SDL_SetModState(KMOD_NONE); });
   for (SDL_Keycode held : {SDLK_LALT, SDLK_LCTRL}) {
     Taken();
