@@ -30,7 +30,24 @@ start_simulator() {
   [ -n "$slave" ] || { cat "$out/radio.err"; fail "the simulator printed no slave path"; }
   export VXN_COM1=$slave
 }
-stop_simulator() { kill -TERM "$simulator_pid" 2>/dev/null || true; wait "$simulator_pid" 2>/dev/null || true; }
+stop_simulator() {
+  [ -n "${simulator_pid:-}" ] || return 0
+  kill -TERM "$simulator_pid" 2>/dev/null || true
+  wait "$simulator_pid" 2>/dev/null || true
+}
+
+# start_on_main_window [--sigterm]: the program started as smoke_start
+# starts it, ended (and the simulated radio with it) when the drive leaves
+# early; main is its main window once that has the focus (the program
+# gives it the focus itself) and is drawn.
+start_on_main_window() {
+  smoke_start "$@" "$program" "$out"
+  trap 'smoke_finish; stop_simulator' EXIT
+  wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
+  main=$window
+  wait_for 60 focused "$main" || fail "the main window has no focus"
+  wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
+}
 
 # save_as_typed <path>: Ctrl+S on an image without a file of its own, the
 # path typed straight into the save dialog (its name field has the keys)
@@ -45,3 +62,14 @@ save_as_typed() {
   wait_for 60 gone "Save As" || fail "the save dialog stayed open"
 }
 gone() { ! find_window "$1"; }
+
+# open_typed <path>: Ctrl+O, the path typed straight into the open dialog
+# and Return: the main window's name names the file.
+open_typed() {
+  xdotool key ctrl+o
+  wait_for 60 find_window "Open" || fail "Ctrl+O showed no open dialog"
+  take_keys "the open dialog"
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  wait_for 60 find_window "N41/N42 [$1]" || fail "Ctrl+O and the typed path $1 did not open the file"
+}

@@ -21,12 +21,7 @@ rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat
 # The read and write dialogs stay open only with a radio port that opens.
 start_simulator "$simulator" 2400
 
-smoke_start "$program" "$out"
-trap 'smoke_finish; stop_simulator' EXIT
-wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
-main=$window
-wait_for 60 focused "$main" || fail "the main window has no focus"
-wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
+start_on_main_window
 
 # The fresh image saved under a typed path: Ctrl+S saves it from now on
 # without a dialog.

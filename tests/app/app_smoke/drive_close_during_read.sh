@@ -46,12 +46,7 @@ ask_to_close() {
 # The simulator makes up the radio's memory (no file yet) and keeps it there.
 start_simulator "$simulator" 1200
 
-smoke_start "$program" "$out"
-trap 'smoke_finish; stop_simulator' EXIT
-wait_for 20 find_window "N41/N42" || fail "no main window titled N41/N42"
-main=$window
-# The program gives its main window the focus itself.
-wait_for 60 focused "$main" || fail "the main window has no focus"
+start_on_main_window
 wait_for 60 caption_drawn caption-unnamed.png || fail "the caption shows no title"
 
 # Save the fresh image: the path typed at once goes into the name field.

@@ -66,11 +66,7 @@ echo "the simulated radio serves COM1 on $slave"
 
 # SysInfo.Ini beside the program names COM1 and English (index 0).
 grep -qx 'Com=COM1' "$out/prog/SysInfo.Ini" || fail "SysInfo.Ini does not name COM1"
-smoke_start "$program" "$out"
-trap 'smoke_finish; stop_simulator' EXIT
-wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
-main=$window
-wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
+start_on_main_window
 
 # The confirmation box that ends a transfer, answered with Return; prints
 # the time from start to its appearance.

@@ -16,14 +16,6 @@ source "$here/AppSmoke.sh"
 smoke_out=$out
 rm -f "$out"/work.dat
 
-# start_program: the program up, its main window drawn and taking the keys.
-start_program() {
-  smoke_start --sigterm "$program" "$out"
-  wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
-  main=$window
-  wait_for 60 focused "$main" || fail "the main window has no focus"
-  wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
-}
 # edit_channel <frequency>: types a receive frequency into channel 1 of the
 # channel table (the cell at the left of its first row), which makes the
 # image differ from the file.
@@ -45,7 +37,7 @@ ended_after() {
   [ "$status" = 0 ] || fail "the program ended with status $status after $1"
 }
 
-start_program
+start_on_main_window --sigterm
 edit_channel 462.5
 save_as_typed "$out/work.dat"
 wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
@@ -62,13 +54,8 @@ ended_after "a second SIGTERM under the exit question"
 [ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed on the way out after SIGTERM"
 
 # SIGINT on work.dat opened and edited again: no question, the end at once.
-start_program
-xdotool key ctrl+o
-wait_for 60 find_window "Open" || fail "Ctrl+O showed no open dialog"
-take_keys "the open dialog"
-xdotool type --delay 20 "$out/work.dat"
-xdotool key Return
-wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "Ctrl+O and a typed path did not open work.dat"
+start_on_main_window --sigterm
+open_typed "$out/work.dat"
 edit_channel 462.7
 kill -INT "$smoke_pid"
 ended_after "SIGINT"
