@@ -237,7 +237,7 @@ void TFileDialogForm::Accept() {
   // field and taken with Return replaced that file unasked.
   if (Dialog_->IsSaveDialog() && exists) {
     if (MessageBox(p.filename().string() + " already exists.\nDo you want to replace it?", "Confirm Save As",
-                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+                   win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) != win::IDYES)
       return;
   }
   Result_ = p.string();
