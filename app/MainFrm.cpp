@@ -501,10 +501,16 @@ bool TfMainFrm::SaveFile() {
   if (!FileName.empty()) {
     WriteDatFile();
     written = true;
-  } else if (sdSave->Execute()) {
-    FileName = sdSave->FileName();
-    WriteDatFile();
-    written = true;
+  } else {
+    // Mended: an image without a file of its own is proposed under no name
+    // (the dialog opens in the folder of the file chosen last): the dialog
+    // proposed the file saved last, selected, and Return wrote over it.
+    sdSave->SetFileName("");
+    if (sdSave->Execute()) {
+      FileName = sdSave->FileName();
+      WriteDatFile();
+      written = true;
+    }
   }
   UpdateStatusBar();
   return written;

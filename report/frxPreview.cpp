@@ -605,8 +605,7 @@ void TfrxPreview::Unlock() {
   // page 1 whatever is shown, so that moving on after printing or saving
   // goes on from the page the person sees.
   if (PageCount() > 0)
-    PageNo_ = std::max<Integer>(
-        Workspace_->PageList()->FindPage(Workspace_->OffsetY(), false, Zoom_) + 1, 1);
+    PageNo_ = std::max<Integer>(Workspace_->PageInView() + 1, 1);
   else
     PageNo_ = 1;
   UpdateZoom();

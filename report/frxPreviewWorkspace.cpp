@@ -392,7 +392,29 @@ void TfrxPreviewWorkspace::VertScrolled() {
 
 void TfrxPreviewWorkspace::ShowPageOfPosition() {
   auto following = SetForScope(FollowingScroll_, true);
-  Preview_->SetPageNo(PageList_->FindPage(OffsetY_, false, Preview_->Zoom()) + 1);
+  Preview_->SetPageNo(PageInView() + 1);
+}
+
+// The last sheet whose top lies less than a fifth of its height below the
+// view's top; above the first sheet, the first one.
+// Mended: when that sheet is cut off at the view's top and a later one lies
+// wholly in view, the first such one is the page in view. At the end of the
+// desk the last sheets cannot be scrolled up to the view's top, so where a
+// sheet is shorter than the view the page number stayed on the sheet before
+// while the last one was shown whole.
+Integer TfrxPreviewWorkspace::PageInView() const {
+  const Integer count = PageList_->Count();
+  if (count == 0) return -1;
+  const double zoom = Preview_->Zoom();
+  const Integer found = std::max<Integer>(PageList_->FindPage(OffsetY_, false, zoom), 0);
+  const Integer width = ClientWidth(), bottom = OffsetY_ + ClientHeight();
+  if (PageList_->GetPageBounds(found, width, zoom).Top >= OffsetY_) return found;
+  for (Integer i = found + 1; i < count; ++i) {
+    const TRect r = PageList_->GetPageBounds(i, width, zoom);
+    if (r.Top >= bottom) break;
+    if (r.Top >= OffsetY_ && r.Bottom <= bottom) return i;
+  }
+  return found;
 }
 
 Integer TfrxPreviewWorkspace::SheetAt(Integer X, Integer Y, TRect& Bounds) const {

@@ -149,6 +149,8 @@ class TfrxPreviewWorkspace : public TfrxScrollWin {
   // Sets the current page from the scroll position without scrolling back
   // to that page's top.
   void ShowPageOfPosition();
+  // The sheet the view shows as its page (0-based; -1 without sheets).
+  Integer PageInView() const;
 
  protected:
   void Paint() override;

@@ -3,9 +3,11 @@
 #include "platform/forms/Forms.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Input.h"
+#include "platform/win/WinSpool.h"
 #include "report/frxForms.h"
 #include "report/frxPrinter.h"
 #include "report/frxRes.h"
+#include "report/frxUtils.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TfrxPrintDialog, TForm)
 VXN_PUBLISH(TfrxPrintDialog) {
@@ -134,7 +136,9 @@ void TfrxPrintDialog::PrintersCBDrawItem(TWinControl*, Integer Index, TRect ARec
 }
 
 void TfrxPrintDialog::PropButtonClick(TObject*) {
-  if (TfrxCustomPrinter* printer = frxPrinterList()->CurrentPrinter()) printer->ShowProperties();
+  // A printer whose properties cannot be read says why, as printing on it does.
+  TfrxCustomPrinter* printer = frxPrinterList()->CurrentPrinter();
+  if (printer && !printer->ShowProperties()) ErrorBox(win::GetLastPrintErrorText());
 }
 
 void TfrxPrintDialog::PageNumbersEEnter(TObject*) { PageNumbersRB->SetChecked(true); }

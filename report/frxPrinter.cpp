@@ -366,20 +366,24 @@ void TfrxCustomPrinter::ForgetChoices() {
   ChosenOrientation = -1;
 }
 
-void TfrxPrinter::ShowProperties() {
+bool TfrxPrinter::ShowProperties() {
+  // Mended: a printer whose properties cannot be read answers so, with the
+  // print system's reason, instead of nothing happening.
   Initialise();
-  if (!DevMode_) return;
+  if (!DevMode_) return false;
   HWND owner = Screen && Screen->ActiveForm() ? Screen->ActiveForm()->Handle() : nullptr;
   const short paperShown = DevMode_->dmPaperSize, orientationShown = DevMode_->dmOrientation;
   LONG answer = DocumentProperties(owner, Handle, PrinterName().c_str(), DevMode_, DevMode_,
                                    DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
-  if (answer != IDOK) return;
+  if (answer < 0) return false;
+  if (answer != IDOK) return true;
   Bin = DevMode_->dmDefaultSource;
   // What the user changed is the job's; what was left as shown stays each page's.
   if (DevMode_->dmPaperSize != paperShown && DevMode_->dmPaperSize != kCustomPaperIndex)
     ChosenPaper = DevMode_->dmPaperSize;
   if (DevMode_->dmOrientation != orientationShown) ChosenOrientation = DevMode_->dmOrientation;
   RecreateDC();
+  return true;
 }
 
 // Printer list -------------------------------------------------------------------------

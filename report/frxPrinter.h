@@ -103,7 +103,9 @@ class TfrxCustomPrinter : public TObject {
   // 3 horizontal, 4 simplex.
   virtual void SetPrintPaper(Integer APaper, bool ALandscape, Extended AWidth, Extended AHeight, Integer ABin,
                              Integer ADuplex) = 0;
-  virtual void ShowProperties() = 0;
+  // The printer's own properties dialog; false when they could not be read
+  // or shown, with the reason in the last print error (win::GetLastPrintErrorText).
+  virtual bool ShowProperties() = 0;
 
   // The index in Papers of the code; -1 when absent.
   Integer PaperIndexOfCode(Integer ACode) const;
@@ -142,7 +144,7 @@ class TfrxVirtualPrinter : public TfrxCustomPrinter {
   void SetViewPaper(Integer APaper, Extended AWidth, Extended AHeight, bool ALandscape) override;
   void SetPrintPaper(Integer APaper, bool ALandscape, Extended AWidth, Extended AHeight, Integer ABin,
                      Integer ADuplex) override;
-  void ShowProperties() override {}
+  bool ShowProperties() override { return true; }
 };
 
 // A printer of the system, driven through its device mode and a device
@@ -170,7 +172,7 @@ class TfrxPrinter : public TfrxCustomPrinter {
   void SetViewPaper(Integer APaper, Extended AWidth, Extended AHeight, bool ALandscape) override;
   void SetPrintPaper(Integer APaper, bool ALandscape, Extended AWidth, Extended AHeight, Integer ABin,
                      Integer ADuplex) override;
-  void ShowProperties() override;
+  bool ShowProperties() override;
 
   // DPI, paper size and margins from the device context; raises
   // "Printer selected is not valid" for a resolution of 0.

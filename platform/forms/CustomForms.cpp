@@ -547,6 +547,14 @@ void TForm::Close() {
     return;
   }
   if (!CloseQuery()) return;
+  CloseUnasked();
+}
+
+void TForm::CloseUnasked() {
+  if (Modal_) {
+    ModalResult_ = mrCancel;
+    return;
+  }
   // A closed MDI child is minimised unless OnClose says otherwise.
   TCloseAction action = FormStyle_ != fsMDIChild ? caHide : BorderIcons_.Contains(biMinimize) ? caMinimize : caNone;
   DoClose(action);
@@ -601,7 +609,15 @@ TModalResult TForm::ShowModal() {
   Show();
   while (true) {
     Application->HandleMessage();
-    if (Application->Terminated()) ModalResult_ = mrCancel;
+    if (Application->Terminated()) {
+      // Mended: the program ending closes the form without asking it: a form
+      // that would rather stay (a question nobody can answer, a preview still
+      // preparing) held the end for ever.
+      ModalResult_ = mrCancel;
+      TCloseAction action = caHide;
+      DoClose(action);
+      break;
+    }
     if (ModalResult_ == mrNone) continue;
     // Asked to close: the form may still refuse.
     TCloseAction action = caHide;

@@ -119,6 +119,9 @@ class TForm : public TCustomForm {
   void Hide();
   // Asks OnCloseQuery, then OnClose for what to do (hide by default).
   void Close();
+  // Closes as Close does without asking OnCloseQuery: for an end that no
+  // person can answer for (the program ended by its terminal).
+  void CloseUnasked();
   virtual bool CloseQuery();
   // Disables the other windows of the application, runs messages until
   // ModalResult is set and the form agrees to close, and returns it.

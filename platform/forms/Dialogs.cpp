@@ -232,9 +232,12 @@ void TFileDialogForm::Accept() {
                TMsgDlgButtons{mbOK});
     return;
   }
-  if (Dialog_->IsSaveDialog() && options.Contains(ofOverwritePrompt) && exists) {
-    if (MessageDlg(p.filename().string() + " already exists.\nDo you want to replace it?", mtWarning,
-                   TMsgDlgButtons{mbYes, mbNo}) != mrYes)
+  // Mended: a save dialog asks before it replaces a file, whatever its
+  // options say, and No is the answer Return gives: a name proposed in the
+  // field and taken with Return replaced that file unasked.
+  if (Dialog_->IsSaveDialog() && exists) {
+    if (MessageBox(p.filename().string() + " already exists.\nDo you want to replace it?", "Confirm Save As",
+                   win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) != win::IDYES)
       return;
   }
   Result_ = p.string();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <unordered_map>
 
@@ -14,6 +15,7 @@
 #include "platform/rtl/FormFiles.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/win/Display.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiFonts.h"
 #include "platform/win/GdiText.h"
@@ -322,12 +324,32 @@ void TApplication::WndProc(TMessage& Message) {
     case WM_CLOSE:
       if (MainForm_) MainForm_->Perform(WM_CLOSE, 0, 0);
       return;
-    case kTerminationSignalMessage:
-      // The close queries and OnClose run (a serial port is let go); the
-      // loop ends even when the form would rather stay.
-      if (MainForm_) MainForm_->Perform(WM_CLOSE, 0, 0);
+    case kTerminationSignalMessage: {
+      // SIGTERM and SIGHUP close the main form as a person closes it, its
+      // close queries asking their questions, where a person sees them; the
+      // loop ends even when the form would rather stay. SIGINT (Ctrl+C at
+      // the terminal), a signal after the first, and any signal without a
+      // display end the program at once: its windows close unasked (OnClose
+      // still runs: a serial port is let go), and every question still open
+      // or yet to come is left unanswered (Cancel, else No), so nothing is
+      // saved that nobody chose to save.
+      // Mended: the end waited on an exit question nobody could see or answer.
+      const bool ask = static_cast<int>(Message.WParam) != SIGINT && !SignalledToEnd_ &&
+                       CurrentDisplay().SeenByAPerson();
+      SignalledToEnd_ = true;
+      if (ask) {
+        if (MainForm_) MainForm_->Perform(WM_CLOSE, 0, 0);
+        Terminate();
+        return;
+      }
       Terminate();
+      if (auto* form = dynamic_cast<TForm*>(MainForm_)) {
+        form->CloseUnasked();
+      } else if (MainForm_) {
+        MainForm_->Perform(WM_CLOSE, 0, 0);
+      }
       return;
+    }
     case kRunStepMessage: {
       if (Steps_.empty()) return;
       std::function<void()> step = std::move(Steps_.front());
@@ -504,6 +526,7 @@ void TApplication::HandleMessage() {
 
 void TApplication::Run() {
   Running_ = true;
+  SignalledToEnd_ = false;
   Handle();
   // Asked to end by the session, a terminal or kill: the program closes as
   // when the user closes the main form.

@@ -163,6 +163,7 @@ class TApplication : public TComponent {
   std::unique_ptr<TIcon> Icon_;
   TWinControl* MainForm_ = nullptr;
   bool Terminated_ = false;
+  bool SignalledToEnd_ = false;  // a termination signal came in this run
   bool Running_ = false;
   std::vector<TWindowHook> Hooks_;
   std::deque<std::function<void()>> Steps_;

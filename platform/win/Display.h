@@ -16,6 +16,9 @@ class DisplayBackend {
  public:
   virtual ~DisplayBackend() = default;
   virtual const char* Name() const = 0;
+  // Whether a person sees the windows (a desktop shows them), so that a
+  // question put in one can be answered.
+  virtual bool SeenByAPerson() const { return false; }
   // A top-level window appeared, moved, changed size, visibility or stacking.
   virtual void TopLevelChanged(HWND hwnd) { (void)hwnd; }
   virtual void TopLevelDestroyed(HWND hwnd) { (void)hwnd; }

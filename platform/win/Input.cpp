@@ -43,6 +43,7 @@ struct QueuedInput {
   DWORD time = 0;
   bool cooked = false;    // msg is made
   bool cooking = false;
+  bool silent = false;    // keys: the key state changes, no window gets a message
   MSG msg;
 };
 
@@ -584,6 +585,7 @@ void KeyEvent(UINT vk, bool down, char32_t packet) {
 // Keys go to the focus as it is when they are taken, else to the active
 // window as system keys.
 bool CookKey(QueuedInput& q) {
+  if (q.silent) return false;  // dropped: only the key state moves, in its turn
   InputState& s = State();
   HWND target = s.focus && IsWindow(s.focus) ? s.focus : (s.active && IsWindow(s.active) ? s.active : nullptr);
   if (!target || DisabledOnTheWay(target)) return false;
@@ -1211,6 +1213,18 @@ void InjectMouseWheel(int delta, POINT screen) {
 }
 
 void InjectKey(UINT vk, bool down) { KeyEvent(vk, down, 0); }
+
+void InjectHeldKey(UINT vk) {
+  vk &= 0xFF;
+  InputState& s = State();
+  SetKeyWithSides(s.asyncKeys, vk, true);
+  QueuedInput q;
+  q.kind = InputKind::Key;
+  q.code = vk;
+  q.down = true;
+  q.silent = true;
+  Enqueue(q);
+}
 
 void InjectCharacter(char32_t codePoint) {
   KeyEvent(VK_PACKET, true, codePoint);

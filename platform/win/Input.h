@@ -272,6 +272,12 @@ void InjectMouseMove(POINT screen);
 void InjectMouseButton(UINT button, bool down, POINT screen);
 void InjectMouseWheel(int delta, POINT screen);
 void InjectKey(UINT vk, bool down);
+// A key found held down when a window of the program takes the desktop's
+// focus (pressed while the focus was elsewhere): the key state has it down
+// from its turn in the queue on, and no window gets a press for it. A press
+// nobody made here must not count as one: Alt released after it would
+// select the menu bar.
+void InjectHeldKey(UINT vk);
 // One typed character without a key of its own (VK_PACKET down and up).
 void InjectCharacter(char32_t codePoint);
 

@@ -534,6 +534,7 @@ void SystemMenuHook(HWND hwnd, POINT screen) {
 struct AltWatch {
   HHOOK hook = nullptr;
   bool alone = false;          // Alt is down and nothing else went down since
+  HWND pressedIn = nullptr;    // the top-level window that took Alt's press
   bool releasedAlone = false;  // the message just taken is such an Alt's release
 };
 thread_local AltWatch t_alt;
@@ -547,16 +548,21 @@ LRESULT WatchAlt(int code, WPARAM wParam, LPARAM lParam) {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:
         // Alt inside the menu loop closes the menu; its release opens nothing.
-        if (!alt)
+        if (!alt) {
           t_alt.alone = false;
-        else if (!(static_cast<uint64_t>(m.lParam) & (1u << 30)))
+        } else if (!(static_cast<uint64_t>(m.lParam) & (1u << 30))) {
           t_alt.alone = !Tracking();
+          t_alt.pressedIn = GetAncestor(m.hwnd, GA_ROOT);
+        }
         break;
       case WM_KEYUP:
       case WM_SYSKEYUP:
+        // Mended: a release whose press went to another window (a dialog
+        // that Alt+letter closed) is no Alt pressed alone here.
         if (alt) {
-          t_alt.releasedAlone = t_alt.alone && !Tracking();
+          t_alt.releasedAlone = t_alt.alone && !Tracking() && GetAncestor(m.hwnd, GA_ROOT) == t_alt.pressedIn;
           t_alt.alone = false;
+          t_alt.pressedIn = nullptr;
         }
         break;
       case WM_LBUTTONDOWN:

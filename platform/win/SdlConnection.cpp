@@ -222,4 +222,17 @@ bool ExposedArea(const void* sdlEvent, unsigned long* window, SDL_Rect* area, un
 #endif
 }
 
+NativeEventKind NativeEventKindOf(const void* sdlEvent) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const auto* e = static_cast<const SDL_Event*>(sdlEvent);
+  if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11)
+    return NativeEventKind::Unknown;
+  const int type = e->syswm.msg->msg.x11.event.type;
+  return type == KeyPress || type == KeyRelease ? NativeEventKind::Key : NativeEventKind::Other;
+#else
+  (void)sdlEvent;
+  return NativeEventKind::Unknown;
+#endif
+}
+
 }  // namespace win

@@ -68,4 +68,11 @@ void EndProgramWhenDisplayIsLost();
 // request of a present that covered the whole window is already repaired.
 bool ExposedArea(const void* sdlEvent, unsigned long* window, SDL_Rect* area, unsigned long* lastRequest);
 
+// What a display system's own event (an SDL_SYSWMEVENT) is, as far as the
+// keys are concerned: a key going down or up, or something else (a change
+// of focus, a keyboard-state notice); Unknown when it is not an event of a
+// display these calls know.
+enum class NativeEventKind { Unknown, Key, Other };
+NativeEventKind NativeEventKindOf(const void* sdlEvent);
+
 }  // namespace win

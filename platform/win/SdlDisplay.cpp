@@ -189,6 +189,7 @@ class SdlDisplay : public DisplayBackend {
   }
 
   const char* Name() const override { return "sdl"; }
+  bool SeenByAPerson() const override { return true; }
 
   void TopLevelChanged(HWND hwnd) override {
     if (applyingDesktopChange_ == hwnd) return;
@@ -483,6 +484,10 @@ class SdlDisplay : public DisplayBackend {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         UINT vk = VirtualKeyFromSdl(e.key.keysym.sym);
+        if (e.type == SDL_KEYDOWN && HeldNotPressed(vk, e.key.repeat != 0)) {
+          InjectHeldKey(vk);
+          break;
+        }
         if (e.type == SDL_KEYDOWN) {
           textFromKey_ = vk && KeyMakesText(vk);
           // With Ctrl or Alt held the key makes its own (system) character
@@ -502,6 +507,7 @@ class SdlDisplay : public DisplayBackend {
         HandleWindowEvent(e.window);
         break;
       case SDL_SYSWMEVENT:
+        lastNative_ = NativeEventKindOf(&e);
         NativeExposure(e);
         break;
       case SDL_CLIPBOARDUPDATE:  // fetched when the program asks
@@ -623,7 +629,27 @@ class SdlDisplay : public DisplayBackend {
     }
   }
 
-  // Keys let go of while another program had the focus would stay down.
+  // Whether SDL's word that a modifier went down is its report of a key
+  // already held (pressed while another window had the focus), not a press:
+  // SDL makes such reports when one of our windows takes the focus, after
+  // the display system's notice of the focus instead of a key event of its
+  // own; and a modifier the key state already holds cannot go down again
+  // without going up first (a held key's repeats say so).
+  // Mended: a dialog that closes (or opens) while its Alt or Ctrl is still
+  // held gave the window taking the focus a press of it that nobody made;
+  // Alt's release then selected its menu bar, and the next keys went there.
+  bool HeldNotPressed(UINT vk, bool repeat) const {
+    if (repeat || !IsSideModifier(vk)) return false;
+    return lastNative_ == NativeEventKind::Other || GetAsyncKeyState(static_cast<int>(vk)) < 0;
+  }
+
+  static bool IsSideModifier(UINT vk) {
+    return vk == VK_LSHIFT || vk == VK_RSHIFT || vk == VK_LCONTROL || vk == VK_RCONTROL || vk == VK_LMENU ||
+           vk == VK_RMENU;
+  }
+
+  // Keys let go of while another program had the focus would stay down;
+  // those held when the focus comes are held, not pressed here.
   void SyncModifiers() {
     SDL_Keymod mod = SDL_GetModState();
     const struct {
@@ -634,7 +660,11 @@ class SdlDisplay : public DisplayBackend {
     for (const auto& side : sides) {
       bool layerDown = GetAsyncKeyState(static_cast<int>(side.vk)) < 0;
       bool down = (mod & side.mask) != 0;
-      if (layerDown != down) InjectKey(side.vk, down);
+      if (layerDown == down) continue;
+      if (down)
+        InjectHeldKey(side.vk);
+      else
+        InjectKey(side.vk, false);
     }
   }
 
@@ -765,6 +795,7 @@ class SdlDisplay : public DisplayBackend {
   bool focusLost_ = false;
   bool textFromKey_ = false;
   bool chordKey_ = false;
+  NativeEventKind lastNative_ = NativeEventKind::Unknown;  // the display system's event taken last
   int connectionFd_ = -1;  // the display connection, once a window shows which
   bool pumping_ = false;
 };
@@ -813,23 +844,31 @@ std::unique_ptr<DisplayBackend> OpenSdlDisplay(std::string* error) {
   // SIGINT and SIGTERM are the program's own to handle (they close it
   // cleanly); SDL would turn them into a quit event nobody reads.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool hasX = x && *x, hasWayland = wayland && *wayland;
+  // Only the kind of display the environment names is tried: trying the
+  // others when it does not answer says only why those failed.
+  const char* only = asked && *asked ? nullptr : hasX && !hasWayland ? "x11" : hasWayland && !hasX ? "wayland" : nullptr;
+  if (only)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, only);
+  else
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  const std::string unanswered = std::string("no display server answered (DISPLAY \"") + (x ? x : "") +
+                                 "\", WAYLAND_DISPLAY \"" + (wayland ? wayland : "") + "\")";
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = SDL_GetError();
+    if (error) *error = asked && *asked ? std::string(SDL_GetError()) : unanswered;
     return nullptr;
   }
   // Mended: when no display server answers, SDL goes on to drivers that draw
   // nowhere, and the program ran with no window anyone could see. Those
   // drivers are taken only when asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
       !(asked && *asked)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (error)
-      *error = std::string("no display server answered (DISPLAY \"") + (x ? x : "") + "\", WAYLAND_DISPLAY \"" +
-               (wayland ? wayland : "") + "\")";
+    if (error) *error = unanswered;
     return nullptr;
   }
   float dpi = 0;
@@ -848,18 +887,21 @@ const char* InstallDisplayForEnvironment() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   bool present = (x && *x) || (wayland && *wayland);
   const char* forced = std::getenv("VXN_DISPLAY");
+  // Mended: without a display it could open, and without headless asked
+  // for, the program ran with windows nobody could see (or answer), and
+  // said nothing; now it says so and does not start.
+  const bool headlessAsked = forced && *forced;
   if (ChooseDisplayKind(forced, present) == DisplayKind::Headless) {
+    if (!headlessAsked)
+      throw Exception("cannot open display: no display is named (DISPLAY and WAYLAND_DISPLAY are not set); "
+                      "VXN_DISPLAY=headless runs without one");
     InstallDisplay(nullptr);
     return CurrentDisplay().Name();
   }
   std::string error;
   std::unique_ptr<DisplayBackend> sdl = OpenSdlDisplay(&error);
-  if (!sdl) {
-    if (forced && *forced) throw Exception("cannot open the SDL display: " + error);
-    InstallDisplay(nullptr);
-  } else {
-    InstallDisplay(std::move(sdl));
-  }
+  if (!sdl) throw Exception("cannot open display: " + error);
+  InstallDisplay(std::move(sdl));
   return CurrentDisplay().Name();
 }
 

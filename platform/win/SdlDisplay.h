@@ -32,8 +32,9 @@ DisplayKind ChooseDisplayKind(const char* forced, bool displayPresent);
 std::unique_ptr<DisplayBackend> OpenSdlDisplay(std::string* error);
 
 // Installs the backend the environment asks for and answers its name; the
-// program calls it once at start-up. A forced "sdl" that cannot open raises
-// Exception; an unforced choice falls back to headless.
+// program calls it once at start-up. Headless only when VXN_DISPLAY asks for
+// it: a display that cannot open, or none named, raises Exception ("cannot
+// open display: ..."), since windows nobody sees could not be used.
 const char* InstallDisplayForEnvironment();
 
 // The virtual key of an SDL key code; 0 for keys the layer does not know.

@@ -175,6 +175,44 @@ TEST(frxPreviewFormTest, TheZoomBoxTakesWhatIsTypedWithinItsLimits) {
   EXPECT_EQ(form->Preview()->ZoomMode(), zmWholePage);
 }
 
+// The page box follows the page in view as the wheel scrolls. At a zoom
+// that makes a sheet two thirds of the desk's view, the last sheet, wholly
+// in view at the end of the desk, never reaches the view's top: it is the
+// page in view all the same.
+TEST(frxPreviewFormTest, ThePageBoxFollowsThePageInViewToTheEndOfTheDesk) {
+  PreviewHooksScope hooks;
+  TPagedTestReport r(2);
+  UseProgramButtons(r.Report());
+  PreviewWindowScope window(r.Report());
+  TfrxPreviewForm* form = window.Form();
+  ASSERT_TRUE(r.Prepare());
+  TfrxPreviewWorkspace* desk = form->Preview()->Workspace();
+  const Integer sheetHeight = desk->PageList()->Items(0)->Height;  // at 100 %
+  const Integer percent = static_cast<Integer>(100.0 * desk->ClientHeight() / 1.5 / sheetHeight);
+  Click(form->ZoomCB);
+  Press(win::VK_HOME);
+  win::InjectKeyPress(win::VK_END, true);
+  win::InjectText(std::to_string(percent));
+  Press(win::VK_RETURN);
+  ASSERT_DOUBLE_EQ(form->Preview()->Zoom(), percent / 100.0);
+  // The wheel over the desk, notch by notch, until the desk moves no more.
+  auto wheelUntilStill = [&](int delta) {
+    for (int notch = 0; notch < 200; ++notch) {
+      const Integer before = desk->VertPosition();
+      win::InjectMouseWheel(delta, Middle(desk));
+      Application->ProcessMessages();
+      if (desk->VertPosition() == before) return;
+    }
+  };
+  wheelUntilStill(-120);
+  EXPECT_GT(desk->VertPosition(), 0);
+  EXPECT_EQ(form->PageE->GetText(), "2");
+  EXPECT_EQ(PageText(form), "页 2 / 2");
+  wheelUntilStill(120);
+  EXPECT_EQ(desk->VertPosition(), 0);
+  EXPECT_EQ(form->PageE->GetText(), "1");
+}
+
 TEST(frxPreviewFormTest, WhilePreparingCloseCancelsAndTheWindowStaysOpen) {
   PreviewHooksScope hooks;
   Integer printDialogs = 0;

@@ -431,6 +431,35 @@ TEST_F(frxPrintPagesTest, ThePdfPrinterAsksWhereItsPrintoutGoes) {
   EXPECT_FALSE(frxPrinterList()->CurrentPrinter()->Printing);
 }
 
+// The print dialog's Properties button on a queue whose capabilities the
+// print system cannot give: a click on it shows the reason, as printing
+// there does, and the dialog stays to be cancelled.
+TEST_F(frxPrintPagesTest, PropertiesOfAQueueThatCannotBeReadSayWhy) {
+  auto* fake = new FakePrintSystem;
+  win::SetPrintSystem(std::unique_ptr<FakePrintSystem>(fake));
+  fake->destinations.push_back({"Ghost", "", true});
+  frxPrinterList()->FillPrinters();
+  PrintedReport r;
+  r.Prepare(1);
+  r.report.PrintOptions()->ShowDialog = true;
+  dialog = [&](TForm* Form) -> TModalResult {
+    auto* d = dynamic_cast<TfrxPrintDialog*>(Form);
+    if (!d) return mrCancel;
+    // Once the dialog is up: a click on the button, then Escape.
+    Application->PostStep([d] {
+      win::RECT b;
+      win::GetWindowRect(d->PropButton->Handle(), &b);
+      win::InjectClick({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+      win::InjectKeyPress(win::VK_ESCAPE);
+    });
+    return d->ShowModal();
+  };
+  EXPECT_FALSE(r.report.PrintPrepared());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "The printer or class does not exist.");
+  EXPECT_TRUE(fake->jobs.empty());
+}
+
 // The print dialog's Properties button opens the printer's properties over
 // what the queue offers; OK makes the choices the job's, Cancel changes
 // nothing.

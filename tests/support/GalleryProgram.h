@@ -15,6 +15,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/PngImage.h"
 #include "platform/forms/Timer.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Display.h"
 #include "platform/win/GdiSurface.h"
 #include "platform/win/Input.h"
@@ -34,8 +35,13 @@ inline int ParseGalleryArgs(int argc, char** argv, const char* Program, GalleryA
   }
   Args.Dir = argv[1];
   Args.Show = argc > 2 && std::string(argv[2]) == "--show";
-  if (Args.Show && std::string(win::InstallDisplayForEnvironment()) != "sdl") {
-    std::fprintf(stderr, "--show needs the desktop backend\n");
+  try {
+    if (Args.Show && std::string(win::InstallDisplayForEnvironment()) != "sdl") {
+      std::fprintf(stderr, "--show needs the desktop backend\n");
+      return 1;
+    }
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "--show needs the desktop backend: %s\n", e.Message.c_str());
     return 1;
   }
   return 0;

@@ -23,16 +23,20 @@ wait_for 60 main_maximised || fail "the main window is not maximised: width $wid
 # The menu bar, the tool bar, the tree and the status bar are drawn: the
 # main window's picture is not one colour in each of the bands they hold.
 # The picture is taken again until they are (the first paint may still be
-# on its way); missing names what the last picture lacked.
+# on its way); missing names what the last picture lacked. It is the
+# reference for the model and band panels of the status bar below, so those
+# must show their text in it, not merely the rest of the bar.
 distinct() {  # distinct colours of main.png in the rectangle x y w h
   convert "$out/main.png" -crop "$3x$4+$1+$2" +repage -unique-colors -format "%w" info:
 }
+panels=(372 752 236 12)  # x y w h of the model and band panels
 main_drawn() {
   smoke_shot main.png
   missing=""
   [ "$(distinct 0 30 400 40)" -gt 2 ] || missing+=" the menu and tool bar at the top;"
   [ "$(distinct 0 120 180 200)" -gt 2 ] || missing+=" the tree at the left;"
   [ "$(distinct 0 740 600 28)" -gt 2 ] || missing+=" the status bar at the bottom;"
+  [ "$(distinct "${panels[@]}")" -gt 2 ] || missing+=" the model and band panels' text;"
   [ -z "$missing" ]
 }
 wait_for 60 main_drawn || fail "the main window lacks:$missing"
@@ -68,8 +72,10 @@ wait_for 60 gone "Model Information" || fail "Alt+C did not close the model dial
 wait_area_change 60 model-area.png "$model_X" "$model_Y" "$model_WIDTH" "$model_HEIGHT" ||
   fail "the place of the model dialog was not repainted after it closed"
 smoke_shot after-model.png
-[ "$(convert "$out/main.png" "$out/after-model.png" -crop 236x12+372+752 +repage -compose difference \
-      -composite -format "%[fx:maxima]" info:)" = 0 ] || fail "the model or band panel changed"
+crop="${panels[2]}x${panels[3]}+${panels[0]}+${panels[1]}"
+[ "$(convert "$out/main.png" "$out/after-model.png" -crop "$crop" +repage -compose difference \
+      -composite -format "%[fx:maxima]" info:)" = 0 ] ||
+  fail "the model or band panel changed (before: $(convert "$out/main.png" -crop "$crop" +repage -unique-colors -format "%w" info:) colours, after: $(convert "$out/after-model.png" -crop "$crop" +repage -unique-colors -format "%w" info:) colours; main.png and after-model.png kept)"
 
 # Help > About (the menu's last entry), closed by a click on its background.
 about_window() {  # sets about to the shown window titled like the main window that is not it

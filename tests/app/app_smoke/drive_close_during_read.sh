@@ -20,10 +20,11 @@ out=$2
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
 close_request=${CLOSE_REQUEST:?the close request program}
 
-source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../support/XSmoke.sh"
+source "$here/AppSmoke.sh"
 smoke_out=$out
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat
-gone() { ! find_window "$1"; }
 # caption_band <file>: the main window's own caption, without its buttons.
 caption_band() {
   eval "$(xdotool getwindowgeometry --shell "$main")"
@@ -43,31 +44,13 @@ ask_to_close() {
 }
 
 # The simulator makes up the radio's memory (no file yet) and keeps it there.
-coproc simulator_proc { exec "$simulator" N41A 0xF4 "$out/radio.mem" 1200 none "$out/radio.log" 2>"$out/radio.err"; }
-simulator_pid=$simulator_proc_PID
-stop_simulator() { kill -TERM "$simulator_pid" 2>/dev/null || true; wait "$simulator_pid" 2>/dev/null || true; }
-trap stop_simulator EXIT
-slave=""
-read -r -t 10 slave <&"${simulator_proc[0]}" || true
-[ -n "$slave" ] || { cat "$out/radio.err"; fail "the simulator printed no slave path"; }
-export VXN_COM1=$slave
+start_simulator "$simulator" 1200
 
-smoke_start "$program" "$out"
-trap 'smoke_finish; stop_simulator' EXIT
-wait_for 20 find_window "N41/N42" || fail "no main window titled N41/N42"
-main=$window
-# The program gives its main window the focus itself.
-wait_for 60 focused "$main" || fail "the main window has no focus"
+start_on_main_window
 wait_for 60 caption_drawn caption-unnamed.png || fail "the caption shows no title"
 
 # Save the fresh image: the path typed at once goes into the name field.
-xdotool key ctrl+s
-wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
-take_keys "the save dialog"
-xdotool type --delay 20 "$out/work.dat"
-xdotool key Return
-wait_for 60 test -s "$out/work.dat" || fail "the path typed into the save dialog saved no file"
-wait_for 60 gone "Save As" || fail "the save dialog stayed open"
+save_as_typed "$out/work.dat"
 wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
 caption_renamed() { caption_band caption-named.png && ! same_pictures caption-unnamed.png caption-named.png; }
 wait_for 60 caption_renamed || fail "the caption still shows the title without the file's name"

@@ -5,20 +5,38 @@
 # ways at 2400 baud, a memory file of its own) serves COM1 on a
 # pseudo-terminal. The program reads it (Ctrl+R, Alt+O, the completion box),
 # the image is saved under a typed name (Ctrl+S) and written back (Ctrl+W,
-# Alt+O, the completion box, Alt+C), saved again and the program closed with
-# Alt+F4. The saved file is checked against the radio's memory after the
-# read, the radio's memory against the file after the write; both transfer
-# times are printed against their wire bounds.
+# Alt+O, the completion box, Alt+C) and saved again. A second read leaves
+# the image without a file of its own: leaving then asks to save it, and
+# the save dialog neither proposes saved.dat nor replaces it unasked. The
+# program is closed with Alt+F4. The saved file is checked against the
+# radio's memory after the read, the radio's memory against the file after
+# the write; both transfer times are printed against their wire bounds. A
+# failure says what the program and the radio showed.
 set -euo pipefail
 program=$1
 out=$2
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
 
-source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../support/XSmoke.sh"
+source "$here/AppSmoke.sh"
 smoke_out=$out
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/saved.dat "$out"/started
-gone() { ! find_window "$1"; }
 seconds() { date +%s.%N; }
+# seen: what the program and the radio show now, for a failure message: the
+# titles of the program's shown windows, what the radio heard and said, and
+# the saved file's state.
+seen() {
+  local w titles=""
+  for w in $(xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null); do
+    titles+=" \"$(xdotool getwindowname "$w" 2>/dev/null)\""
+  done
+  printf 'windows shown:%s; the radio heard %s bytes and sent %s' "${titles:- none}" \
+    "$(grep -c ' pc ' "$out/radio.log" 2>/dev/null || echo 0)" "$(grep -c ' radio ' "$out/radio.log" 2>/dev/null || echo 0)"
+  if [ -e "$out/saved.dat" ]; then
+    printf '; saved.dat: %s bytes, written %s' "$(stat -c %s "$out/saved.dat")" "$(stat -c %y "$out/saved.dat")"
+  fi
+}
 
 # The radio's memory, 448 bytes from radio 0x000: channel 1 on 462.5625 MHz
 # without tones, channel 2 on 467.7125 MHz with 88.5 Hz both ways, the other
@@ -43,40 +61,29 @@ escapes=""
 for ((a = 0; a < 448; a++)); do radio_byte "$a"; escapes+="\\x$byte"; done
 printf '%b' "$escapes" >"$out/radio.mem"
 
-coproc simulator_proc { exec "$simulator" N41A 0xF4 "$out/radio.mem" 2400 none "$out/radio.log" 2>"$out/radio.err"; }
-simulator_pid=$simulator_proc_PID
-stop_simulator() { kill -TERM "$simulator_pid" 2>/dev/null || true; wait "$simulator_pid" 2>/dev/null || true; }
-trap stop_simulator EXIT
-slave=""
-read -r -t 60 slave <&"${simulator_proc[0]}" || true
-[ -n "$slave" ] || { cat "$out/radio.err"; fail "the simulator printed no slave path"; }
-export VXN_COM1=$slave
+start_simulator "$simulator" 2400
 echo "the simulated radio serves COM1 on $slave"
 
 # SysInfo.Ini beside the program names COM1 and English (index 0).
 grep -qx 'Com=COM1' "$out/prog/SysInfo.Ini" || fail "SysInfo.Ini does not name COM1"
-smoke_start "$program" "$out"
-trap 'smoke_finish; stop_simulator' EXIT
-wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
-main=$window
-wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
+start_on_main_window
 
 # The confirmation box that ends a transfer, answered with Return; prints
 # the time from start to its appearance.
 answer_confirmation() {  # <what> <start> <limit in seconds>
-  wait_for "$3" find_window "Confirmation" || fail "the $1 never ended"
+  wait_for "$3" find_window "Confirmation" || fail "the $1 never ended ($(seen))"
   elapsed=$(awk -v now="$(seconds)" -v start="$2" 'BEGIN { printf "%.2f", now - start }')
   local box=$window
   shot_when_drawn "$box" "$1-done.png"
   give_keys "$box" "the box after the $1"
   xdotool key Return
-  wait_for 60 gone "Confirmation" || fail "Return did not answer the box after the $1"
+  wait_for 60 gone "Confirmation" || fail "Return did not answer the box after the $1 ($(seen))"
 }
 
 # Read: the read dialog's OK by its mnemonic; mid-transfer its bar moves.
 give_keys "$main" "the main window"
 xdotool key ctrl+r
-wait_for 60 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog"
+wait_for 60 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog ($(seen))"
 read_dialog=$window
 give_keys "$read_dialog" "the read dialog"
 start=$(seconds)
@@ -89,28 +96,28 @@ wait_for 120 bash -c "[ \"\$(grep -c ' pc 52\$' '$out/radio.log' 2>/dev/null)\" 
 shot_when_drawn "$read_dialog" read-dialog.png
 answer_confirmation read "$start" 120
 read_time=$elapsed
-wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box"
+wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box ($(seen))"
 shot_when_drawn "$main" after-read.png
 
 # Save under a typed name: Alt+N puts the cursor into the name field.
 give_keys "$main" "the main window"
 xdotool key ctrl+s
-wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
+wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog ($(seen))"
 give_keys "$window" "the save dialog"
 xdotool key alt+n
 xdotool type --delay 20 "$out/saved.dat"
 xdotool key Return
-wait_for 60 test -s "$out/saved.dat" || fail "Ctrl+S and a typed name saved no file"
-wait_for 60 gone "Save As" || fail "the save dialog stayed open"
+wait_for 60 test -s "$out/saved.dat" || fail "Ctrl+S and a typed name saved no file ($(seen))"
+wait_for 60 gone "Save As" || fail "the save dialog stayed open ($(seen))"
 # The file's bytes 16-447 hold radio 0x000-0x1AF: the radio's memory as
 # read, which the clamp left as it was.
-cmp <(tail -c +17 "$out/saved.dat" | head -c 432) <(head -c 432 "$out/radio.mem") ||
-  fail "the saved file's bytes 16-447 differ from the radio's memory 0x000-0x1AF"
+differ=$(cmp <(tail -c +17 "$out/saved.dat" | head -c 432) <(head -c 432 "$out/radio.mem") 2>&1) ||
+  fail "the saved file's bytes 16-447 differ from the radio's memory 0x000-0x1AF (file from byte 17 against memory: $differ)"
 
 # Write: the dialog stays open after a success; Alt+C closes it.
 give_keys "$main" "the main window"
 xdotool key ctrl+w
-wait_for 60 find_window "Write data to radio" || fail "Ctrl+W opened no write dialog"
+wait_for 60 find_window "Write data to radio" || fail "Ctrl+W opened no write dialog ($(seen))"
 dialog=$window
 give_keys "$dialog" "the write dialog"
 start=$(seconds)
@@ -120,23 +127,76 @@ write_time=$elapsed
 # A minimum time by nature: a dialog that closed itself after a success
 # would be gone well within it (its close timer runs 300 ms).
 sleep 0.5
-find_window "Write data to radio" || fail "the write dialog closed after a success"
+find_window "Write data to radio" || fail "the write dialog closed after a success ($(seen))"
 give_keys "$window" "the write dialog"
 xdotool key alt+c
-wait_for 60 gone "Write data to radio" || fail "Alt+C did not close the write dialog"
+wait_for 60 gone "Write data to radio" || fail "Alt+C did not close the write dialog ($(seen))"
 
 # Save again: the file has its name now, so no dialog; the write stamped a
 # new write time into the image.
 give_keys "$main" "the main window"
 before=$(md5sum <"$out/saved.dat")
 xdotool key ctrl+s
-wait_for 60 bash -c "[ \"\$(md5sum <'$out/saved.dat')\" != '$before' ]" || fail "the second Ctrl+S saved nothing new"
-gone "Save As" || fail "the second Ctrl+S asked for a name"
+wait_for 60 bash -c "[ \"\$(md5sum <'$out/saved.dat')\" != '$before' ]" || fail "the second Ctrl+S saved nothing new ($(seen))"
+gone "Save As" || fail "the second Ctrl+S asked for a name ($(seen))"
 # The simulator saves its memory after the session: 0x000-0x19F equal the
 # file's bytes 16-431.
 same_as_file() { cmp -s <(head -c 416 "$out/radio.mem") <(tail -c +17 "$out/saved.dat" | head -c 416); }
 wait_for 60 same_as_file ||
-  fail "the radio's memory 0x000-0x19F differs from the saved file's bytes 16-431"
+  fail "the radio's memory 0x000-0x19F differs from the saved file's bytes 16-431 ($(cmp <(head -c 416 "$out/radio.mem") <(tail -c +17 "$out/saved.dat" | head -c 416) 2>&1); $(seen))"
+
+# Read again: the image has no file of its own any more. Leaving asks to
+# save it; the save dialog proposes no name (it proposed saved.dat,
+# selected, and Return wrote over it), so Return there saves nothing, and
+# saved.dat typed is asked about before it is replaced: Return answers No.
+# Escape leaves the dialog, and the program stays (the save did not
+# complete); saved.dat is as it was.
+give_keys "$main" "the main window"
+xdotool key ctrl+r
+wait_for 60 find_window "Read data From radio" || fail "the second Ctrl+R opened no read dialog"
+give_keys "$window" "the second read dialog"
+xdotool key alt+o
+answer_confirmation read-again "$(seconds)" 120
+wait_for 60 gone "Read data From radio" || fail "the second read dialog stayed open after the box"
+saved=$(md5sum <"$out/saved.dat")
+# leave_to_save_question: Alt+F4, Yes to the exit question, and the save
+# question has the keys. Each is a window titled "Confirmation": the second
+# is the one that is not the first.
+leave_to_save_question() {
+  give_keys "$main" "the main window"
+  xdotool key alt+F4
+  wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing ($(seen))"
+  local exit_question=$window
+  give_keys "$exit_question" "the exit question"
+  xdotool key Return
+  other_confirmation() { find_window "Confirmation" && [ "$window" != "$exit_question" ]; }
+  wait_for 60 other_confirmation || fail "leaving an image not saved since the read did not ask to save it ($(seen))"
+  give_keys "$window" "the save question"
+}
+leave_to_save_question
+xdotool key Return
+wait_for 60 find_window "Save As" || fail "Yes to the save question showed no save dialog"
+save_dialog=$window
+give_keys "$save_dialog" "the save dialog"
+xdotool key Return
+xdotool type --delay 20 "saved.dat"
+xdotool key Return
+replace_asked() { find_window "Confirm Save As"; }
+if ! wait_for 60 replace_asked; then
+  [ "$(md5sum <"$out/saved.dat")" = "$saved" ] ||
+    fail "Return in the save dialog wrote the image over saved.dat (the dialog proposed that file)"
+  if find_window "Save As"; then fail "saved.dat typed over an existing file was saved unasked, or nothing happened"; fi
+  fail "the save dialog closed without asking whether to replace saved.dat"
+fi
+give_keys "$window" "the question whether to replace saved.dat"
+xdotool key Return
+wait_for 60 gone "Confirm Save As" || fail "Return did not answer the question whether to replace saved.dat"
+find_window "Save As" || fail "No to replacing saved.dat closed the save dialog"
+give_keys "$save_dialog" "the save dialog"
+xdotool key Escape
+wait_for 60 gone "Save As" || fail "Escape did not leave the save dialog"
+kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended although its image was not saved"
+[ "$(md5sum <"$out/saved.dat")" = "$saved" ] || fail "saved.dat changed although replacing it was refused"
 
 times() {  # <what> <measured> <bound>
   awk -v what="$1" -v t="$2" -v b="$3" 'BEGIN { printf "%s: %.2f s from Alt+O to the box (bound %.2f s, ratio %.2f)\n", what, t, b, t / b }'
@@ -144,13 +204,11 @@ times() {  # <what> <measured> <bound>
 times read "$read_time" 5.10
 times write "$write_time" 3.74
 
-# Alt+F4 asks the exit question; Return answers Yes and the program ends
-# with status 0, letting go of the line.
-give_keys "$main" "the main window"
-xdotool key alt+F4
-wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing"
-give_keys "$window" "the exit question"
-xdotool key Return
+# Alt+F4 asks the exit question; Return answers Yes, No to the save
+# question (Alt+N) and the program ends with status 0, letting go of the
+# line.
+leave_to_save_question
+xdotool key alt+n
 trap stop_simulator EXIT
 wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }
 status=0

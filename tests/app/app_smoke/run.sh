@@ -7,12 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../support/XSmoke.sh"
+source "$here/AppSmoke.sh"
 program=$1 beside=$2 out=$3
-mkdir -p "$out"
-rm -rf "$out/prog" "$out/config"
-mkdir -p "$out/prog" "$out/config"
-cp "$program" "$out/prog/vxn"
-cp "$beside"/* "$out/prog/"
-export XDG_CONFIG_HOME="$out/config"
-export LSAN_OPTIONS="suppressions=$here/../../lsan.supp:print_suppressions=0"
+prepare_program "$program" "$beside" "$out"
 smoke_run "$out/prog/vxn" "$out" "$here/${4:-drive.sh}" xdotool

@@ -20,31 +20,59 @@ add_dependencies(test_app radio_simulator)
 
 # Reading and writing that radio through the program's keys (drive_radio.sh):
 # the saved file against the radio's memory after the read, the radio's
-# memory against the file after the write, both transfer times printed.
+# memory against the file after the write, both transfer times printed; the
+# save asked for on leaving after a second read replaces no file unasked.
 add_test(NAME app_radio_smoke
   COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
           bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
           ${CMAKE_BINARY_DIR}/app_radio_smoke_out drive_radio.sh)
 set_tests_properties(app_radio_smoke PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
 
+# app_smoke_under_window_managers(<name> <drive script>): the drive run
+# against the simulated radio without a window manager (<name>) and under
+# openbox (<name>_openbox).
+function(app_smoke_under_window_managers name drive)
+  foreach(wm none openbox)
+    set(test ${name})
+    if(NOT wm STREQUAL "none")
+      set(test ${name}_${wm})
+    endif()
+    add_test(NAME ${test}
+      COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
+              CLOSE_REQUEST=$<TARGET_FILE:close_request>
+              bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
+              ${CMAKE_BINARY_DIR}/${test}_out ${drive})
+    set_tests_properties(${test} PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
+    if(NOT wm STREQUAL "none")
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT VXN_SMOKE_WM=${wm})
+    endif()
+  endforeach()
+endfunction()
+
 # A desktop's close request sent to the main window while the radio is read
-# (drive_close_during_read.sh), without a window manager and under openbox:
-# it reaches nobody, and the user's file stays as it was.
+# (drive_close_during_read.sh): it reaches nobody, and the user's file stays
+# as it was.
 add_executable(close_request ${CMAKE_CURRENT_LIST_DIR}/CloseRequest.cpp)
 target_link_libraries(close_request PRIVATE PkgConfig::VXN_X11)
 add_dependencies(test_app close_request)
-foreach(wm none openbox)
-  set(name app_close_during_read)
-  if(NOT wm STREQUAL "none")
-    set(name ${name}_${wm})
-  endif()
-  add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
-            CLOSE_REQUEST=$<TARGET_FILE:close_request>
-            bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
-            ${CMAKE_BINARY_DIR}/${name}_out drive_close_during_read.sh)
-  set_tests_properties(${name} PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
-  if(NOT wm STREQUAL "none")
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT VXN_SMOKE_WM=${wm})
-  endif()
-endforeach()
+app_smoke_under_window_managers(app_close_during_read drive_close_during_read.sh)
+
+# Dialogs closed by their own Alt shortcut with Alt let go only after they
+# went (drive_alt_release.sh): the main window's menu bar is not left
+# selected, and Ctrl+S saves.
+app_smoke_under_window_managers(app_alt_release drive_alt_release.sh)
+
+# The program asked to end by signals (drive_signals.sh): SIGTERM asks the
+# exit question, a second SIGTERM ends the program under it, SIGINT ends it
+# unasked; the edited file is not written on the way out.
+add_test(NAME app_signals
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
+          ${CMAKE_BINARY_DIR}/app_signals_out drive_signals.sh)
+set_tests_properties(app_signals PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
+
+# Without a display it can open the program says so and ends; headless on
+# purpose, every termination signal ends it at once (no_display.sh).
+add_test(NAME app_no_display
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_display.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
+          ${CMAKE_BINARY_DIR}/app_no_display_out)
+set_tests_properties(app_no_display PROPERTIES LABELS app TIMEOUT 960)

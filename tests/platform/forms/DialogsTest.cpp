@@ -45,9 +45,26 @@ class DialogsTest : public FormsTest {
     });
   }
   void TearDown() override {
+    Application->OnIdle = TIdleEvent();
     SetDialogHook(previous_);
     FormsTest::TearDown();
   }
+
+  // A person at the keyboard, with no hook: a dialog runs its own modal
+  // loop and takes the keys waiting in the input queue. A loop still
+  // waiting after many idle turns is ended (a test never hangs the run).
+  struct SafetyNet {
+    int Idles = 0;
+    void Idle(TObject*, bool& Done) {
+      Done = false;
+      if (++Idles > 400) Application->Terminate();
+    }
+  };
+  void KeysOnly() {
+    SetDialogHook(nullptr);
+    Application->OnIdle = TIdleEvent(&Net, &SafetyNet::Idle);
+  }
+  SafetyNet Net;
 
   // Types a name and presses OK.
   static void Enter(TFileDialogForm* F, const std::string& Name) {
@@ -163,15 +180,7 @@ TEST_F(DialogsTest, SaveDialogAsksBeforeReplacingAFile) {
 // of folders it went nowhere, after the text it made "old.datnew"); a full
 // path given as the file name opens its folder; a dialog without a folder of its own opens where the last file was chosen.
 TEST_F(DialogsTest, KeysTypedAtOnceNameTheFileInTheRightFolder) {
-  const TDialogHook hook = SetDialogHook(nullptr);
-  struct SafetyNet {
-    int Idles = 0;
-    void Idle(TObject*, bool& Done) {
-      Done = false;
-      if (++Idles > 400) Application->Terminate();  // never hang the run
-    }
-  } net;
-  Application->OnIdle = TIdleEvent(&net, &SafetyNet::Idle);
+  KeysOnly();
   // Shows the dialog with a name typed and Return pressed; the chosen path,
   // empty when none was.
   auto typeInto = [](TOpenDialog& dialog, const std::string& typed) -> std::string {
@@ -199,9 +208,30 @@ TEST_F(DialogsTest, KeysTypedAtOnceNameTheFileInTheRightFolder) {
   open.SetFileName("");
   open.SetInitialDir(Dir.string());
   EXPECT_EQ(fs::path(typeInto(open, "a.dat")), Dir / "a.dat");
-  Application->OnIdle = TIdleEvent();
-  SetDialogHook(hook);
-  EXPECT_LT(net.Idles, 400);
+  EXPECT_LT(Net.Idles, 400);
+}
+
+// A person at the keyboard, with no hook: a save dialog asks before it
+// replaces a file, without being told to in its options, and Return answers
+// No (the dialog stays, Escape leaves it); Alt+Y replaces.
+TEST_F(DialogsTest, ReplacingAFileIsAskedFirstAndReturnKeepsIt) {
+  KeysOnly();
+  TSaveDialog save(nullptr);
+  save.SetFilter("Data File(*.dat)|*.dat");
+  save.SetDefaultExt("dat");
+  save.SetInitialDir(Dir.string());
+  ASSERT_FALSE(save.Options().Contains(ofOverwritePrompt));
+  win::InjectText("a");
+  win::InjectKeyPress(win::VK_RETURN);  // a.dat exists: the question comes
+  win::InjectKeyPress(win::VK_RETURN);  // its default: No
+  win::InjectKeyPress(win::VK_ESCAPE);  // back in the dialog, which Escape leaves
+  EXPECT_FALSE(save.Execute());
+  win::InjectText("a");
+  win::InjectKeyPress(win::VK_RETURN);
+  win::InjectKeyPress('Y', false, false, true);
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(fs::path(save.FileName()), Dir / "a.dat");
+  EXPECT_LT(Net.Idles, 400);
 }
 
 TEST_F(DialogsTest, SmallDialogsTakeTheirAnswers) {

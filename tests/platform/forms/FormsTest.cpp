@@ -10,6 +10,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SystemCalls.h"
 #include "platform/forms/CustomForms.h"
+#include "platform/win/Display.h"
 #include "platform/win/GdiSurface.h"
 #include "platform/win/Input.h"
 #include "platform/win/NonClient.h"
@@ -191,53 +192,118 @@ TEST_F(ApplicationTest, RunShowsAMainFormAsShowDoes) {
   EXPECT_TRUE(win::IsZoomed(main.Handle()));
 }
 
-// SIGTERM, SIGINT and SIGHUP close the main form as a person would (its
-// close query and OnClose run) and end the loop, also when the form would
-// rather stay open; the loop wakes for the signal from its wait.
+// A desktop a person looks at: a question there can be answered.
+class SeenDesktop : public win::DisplayBackend {
+ public:
+  const char* Name() const override { return "seen desktop"; }
+  bool SeenByAPerson() const override { return true; }
+};
+
+// Runs the application's loop with Main as its main form and Idle as its
+// idle handler, a timer ending it should a signal not wake it; the
+// application is as before afterwards, its loop ended.
+void RunWithMainForm(TForm& Main, TIdleEvent Idle) {
+  Application->OnIdle = Idle;
+  TWinControl* previous = Application->MainForm();
+  Application->SetMainForm(&Main);
+  win::UINT_PTR net = win::SetTimer(nullptr, 0, 5000, [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+    Application->Terminate();
+  });
+  Application->Run();
+  win::KillTimer(nullptr, net);
+  Application->SetMainForm(previous);
+  Application->OnIdle = nullptr;
+  EXPECT_TRUE(Application->Terminated());
+  Application->ResetTerminated();
+}
+
+// A termination signal ends the loop, also when the form would rather stay,
+// waking it from its wait. SIGTERM and SIGHUP close the main form as a
+// person would (its close query asks) where a person sees the windows;
+// SIGINT, and any signal without a display, closes it unasked (OnClose
+// still runs).
 TEST_F(ApplicationTest, TerminationSignalsCloseTheMainFormAndEndTheLoop) {
-  for (int signal : {SIGTERM, SIGINT, SIGHUP})
-    for (bool refuse : {false, true}) {
-      TForm main(nullptr);
-      main.AfterConstruction();
-      main.SetBounds(100, 100, 300, 200);
-      struct Watch {
-        int Signal;
-        bool Refuse;
-        int Idles = 0;
-        std::vector<std::string> Log;
-        void Idle(TObject*, bool& Done) {
-          Done = true;  // wait for a message: the signal must wake the loop
-          if (++Idles == 1) ::raise(Signal);
-        }
-        void Query(TObject*, bool& CanClose) {
-          Log.push_back("query");
-          CanClose = !Refuse;
-        }
-        void Close(TObject*, TCloseAction&) { Log.push_back("close"); }
-      } watch{signal, refuse, 0, {}};
-      main.OnCloseQuery = TCloseQueryEvent(&watch, &Watch::Query);
-      main.OnClose = TCloseEvent(&watch, &Watch::Close);
-      Application->OnIdle = TIdleEvent(&watch, &Watch::Idle);
-      TWinControl* previous = Application->MainForm();
-      Application->SetMainForm(&main);
-      // Should the signal not wake the wait, this ends the test instead.
-      win::UINT_PTR net = win::SetTimer(nullptr, 0, 5000, [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
-        Application->Terminate();
-      });
-      Application->Run();
-      win::KillTimer(nullptr, net);
-      Application->SetMainForm(previous);
-      Application->OnIdle = nullptr;
-      EXPECT_TRUE(Application->Terminated());
-      EXPECT_LE(watch.Idles, 2) << signal;
-      EXPECT_EQ(watch.Log, refuse ? std::vector<std::string>{"query"} : (std::vector<std::string>{"query", "close"}))
-          << signal;
-      Application->ResetTerminated();
-      // Outside Run the signal has its default action again.
-      sys::SignalHandler now = nullptr;
-      ASSERT_TRUE(sys::CurrentSignalHandler(signal, now));
-      EXPECT_EQ(now, SIG_DFL);
+  for (bool seen : {false, true})
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+      for (bool refuse : {false, true}) {
+        if (seen) win::InstallDisplay(std::make_unique<SeenDesktop>());
+        ScopeExit headless([] { win::InstallDisplay(nullptr); });
+        TForm main(nullptr);
+        main.AfterConstruction();
+        main.SetBounds(100, 100, 300, 200);
+        struct Watch {
+          int Signal;
+          bool Refuse;
+          int Idles = 0;
+          std::vector<std::string> Log;
+          void Idle(TObject*, bool& Done) {
+            Done = true;  // wait for a message: the signal must wake the loop
+            if (++Idles == 1) ::raise(Signal);
+          }
+          void Query(TObject*, bool& CanClose) {
+            Log.push_back("query");
+            CanClose = !Refuse;
+          }
+          void Close(TObject*, TCloseAction&) { Log.push_back("close"); }
+        } watch{signal, refuse, 0, {}};
+        main.OnCloseQuery = TCloseQueryEvent(&watch, &Watch::Query);
+        main.OnClose = TCloseEvent(&watch, &Watch::Close);
+        RunWithMainForm(main, TIdleEvent(&watch, &Watch::Idle));
+        EXPECT_LE(watch.Idles, 2) << signal;
+        const bool asked = seen && signal != SIGINT;
+        const std::vector<std::string> want = !asked ? std::vector<std::string>{"close"}
+                                              : refuse ? std::vector<std::string>{"query"}
+                                                       : std::vector<std::string>{"query", "close"};
+        EXPECT_EQ(watch.Log, want) << "signal " << signal << (seen ? " on a seen desktop" : " without a display");
+        // Outside Run the signal has its default action again.
+        sys::SignalHandler now = nullptr;
+        ASSERT_TRUE(sys::CurrentSignalHandler(signal, now));
+        EXPECT_EQ(now, SIG_DFL);
+      }
+}
+
+// A second SIGTERM while the first one's question is open (nobody answers
+// it) ends the program: the question closes unanswered, as does a form that
+// would rather stay, and a question put after that is closed at once; the
+// main form's OnClose runs once.
+TEST_F(ApplicationTest, ASecondSigtermEndsTheProgramUnderItsOpenQuestion) {
+  win::InstallDisplay(std::make_unique<SeenDesktop>());
+  ScopeExit headless([] { win::InstallDisplay(nullptr); });
+  TForm main(nullptr);
+  main.AfterConstruction();
+  main.SetBounds(100, 100, 300, 200);
+  struct Watch {
+    int Idles = 0;
+    std::vector<std::string> Log;
+    void Idle(TObject*, bool& Done) {
+      Done = true;
+      if (++Idles == 1) ::raise(SIGTERM);
     }
+    static TModalResult Ask(const char* Caption, bool Stubborn) {
+      TForm question(nullptr);
+      question.AfterConstruction();
+      question.SetCaption(Caption);
+      question.SetBounds(150, 150, 200, 100);
+      struct Refusal {
+        void Query(TObject*, bool& CanClose) { CanClose = false; }
+      } refusal;
+      if (Stubborn) question.OnCloseQuery = TCloseQueryEvent(&refusal, &Refusal::Query);
+      return question.ShowModal();
+    }
+    void Query(TObject*, bool& CanClose) {
+      Log.push_back("query");
+      ::raise(SIGTERM);  // the second, while the question waits
+      Log.push_back("exit? " + std::to_string(Ask("Exit?", true)));
+      Log.push_back("save? " + std::to_string(Ask("Save?", false)));
+      CanClose = false;
+    }
+    void Close(TObject*, TCloseAction&) { Log.push_back("close"); }
+  } watch;
+  main.OnCloseQuery = TCloseQueryEvent(&watch, &Watch::Query);
+  main.OnClose = TCloseEvent(&watch, &Watch::Close);
+  RunWithMainForm(main, TIdleEvent(&watch, &Watch::Idle));
+  const std::string cancel = std::to_string(mrCancel);
+  EXPECT_EQ(watch.Log, (std::vector<std::string>{"query", "close", "exit? " + cancel, "save? " + cancel}));
 }
 
 // Resting on a control with a hint shows the hint window after HintPause,

@@ -471,6 +471,36 @@ TEST_F(MenuWindowsTest, AltAloneSelectsTheBarAndTheArrowsMoveAlongIt) {
   DestroyMenu(bar);
 }
 
+// Alt whose press went to another window (a dialog that its Alt+letter
+// closed, the owner active again by the release) selects no menu bar with
+// its release; pressed and released in the window, it does.
+TEST_F(MenuWindowsTest, AltReleasedWithoutItsPressHereSelectsNoBar) {
+  HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
+  HWND dialog = Make("dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 160, 90, frame);
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FileMenu()), "&File");
+  ASSERT_TRUE(SetMenu(frame, bar));
+  Reg().only = {WM_SYSCOMMAND};
+  // The bar's selection is seen, not run.
+  Reg().handlers[{"frame", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
+  SetActiveWindow(dialog);
+  SetFocus(dialog);
+  InjectKey(VK_MENU, true);
+  Pump();
+  DestroyWindow(dialog);
+  SetActiveWindow(frame);
+  SetFocus(frame);
+  Taken();
+  InjectKey(VK_MENU, false);
+  Pump();
+  EXPECT_EQ(Taken(), std::vector<std::string>{});
+  InjectKeyPress(VK_MENU);
+  Pump();
+  EXPECT_EQ(Taken(), std::vector<std::string>{"frame WM_SYSCOMMAND 61696"});
+  SetMenu(frame, nullptr);
+  DestroyMenu(bar);
+}
+
 // A window procedure that throws out of the menu loop must not leave the
 // tracker behind: no menu window stays open, nothing keeps the capture, and
 // the next menu opens and runs.

@@ -108,6 +108,14 @@ class SdlDisplayTest : public UserTest {
     e.button.y = y;
     return e;
   }
+  // A key of the desktop window going down or up.
+  static void PushKey(SDL_Window* w, Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = IdOf(w);
+    e.key.keysym.sym = sym;
+    Push(e);
+  }
   static SDL_Event WindowEvent(SDL_Window* w, SDL_WindowEventID event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -392,13 +400,7 @@ TEST_F(SdlDisplayTest, ChordKeysMakeTheirCharacterOnce) {
   SDL_Window* w = SdlWindowAt(50, 40);
   ASSERT_TRUE(w);
   Reg().only = {WM_CHAR, WM_SYSCHAR};
-  auto key = [&](Uint32 type, SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = IdOf(w);
-    e.key.keysym.sym = sym;
-    Push(e);
-  };
+  auto key = [&](Uint32 type, SDL_Keycode sym) { PushKey(w, type, sym); };
   for (SDL_Keycode modifier : {SDLK_LALT, SDLK_LCTRL}) {
     Taken();
     key(SDL_KEYDOWN, modifier);
@@ -413,6 +415,49 @@ TEST_F(SdlDisplayTest, ChordKeysMakeTheirCharacterOnce) {
     Pump();
     EXPECT_EQ(Taken(), modifier == SDLK_LALT ? Lines{"edit WM_SYSCHAR 97"} : Lines{"edit WM_CHAR 1"});
   }
+}
+
+// A modifier held when a window takes the desktop's focus (a dialog closed
+// by Alt+C, its owner coming back with Alt still down) is held there, not
+// pressed: the window gets no press, SDL's report of the held key is none
+// either, and Alt's release then selects no menu bar. Ctrl held so still
+// makes Ctrl+S.
+TEST_F(SdlDisplayTest, AModifierHeldWhenAWindowTakesTheFocusIsNoPressThere) {
+  HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150);
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_STRING, 1, "&File");
+  ASSERT_TRUE(SetMenu(main, bar));
+  SetActiveWindow(main);
+  SetFocus(main);
+  Pump();
+  SDL_Window* w = SdlWindowAt(40, 30);
+  ASSERT_TRUE(w);
+  Reg().only = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCOMMAND};
+  Reg().handlers[{"main", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
+  auto key = [&](Uint32 type, SDL_Keycode sym) { PushKey(w, type, sym); };
+  ScopeExit modifiersUp([] { SDL_SetModState(KMOD_NONE); });
+  for (SDL_Keycode held : {SDLK_LALT, SDLK_LCTRL}) {
+    Taken();
+    // SDL's state has the key down when it tells of the focus, and it
+    // reports the key going down after it.
+    SDL_SetModState(held == SDLK_LALT ? KMOD_LALT : KMOD_LCTRL);
+    Push(WindowEvent(w, SDL_WINDOWEVENT_FOCUS_GAINED));
+    key(SDL_KEYDOWN, held);
+    Pump();
+    EXPECT_LT(GetKeyState(held == SDLK_LALT ? VK_MENU : VK_CONTROL), 0);
+    if (held == SDLK_LCTRL) {
+      key(SDL_KEYDOWN, SDLK_s);
+      key(SDL_KEYUP, SDLK_s);
+    }
+    SDL_SetModState(KMOD_NONE);
+    key(SDL_KEYUP, held);
+    Pump();
+    const Lines want = held == SDLK_LALT ? Lines{"main WM_SYSKEYUP"}
+                                         : Lines{"main WM_KEYDOWN", "main WM_KEYUP", "main WM_KEYUP"};
+    EXPECT_EQ(Taken(), want);
+  }
+  SetMenu(main, nullptr);
+  DestroyMenu(bar);
 }
 
 // The program's SIGINT and SIGTERM stay its own: opening the display

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/forms/FormsStartup.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/SdlDisplay.h"
 
 // 0 when the program may go on (dir set), else the status to end with.
@@ -17,9 +18,14 @@ inline int StartSmokeProgram(int argc, char** argv, const char* usage, std::stri
   }
   *dir = argv[1];
   InitializeForms();
-  const char* backend = win::InstallDisplayForEnvironment();
-  if (std::string(backend) != "sdl") {
-    std::fprintf(stderr, "display backend is %s, not sdl\n", backend);
+  try {
+    const char* backend = win::InstallDisplayForEnvironment();
+    if (std::string(backend) != "sdl") {
+      std::fprintf(stderr, "display backend is %s, not sdl\n", backend);
+      return 1;
+    }
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "%s\n", e.Message.c_str());
     return 1;
   }
   return 0;

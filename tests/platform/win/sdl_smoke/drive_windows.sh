@@ -64,10 +64,13 @@ read -r _ dx dy < <(grep '^dialog' "$out/dialog")
 wait_pixel 60 "$dx" "$dy" = "255,255,0" || fail "the modal dialog is not on screen (pixel $seen), wanted 255,255,0"
 # A click on the owner leaves the dialog on top, and keys still reach it:
 # the Shift that the dialog counts comes after the click, so once it is
-# counted the program has dealt with the click.
+# counted the program has dealt with the click. It is the only key the
+# dialog sees go down: Ctrl+D's Ctrl, still held when the dialog took the
+# focus, is no press there.
 xdotool mousemove --sync "$ox" "$oy" click 1
 xdotool key shift
-state_is dialogkeys=1 || fail "after a click on its owner a key did not reach the dialog"
+state_is dialogkeys=1 ||
+  fail "after a click on its owner the dialog saw $(grep -o '[0-9]*$' <<<"$(grep '^dialogkeys=' "$out/state")") key presses, wanted 1 (the Shift)"
 smoke_shot dialog-owner-clicked.png
 wait_pixel 60 "$dx" "$dy" = "255,255,0" || fail "a click on its owner hid the modal dialog (pixel $seen), wanted 255,255,0"
 xdotool key Escape

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Steps the program's smoke runs share, sourced after XSmoke.sh.
+
+# prepare_program <vxn> <folder of the files beside the program> <out>: a
+# scratch program folder <out>/prog (the program and its language and
+# settings files) and a scratch config folder <out>/config, which the
+# program's settings go to from now on.
+prepare_program() {
+  mkdir -p "$3"
+  rm -rf "$3/prog" "$3/config"
+  mkdir -p "$3/prog" "$3/config"
+  cp "$1" "$3/prog/vxn"
+  cp "$2"/* "$3/prog/"
+  export XDG_CONFIG_HOME="$3/config"
+  export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../lsan.supp:print_suppressions=0"
+}
+
+# Inside the server, with out set:
+# start_simulator <simulator> <pacing baud>: serves the simulated radio
+# (model N41A, band code 0xF4, its memory in <out>/radio.mem, its
+# transcript in <out>/radio.log) on a pseudo-terminal, named to the program
+# as COM1 (VXN_COM1; slave holds its path). stop_simulator ends it; the
+# drive's EXIT trap calls it.
+start_simulator() {
+  coproc simulator_proc { exec "$1" N41A 0xF4 "$out/radio.mem" "$2" none "$out/radio.log" 2>"$out/radio.err"; }
+  simulator_pid=$simulator_proc_PID
+  trap stop_simulator EXIT
+  slave=""
+  read -r -t 60 slave <&"${simulator_proc[0]}" || true
+  [ -n "$slave" ] || { cat "$out/radio.err"; fail "the simulator printed no slave path"; }
+  export VXN_COM1=$slave
+}
+stop_simulator() {
+  [ -n "${simulator_pid:-}" ] || return 0
+  kill -TERM "$simulator_pid" 2>/dev/null || true
+  wait "$simulator_pid" 2>/dev/null || true
+}
+
+# start_on_main_window [--sigterm]: the program started as smoke_start
+# starts it, ended (and the simulated radio with it) when the drive leaves
+# early; main is its main window once that has the focus (the program
+# gives it the focus itself) and is drawn.
+start_on_main_window() {
+  smoke_start "$@" "$program" "$out"
+  trap 'smoke_finish; stop_simulator' EXIT
+  wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
+  main=$window
+  wait_for 60 focused "$main" || fail "the main window has no focus"
+  wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
+}
+
+# save_as_typed <path>: Ctrl+S on an image without a file of its own, the
+# path typed straight into the save dialog (its name field has the keys)
+# and Return: the file is written and the dialog gone.
+save_as_typed() {
+  xdotool key ctrl+s
+  wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
+  take_keys "the save dialog"
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  wait_for 60 test -s "$1" || fail "the path typed into the save dialog saved no file"
+  wait_for 60 gone "Save As" || fail "the save dialog stayed open"
+}
+gone() { ! find_window "$1"; }
+
+# open_typed <path>: Ctrl+O, the path typed straight into the open dialog
+# and Return: the main window's name names the file.
+open_typed() {
+  xdotool key ctrl+o
+  wait_for 60 find_window "Open" || fail "Ctrl+O showed no open dialog"
+  take_keys "the open dialog"
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  wait_for 60 find_window "N41/N42 [$1]" || fail "Ctrl+O and the typed path $1 did not open the file"
+}

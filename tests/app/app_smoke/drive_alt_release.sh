@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Dialogs closed by their own Alt shortcut, as a person does it: Alt held,
+# the letter pressed, the dialog gone, and only then Alt let go (run.sh ...
+# drive_alt_release.sh; VXN_RADIO_SIMULATOR names the simulator program;
+# under the window manager VXN_SMOKE_WM names, else none). After each, the
+# main window's menu bar is not left selected: Ctrl+S saves the file at
+# once, and no menu opens. The dialogs: write and read (Alt+C), model, port
+# and language (Alt+C), and the exit question (Alt+N). The keys go where the
+# program puts the focus: nothing here gives it to a window.
+set -euo pipefail
+program=$1
+out=$2
+simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../support/XSmoke.sh"
+source "$here/AppSmoke.sh"
+smoke_out=$out
+rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat
+
+# The read and write dialogs stay open only with a radio port that opens.
+start_simulator "$simulator" 2400
+
+start_on_main_window
+
+# The fresh image saved under a typed path: Ctrl+S saves it from now on
+# without a dialog.
+save_as_typed "$out/work.dat"
+
+# saved_after_mark: work.dat was written since it was marked (its time set
+# back to 2000).
+mark_file() { touch -d '2000-01-01 00:00:00' "$out/work.dat"; }
+saved_after_mark() { [ "$(stat -c %Y "$out/work.dat")" -gt 946771200 ]; }
+
+# closed_by_alt <what> <title> <letter> <key...>: the keys open the dialog
+# titled so; Alt held, the letter closes it; Alt is let go once the dialog
+# is gone and the main window has the keys again; then Ctrl+S must save.
+closed_by_alt() {
+  local what=$1 title=$2 letter=$3
+  shift 3
+  xdotool key "$@"
+  wait_for 60 find_window "$title" || fail "$* opened no $what"
+  take_keys "the $what"
+  mark_file
+  xdotool keydown alt
+  xdotool key "$letter"
+  wait_for 60 gone "$title" || { xdotool keyup alt; fail "Alt+$letter did not close the $what"; }
+  wait_for 60 focused "$main" || { xdotool keyup alt; fail "the main window did not get the keys back after the $what"; }
+  xdotool keyup alt
+  xdotool key ctrl+s
+  wait_for 60 saved_after_mark ||
+    fail "after the $what closed by Alt+$letter with Alt still held, Ctrl+S saved nothing ($(shown_windows) windows of the program shown: a menu bar left selected takes the keys)"
+  [ "$(shown_windows)" = 1 ] || fail "after the $what and Ctrl+S, $(shown_windows) windows of the program are shown, wanted the main window alone"
+  echo "$what: Ctrl+S saved after Alt+$letter"
+}
+
+closed_by_alt "write dialog" "Write data to radio" c ctrl+w
+closed_by_alt "read dialog" "Read data From radio" c ctrl+r
+# The Setup menu is a window of its own: its letter goes to it once shown.
+open_setup() {
+  xdotool key alt+s
+  wait_shown_windows 2 "Alt+S opened no Setup menu"
+}
+open_setup
+closed_by_alt "model dialog" "Model Information" c m
+open_setup
+closed_by_alt "port dialog" "Communication Port" c c
+open_setup
+closed_by_alt "language dialog" "Language File Setup" c Up Return
+# The exit question, a message box, answered No by Alt+N.
+closed_by_alt "exit question" "Confirmation" n alt+F4
+
+# Alt+F4 asks the exit question; Return answers Yes and the program ends
+# with status 0 (the image is saved: nothing more is asked).
+xdotool key alt+F4
+wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing"
+take_keys "the exit question"
+xdotool key Return
+trap stop_simulator EXIT
+wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }
+status=0
+wait "$smoke_pid" || status=$?
+[ "$status" = 0 ] || fail "the program ended with status $status"
+echo "alt release passed${VXN_SMOKE_WM:+ under $VXN_SMOKE_WM}"
