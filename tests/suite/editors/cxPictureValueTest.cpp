@@ -51,6 +51,10 @@ TEST(PictureValue, ValuesAreReadPastAHeaderOnlyWhenItFitsAndNeverRaise) {
        TJPEGImage::StaticClass(), false, 0},
       {"an icon of such a PNG", Variant(IconFileOfPng(PngDeclaring(PngFileBytes(2, 2), 20000, 20000))),
        TIcon::StaticClass(), false, 0},
+      {"a JPEG declaring 2628 x 14854 in a few bytes", Variant(JpegDeclaring(JpegFileBytes(2, 2), 2628, 14854)),
+       TJPEGImage::StaticClass(), false, 0},
+      {"a large JPEG that holds its pixels", Variant(JpegFileBytes(1500, 1000, clWhite)), TJPEGImage::StaticClass(),
+       true, 1500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
