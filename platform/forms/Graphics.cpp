@@ -95,8 +95,10 @@ DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, co
   bool core = headerSize == 12;
   uint32_t masks[3] = {0, 0, 0};
   if (core) {
+    // Mended: the core header's height is the 16 bits after the width (the
+    // planes follow), not the planes.
     width = Get16(d, at + 4);
-    height = static_cast<int16_t>(Get16(d, at + 8));
+    height = static_cast<int16_t>(Get16(d, at + 6));
     img.Bpp = Get16(d, at + 10);
   } else {
     if (headerSize < 40) throw EInvalidGraphic(error);

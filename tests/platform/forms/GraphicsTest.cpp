@@ -368,6 +368,28 @@ TEST(GraphicsTest, BmpReadsTopDownAndRejectsDamagedFiles) {
     EXPECT_EQ(b.Canvas()->Pixels(0, 1), clBlue);
     EXPECT_EQ(b.Canvas()->Pixels(1, 1), clWhite);
   }
+  {
+    // The same pixels under a 12-byte core header (width, height, planes,
+    // depth: 16 bits each), bottom-up.
+    std::string core = "BM";
+    Put32(core, 14 + 12 + 16);
+    Put32(core, 0);
+    Put32(core, 26);
+    Put32(core, 12);
+    Put16(core, 2);
+    Put16(core, 2);
+    Put16(core, 1);
+    Put16(core, 24);
+    core += bmp.substr(54 + 8, 8) + bmp.substr(54, 8);
+    TMemoryStream s;
+    s.WriteBuffer(core.data(), static_cast<Int64>(core.size()));
+    s.SetPosition(0);
+    TBitmap b;
+    b.LoadFromStream(s);
+    EXPECT_EQ(b.Height(), 2);
+    EXPECT_EQ(b.Canvas()->Pixels(0, 0), clRed);
+    EXPECT_EQ(b.Canvas()->Pixels(0, 1), clBlue);
+  }
   struct Damage {
     const char* What;
     size_t At;
