@@ -71,18 +71,18 @@ TEST_F(frxClassTest, NamesAreUniqueInTheReport) {
   EXPECT_EQ(m1->Name(), "CUSTOMMEMO1");
 }
 
-// A report of many objects read and taken apart: no object hears of the
-// others coming and going (passing each notice on to every object made both
-// take time in the square of the objects), while an object still hears of
-// the removal of one it refers to, and every object of a component of the
-// form going.
+// A report of 4,000 text objects read and taken apart: no object hears of
+// the others coming and going (passing each notice on to every object made
+// both take time in the square of the objects), while an object still hears
+// of the removal of one it refers to, and every object of a component of
+// the form going.
 TEST_F(frxClassTest, ObjectsHearOnlyOfWhatConcernsThem) {
   auto* band = new TTestBand(page_);
   band->SetName("Band1");
   auto* counter = new TNoticeCounter(band);
   counter->SetName("Counter");
   std::vector<TfrxMemoView*> memos;
-  for (int i = 1; i <= 300; ++i) {
+  for (int i = 1; i <= 4000; ++i) {
     memos.push_back(new TfrxMemoView(band));
     memos.back()->SetName("Memo" + std::to_string(i));
   }
@@ -106,7 +106,7 @@ TEST_F(frxClassTest, ObjectsHearOnlyOfWhatConcernsThem) {
   for (size_t i = memos.size(); i-- > 1;) memos[i]->Free();
   EXPECT_EQ(memos[0]->FlowTo(), nullptr);
   EXPECT_EQ(counter->Notices, 0);
-  EXPECT_EQ(report_.FindComponent("Memo2"), nullptr);
+  EXPECT_EQ(report_.FindComponent("Memo4000"), nullptr);
   EXPECT_EQ(report_.FindComponent("memo1"), memos[0]);
 
   TComponent form(nullptr);
