@@ -67,29 +67,14 @@ void BM_PrepareReport(benchmark::State& state) {
   state.counters["pages"] = r.PageCount();
 }
 
-BENCHMARK(BM_LoadReport)
-    ->ArgName("objects")
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaveReport)
-    ->ArgName("objects")
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PrepareReport)
-    ->ArgName("objects")
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// 1,000, 4,000 and 16,000 objects, the median of five runs each.
+void ObjectCounts(benchmark::internal::Benchmark* B) {
+  B->ArgName("objects")->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+  B->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_LoadReport)->Apply(ObjectCounts);
+BENCHMARK(BM_SaveReport)->Apply(ObjectCounts);
+BENCHMARK(BM_PrepareReport)->Apply(ObjectCounts);
 
 }  // namespace

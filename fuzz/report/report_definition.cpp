@@ -81,5 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     serializer.ReadObjectText(page.get(), input.substr(0, 4096));
   } catch (const Exception&) {
   }
+  // What the input left in the reports goes with it, so that an input
+  // fails alone as it failed in the run.
+  for (int which : {0, 1}) Report(which).Clear();
   return 0;
 }

@@ -159,5 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const Exception&) {
     // Run-time errors of a script are exceptions to its host.
   }
+  // What the input left in the report goes with it, so that an input fails
+  // alone as it failed in the run.
+  report.Clear();
   return 0;
 }

@@ -115,6 +115,11 @@ bool LoadPictureFromValue(TPicture* Picture, TGraphicClass AGraphicClass, const 
       std::unique_ptr<TGraphic> graphic = NewGraphic(AGraphicClass);
       if (!graphic) throw EInvalidGraphic("Unknown picture class");
       graphic->LoadFromStream(stream);
+      // Mended: a picture whose header says nothing of its size (a
+      // metafile) is held to the same limits once read.
+      if (graphic->Width() > cMaxGraphicSide || graphic->Height() > cMaxGraphicSide ||
+          int64_t{graphic->Width()} * graphic->Height() > cMaxGraphicPixels)
+        throw EInvalidGraphic("Picture too large");
       Picture->TakeGraphic(std::move(graphic));
     } else {
       Picture->Bitmap()->LoadFromStream(stream);

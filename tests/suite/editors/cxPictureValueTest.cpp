@@ -21,6 +21,19 @@ std::string WithValueHeader(const std::string& File, int32_t LengthDelta = 0) {
   return v + File;
 }
 
+// A metafile of Width x Height with one line across it.
+std::string MetafileBytes(Integer Width, Integer Height) {
+  TMetafile metafile;
+  metafile.SetWidth(Width);
+  metafile.SetHeight(Height);
+  {
+    TMetafileCanvas canvas(&metafile, nullptr);
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(Width, Height);
+  }
+  return SavedGraphicBytes(metafile);
+}
+
 TEST(PictureValue, ValuesAreReadPastAHeaderOnlyWhenItFitsAndNeverRaise) {
   InitializeEditors();
   const std::string bmp = BmpFileBytes(5, 3);
@@ -45,6 +58,8 @@ TEST(PictureValue, ValuesAreReadPastAHeaderOnlyWhenItFitsAndNeverRaise) {
       {"a PNG read as one", Variant(PngFileBytes(4, 4)), TPngImage::StaticClass(), true, 4},
       {"a JPEG", Variant(JpegFileBytes(6, 2)), TJPEGImage::StaticClass(), true, 6},
       {"a metafile made elsewhere", Variant(std::string(64, '\x07')), TMetafile::StaticClass(), false, 0},
+      {"a metafile", Variant(MetafileBytes(300, 20)), TMetafile::StaticClass(), true, 300},
+      {"a metafile 27903 wide", Variant(MetafileBytes(27903, 20)), TMetafile::StaticClass(), false, 0},
       {"a PNG declaring 20000 x 20000", Variant(PngDeclaring(PngFileBytes(2, 2), 20000, 20000)),
        TPngImage::StaticClass(), false, 0},
       {"a JPEG declaring 20000 x 20000", Variant(JpegDeclaring(JpegFileBytes(2, 2), 20000, 20000)),
