@@ -164,8 +164,10 @@ const std::vector<TfrxComponent*>& TfrxComponent::AllObjects() {
 void TfrxComponent::SetParent(TfrxComponent* AParent) {
   if (AParent == Parent_) return;
   if (Parent_) {
+    // Objects mostly leave last first (Clear): the search starts at the end.
     auto& list = Parent_->Objects_;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    const auto at = std::find(list.rbegin(), list.rend(), this);
+    if (at != list.rend()) list.erase(std::next(at).base());
   }
   Parent_ = AParent;
   if (Parent_) {
@@ -281,10 +283,11 @@ void TfrxComponent::AssignUniqueName() {
 void TfrxComponent::SetName(const std::string& NewName) {
   if (!NewName.empty() && !SameText(NewName, Name())) {
     if (TfrxReport* report = OwnerReport()) {
-      bool taken = false;
-      for (TfrxComponent* c : report->AllObjects())
-        if (c != this && SameText(c->Name(), NewName)) taken = true;
-      if (taken) throw Exception(frxResources()->Lookup("prDupl"));
+      // Mended: the report's objects are the components it owns, whose
+      // names it keeps in an index: no walk over all of them for each name.
+      auto* other = dynamic_cast<TfrxComponent*>(report->FindComponent(NewName));
+      if (other && other != this && other->OwnerReport() == report)
+        throw Exception(frxResources()->Lookup("prDupl"));
     }
   }
   TComponent::SetName(NewName);
@@ -343,7 +346,8 @@ void TfrxComponent::SaveToStream(TStream& Stream, bool SaveChildren, bool SaveDe
 }
 
 void TfrxComponent::Clear() {
-  while (!Objects_.empty()) Objects_.front()->Free();
+  // The last first, so that each leaves the lists from their ends.
+  while (!Objects_.empty()) Objects_.back()->Free();
 }
 
 void TfrxComponent::SetPreparedLink(TfrxComponent* Value) {
@@ -1275,6 +1279,14 @@ void TfrxReport::NotifyProgressStop(TfrxProgressType ProgressType) {
   if (ProgressWindowWanted(ProgressType)) Progress_.reset();
   if (Preview_ && ProgressType == ptRunning) Preview_->EndPreparing();
   Application->ProcessMessages();
+}
+
+// Mended: with thousands of objects, passing the insert and the removal of
+// each on to every other object made reading and clearing a report
+// quadratic; notices about other components (a dataset of the form going)
+// still reach every object.
+bool TfrxReport::PassesNoticeOn(TComponent* AComponent, TOperation) const {
+  return !AComponent || AComponent->Owner() != this;
 }
 
 void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {

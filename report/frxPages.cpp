@@ -111,7 +111,9 @@ TfrxReportPage::TfrxReportPage(TComponent* AOwner)
   UpdateDimensions();
 }
 
-TfrxReportPage::~TfrxReportPage() = default;
+// Mended: the objects on the page go while it is still a report page: a
+// subreport among them that prints this page reads the page as it goes.
+TfrxReportPage::~TfrxReportPage() { Clear(); }
 
 void TfrxReportPage::UpdateDimensions() {
   SetWidth(RoundToDevice(PaperWidth_ * frxMmToUnits));

@@ -53,7 +53,27 @@ std::string TfrxDictionary::AddUniqueName(const std::string& Prefix, const std::
                                           TfrxComponent* Object) {
   Integer number = 10000;
   while (!Contains(Prefix + IntToStr(number)) && number > 1) number /= 2;
-  while (Contains(Prefix + IntToStr(number))) ++number;
+  // Mended: counting up passes over the runs of taken numbers met before,
+  // instead of looking at each again: naming thousands of objects counted
+  // up through all the names before them, each time.
+  std::unordered_map<Integer, Integer>& runs = TakenRuns_[Prefix];
+  std::vector<Integer> passed;
+  for (;;) {
+    const auto run = runs.find(number);
+    if (run != runs.end()) {
+      passed.push_back(number);
+      number = run->second;
+    } else if (Contains(Prefix + IntToStr(number))) {
+      passed.push_back(number);
+      ++number;
+    } else {
+      break;
+    }
+  }
+  // Every number passed leads straight to the free one now; the free one is
+  // taken below, so the run goes one further.
+  for (Integer n : passed) runs[n] = number + 1;
+  runs[number] = number + 1;
   const std::string name = Prefix + IntToStr(number);
   AddName(name, SourceName, Object);
   return name;
@@ -78,6 +98,7 @@ std::vector<std::string> TfrxDictionary::ShortNames() const {
 void TfrxDictionary::Clear() {
   Names_.clear();
   Sources_.clear();
+  TakenRuns_.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,10 @@ class TfrxDictionary : public TObject {
   // Short name -> index into Sources_.
   std::map<std::string, size_t> Names_;
   std::vector<std::pair<std::string, TfrxComponent*>> Sources_;
+  // For each prefix, runs of numbers known to be taken: from a number to the
+  // first one past its run that was not taken when last looked at. Names
+  // only come (until Clear), so a run once seen stays taken.
+  std::map<std::string, std::unordered_map<Integer, Integer>> TakenRuns_;
 };
 
 class TfrxPreviewPages;

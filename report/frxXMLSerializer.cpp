@@ -1,5 +1,7 @@
 #include "report/frxXMLSerializer.h"
 
+#include <unordered_map>
+
 #include "platform/rtl/ComponentStreams.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeExit.h"
@@ -376,9 +378,17 @@ void TfrxXMLSerializer::ReadCollectionItem(TfrxComponent* Root, TCollectionItem*
 void TfrxXMLSerializer::ResolveFixups() { ResolveFrom(0); }
 
 void TfrxXMLSerializer::ResolveFrom(size_t First) {
+  // Mended: the names of Owner's objects are indexed once for all the
+  // references (the first object of a name, as FindObject finds it), not
+  // walked for each: a report of thousands of references read in time
+  // proportional to its size.
+  std::unordered_map<std::string, TfrxComponent*> objects;
+  if (Owner && First < Fixups_.size())
+    for (TfrxComponent* c : Owner->AllObjects()) objects.try_emplace(UpperCase(c->Name()), c);
   for (size_t i = First; i < Fixups_.size(); ++i) {
     const TfrxFixupItem& f = *Fixups_[i];
-    TComponent* found = Owner ? Owner->FindObject(f.Value) : nullptr;
+    const auto named = objects.find(UpperCase(f.Value));
+    TComponent* found = named == objects.end() ? nullptr : named->second;
     if (!found) {
       try {
         found = FindComponentByPath(Owner, f.Value);

@@ -1,7 +1,10 @@
-// Reads arbitrary bytes as a report definition into a report, writes the
-// tree that was read and reads that again, and reads the bytes as one
-// object text; a bad definition may give error lines or refuse to load, but
-// never crash, hang or exhaust memory.
+// Reads arbitrary bytes as a report definition into a report, compiles the
+// definition's script (in the language it names) over the objects read,
+// writes the tree that was read and reads that again, and reads the bytes
+// as one object text; a bad definition may give error lines or refuse to
+// load, but never crash, hang or exhaust memory. Seeds: report pages with
+// bands, views, subreports and references between objects, dialog pages,
+// and scripts in each language.
 //
 // The reports are silent, as a host that prints unattended makes them, and
 // a host answers the password window: it types "fuzz", so a definition
@@ -20,6 +23,7 @@
 #include "report/frxPasswordForm.h"
 #include "report/frxReportOptions.h"
 #include "report/frxXMLSerializer.h"
+#include "script/fs_iinterpreter.h"
 
 namespace {
 
@@ -39,6 +43,10 @@ TfrxReport& Report(int which) {
     for (TfrxReport*& r : reports) {
       r = new TfrxReport(nullptr);
       r->EngineOptions()->NewSilentMode = simSilent;
+      // Units come from here, never from files the input names.
+      r->Script()->OnGetUnit = TfsGetUnitEvent([](TfsScript*, const std::string& name, std::string& text) {
+        text = name.size() % 2 ? "" : "begin end.";
+      });
     }
     return true;
   }();
@@ -57,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TfrxReport& report = Report(0);
     TStringStream in(input);
     report.LoadFromStream(in);
+    report.SetUpScript();
     TStringStream out;
     report.SaveToStream(out);
     TfrxReport& again = Report(1);
@@ -72,5 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     serializer.ReadObjectText(page.get(), input.substr(0, 4096));
   } catch (const Exception&) {
   }
+  // What the input left in the reports goes with it, so that an input
+  // fails alone as it failed in the run.
+  for (int which : {0, 1}) Report(which).Clear();
   return 0;
 }

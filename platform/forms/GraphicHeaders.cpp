@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/forms/Graphics.h"
+#include "platform/rtl/SysUtils.h"
+
 namespace {
 
 uint32_t Le16(std::string_view d, size_t at) {
@@ -17,20 +20,27 @@ constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
 
 TGraphicHeaderSize Truncated() { return {TGraphicHeaderKind::Truncated, 0, 0}; }
 
+// Width x Height <= Bytes x PixelsPerByte, for sides up to 2^32 (whose
+// product would overflow).
+bool Describable(int64_t Width, int64_t Height, size_t Bytes, int64_t PixelsPerByte) {
+  const int64_t most = static_cast<int64_t>(std::min<size_t>(Bytes, size_t{1} << 40)) * PixelsPerByte;
+  return Width <= most / Height;
+}
+
 // Sides beyond the 32-bit range are kept at its end: they are over every
 // limit either way.
-TGraphicHeaderSize Sized(int64_t Width, int64_t Height) {
+TGraphicHeaderSize Sized(int64_t Width, int64_t Height, size_t Bytes, int64_t PixelsPerByte) {
   if (Width <= 0 || Height <= 0) return Truncated();
   constexpr int64_t most = 0x7FFFFFFF;
   return {TGraphicHeaderKind::Sized, static_cast<Integer>(std::min(Width, most)),
-          static_cast<Integer>(std::min(Height, most))};
+          static_cast<Integer>(std::min(Height, most)), Describable(Width, Height, Bytes, PixelsPerByte)};
 }
 
 // PNG: signature(8), then the IHDR chunk: length(4) "IHDR" width(4) height(4),
 // big-endian.
 TGraphicHeaderSize PngSize(std::string_view d) {
   if (d.size() < 24 || d.substr(12, 4) != "IHDR") return Truncated();
-  return Sized(Be32(d, 16), Be32(d, 20));
+  return Sized(Be32(d, 16), Be32(d, 20), d.size(), cPngPixelsPerByte);
 }
 
 // A device-independent bitmap's info header at `at`: size(4), then either
@@ -48,7 +58,7 @@ TGraphicHeaderSize DibSize(std::string_view d, size_t at, bool icon) {
   }
   if (height < 0) height = -height;
   if (icon) height /= 2;
-  return Sized(width, height);
+  return Sized(width, height, d.size() - at, cDibPixelsPerByte);
 }
 
 // BMP file: "BM" size(4) reserved(4) bits offset(4), then the info header.
@@ -70,6 +80,7 @@ TGraphicHeaderSize IconSize(std::string_view d) {
     if (one.Kind != TGraphicHeaderKind::Sized) return one;
     largest.Width = std::max(largest.Width, one.Width);
     largest.Height = std::max(largest.Height, one.Height);
+    largest.Describable = largest.Describable && one.Describable;
   }
   return largest;
 }
@@ -91,7 +102,7 @@ TGraphicHeaderSize JpegSize(std::string_view d) {
     if (length < 2) return Truncated();
     if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
       if (length < 7 || at + 7 > d.size()) return Truncated();
-      return Sized(Be16(d, at + 5), Be16(d, at + 3));
+      return Sized(Be16(d, at + 5), Be16(d, at + 3), d.size(), cJpegPixelsPerByte);
     }
     at += length;
   }
@@ -108,13 +119,36 @@ TGraphicHeaderSize ReadGraphicHeaderSize(std::string_view Bytes) {
   return {};
 }
 
-bool GraphicHeaderWithinLimits(std::string_view Bytes) {
+void CheckGraphicDecodeSize(int64_t Width, int64_t Height, size_t Bytes, int64_t PixelsPerByte, int Buffers,
+                            int64_t ExtraBytes) {
+  const std::string size = IntToStr(Width) + " x " + IntToStr(Height);
+  if (Width <= 0 || Height <= 0) throw EInvalidGraphic("Picture of " + size + " pixels is not valid");
+  const int64_t pixels = (cMaxGraphicDecodeBytes - std::min(ExtraBytes, cMaxGraphicDecodeBytes)) / (4 * Buffers);
+  if (ExtraBytes > cMaxGraphicDecodeBytes || Width > pixels / Height)
+    throw EInvalidGraphic("Picture of " + size + " pixels needs " +
+                          IntToStr(static_cast<int64_t>(
+                              (static_cast<long double>(Width) * Height * 4 * Buffers + ExtraBytes) / (1 << 20))) +
+                          " MB to decode, more than the " + IntToStr(cMaxGraphicDecodeBytes >> 20) +
+                          " MB a picture may take");
+  if (!Describable(Width, Height, Bytes, PixelsPerByte))
+    throw EInvalidGraphic("Picture of " + size + " pixels cannot be held in the " + IntToStr(static_cast<int64_t>(Bytes)) +
+                          " bytes of its file");
+}
+
+std::string GraphicHeaderRefusal(std::string_view Bytes) {
   const TGraphicHeaderSize size = ReadGraphicHeaderSize(Bytes);
   switch (size.Kind) {
-    case TGraphicHeaderKind::Unknown: return true;
-    case TGraphicHeaderKind::Truncated: return false;
+    case TGraphicHeaderKind::Unknown: return {};
+    case TGraphicHeaderKind::Truncated: return "Picture file is cut short";
     case TGraphicHeaderKind::Sized: break;
   }
-  return size.Width <= cMaxGraphicSide && size.Height <= cMaxGraphicSide &&
-         int64_t{size.Width} * size.Height <= cMaxGraphicPixels;
+  const std::string text = IntToStr(size.Width) + " x " + IntToStr(size.Height);
+  if (size.Width > cMaxGraphicSide || size.Height > cMaxGraphicSide ||
+      int64_t{size.Width} * size.Height > cMaxGraphicPixels)
+    return "Picture of " + text + " pixels is larger than " + IntToStr(cMaxGraphicSide) + " pixels a side or " +
+           IntToStr(cMaxGraphicPixels) + " in all";
+  if (!size.Describable) return "Picture of " + text + " pixels cannot be held in the bytes of its file";
+  return {};
 }
+
+bool GraphicHeaderWithinLimits(std::string_view Bytes) { return GraphicHeaderRefusal(Bytes).empty(); }

@@ -1,11 +1,13 @@
 // The pixel size a picture file declares, read from its header without
-// decoding it, so that a picture too large to hold can be refused before any
-// pixel buffer is made. Read: BMP files, icons (every image of the
-// directory), PNG images and JPEG images (the first frame header).
+// decoding it, so that a picture too large to hold, or larger than its bytes
+// can describe, can be refused before any pixel buffer is made. Read: BMP
+// files, icons (every image of the directory), PNG images and JPEG images
+// (the first frame header).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/rtl/System.h"
@@ -22,6 +24,9 @@ struct TGraphicHeaderSize {
   // For icons the largest side and the largest image of the directory.
   Integer Width = 0;
   Integer Height = 0;
+  // False when the file's bytes (for an icon, one image's) cannot describe
+  // that many pixels of its format (see the densities below).
+  bool Describable = true;
 };
 
 TGraphicHeaderSize ReadGraphicHeaderSize(std::string_view Bytes);
@@ -30,7 +35,31 @@ TGraphicHeaderSize ReadGraphicHeaderSize(std::string_view Bytes);
 inline constexpr Integer cMaxGraphicSide = 16384;
 inline constexpr int64_t cMaxGraphicPixels = 64'000'000;
 
-// False for a header of a known format that is cut short or declares more
-// than the limits; true for one within them and for formats whose header
-// says nothing (their own reader decides).
+// The memory one picture may take while it is decoded: its pixels (4 bytes
+// each) and the decoder's own buffers. A file that would need more is
+// refused before anything is made.
+inline constexpr int64_t cMaxGraphicDecodeBytes = int64_t{512} << 20;
+
+// The most pixels one byte of a file can describe, by format. A JPEG codes
+// every 8 x 8 block of its fullest component with at least one bit (512
+// pixels a byte), taken twice over; a PNG compresses at most 1032 to 1
+// (deflate) rows of at least 1 bit a pixel; a BMP (uncompressed) holds at
+// least 1 bit a pixel. A file that declares more pixels than that does not
+// hold the picture it declares: decoding it would only make up the rest.
+inline constexpr int64_t cJpegPixelsPerByte = 1024;
+inline constexpr int64_t cPngPixelsPerByte = 8 * 1032;
+inline constexpr int64_t cDibPixelsPerByte = 8;
+
+// Raises EInvalidGraphic, naming the size, when a picture of Width x Height
+// pixels needs more than cMaxGraphicDecodeBytes (Buffers buffers of its
+// pixels at 4 bytes each, and ExtraBytes of the decoder's) or has more
+// pixels than Bytes bytes can describe at PixelsPerByte.
+void CheckGraphicDecodeSize(int64_t Width, int64_t Height, size_t Bytes, int64_t PixelsPerByte, int Buffers = 1,
+                            int64_t ExtraBytes = 0);
+
+// Why a picture from outside is refused from its header alone: a header of
+// a known format that is cut short, declares more than the limits or more
+// pixels than the file's bytes can describe. Empty for one within them and
+// for formats whose header says nothing (their own reader decides).
+std::string GraphicHeaderRefusal(std::string_view Bytes);
 bool GraphicHeaderWithinLimits(std::string_view Bytes);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/forms/GraphicHeaders.h"
 #include "platform/forms/Jpeg.h"
 #include "platform/forms/Metafile.h"
 #include "platform/forms/PngImage.h"
@@ -94,8 +95,10 @@ DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, co
   bool core = headerSize == 12;
   uint32_t masks[3] = {0, 0, 0};
   if (core) {
+    // Mended: the core header's height is the 16 bits after the width (the
+    // planes follow), not the planes.
     width = Get16(d, at + 4);
-    height = static_cast<int16_t>(Get16(d, at + 8));
+    height = static_cast<int16_t>(Get16(d, at + 6));
     img.Bpp = Get16(d, at + 10);
   } else {
     if (headerSize < 40) throw EInvalidGraphic(error);
@@ -109,7 +112,10 @@ DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, co
   if (icon) height /= 2;
   bool topDown = height < 0;
   height = height < 0 ? -height : height;
-  if (width <= 0 || height <= 0 || width * height > kMaxPixels) throw EInvalidGraphic(error);
+  if (width <= 0 || height <= 0) throw EInvalidGraphic(error);
+  // Mended: the decoded pixels and the picture made of them are two buffers
+  // of the declared size; they must fit what a picture may take.
+  CheckGraphicDecodeSize(width, height, d.size() - at, cDibPixelsPerByte, 2);
   img.Width = static_cast<int>(width);
   img.Height = static_cast<int>(height);
   size_t pos = at + headerSize;
@@ -1303,7 +1309,7 @@ void TIcon::LoadFromStream(TStream& Stream) {
     DibImage dib = DecodeDib(image, 0, 0, true, SInvalidIcon);
     decoded.Width = dib.Width;
     decoded.Height = dib.Height;
-    decoded.Pixels = dib.Pixels;
+    decoded.Pixels = std::move(dib.Pixels);
     bool alpha = std::any_of(dib.Alpha.begin(), dib.Alpha.end(), [](uint8_t a) { return a != 0; });
     size_t stride = RowBytes(dib.Width, 1);
     bool hasMask = image.size() >= dib.End + stride * dib.Height;

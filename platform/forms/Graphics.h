@@ -449,7 +449,11 @@ class TPicture : public TPersistent {
   ~TPicture() override;
 
   TGraphic* Graphic() const { return Graphic_.get(); }
+  // Puts a copy of Value in the picture.
   void SetGraphic(TGraphic* Value);
+  // Puts Value itself in the picture, without a copy (a picture just read
+  // need not be held twice).
+  void TakeGraphic(std::unique_ptr<TGraphic> Value) { NewGraphic(Value.release()); }
   // The graphic as a bitmap; a picture of another kind is replaced by an
   // empty bitmap, as the system does.
   TBitmap* Bitmap();

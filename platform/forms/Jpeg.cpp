@@ -7,6 +7,8 @@
 
 #include <jpeglib.h>
 
+#include "platform/forms/GraphicHeaders.h"
+
 VXN_IMPLEMENT_CREATABLE_CLASS(TJPEGImage, TGraphic)
 
 namespace {
@@ -27,51 +29,109 @@ void ErrorExit(j_common_ptr info) {
 
 void NoOutput(j_common_ptr) {}
 
-// Decodes into rows of 0x00RRGGBB; false with a message on failure. Kept
-// free of objects with destructors between setjmp and the jumps.
-bool DecodeJpeg(const std::string& data, std::vector<uint32_t>& pixels, int& width, int& height, bool& gray,
-                std::string& message) {
-  jpeg_decompress_struct info;
-  JpegError error;
-  info.err = jpeg_std_error(&error.Manager);
-  error.Manager.error_exit = ErrorExit;
-  error.Manager.output_message = NoOutput;
-  std::vector<unsigned char> row;
-  if (setjmp(error.Jump)) {
-    jpeg_destroy_decompress(&info);
-    message = error.Message;
-    return false;
+// One decompression, freed with the object. Every libjpeg call goes
+// through Run, whose frame the error jump returns to; nothing between that
+// frame and libjpeg has a destructor.
+class JpegReader {
+ public:
+  explicit JpegReader(const std::string& Data) : data_(Data) {
+    info_.err = jpeg_std_error(&error_.Manager);
+    error_.Manager.error_exit = ErrorExit;
+    error_.Manager.output_message = NoOutput;
   }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, reinterpret_cast<unsigned char*>(const_cast<char*>(data.data())),
-               static_cast<unsigned long>(data.size()));
-  jpeg_read_header(&info, TRUE);
+  JpegReader(const JpegReader&) = delete;
+  JpegReader& operator=(const JpegReader&) = delete;
+  ~JpegReader() { jpeg_destroy_decompress(&info_); }
+
+  jpeg_decompress_struct& Info() { return info_; }
+
+  // Runs one step of libjpeg's; raises EInvalidGraphic with libjpeg's
+  // message when it fails.
+  template <class Step>
+  void Run(Step step) {
+    if (!Jumped(step)) throw EInvalidGraphic(std::string("JPEG error: ") + error_.Message);
+  }
+
+  void Start() {
+    Run([this] {
+      jpeg_create_decompress(&info_);
+      jpeg_mem_src(&info_, reinterpret_cast<const unsigned char*>(data_.data()),
+                   static_cast<unsigned long>(data_.size()));
+    });
+  }
+
+ private:
+  template <class Step>
+  bool Jumped(Step& step) {
+    if (setjmp(error_.Jump)) return false;
+    step();
+    return true;
+  }
+
+  const std::string& data_;
+  jpeg_decompress_struct info_{};
+  JpegError error_{};
+};
+
+// The bytes of coefficients libjpeg keeps for the whole picture when it
+// reads it in several scans (progressive files): two for each of the 64
+// values of every 8 x 8 block of every component.
+int64_t WholePictureCoefficientBytes(const jpeg_decompress_struct& info) {
+  if (!info.progressive_mode && !info.buffered_image) return 0;
+  int64_t bytes = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& comp = info.comp_info[c];
+    const int64_t across = (int64_t{info.image_width} * comp.h_samp_factor + 8 * info.max_h_samp_factor - 1) /
+                           (8 * info.max_h_samp_factor);
+    const int64_t down = (int64_t{info.image_height} * comp.v_samp_factor + 8 * info.max_v_samp_factor - 1) /
+                         (8 * info.max_v_samp_factor);
+    // Rounded up to whole blocks of the component's sampling, as libjpeg does.
+    bytes += (across + comp.h_samp_factor) * (down + comp.v_samp_factor) * 64 * 2;
+  }
+  return bytes;
+}
+
+// Decodes Data into Out (rows of 0x00RRGGBB) and tells whether it is grey.
+// Mended: the size a file declares is checked before anything is made: a
+// picture whose pixels and libjpeg's buffers would pass the memory a
+// picture may take, or that declares more pixels than its bytes can
+// describe (libjpeg would make up the rest), is refused; the pixels are
+// decoded straight into the one bitmap that keeps them.
+void DecodeJpeg(const std::string& Data, TBitmap& Out, bool& Gray) {
+  JpegReader reader(Data);
+  reader.Start();
+  jpeg_decompress_struct& info = reader.Info();
+  reader.Run([&info] { jpeg_read_header(&info, TRUE); });
+  const int64_t extra = WholePictureCoefficientBytes(info);
+  CheckGraphicDecodeSize(info.image_width, info.image_height, Data.size(), cJpegPixelsPerByte, 1, extra);
+  // libjpeg's own buffers stay within what is left of the budget.
+  info.mem->max_memory_to_use =
+      static_cast<long>(cMaxGraphicDecodeBytes - int64_t{info.image_width} * info.image_height * 4);
   info.out_color_space = info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_start_decompress(&info);
-  width = static_cast<int>(info.output_width);
-  height = static_cast<int>(info.output_height);
-  gray = info.out_color_space == JCS_GRAYSCALE;
-  if (int64_t{width} * height > (int64_t{1} << 28)) {
-    jpeg_destroy_decompress(&info);
-    message = "picture too large";
-    return false;
-  }
-  int components = info.output_components;
-  pixels.assign(static_cast<size_t>(width) * height, 0);
-  row.resize(static_cast<size_t>(width) * components);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW rows[1] = {row.data()};
-    int y = static_cast<int>(info.output_scanline);
-    jpeg_read_scanlines(&info, rows, 1);
-    uint32_t* out = &pixels[static_cast<size_t>(y) * width];
-    for (int x = 0; x < width; ++x) {
-      const unsigned char* p = &row[static_cast<size_t>(x) * components];
-      out[x] = components == 1 ? (p[0] << 16) | (p[0] << 8) | p[0] : (p[0] << 16) | (p[1] << 8) | p[2];
+  reader.Run([&info] { jpeg_start_decompress(&info); });
+  const int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
+  const int components = info.output_components;
+  Gray = info.out_color_space == JCS_GRAYSCALE;
+  Out.SetMonochrome(false);
+  Out.SetSize(width, height);
+  Out.SetPixelFormat(pf24bit);
+  // Each row is read into the end of its own bitmap row (3 bytes a pixel
+  // fit in 4) and widened in place from left to right.
+  uint32_t* const first = Out.ScanLine(0);
+  reader.Run([&info, first, width, components] {
+    while (info.output_scanline < info.output_height) {
+      uint32_t* out = first + static_cast<size_t>(info.output_scanline) * width;
+      auto* in = reinterpret_cast<unsigned char*>(out + width) - static_cast<size_t>(width) * components;
+      JSAMPROW rows[1] = {in};
+      jpeg_read_scanlines(&info, rows, 1);
+      for (int x = 0; x < width; ++x) {
+        const unsigned char* p = in + static_cast<size_t>(x) * components;
+        out[x] = components == 1 ? (uint32_t{p[0]} << 16) | (uint32_t{p[0]} << 8) | p[0]
+                                 : (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+      }
     }
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return true;
+    jpeg_finish_decompress(&info);
+  });
 }
 
 bool EncodeJpeg(TBitmap* bitmap, int quality, bool gray, bool progressive, std::string& out, std::string& message) {
@@ -166,17 +226,10 @@ void TJPEGImage::Compress() {
 void TJPEGImage::LoadFromStream(TStream& Stream) {
   std::string data(static_cast<size_t>(std::max<Int64>(Stream.Size() - Stream.Position(), 0)), '\0');
   data.resize(static_cast<size_t>(Stream.Read(data.data(), static_cast<Int64>(data.size()))));
-  std::vector<uint32_t> pixels;
-  int width = 0, height = 0;
+  auto decoded = std::make_unique<TBitmap>();
   bool gray = false;
-  std::string message;
-  if (!DecodeJpeg(data, pixels, width, height, gray, message)) throw EInvalidGraphic("JPEG error: " + message);
-  Bitmap_->OnChange = nullptr;
-  Bitmap_->SetMonochrome(false);
-  Bitmap_->SetSize(width, height);
-  Bitmap_->SetPixelFormat(pf24bit);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(Bitmap_->ScanLine(y), &pixels[static_cast<size_t>(y) * width], sizeof(uint32_t) * width);
+  DecodeJpeg(data, *decoded, gray);
+  Bitmap_ = std::move(decoded);
   Bitmap_->OnChange = TNotifyEvent(this, &TJPEGImage::BitmapChanged);
   Grayscale_ = gray;
   Data_ = std::move(data);

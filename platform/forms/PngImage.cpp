@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/forms/GraphicHeaders.h"
+
 VXN_IMPLEMENT_CREATABLE_CLASS(TPngImage, TGraphic)
 
 namespace {
@@ -33,6 +35,12 @@ cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int
 
 bool DecodePng(std::string_view Data, TAlphaImage& Out) {
   if (Data.size() < 8 || Data.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8)) return false;
+  const TGraphicHeaderSize size = ReadGraphicHeaderSize(Data);
+  if (size.Kind != TGraphicHeaderKind::Sized) return false;
+  // Mended: the declared size is checked before cairo makes its surface:
+  // the surface and the pixels taken from it must fit what a picture may
+  // take, and the file must be able to describe that many pixels.
+  CheckGraphicDecodeSize(size.Width, size.Height, Data.size(), cPngPixelsPerByte, 2);
   ReadCursor cursor{Data};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadChunk, &cursor);
   bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;

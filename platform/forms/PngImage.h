@@ -7,7 +7,9 @@
 
 #include "platform/forms/Graphics.h"
 
-// Decodes a whole PNG file into straight-alpha pixels; false when it is not one.
+// Decodes a whole PNG file into straight-alpha pixels; false when it is not
+// one. Raises EInvalidGraphic, before decoding, for a file that declares
+// more pixels than a picture may take or than its bytes can describe.
 bool DecodePng(std::string_view Data, TAlphaImage& Out);
 
 class TPngImage : public TGraphic {

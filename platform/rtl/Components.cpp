@@ -123,9 +123,42 @@ void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurNa
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
   if (AName.empty()) return nullptr;
+  const auto it = Named_.find(UpperCase(AName));
+  return it == Named_.end() ? nullptr : it->second;
+}
+
+void TComponent::ChangeName(const std::string& NewName) {
+  if (Owner_) {
+    Owner_->Unindex(this);
+    Name_ = NewName;
+    Owner_->Index(this);
+  } else {
+    Name_ = NewName;
+  }
+}
+
+// Mended: names are looked up in an index of the owner's, not by a walk over
+// everything it owns; with thousands of components (a report's objects)
+// every name given while reading made the reading quadratic.
+void TComponent::Index(TComponent* AComponent) {
+  if (AComponent->Name_.empty()) return;
+  // Names are unique within an owner, but one set without validation may
+  // stand twice: the first bearer keeps the entry.
+  if (!Named_.try_emplace(UpperCase(AComponent->Name_), AComponent).second) NamesRepeat_ = true;
+}
+
+void TComponent::Unindex(TComponent* AComponent) {
+  if (AComponent->Name_.empty()) return;
+  const auto it = Named_.find(UpperCase(AComponent->Name_));
+  if (it == Named_.end() || it->second != AComponent) return;
+  Named_.erase(it);
+  if (!NamesRepeat_) return;
+  // The next bearer of the name in the list's order takes the entry.
   for (TComponent* c : Components_)
-    if (SameText(c->Name_, AName)) return c;
-  return nullptr;
+    if (c != AComponent && SameText(c->Name_, AComponent->Name_)) {
+      Named_.emplace(UpperCase(c->Name_), c);
+      break;
+    }
 }
 
 void TComponent::SetState(TComponentStateItem Item, bool On) {
@@ -161,11 +194,16 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 void TComponent::Insert(TComponent* AComponent) {
   Components_.push_back(AComponent);
   AComponent->Owner_ = this;
+  Index(AComponent);
 }
 
 void TComponent::Remove(TComponent* AComponent) {
-  auto it = std::find(Components_.begin(), Components_.end(), AComponent);
-  if (it != Components_.end()) Components_.erase(it);
+  // Components mostly go last first: the search starts at the end.
+  auto it = std::find(Components_.rbegin(), Components_.rend(), AComponent);
+  if (it != Components_.rend()) {
+    Components_.erase(std::next(it).base());
+    Unindex(AComponent);
+  }
   AComponent->Owner_ = nullptr;
 }
 
@@ -173,6 +211,7 @@ void TComponent::Remove(TComponent* AComponent) {
 // other without asking.
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+  if (!PassesNoticeOn(AComponent, Operation)) return;
   for (size_t i = 0; i < Components_.size(); ++i) {
     TComponent* c = Components_[i];
     if (c != AComponent) c->Notification(AComponent, Operation);

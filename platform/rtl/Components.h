@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/Delegates.h"
@@ -185,6 +186,14 @@ class TComponent : public TPersistent {
   friend bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor);
 
   virtual void Notification(TComponent* AComponent, TOperation Operation);
+  // Whether Notification passes a notice on to everything this component
+  // owns; an owner whose components take no notice of some (their own
+  // inserts, say) may keep those to itself.
+  virtual bool PassesNoticeOn(TComponent* AComponent, TOperation Operation) const {
+    (void)AComponent;
+    (void)Operation;
+    return true;
+  }
   // Called once a stream has been read into the component and every
   // reference fixed up; clears csLoading.
   virtual void Loaded();
@@ -192,17 +201,24 @@ class TComponent : public TPersistent {
                               const std::string& NewName);
   virtual void ValidateInsert(TComponent* AComponent) { (void)AComponent; }
   // Sets the name without validation (the reader renames duplicates).
-  void ChangeName(const std::string& NewName) { Name_ = NewName; }
+  void ChangeName(const std::string& NewName);
   void SetState(TComponentStateItem Item, bool On);
 
  private:
   void Insert(TComponent* AComponent);
   void Remove(TComponent* AComponent);
+  void Index(TComponent* AComponent);
+  void Unindex(TComponent* AComponent);
   void RemoveNotification(TComponent* AComponent);
 
   TComponent* Owner_ = nullptr;
   std::string Name_;
   std::vector<TComponent*> Components_;
+  // The named components of Components_ by their name in capitals (names
+  // compare without regard to ASCII case), so that finding one and checking
+  // a new name take constant time however many there are.
+  std::unordered_map<std::string, TComponent*> Named_;
+  bool NamesRepeat_ = false;
   std::vector<TComponent*> FreeNotifies_;
   TComponentState State_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
@@ -85,94 +86,120 @@ TIniLines::Parsed TIniLines::parse(std::string_view line) {
   return result;
 }
 
+void TIniLines::indexKeys(Block& block) {
+  block.keys.clear();
+  block.indexed = true;
+  indexedLines_ += block.parsed.size();
+  for (size_t i = 1; i < block.parsed.size(); ++i)
+    if (block.parsed[i].kind == Kind::Key) block.keys.try_emplace(block.parsed[i].folded, i);
+}
+
 void TIniLines::indexSections() {
   sections_.clear();
-  tailHeader_ = std::string::npos;
-  Section* open = nullptr;
-  for (size_t i = 0; i < parsed_.size(); ++i) {
-    const Parsed& p = parsed_[i];
-    if (p.kind == Kind::Section) {
-      if (open) open->last = i;
-      tailHeader_ = i;
-      const auto [it, added] = sections_.try_emplace(p.folded);
-      open = added ? &it->second : nullptr;
-      if (open) open->header = i;
-    } else if (p.kind == Kind::Key && open) {
-      open->keys.try_emplace(p.folded, i);
+  indexedLines_ += blocks_.size();
+  for (size_t b = 1; b < blocks_.size(); ++b) {
+    Block& block = blocks_[b];
+    if (sections_.try_emplace(block.parsed.front().folded, b).second) {
+      if (!block.indexed) indexKeys(block);
+    } else if (block.indexed) {
+      block.indexed = false;
+      block.keys.clear();
     }
   }
-  if (open) open->last = parsed_.size();
 }
 
-const TIniLines::Section* TIniLines::section(std::string_view name) const {
+const TIniLines::Block* TIniLines::section(std::string_view name) const {
   const auto it = sections_.find(foldName(Trim(name)));
-  return it == sections_.end() ? nullptr : &it->second;
+  return it == sections_.end() ? nullptr : &blocks_[it->second];
 }
 
-void TIniLines::append(std::string line) {
-  const size_t i = lines_.size();
-  Parsed p = parse(line);
-  lines_.push_back(std::move(line));
+TIniLines::Block* TIniLines::section(std::string_view name) {
+  return const_cast<Block*>(static_cast<const TIniLines*>(this)->section(name));
+}
+
+void TIniLines::insertLine(size_t B, size_t At, std::string Line) {
+  Parsed p = parse(Line);
+  ++indexedLines_;
   if (p.kind == Kind::Section) {
-    tailHeader_ = i;
-    const auto [it, added] = sections_.try_emplace(p.folded);
-    if (added) {
-      it->second.header = i;
-      it->second.last = i + 1;
+    Block fresh;
+    Block& block = blocks_[B];
+    fresh.lines.push_back(std::move(Line));
+    fresh.parsed.push_back(std::move(p));
+    const auto from = static_cast<std::ptrdiff_t>(At);
+    std::move(block.lines.begin() + from, block.lines.end(), std::back_inserter(fresh.lines));
+    std::move(block.parsed.begin() + from, block.parsed.end(), std::back_inserter(fresh.parsed));
+    const bool tail = At == block.lines.size();
+    block.lines.resize(At);
+    block.parsed.resize(At);
+    if (B + 1 == blocks_.size() && tail) {
+      // A new section at the end of the file: nothing before it moves.
+      if (sections_.try_emplace(fresh.parsed.front().folded, blocks_.size()).second) indexKeys(fresh);
+      blocks_.push_back(std::move(fresh));
+      return;
     }
-  } else if (tailHeader_ != std::string::npos) {
-    Section& tail = sections_.at(parsed_[tailHeader_].folded);
-    if (tail.header == tailHeader_) {
-      tail.last = i + 1;
-      if (p.kind == Kind::Key) tail.keys.try_emplace(p.folded, i);
+    if (block.indexed) indexKeys(block);
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(B + 1), std::move(fresh));
+    indexSections();
+    return;
+  }
+  Block& block = blocks_[B];
+  const auto at = static_cast<std::ptrdiff_t>(At);
+  if (block.indexed) {
+    // Keys below the new line move down one.
+    for (size_t i = At; i < block.parsed.size(); ++i)
+      if (block.parsed[i].kind == Kind::Key) {
+        for (auto& key : block.keys)
+          if (key.second >= At) ++key.second;
+        break;
+      }
+    if (p.kind == Kind::Key) {
+      const auto [it, added] = block.keys.try_emplace(p.folded, At);
+      if (!added && it->second > At) it->second = At;
     }
   }
-  parsed_.push_back(std::move(p));
-}
-
-template <class Keep>
-void TIniLines::keepLines(Keep keep) {
-  size_t kept = 0;
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    if (!keep(i)) continue;
-    if (kept != i) {
-      lines_[kept] = std::move(lines_[i]);
-      parsed_[kept] = std::move(parsed_[i]);
-    }
-    ++kept;
-  }
-  lines_.resize(kept);
-  parsed_.resize(kept);
-  indexSections();
+  block.lines.insert(block.lines.begin() + at, std::move(Line));
+  block.parsed.insert(block.parsed.begin() + at, std::move(p));
 }
 
 void TIniLines::Parse(std::string_view Text) {
-  lines_.clear();
-  parsed_.clear();
+  blocks_.assign(1, Block());
+  sections_.clear();
+  indexedLines_ = 0;
   HasBom = Text.starts_with("\xEF\xBB\xBF");
   if (HasBom) Text.remove_prefix(3);
+  const auto add = [this](std::string_view line) {
+    Parsed p = parse(line);
+    if (p.kind == Kind::Section) blocks_.emplace_back();
+    Block& block = blocks_.back();
+    block.lines.emplace_back(line);
+    block.parsed.push_back(std::move(p));
+  };
   size_t pos = 0;
   while (pos < Text.size()) {
     const size_t end = Text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) {
-      lines_.emplace_back(Text.substr(pos));
+      add(Text.substr(pos));
       break;
     }
-    lines_.emplace_back(Text.substr(pos, end - pos));
+    add(Text.substr(pos, end - pos));
     pos = end + 1;
     if (Text[end] == '\r' && pos < Text.size() && Text[pos] == '\n') ++pos;
   }
-  parsed_.reserve(lines_.size());
-  for (const std::string& line : lines_) parsed_.push_back(parse(line));
   indexSections();
 }
 
 std::string TIniLines::Compose() const {
-  std::string text = HasBom ? "\xEF\xBB\xBF" : "";
-  for (const std::string& line : lines_) {
-    text += line;
-    text += "\r\n";
-  }
+  size_t size = HasBom ? 3 : 0;
+  for (const Block& block : blocks_)
+    for (const std::string& line : block.lines) size += line.size() + 2;
+  std::string text;
+  text.reserve(size);
+  if (HasBom) text = "\xEF\xBB\xBF";
+  for (const Block& block : blocks_)
+    for (const std::string& line : block.lines) {
+      text += line;
+      text += "\r\n";
+    }
   return text;
 }
 
@@ -187,6 +214,12 @@ void TIniLines::Load(const std::string& FileName) {
   Parse(data);
 }
 
+std::vector<std::string> TIniLines::Lines() const {
+  std::vector<std::string> result;
+  for (const Block& block : blocks_) result.insert(result.end(), block.lines.begin(), block.lines.end());
+  return result;
+}
+
 void TIniLines::SetLines(const std::vector<std::string>& Lines) {
   const bool bom = HasBom;
   std::string text;
@@ -199,11 +232,11 @@ void TIniLines::SetLines(const std::vector<std::string>& Lines) {
 }
 
 bool TIniLines::Find(std::string_view Section, std::string_view Ident, std::string& Value) const {
-  const TIniLines::Section* s = section(Section);
+  const Block* s = section(Section);
   if (!s) return false;
   const auto key = s->keys.find(foldName(Trim(Ident)));
   if (key == s->keys.end()) return false;
-  Value = cutValue(parsed_[key->second].value);
+  Value = cutValue(s->parsed[key->second].value);
   return true;
 }
 
@@ -211,7 +244,7 @@ void TIniLines::Write(std::string_view Section, std::string_view Ident, std::str
   const std::string section = Trim(singleLine(Section));
   const std::string ident = Trim(singleLine(Ident));
   const std::string value = singleLine(Value);
-  const TIniLines::Section* s = this->section(section);
+  Block* s = this->section(section);
   if (!s) {
     append("[" + section + "]");
     append(ident + "=" + value);
@@ -221,50 +254,39 @@ void TIniLines::Write(std::string_view Section, std::string_view Ident, std::str
   if (key != s->keys.end()) {
     // The key keeps its line and its name; only the value changes.
     const size_t i = key->second;
-    lines_[i] = parsed_[i].name + "=" + value;
-    parsed_[i].value = Trim(value);
+    s->lines[i] = s->parsed[i].name + "=" + value;
+    s->parsed[i].value = Trim(value);
     return;
   }
-  size_t lastUsed = s->header;
-  for (size_t i = s->last; i > s->header + 1; --i)
-    if (!Trim(lines_[i - 1]).empty()) {
-      lastUsed = i - 1;
-      break;
-    }
-  if (lastUsed + 1 == lines_.size()) {
-    append(ident + "=" + value);
-    return;
-  }
-  const auto at = static_cast<std::ptrdiff_t>(lastUsed + 1);
-  lines_.insert(lines_.begin() + at, ident + "=" + value);
-  parsed_.insert(parsed_.begin() + at, parse(lines_[lastUsed + 1]));
-  indexSections();
+  // After the section's last line that is not blank.
+  size_t at = s->lines.size();
+  while (at > 1 && Trim(s->lines[at - 1]).empty()) --at;
+  insertLine(static_cast<size_t>(s - blocks_.data()), at, ident + "=" + value);
 }
 
 std::vector<std::string> TIniLines::SectionKeys(std::string_view Section) const {
   std::vector<std::string> result;
-  const TIniLines::Section* s = section(Section);
+  const Block* s = section(Section);
   if (!s) return result;
-  for (size_t i = s->header + 1; i < s->last; ++i)
-    if (parsed_[i].kind == Kind::Key && s->keys.at(parsed_[i].folded) == i) result.push_back(parsed_[i].name);
+  for (size_t i = 1; i < s->parsed.size(); ++i)
+    if (s->parsed[i].kind == Kind::Key && s->keys.at(s->parsed[i].folded) == i) result.push_back(s->parsed[i].name);
   return result;
 }
 
 std::vector<std::string> TIniLines::SectionValues(std::string_view Section) const {
   std::vector<std::string> result;
-  const TIniLines::Section* s = section(Section);
+  const Block* s = section(Section);
   if (!s) return result;
-  for (size_t i = s->header + 1; i < s->last; ++i)
-    if (parsed_[i].kind == Kind::Key && s->keys.at(parsed_[i].folded) == i)
-      result.push_back(parsed_[i].name + "=" + cutValue(parsed_[i].value));
+  for (size_t i = 1; i < s->parsed.size(); ++i)
+    if (s->parsed[i].kind == Kind::Key && s->keys.at(s->parsed[i].folded) == i)
+      result.push_back(s->parsed[i].name + "=" + cutValue(s->parsed[i].value));
   return result;
 }
 
 std::vector<std::string> TIniLines::SectionNames() const {
   std::vector<std::string> result;
-  for (size_t i = 0; i < parsed_.size(); ++i)
-    if (parsed_[i].kind == Kind::Section && sections_.at(parsed_[i].folded).header == i)
-      result.push_back(parsed_[i].name);
+  for (size_t b = 1; b < blocks_.size(); ++b)
+    if (sections_.at(blocks_[b].parsed.front().folded) == b) result.push_back(blocks_[b].parsed.front().name);
   return result;
 }
 
@@ -279,24 +301,30 @@ void TIniLines::EraseSection(std::string_view Section) {
   // before the first section belong to none.
   if (!HasSection(Section)) return;
   const std::string wanted = foldName(Trim(Section));
-  bool erasing = false;
-  keepLines([&](size_t i) {
-    if (parsed_[i].kind == Kind::Section) erasing = parsed_[i].folded == wanted;
-    return !erasing;
-  });
+  blocks_.erase(std::remove_if(blocks_.begin() + 1, blocks_.end(),
+                               [&](const Block& block) { return block.parsed.front().folded == wanted; }),
+                blocks_.end());
+  indexSections();
 }
 
 void TIniLines::DeleteKey(std::string_view Section, std::string_view Ident) {
-  const TIniLines::Section* s = section(Section);
+  Block* s = section(Section);
   if (!s) return;
   const auto key = s->keys.find(foldName(Trim(Ident)));
   if (key == s->keys.end()) return;
   // Duplicates go too: otherwise the next one would appear as the value.
-  const size_t first = key->second, last = s->last;
+  const size_t first = key->second;
   const std::string wanted = key->first;
-  keepLines([&](size_t i) {
-    return i < first || i >= last || parsed_[i].kind != Kind::Key || parsed_[i].folded != wanted;
-  });
+  size_t kept = first;
+  for (size_t i = first; i < s->lines.size(); ++i) {
+    if (s->parsed[i].kind == Kind::Key && s->parsed[i].folded == wanted) continue;
+    s->lines[kept] = std::move(s->lines[i]);
+    s->parsed[kept] = std::move(s->parsed[i]);
+    ++kept;
+  }
+  s->lines.resize(kept);
+  s->parsed.resize(kept);
+  indexKeys(*s);
 }
 
 // ---------------------------------------------------------------------------

@@ -86,9 +86,12 @@ class TCustomIniFile : public TObject {
 void FillIniStrings(TStrings& Strings, const std::vector<std::string>& Items);
 
 // The lines of an ini file and the rules above; the engine of both classes.
-// Each line is parsed once, and the first copy of every section is indexed
-// with its keys, so look-ups take constant time and a whole file's look-ups,
-// erases and listings take time in proportion to its size.
+// Each line is parsed once. The lines are kept in blocks, one per section
+// header (and one for the lines before the first), and the first copy of
+// every section is indexed with its keys, so look-ups take constant time, a
+// whole file's look-ups, erases and listings take time in proportion to its
+// size, and a write costs what it changes: the lines of its own section at
+// most, wherever that section stands in the file.
 class TIniLines {
  public:
   // Splits text into lines (a leading byte-order mark noted and dropped).
@@ -98,7 +101,7 @@ class TIniLines {
   // Reads the file; a missing file gives no lines. Raises EFOpenError.
   void Load(const std::string& FileName);
 
-  const std::vector<std::string>& Lines() const { return lines_; }
+  std::vector<std::string> Lines() const;
   // Replaces the lines; line breaks inside them split them further.
   void SetLines(const std::vector<std::string>& Lines);
 
@@ -113,6 +116,10 @@ class TIniLines {
   void EraseSection(std::string_view Section);
   void DeleteKey(std::string_view Section, std::string_view Ident);
 
+  // How many lines the indexes have looked at since the lines were made: the
+  // work of parsing and of every change after it.
+  size_t IndexedLines() const { return indexedLines_; }
+
   bool HasBom = false;
 
  private:
@@ -125,27 +132,32 @@ class TIniLines {
     std::string folded;
     std::string value;
   };
-  // The first copy of a section: its header line, the line after its last,
-  // and the first line of each of its keys.
-  struct Section {
-    size_t header = 0;
-    size_t last = 0;
+  // A section header with the lines up to the next one; the file's first
+  // block holds the lines before the first header. The first copy of each
+  // section keeps the first line of each of its keys.
+  struct Block {
+    std::vector<std::string> lines;
+    std::vector<Parsed> parsed;
+    bool indexed = false;
     std::unordered_map<std::string, size_t> keys;
   };
 
   static Parsed parse(std::string_view line);
+  void indexKeys(Block& block);
+  // Finds the first copy of every section anew (after blocks went or came
+  // in the middle); blocks that stay first copies keep their key index.
   void indexSections();
-  const Section* section(std::string_view name) const;
-  void append(std::string line);
-  // Keeps the lines for which keep(index) holds, then indexes again.
-  template <class Keep>
-  void keepLines(Keep keep);
+  const Block* section(std::string_view name) const;
+  Block* section(std::string_view name);
+  // Puts a line before line At of block B. A line that reads as a section
+  // header starts a block of its own with the lines after it.
+  void insertLine(size_t B, size_t At, std::string Line);
+  void append(std::string line) { insertLine(blocks_.size() - 1, blocks_.back().lines.size(), std::move(line)); }
 
-  std::vector<std::string> lines_;
-  std::vector<Parsed> parsed_;
-  std::unordered_map<std::string, Section> sections_;
-  // The header of the last section in the file, npos when there is none.
-  size_t tailHeader_ = std::string::npos;
+  std::vector<Block> blocks_ = std::vector<Block>(1);
+  // The block of the first copy of each section, by folded name.
+  std::unordered_map<std::string, size_t> sections_;
+  size_t indexedLines_ = 0;
 };
 
 class TMemIniFile : public TCustomIniFile {

@@ -167,6 +167,8 @@ class Converter {
   // Converts all of input; a sequence iconv rejects costs `badStep` input
   // bytes and puts `replacement` into the output.
   std::string Run(std::string_view input, size_t badStep, std::string_view replacement) {
+    // A converter is used again: it starts each run in its initial state.
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     std::array<char, 4096> buffer;
     char* in = const_cast<char*>(input.data());
@@ -223,13 +225,17 @@ const std::string kReplacementUtf16le = "\xFD\xFF";
 
 }  // namespace
 
+// Mended: each direction has one converter per thread, opened on first
+// use: opening one for every text (a report converts one per object)
+// cost far more than the conversion, and the memory it took and gave back
+// each time slowed every later allocation of a large program.
 std::u16string Utf8ToUtf16(std::string_view s) {
-  Converter converter("UTF-16LE", "UTF-8");
+  thread_local Converter converter("UTF-16LE", "UTF-8");
   return BytesToUtf16(converter.Run(s, 1, kReplacementUtf16le), false);
 }
 
 std::string Utf16ToUtf8(std::u16string_view s) {
-  Converter converter("UTF-8", "UTF-16LE");
+  thread_local Converter converter("UTF-8", "UTF-16LE");
   return converter.Run(Utf16ToBytes(s, false), 2, kReplacementUtf8);
 }
 

@@ -105,15 +105,22 @@ bool LoadPictureFromValue(TPicture* Picture, TGraphicClass AGraphicClass, const 
   }
   const std::string_view bytes = GraphicBytes(value);
   try {
-    // Mended: a file whose header declares more than the limits is refused
-    // before any pixel is made.
-    if (!GraphicHeaderWithinLimits(bytes)) throw EInvalidGraphic("Picture too large");
+    // Mended: a file whose header declares more than the limits, or more
+    // pixels than its bytes can describe, is refused before any pixel is
+    // made; a picture read is kept as read, not copied.
+    const std::string refusal = GraphicHeaderRefusal(bytes);
+    if (!refusal.empty()) throw EInvalidGraphic(refusal);
     TCustomMemoryStream stream(bytes.data(), static_cast<Int64>(bytes.size()));
     if (AGraphicClass) {
       std::unique_ptr<TGraphic> graphic = NewGraphic(AGraphicClass);
       if (!graphic) throw EInvalidGraphic("Unknown picture class");
       graphic->LoadFromStream(stream);
-      Picture->SetGraphic(graphic.get());
+      // Mended: a picture whose header says nothing of its size (a
+      // metafile) is held to the same limits once read.
+      if (graphic->Width() > cMaxGraphicSide || graphic->Height() > cMaxGraphicSide ||
+          int64_t{graphic->Width()} * graphic->Height() > cMaxGraphicPixels)
+        throw EInvalidGraphic("Picture too large");
+      Picture->TakeGraphic(std::move(graphic));
     } else {
       Picture->Bitmap()->LoadFromStream(stream);
     }

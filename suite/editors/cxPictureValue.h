@@ -54,7 +54,9 @@ std::string SavePictureToValue(TPicture* Picture);
 // Fills Picture from a value: a non-string or a string of fewer than 8
 // bytes clears it; a string is read with AGraphicClass, or as a bitmap
 // without one. Never raises: an unreadable value clears the picture. Bytes
-// whose header declares more than 16384 pixels a side or 64 million in all
-// are not decoded. Answers false when the value held bytes that could not
-// be read (the picture is then empty), true otherwise.
+// whose header declares more than 16384 pixels a side or 64 million in all,
+// or more pixels than the bytes can describe, are not decoded; a picture
+// read that is larger (a metafile, whose header is not read) is refused too.
+// Answers false when the value held bytes that could not be read (the
+// picture is then empty), true otherwise.
 bool LoadPictureFromValue(TPicture* Picture, TGraphicClass AGraphicClass, const Variant& Value);

@@ -9,6 +9,7 @@ VXN_IMPLEMENT_CREATABLE_CLASS(TTestMemo, TfrxCustomMemoView)
 VXN_IMPLEMENT_CREATABLE_CLASS(TTestPage, TfrxPage)
 VXN_IMPLEMENT_CREATABLE_CLASS(TTestBand, TfrxBand)
 VXN_IMPLEMENT_CREATABLE_CLASS(TTestHolder, TComponent)
+VXN_IMPLEMENT_CREATABLE_CLASS(TNoticeCounter, TfrxView)
 
 TTestButtonControl::TTestButtonControl(TComponent* AOwner) : TfrxDialogControl(AOwner) {
   auto* button = new TButton(nullptr);
@@ -89,5 +90,5 @@ void TTestHolder::GetChildren(TGetChildProc Proc, TComponent*) {
 
 void RegisterReportTestClasses() {
   RegisterClasses({TTestView::StaticClass(), TTestMemo::StaticClass(), TTestPage::StaticClass(),
-                   TTestBand::StaticClass(), TTestHolder::StaticClass()});
+                   TTestBand::StaticClass(), TTestHolder::StaticClass(), TNoticeCounter::StaticClass()});
 }

@@ -82,6 +82,21 @@ class TTestBand : public TfrxBand {
   explicit TTestBand(TComponent* AOwner) : TfrxBand(AOwner) {}
 };
 
+// A view that counts the notices it hears.
+class TNoticeCounter : public TfrxView {
+  VXN_DECLARE_CLASS(TNoticeCounter)
+
+ public:
+  explicit TNoticeCounter(TComponent* AOwner) : TfrxView(AOwner) {}
+  Integer Notices = 0;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    ++Notices;
+    TfrxView::Notification(AComponent, Operation);
+  }
+};
+
 // A dialog control around a button captioned "Go".
 class TTestButtonControl : public TfrxDialogControl {
  public:

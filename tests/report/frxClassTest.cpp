@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Streams.h"
 #include "report/frxDialogForm.h"
+#include "report/frxMemoView.h"
 #include "report/frxRes.h"
 #include "report/frxXMLSerializer.h"
 #include "tests/report/ReportTestClasses.h"
@@ -67,6 +69,51 @@ TEST_F(frxClassTest, NamesAreUniqueInTheReport) {
   m1->SetName("CustomMemo1");  // its own name again
   m1->SetName("CUSTOMMEMO1");
   EXPECT_EQ(m1->Name(), "CUSTOMMEMO1");
+}
+
+// A report of 4,000 text objects read and taken apart: no object hears of
+// the others coming and going (passing each notice on to every object made
+// both take time in the square of the objects), while an object still hears
+// of the removal of one it refers to, and every object of a component of
+// the form going.
+TEST_F(frxClassTest, ObjectsHearOnlyOfWhatConcernsThem) {
+  auto* band = new TTestBand(page_);
+  band->SetName("Band1");
+  auto* counter = new TNoticeCounter(band);
+  counter->SetName("Counter");
+  std::vector<TfrxMemoView*> memos;
+  for (int i = 1; i <= 4000; ++i) {
+    memos.push_back(new TfrxMemoView(band));
+    memos.back()->SetName("Memo" + std::to_string(i));
+  }
+  memos[0]->SetFlowTo(memos[1]);
+  TMemoryStream stream;
+  report_.SaveToStream(stream);
+
+  TfrxReport copy(nullptr);
+  stream.SetPosition(0);
+  copy.LoadFromStream(stream);
+  auto* copied = dynamic_cast<TNoticeCounter*>(copy.FindObject("Counter"));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->Notices, 0);
+  auto* flowing = dynamic_cast<TfrxMemoView*>(copy.FindObject("Memo1"));
+  ASSERT_NE(flowing, nullptr);
+  EXPECT_EQ(flowing->FlowTo(), copy.FindObject("Memo2"));
+  copy.FindObject("Memo2")->Free();
+  EXPECT_EQ(flowing->FlowTo(), nullptr);
+
+  counter->Notices = 0;
+  for (size_t i = memos.size(); i-- > 1;) memos[i]->Free();
+  EXPECT_EQ(memos[0]->FlowTo(), nullptr);
+  EXPECT_EQ(counter->Notices, 0);
+  EXPECT_EQ(report_.FindComponent("Memo4000"), nullptr);
+  EXPECT_EQ(report_.FindComponent("memo1"), memos[0]);
+
+  TComponent form(nullptr);
+  form.InsertComponent(&report_);
+  ScopeExit leave([&] { form.RemoveComponent(&report_); });
+  (new TComponent(&form))->Free();
+  EXPECT_EQ(counter->Notices, 2);  // its insert and its removal
 }
 
 TEST_F(frxClassTest, RestrictionsHoldOnlyForDesignerMadeObjects) {

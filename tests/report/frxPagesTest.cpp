@@ -126,6 +126,15 @@ TEST_F(frxPagesTest, BandsSubreportsAndArranging) {
   EXPECT_FALSE(page_->IsSubreportPage());
   delete sub;
   EXPECT_FALSE(other->IsSubreportPage());
+
+  // A subreport on the page it prints goes with the page, and one elsewhere
+  // forgets the page that went.
+  auto* self = new TfrxSubreport(new TfrxMasterData(other));
+  self->SetPage(other);
+  auto* elsewhere = new TfrxSubreport(data);
+  elsewhere->SetPage(other);
+  delete other;
+  EXPECT_EQ(elsewhere->Page(), nullptr);
 }
 
 TEST_F(frxPagesTest, BackgroundFillsThePrintableArea) {

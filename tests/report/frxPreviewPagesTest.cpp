@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "report/frxPictureView.h"
 #include "report/frxReportOptions.h"
 #include "tests/report/ReportDoubles.h"
+#include "tests/support/RandomRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -72,6 +76,50 @@ TEST(frxDictionaryTest, ShortNamesHalveThenCountUp) {
     for (const char* name : c.taken) dictionary.AddName(name, std::string("Page0.") + name, nullptr);
     EXPECT_EQ(dictionary.AddUniqueName("m", "Page0.New", nullptr), c.next) << c.taken.size();
     EXPECT_EQ(dictionary.GetSourceName(c.next), "Page0.New");
+  }
+}
+
+// Short names given one after another skip the runs of names taken before;
+// whatever names come between them (short names read from a file, names of
+// other prefixes, names at the halving points 10000, 5000, ... 2), each is
+// the one the rule gives: halve from 10000 while free, then count up.
+TEST(frxDictionaryTest, ShortNamesFollowTheRuleAfterAnyNames) {
+  const random_run::TSeedRange seeds = random_run::RandomSeeds(10);
+  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
+    random_run::TStepLog log{seed, {}};
+    std::mt19937 random(seed);
+    TfrxDictionary dictionary;
+    std::set<std::string> taken;
+    const auto ruled = [&](const std::string& prefix) {
+      Integer number = 10000;
+      while (!taken.count(prefix + IntToStr(number)) && number > 1) number /= 2;
+      while (taken.count(prefix + IntToStr(number))) ++number;
+      return prefix + IntToStr(number);
+    };
+    const char* const prefixes[] = {"m", "b", ""};
+    const Integer near[] = {1, 2, 3, 4, 9, 10, 19, 39, 78, 156, 312, 625, 1250, 2500, 5000, 10000, 10001};
+    for (int step = 0; step < 3000; ++step) {
+      const std::string prefix = prefixes[random() % 3];
+      if (random() % 4 == 0) {
+        // A name read from a file: near a halving point, or anywhere.
+        const Integer number = random() % 2 ? near[random() % std::size(near)] + static_cast<Integer>(random() % 3)
+                                            : static_cast<Integer>(random() % 12000);
+        const std::string name = prefix + IntToStr(number);
+        log.Steps.push_back("add " + name);
+        dictionary.AddName(name, "Page0." + name, nullptr);
+        taken.insert(name);
+      } else {
+        const std::string expected = ruled(prefix);
+        log.Steps.push_back("unique '" + prefix + "' -> " + expected);
+        ASSERT_EQ(dictionary.AddUniqueName(prefix, "Page0.X", nullptr), expected) << log.Text();
+        taken.insert(expected);
+      }
+      if (step % 1000 == 999) {
+        log.Steps.push_back("clear");
+        dictionary.Clear();
+        taken.clear();
+      }
+    }
   }
 }
 

@@ -71,6 +71,15 @@ inline std::string JpegDeclaring(std::string Jpeg, uint16_t Width, uint16_t Heig
   return Jpeg;
 }
 
+// The BMP file's width and height (in its info header).
+inline std::string BmpDeclaring(std::string Bmp, uint32_t Width, uint32_t Height) {
+  for (int i = 0; i < 4; ++i) {
+    Bmp[18 + i] = static_cast<char>((Width >> (8 * i)) & 0xFF);
+    Bmp[22 + i] = static_cast<char>((Height >> (8 * i)) & 0xFF);
+  }
+  return Bmp;
+}
+
 // An icon file holding one PNG image.
 inline std::string IconFileOfPng(const std::string& Png) {
   std::string ico("\0\0\1\0\1\0", 6);

@@ -1,5 +1,6 @@
 // Ini files that grow large or odd: each benchmark reads a file and answers
-// from it; the time per iteration is one load with all its answers.
+// from it; the time per iteration is one load with all its answers, or one
+// write into a file already loaded.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -67,5 +68,32 @@ void BM_IniEraseARepeatedSection(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_IniEraseARepeatedSection)->Unit(benchmark::kMillisecond);
+
+// A 16 MB file of 34,000 sections: each iteration writes a new key into the
+// first section, into the middle one, or into the last. A write costs what it
+// changes, so the three take the same time, whatever stands below the
+// section.
+void BM_IniWriteANewKeyIntoASection(benchmark::State& state) {
+  constexpr int kSections = 34000;
+  std::string text;
+  char line[64];
+  for (int s = 0; s < kSections; ++s) {
+    std::snprintf(line, sizeof line, "[Section%05d]\r\n", s);
+    text += line;
+    for (int k = 0; k < 20; ++k) {
+      std::snprintf(line, sizeof line, "Key%02d=value of key %02d\r\n", k, k);
+      text += line;
+    }
+  }
+  const BenchFile file("large.ini", text);
+  TMemIniFile ini(file.Path());
+  std::snprintf(line, sizeof line, "Section%05d", static_cast<int>(state.range(0) * (kSections - 1) / 2));
+  const std::string section = line;
+  int n = 0;
+  for (auto _ : state) ini.WriteString(section, "New" + std::to_string(++n), "v");
+  if (ini.ReadString(section, "New1", "") != "v") state.SkipWithError("the key was not written");
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_IniWriteANewKeyIntoASection)->ArgName("at")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -36,7 +36,17 @@ TEST_F(GraphicHeaders, SizesOfEachKindAndTheLimits) {
        20000, 20000, false},
       {"png at the side limit", PngDeclaring(png, 16384, 2), TGraphicHeaderKind::Sized, 16384, 2, true},
       {"png a pixel past it", PngDeclaring(png, 16385, 2), TGraphicHeaderKind::Sized, 16385, 2, false},
-      {"png of 64 million pixels", PngDeclaring(png, 8000, 8000), TGraphicHeaderKind::Sized, 8000, 8000, true},
+      {"png of 64 million pixels", PngDeclaring(png, 8000, 8000) + std::string(8000, '\0'), TGraphicHeaderKind::Sized,
+       8000, 8000, true},
+      {"png of as many in a few bytes", PngDeclaring(png, 8000, 8000), TGraphicHeaderKind::Sized, 8000, 8000, false},
+      {"jpeg of 2628 x 14854 in a few bytes", JpegDeclaring(jpeg, 2628, 14854), TGraphicHeaderKind::Sized, 2628,
+       14854, false},
+      {"jpeg of 2628 x 14854 in enough", JpegDeclaring(jpeg, 2628, 14854) + std::string(38200, '\0'),
+       TGraphicHeaderKind::Sized, 2628, 14854, true},
+      {"bmp declaring more rows than it has", BmpDeclaring(BmpFileBytes(7, 3), 7, 3000), TGraphicHeaderKind::Sized, 7,
+       3000, false},
+      {"icon of a png declaring more than it holds", IconFileOfPng(PngDeclaring(png, 3000, 3000)),
+       TGraphicHeaderKind::Sized, 3000, 3000, false},
       {"png of more", PngDeclaring(png, 8000, 8001), TGraphicHeaderKind::Sized, 8000, 8001, false},
       {"png beyond 32 bits", PngDeclaring(png, 0xFFFFFFFF, 1), TGraphicHeaderKind::Sized, 0x7FFFFFFF, 1, false},
       {"png of no width", PngDeclaring(png, 0, 5), TGraphicHeaderKind::Truncated, 0, 0, false},
@@ -54,7 +64,12 @@ TEST_F(GraphicHeaders, SizesOfEachKindAndTheLimits) {
     EXPECT_EQ(size.Width, c.width);
     EXPECT_EQ(size.Height, c.height);
     EXPECT_EQ(GraphicHeaderWithinLimits(c.bytes), c.within);
+    EXPECT_EQ(GraphicHeaderRefusal(c.bytes).empty(), c.within);
   }
+  EXPECT_EQ(GraphicHeaderRefusal(JpegDeclaring(jpeg, 2628, 14854)),
+            "Picture of 2628 x 14854 pixels cannot be held in the bytes of its file");
+  EXPECT_EQ(GraphicHeaderRefusal(PngDeclaring(png, 16385, 2)),
+            "Picture of 16385 x 2 pixels is larger than 16384 pixels a side or 64000000 in all");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiFonts.h"
 #include "platform/win/SysColors.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -367,6 +368,28 @@ TEST(GraphicsTest, BmpReadsTopDownAndRejectsDamagedFiles) {
     EXPECT_EQ(b.Canvas()->Pixels(0, 1), clBlue);
     EXPECT_EQ(b.Canvas()->Pixels(1, 1), clWhite);
   }
+  {
+    // The same pixels under a 12-byte core header (width, height, planes,
+    // depth: 16 bits each), bottom-up.
+    std::string core = "BM";
+    Put32(core, 14 + 12 + 16);
+    Put32(core, 0);
+    Put32(core, 26);
+    Put32(core, 12);
+    Put16(core, 2);
+    Put16(core, 2);
+    Put16(core, 1);
+    Put16(core, 24);
+    core += bmp.substr(54 + 8, 8) + bmp.substr(54, 8);
+    TMemoryStream s;
+    s.WriteBuffer(core.data(), static_cast<Int64>(core.size()));
+    s.SetPosition(0);
+    TBitmap b;
+    b.LoadFromStream(s);
+    EXPECT_EQ(b.Height(), 2);
+    EXPECT_EQ(b.Canvas()->Pixels(0, 0), clRed);
+    EXPECT_EQ(b.Canvas()->Pixels(0, 1), clBlue);
+  }
   struct Damage {
     const char* What;
     size_t At;
@@ -539,6 +562,52 @@ TEST(GraphicsTest, JpegEncodesAndDecodes) {
   junk.WriteBuffer("\xFF\xD8\xFF\xE0garbage", 11);
   junk.SetPosition(0);
   EXPECT_THROW(gray.LoadFromStream(junk), EInvalidGraphic);
+}
+
+// A JPEG whose header declares a size its bytes cannot fill (a real small
+// file with a changed frame header) is refused before any pixel buffer is
+// made, and the picture keeps what it had; so is one whose decoding would
+// need more memory than a picture may take (a progressive file keeps all its
+// coefficients besides its pixels). A genuine large picture still loads.
+TEST(GraphicsTest, JpegOfADeclaredSizeItCannotHoldIsRefused) {
+  const std::string small = JpegFileBytes(8, 8);
+  TJPEGImage progressive;
+  progressive.ProgressiveEncoding = true;
+  FillTestBitmap(*progressive.Bitmap(), 8, 8, clRed);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"2628 x 14854 in a few hundred bytes", JpegDeclaring(small, 2628, 14854),
+       "Picture of 2628 x 14854 pixels cannot be held in the"},
+      {"progressive, 9000 x 9000", JpegDeclaring(SavedGraphicBytes(progressive), 9000, 9000),
+       "Picture of 9000 x 9000 pixels needs 541 MB to decode, more than the 512 MB a picture may take"},
+      {"12000 x 12000", JpegDeclaring(small, 12000, 12000), "pixels needs 549 MB to decode"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TJPEGImage jpeg;
+    FillTestBitmap(*jpeg.Bitmap(), 3, 2, clBlue);
+    TCustomMemoryStream stream(c.bytes.data(), static_cast<Int64>(c.bytes.size()));
+    try {
+      jpeg.LoadFromStream(stream);
+      ADD_FAILURE() << "read as " << jpeg.Width() << " x " << jpeg.Height();
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_NE(e.Message.find(c.message), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(jpeg.Width(), 3);
+    EXPECT_EQ(jpeg.Bitmap()->Canvas()->Pixels(1, 1), clBlue);
+  }
+
+  // As large, but genuine: every block of it is in the file.
+  const std::string large = JpegFileBytes(1500, 1000, clWhite);
+  TJPEGImage jpeg;
+  TCustomMemoryStream stream(large.data(), static_cast<Int64>(large.size()));
+  jpeg.LoadFromStream(stream);
+  EXPECT_EQ(jpeg.Width(), 1500);
+  EXPECT_EQ(jpeg.Height(), 1000);
+  EXPECT_EQ(jpeg.Bitmap()->Canvas()->Pixels(1499, 999), clWhite);
 }
 
 namespace {

@@ -131,6 +131,22 @@ TEST(ComponentTest, NamesAreIdentifiersUniqueWithinTheOwner) {
   loose.SetName("Edit1");
   EXPECT_THROW(form.InsertComponent(&loose), EComponentError);
   EXPECT_EQ(loose.Owner(), nullptr);
+
+  // The owner finds its components by name through every change: a
+  // rename, a move to another owner, a removal.
+  b->SetName("Edit2");
+  a->SetName("Renamed");
+  EXPECT_EQ(form.FindComponent("EDIT1"), nullptr);
+  EXPECT_EQ(form.FindComponent("renamed"), a);
+  b->SetName("Edit1");  // the old name is free again
+  TTestForm other(nullptr);
+  other.InsertComponent(b);
+  EXPECT_EQ(form.FindComponent("Edit1"), nullptr);
+  EXPECT_EQ(other.FindComponent("edit1"), b);
+  delete b;
+  EXPECT_EQ(other.FindComponent("Edit1"), nullptr);
+  a->SetName("");
+  EXPECT_EQ(form.FindComponent("Renamed"), nullptr);
 }
 
 TEST(ComponentTest, ComponentIndexMovesWithinTheOwner) {

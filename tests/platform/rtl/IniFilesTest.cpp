@@ -252,6 +252,42 @@ TEST_F(IniFiles, AnswersFollowEveryChange) {
   EXPECT_EQ(lines.Compose(), "top=1\r\n[B]\r\n[C]\r\nc= changed \r\nappended=y\r\n[B]\r\nb=2\r\n"
                              "[D]\r\nd=4\r\n[E]\r\ne=5\r\n");
   EXPECT_TRUE(lines.Find("C", "c", value) && value == "changed");
+  lines.Write("C", "[F", "6");  // a key that reads as a header: [C] ends before it
+  same("header inside");
+  EXPECT_TRUE(lines.HasSection("F=6"));
+  EXPECT_FALSE(lines.Find("C", "[F", value));
+  lines.Write("C", "after", "7");
+  same("after the header inside");
+}
+
+// A write costs what it changes: a new key in the first or a middle section
+// of a large file looks at the lines of that section, not at the file's.
+TEST_F(IniFiles, AWriteLooksAtItsOwnSectionOnly) {
+  std::string text;
+  for (int s = 0; s < 2000; ++s) {
+    text += "[S" + std::to_string(s) + "]\n";
+    for (int k = 0; k < 4; ++k) text += "k" + std::to_string(k) + "=v\n";
+    text += "\n";
+  }
+  TIniLines lines;
+  lines.Parse(text);
+  struct Case {
+    const char* section;
+    const char* key;
+  };
+  for (const Case c : {Case{"S0", "new"}, Case{"s1000", "new"}, Case{"S1999", "new"}, Case{"S5", "k2"},
+                       Case{"Fresh", "new"}, Case{"S0", "new2"}}) {
+    const size_t before = lines.IndexedLines();
+    lines.Write(c.section, c.key, "w");
+    EXPECT_LE(lines.IndexedLines() - before, 8u) << c.section << " " << c.key;
+    std::string value;
+    EXPECT_TRUE(lines.Find(c.section, c.key, value) && value == "w") << c.section << " " << c.key;
+  }
+  TIniLines fresh;
+  fresh.Parse(lines.Compose());
+  EXPECT_EQ(fresh.SectionValues("S0"), (std::vector<std::string>{"k0=v", "k1=v", "k2=v", "k3=v", "new=w", "new2=w"}));
+  EXPECT_EQ(fresh.SectionValues("S1000"), lines.SectionValues("S1000"));
+  EXPECT_EQ(fresh.SectionNames(), lines.SectionNames());
 }
 
 TEST_F(IniFiles, TIniFileWritesAtOnce) {

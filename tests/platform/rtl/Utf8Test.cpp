@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
@@ -126,6 +127,14 @@ TEST(Utf16Test, RoundTripsIncludingSurrogatePairs) {
   EXPECT_EQ(Utf16ToUtf8(std::u16string{u'x', 0xD800, u'y'}), "x\uFFFDy");
   EXPECT_EQ(Utf16ToUtf8(std::u16string{u'x', 0xDC00}), "x\uFFFD");
   EXPECT_EQ(Utf16ToUtf8(std::u16string{u'x', 0xD83D}), "x\uFFFD");
+
+  // Each thread converts with converters of its own, used again and again.
+  const std::string piece = longText.substr(0, 60);
+  std::thread other([&] {
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(piece + "\xE4")), piece + "\uFFFD");
+  });
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(u"\U0001F600x")), u"\U0001F600x");
+  other.join();
 }
 
 class Utf16FileTest : public testing::Test {

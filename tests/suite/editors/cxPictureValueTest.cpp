@@ -21,6 +21,19 @@ std::string WithValueHeader(const std::string& File, int32_t LengthDelta = 0) {
   return v + File;
 }
 
+// A metafile of Width x Height with one line across it.
+std::string MetafileBytes(Integer Width, Integer Height) {
+  TMetafile metafile;
+  metafile.SetWidth(Width);
+  metafile.SetHeight(Height);
+  {
+    TMetafileCanvas canvas(&metafile, nullptr);
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(Width, Height);
+  }
+  return SavedGraphicBytes(metafile);
+}
+
 TEST(PictureValue, ValuesAreReadPastAHeaderOnlyWhenItFitsAndNeverRaise) {
   InitializeEditors();
   const std::string bmp = BmpFileBytes(5, 3);
@@ -45,12 +58,18 @@ TEST(PictureValue, ValuesAreReadPastAHeaderOnlyWhenItFitsAndNeverRaise) {
       {"a PNG read as one", Variant(PngFileBytes(4, 4)), TPngImage::StaticClass(), true, 4},
       {"a JPEG", Variant(JpegFileBytes(6, 2)), TJPEGImage::StaticClass(), true, 6},
       {"a metafile made elsewhere", Variant(std::string(64, '\x07')), TMetafile::StaticClass(), false, 0},
+      {"a metafile", Variant(MetafileBytes(300, 20)), TMetafile::StaticClass(), true, 300},
+      {"a metafile 27903 wide", Variant(MetafileBytes(27903, 20)), TMetafile::StaticClass(), false, 0},
       {"a PNG declaring 20000 x 20000", Variant(PngDeclaring(PngFileBytes(2, 2), 20000, 20000)),
        TPngImage::StaticClass(), false, 0},
       {"a JPEG declaring 20000 x 20000", Variant(JpegDeclaring(JpegFileBytes(2, 2), 20000, 20000)),
        TJPEGImage::StaticClass(), false, 0},
       {"an icon of such a PNG", Variant(IconFileOfPng(PngDeclaring(PngFileBytes(2, 2), 20000, 20000))),
        TIcon::StaticClass(), false, 0},
+      {"a JPEG declaring 2628 x 14854 in a few bytes", Variant(JpegDeclaring(JpegFileBytes(2, 2), 2628, 14854)),
+       TJPEGImage::StaticClass(), false, 0},
+      {"a large JPEG that holds its pixels", Variant(JpegFileBytes(1500, 1000, clWhite)), TJPEGImage::StaticClass(),
+       true, 1500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
