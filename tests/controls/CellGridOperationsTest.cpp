@@ -23,8 +23,7 @@
 #include "tests/support/RandomRun.h"
 
 using namespace gridtest;
-using random_run::RandomSeeds;
-using random_run::TSeedRange;
+using random_run::ForEachSeed;
 using random_run::TStepLog;
 
 namespace {
@@ -642,11 +641,7 @@ class GridOperationsTest : public GridTest {
 };
 
 TEST_F(GridOperationsTest, RandomOperationsKeepCellsSelectionAndCurrentCellSound) {
-  const TSeedRange seeds = RandomSeeds(6);
-  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
-    RunSeed(seed, 200);
-    if (testing::Test::HasFatalFailure()) return;
-  }
+  ForEachSeed(6, [&](unsigned seed) { RunSeed(seed, 200); });
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the seed and the steps so far, so that one seed can be replayed.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,6 +29,17 @@ inline TSeedRange RandomSeeds(unsigned ADefault) {
   const unsigned count = number("VXN_RANDOM_SEEDS");
   const unsigned first = number("VXN_RANDOM_FIRST_SEED");
   return {first, first + (count > 0 ? count : ADefault)};
+}
+
+// Runs one seed's test for every seed of RandomSeeds(ADefault), stopping at
+// the first seed whose run failed fatally (its step log already printed).
+template <class TOneSeed>
+void ForEachSeed(unsigned ADefault, TOneSeed AOneSeed) {
+  const TSeedRange seeds = RandomSeeds(ADefault);
+  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
+    AOneSeed(seed);
+    if (testing::Test::HasFatalFailure()) return;
+  }
 }
 
 // The steps of one seed's run, printed with the seed when a check fails.

@@ -19,8 +19,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/RandomRun.h"
 
-using random_run::RandomSeeds;
-using random_run::TSeedRange;
+using random_run::ForEachSeed;
 using random_run::TStepLog;
 
 namespace {
@@ -713,11 +712,7 @@ class TStringListRun : public TListRunBase<EStringListError> {
 };
 
 TEST(TStringListOperations, RandomOperationsKeepTheListEqualToItsModel) {
-  const TSeedRange seeds = RandomSeeds(60);
-  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
-    TStringListRun(seed).Run(200);
-    if (testing::Test::HasFatalFailure()) return;
-  }
+  ForEachSeed(60, [&](unsigned seed) { TStringListRun(seed).Run(200); });
 }
 
 // --- The pointer list's model ---------------------------------------------------------------
@@ -907,11 +902,7 @@ class TListRun : public TListRunBase<EListError> {
 };
 
 TEST(TListOperations, RandomOperationsKeepTheListEqualToItsModel) {
-  const TSeedRange seeds = RandomSeeds(60);
-  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
-    TListRun(seed).Run(200);
-    if (testing::Test::HasFatalFailure()) return;
-  }
+  ForEachSeed(60, [&](unsigned seed) { TListRun(seed).Run(200); });
 }
 
 }  // namespace

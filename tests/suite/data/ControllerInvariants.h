@@ -19,8 +19,7 @@
 
 namespace data_test {
 
-using random_run::RandomSeeds;
-using random_run::TSeedRange;
+using random_run::ForEachSeed;
 using random_run::TStepLog;
 
 // The sum a Sum summary item gives over the records: Null for none, a

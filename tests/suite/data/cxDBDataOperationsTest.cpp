@@ -392,11 +392,7 @@ void RunDBSeed(unsigned ASeed, int ASteps) {
 }
 
 TEST(DBOperationsTest, RandomOperationsKeepTheControllerAndTheDataSetInStep) {
-  const TSeedRange seeds = RandomSeeds(40);
-  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
-    RunDBSeed(seed, 200);
-    if (testing::Test::HasFatalFailure()) return;
-  }
+  ForEachSeed(40, [&](unsigned seed) { RunDBSeed(seed, 200); });
 }
 
 }  // namespace

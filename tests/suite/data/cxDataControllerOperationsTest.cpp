@@ -279,11 +279,7 @@ void RunUnboundSeed(unsigned ASeed, int ASteps) {
 }
 
 TEST(ControllerOperationsTest, RandomEditingKeepsTheUnboundControllerConsistent) {
-  const TSeedRange seeds = RandomSeeds(40);
-  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
-    RunUnboundSeed(seed, 200);
-    if (testing::Test::HasFatalFailure()) return;
-  }
+  ForEachSeed(40, [&](unsigned seed) { RunUnboundSeed(seed, 200); });
 }
 
 }  // namespace

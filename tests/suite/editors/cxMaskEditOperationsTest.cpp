@@ -33,8 +33,7 @@
 
 namespace {
 
-using random_run::RandomSeeds;
-using random_run::TSeedRange;
+using random_run::ForEachSeed;
 using random_run::TStepLog;
 
 using code_points::Decode;
@@ -519,11 +518,7 @@ void MaskEditOperations::RunSeed(unsigned ASeed, int ASteps) {
 }
 
 TEST_F(MaskEditOperations, RandomOperationsKeepTheMaskedTextAndValue) {
-  const TSeedRange seeds = RandomSeeds(13);
-  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
-    RunSeed(seed, 200);
-    if (HasFatalFailure()) return;
-  }
+  ForEachSeed(13, [&](unsigned seed) { RunSeed(seed, 200); });
 }
 
 }  // namespace

@@ -25,8 +25,7 @@
 
 namespace {
 
-using random_run::RandomSeeds;
-using random_run::TSeedRange;
+using random_run::ForEachSeed;
 using random_run::TStepLog;
 
 using code_points::Decode;
@@ -365,11 +364,7 @@ void TextEditOperations::RunSeed(unsigned ASeed, int ASteps) {
 }
 
 TEST_F(TextEditOperations, RandomOperationsKeepTheTextSelectionAndValue) {
-  const TSeedRange seeds = RandomSeeds(12);
-  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
-    RunSeed(seed, 200);
-    if (HasFatalFailure()) return;
-  }
+  ForEachSeed(12, [&](unsigned seed) { RunSeed(seed, 200); });
 }
 
 }  // namespace

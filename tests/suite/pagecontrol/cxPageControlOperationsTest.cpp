@@ -23,8 +23,7 @@
 #include "tests/suite/pagecontrol/PageControlFixture.h"
 #include "tests/support/RandomRun.h"
 
-using random_run::RandomSeeds;
-using random_run::TSeedRange;
+using random_run::ForEachSeed;
 using random_run::TStepLog;
 
 namespace {
@@ -337,11 +336,7 @@ class PageControlOperationsTest : public FormTest {
 };
 
 TEST_F(PageControlOperationsTest, RandomPageOperationsKeepTabIndexOnTheActivePage) {
-  const TSeedRange seeds = RandomSeeds(25);
-  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
-    RunSeed(seed, 200);
-    if (testing::Test::HasFatalFailure()) return;
-  }
+  ForEachSeed(25, [&](unsigned seed) { RunSeed(seed, 200); });
 }
 
 }  // namespace
