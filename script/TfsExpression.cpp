@@ -348,7 +348,7 @@ VXN_FS_ARITHMETIC(TModNode, opMod, VarMod)
 #undef VXN_FS_ARITHMETIC
 
 // Joins the text forms of both sides, whatever they hold, so 5 & 3 is "53"
-// (adding them as "+" would was a fault: a concatenation never adds numbers).
+// (adding them, as "+" does, would be a fault: a concatenation never adds numbers).
 Variant TStrCatNode::GetValue() { return LeftThenCombine(); }
 Variant TStrCatNode::Combine(Variant left) {
   const Variant r = Right()->GetValue();
