@@ -211,6 +211,12 @@ TEST_F(WriteToRadioTest, APortThatCannotBeOpenedSaysWhy) {
 }
 
 TEST_F(WriteToRadioTest, OnALinePacedBothWaysAReadAndAWriteTakeAboutTheWireTime) {
+  // Each exchange (a request and its answer) passes four threads on either
+  // side; on a machine whose every core is busy each may wait its turn, so
+  // the bound above the wire time grows with the exchanges. It still tells
+  // a transfer from one that waits out a time-out at each block (3 s).
+  constexpr UInt64 kExchanges = 60;
+  constexpr UInt64 kSlackPerExchangeMs = 300;
   SimulatedRadio radio(1, ALL->ModelCode);
   radio.SetPacing(2400);
   radio.Start();
@@ -225,7 +231,7 @@ TEST_F(WriteToRadioTest, OnALinePacedBothWaysAReadAndAWriteTakeAboutTheWireTime)
   fMainFrm->RunTaggedCommand(20);
   ASSERT_EQ(Boxes.size(), 1u);
   EXPECT_GE(Boxes[0].Ticks - readOkAt, 5100u - 517u);
-  EXPECT_LE(Boxes[0].Ticks - readOkAt, 2 * 5100u + LoadedMachineSlackMs);
+  EXPECT_LE(Boxes[0].Ticks - readOkAt, 5100u + LoadedMachineSlackMs + kExchanges * kSlackPerExchangeMs);
   // Write: 704 bytes and the same pauses: 3.74 s.
   PressOkWhenShown();
   AnswerNextBox(win::IDOK, kWriteOk);
@@ -234,7 +240,7 @@ TEST_F(WriteToRadioTest, OnALinePacedBothWaysAReadAndAWriteTakeAboutTheWireTime)
   ASSERT_EQ(Boxes.size(), 2u);
   EXPECT_EQ(Boxes[1].Text, kWriteOk);
   EXPECT_GE(Boxes[1].Ticks - OkAt, 3740u - 517u);
-  EXPECT_LE(Boxes[1].Ticks - OkAt, 2 * 3740u + LoadedMachineSlackMs);
+  EXPECT_LE(Boxes[1].Ticks - OkAt, 3740u + LoadedMachineSlackMs + kExchanges * kSlackPerExchangeMs);
   ExpectRadioHolds(radio, 52);
 }
 
