@@ -56,16 +56,18 @@ wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name doe
 saved=$(md5sum <"$out/work.dat")
 saved_vox=$(vox_byte "$out/work.dat")
 
-# Edit > Vox Function; its window takes the keys on its VOX gain level,
-# and Down picks the next level.
-area_shot vox-before.png 0 0 1024 768
+# Edit > Vox Function; its window shows with the keys on its VOX gain
+# level (the box at 388,160 on the screen), and Down picks the next level.
+vox_level_box=(388 160 100 14)
+area_shot vox-level.png "${vox_level_box[@]}"
 xdotool key alt+e
 wait_shown_windows 2 "Alt+E opened no Edit menu"
 xdotool key v
-wait_shown_windows 1 "V left the Edit menu open"
-wait_for 60 wait_area_change 1 vox-before.png 0 0 1024 768 || fail "the Vox Function window never showed"
+wait_area_change 60 vox-level.png "${vox_level_box[@]}" || fail "Edit > Vox Function showed no VOX gain level"
 smoke_shot vox-window.png
+area_shot vox-level.png "${vox_level_box[@]}"
 xdotool key Down
+wait_area_change 60 vox-level.png "${vox_level_box[@]}" || fail "Down did not change the VOX gain level"
 
 # SIGTERM: the exit question; No keeps the program running.
 kill -TERM "$smoke_pid"
@@ -73,8 +75,9 @@ asked "SIGTERM"
 shot_when_drawn "$exit_question" sigterm-question.png
 xdotool key n
 wait_for 60 gone "Confirmation" || fail "N did not answer the exit question"
-wait_for 60 focused "$main" || fail "the main window did not get the keys back after No"
-kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended although the exit question was answered No"
+running() { kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended although the exit question was answered No"; }
+wait_for 60 focused "$main" || { running; fail "the main window did not get the keys back after No"; }
+running
 [ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed after No to the exit question"
 
 # SIGHUP: asked again; Yes, then Yes to the save question: the edit kept
