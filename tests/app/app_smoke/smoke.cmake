@@ -69,6 +69,11 @@ app_smoke_under_window_managers(app_alt_release drive_alt_release.sh)
 # number and the edited file not written on the way out.
 app_smoke_under_window_managers(app_signals drive_signals.sh)
 
+# The program started on a language file it cannot read
+# (drive_unreadable_language.sh): it starts complete, as without the file,
+# and says once which file it could not read.
+app_smoke_under_window_managers(app_unreadable_language drive_unreadable_language.sh)
+
 # Without a display it can open the program says so and ends; headless on
 # purpose, every termination signal ends it at once (no_display.sh).
 add_test(NAME app_no_display
