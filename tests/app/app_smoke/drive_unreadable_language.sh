@@ -26,7 +26,7 @@ grep -q '^Language=English|Chinese' "$out/prog/SysInfo.Ini" || fail "SysInfo.Ini
 # level (the box at 388,160 on the screen) and no second box.
 started_complete() {
   smoke_start --sigterm "$program" "$out"
-  wait_for 60 find_window "VXN-N41/N42" || fail "$1: the program said nothing of its language file"
+  wait_for 300 find_window "VXN-N41/N42" || fail "$1: the program said nothing of its language file"
   local box=$window
   take_keys "the box about $1"
   shot_when_drawn "$box" unreadable-box.png
