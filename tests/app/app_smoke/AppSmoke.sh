@@ -75,3 +75,15 @@ open_typed() {
   xdotool key Return
   wait_for 60 find_window "N41/N42 [$1]" || fail "Ctrl+O and the typed path $1 did not open the file"
 }
+
+# open_vox_window: Edit > Vox Function by its keys; returns once the VOX
+# gain level (the box vox_level_box on the screen) shows, which has the
+# keys then (the window gives them to it).
+vox_level_box=(388 160 100 14)
+open_vox_window() {
+  area_shot vox-level.png "${vox_level_box[@]}"
+  xdotool key alt+e
+  wait_shown_windows 2 "Alt+E opened no Edit menu"
+  xdotool key v
+  wait_area_change 60 vox-level.png "${vox_level_box[@]}" || fail "Edit > Vox Function showed no VOX gain level"
+}

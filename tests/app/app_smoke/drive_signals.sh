@@ -56,14 +56,8 @@ wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name doe
 saved=$(md5sum <"$out/work.dat")
 saved_vox=$(vox_byte "$out/work.dat")
 
-# Edit > Vox Function; its window shows with the keys on its VOX gain
-# level (the box at 388,160 on the screen), and Down picks the next level.
-vox_level_box=(388 160 100 14)
-area_shot vox-level.png "${vox_level_box[@]}"
-xdotool key alt+e
-wait_shown_windows 2 "Alt+E opened no Edit menu"
-xdotool key v
-wait_area_change 60 vox-level.png "${vox_level_box[@]}" || fail "Edit > Vox Function showed no VOX gain level"
+# Edit > Vox Function; Down picks the next VOX gain level.
+open_vox_window
 smoke_shot vox-window.png
 area_shot vox-level.png "${vox_level_box[@]}"
 xdotool key Down
