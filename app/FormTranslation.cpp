@@ -8,6 +8,7 @@
 #include "platform/forms/ButtonCtrls.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/CustomForms.h"
+#include "platform/forms/Forms.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StaticCtrls.h"
@@ -143,7 +144,9 @@ TTranslatedParts TranslatedParts(TClass Class) {
 
 bool TranslateForm(TCustomForm* Form, const std::string& LanguageName, bool TranslateLists) {
   // The file is read once here, not once per key.
-  auto file = std::make_unique<TMemIniFile>(LanguageFilePath(LanguageName));
+  // Mended: a file that cannot be read translates nothing, as a missing one;
+  // its error left the first showing of the window half done.
+  const auto file = ReadLanguageFile(LanguageName);
   Translator t(*file, Form->Name());
   t.ControlCaption(Form);
   for (Integer i = 0; i < Form->ComponentCount(); ++i) {
@@ -188,5 +191,17 @@ bool TranslateForm(TCustomForm* Form, const std::string& LanguageName, bool Tran
       }
     }
   }
+  TellUnreadLanguageFiles();
   return true;
+}
+
+void TellUnreadLanguageFiles() {
+  std::vector<std::string> reasons = TakeUnreadLanguageFiles();
+  if (reasons.empty()) return;
+  Application->PostStep([reasons = std::move(reasons)] {
+    for (const std::string& reason : reasons) {
+      Exception error(reason);
+      Application->ShowException(&error);
+    }
+  });
 }

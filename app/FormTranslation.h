@@ -35,5 +35,12 @@ TTranslatedParts TranslatedParts(TClass Class);
 
 // Translates the form from the language file of that name in the program
 // folder. Combo box entries are translated only with TranslateLists set;
-// list boxes and grid titles always. Always True.
+// list boxes and grid titles always. A file that cannot be read translates
+// nothing, as a missing one, and is told of (TellUnreadLanguageFiles).
+// Always True.
 bool TranslateForm(TCustomForm* Form, const std::string& LanguageName, bool TranslateLists);
+
+// Once the message loop runs again, over the windows as they then stand,
+// the application's error box names each language file found unreadable
+// and not yet told of: each file once in a run.
+void TellUnreadLanguageFiles();

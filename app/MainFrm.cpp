@@ -216,6 +216,9 @@ void TfMainFrm::FormShow(TObject*) {
   ALL->Dirty = false;
   cxTree->ExpandAllNodes();
   cxTree->SetSelectedNode(cxTree->Items()->GetFirstNode());
+  // A language file that could not be read at start is told of over the
+  // whole window.
+  TellUnreadLanguageFiles();
 }
 
 // ---------------------------------------------------------------------------

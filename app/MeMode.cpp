@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
@@ -563,13 +565,26 @@ std::string ProgramSysInfoPath() { return ALL->AppPath + SysInfoFileName; }
 std::string UserSysInfoPath() { return UserConfigFolder() + SysInfoFileName; }
 
 // A file that exists but cannot be read counts as missing: the program must
-// start with its defaults rather than fail before its first window.
-std::unique_ptr<TMemIniFile> OpenForReading(const std::string& fileName) {
+// start with its defaults rather than fail before its first window. The
+// reason, which names the file, goes to unreadable when asked for.
+std::unique_ptr<TMemIniFile> OpenForReading(const std::string& fileName, std::string* unreadable = nullptr) {
   try {
     return std::make_unique<TMemIniFile>(fileName);
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
+    if (unreadable) *unreadable = e.Message;
     return std::make_unique<TMemIniFile>(std::string());
   }
+}
+
+// The language files found unreadable in this run, and the reasons not yet
+// taken by TakeUnreadLanguageFiles.
+struct TUnreadLanguageFiles {
+  std::set<std::string> Paths;
+  std::vector<std::string> Untold;
+};
+TUnreadLanguageFiles& UnreadLanguageFiles() {
+  static TUnreadLanguageFiles files;
+  return files;
 }
 
 }  // namespace
@@ -661,8 +676,19 @@ std::string LanguageFilePath(const std::string& languageName) {
   return ALL->AppPath + languageName + ".Ini";
 }
 
+std::unique_ptr<TMemIniFile> ReadLanguageFile(const std::string& languageName) {
+  const std::string path = LanguageFilePath(languageName);
+  std::string unreadable;
+  auto ini = OpenForReading(path, &unreadable);
+  TUnreadLanguageFiles& files = UnreadLanguageFiles();
+  if (!unreadable.empty() && files.Paths.insert(path).second) files.Untold.push_back(unreadable);
+  return ini;
+}
+
+std::vector<std::string> TakeUnreadLanguageFiles() { return std::exchange(UnreadLanguageFiles().Untold, {}); }
+
 void LoadLanguageTexts(const std::string& languageName) {
-  const auto ini = OpenForReading(LanguageFilePath(languageName));
+  const auto ini = ReadLanguageFile(languageName);
   for (const TLanguage::TText& t : TLanguage::Texts())
     LangTexts->*t.Field = ini->ReadString(LanguageSection, t.Key, t.Default);
 }

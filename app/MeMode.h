@@ -9,12 +9,14 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/AllClass.h"
 
+class TMemIniFile;
 class TStrings;
 struct TFormatSettings;
 
@@ -203,6 +205,14 @@ bool SaveSysInfo(std::string* errorText = nullptr);
 
 // The language file of a language: the program folder, the name and ".Ini".
 std::string LanguageFilePath(const std::string& languageName);
+// The language file of a language, read. One that is missing, or that exists
+// but cannot be read (no permission, a folder of that name), holds no key,
+// so every text keeps its default; the first time in a run that a file
+// cannot be read, the reason (which names it) is kept for
+// TakeUnreadLanguageFiles.
+std::unique_ptr<TMemIniFile> ReadLanguageFile(const std::string& languageName);
+// The reasons kept since the last call, in the order found.
+std::vector<std::string> TakeUnreadLanguageFiles();
 void LoadLanguageTexts(const std::string& languageName);
 // Appends the "Language" entries to fileNames and the entries of the key
 // named after the current language to displayNames.

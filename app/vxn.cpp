@@ -27,5 +27,8 @@ int main() {
   // The report library lets go of the windows it keeps for dialog controls.
   FinalizeReport();
   win::InstallDisplay(nullptr);  // closes the desktop connection before the statics go
+  // Ended by a signal nobody agreed to: the status a shell gives such an
+  // end, so that a script or service manager can tell it from an exit.
+  if (const int signal = Application->EndingSignal()) return 128 + signal;
   return 0;
 }

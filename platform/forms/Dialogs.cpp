@@ -196,8 +196,11 @@ void TFileDialogForm::Refill() {
 }
 
 void TFileDialogForm::Accept() {
-  std::string name = Trim(FileName_->GetText());
-  if (name.empty()) return;
+  // Mended: the name is taken as it stands, blanks included: a file whose
+  // name begins or ends with a blank, chosen from the list or typed, was
+  // looked for (or saved) under the trimmed name.
+  const std::string name = FileName_->GetText();
+  if (Trim(name).empty()) return;
   std::error_code ec;
   fs::path p(name);
   if (p.is_relative()) p = fs::path(Folder_) / p;

@@ -326,22 +326,25 @@ void TApplication::WndProc(TMessage& Message) {
       return;
     case kTerminationSignalMessage: {
       // SIGTERM and SIGHUP close the main form as a person closes it, its
-      // close queries asking their questions, where a person sees them; the
-      // loop ends even when the form would rather stay. SIGINT (Ctrl+C at
-      // the terminal), a signal after the first, and any signal without a
+      // close queries asking their questions, where a person sees them; an
+      // answer that keeps the form keeps the program running, and the next
+      // signal asks again. SIGINT (Ctrl+C at the terminal), a signal while
+      // an earlier one's questions are still open, and any signal without a
       // display end the program at once: its windows close unasked (OnClose
       // still runs: a serial port is let go), and every question still open
       // or yet to come is left unanswered (Cancel, else No), so nothing is
-      // saved that nobody chose to save.
+      // saved that nobody chose to save. Such an end is kept in
+      // EndingSignal, for the program's exit status.
       // Mended: the end waited on an exit question nobody could see or answer.
-      const bool ask = static_cast<int>(Message.WParam) != SIGINT && !SignalledToEnd_ &&
-                       CurrentDisplay().SeenByAPerson();
-      SignalledToEnd_ = true;
-      if (ask) {
-        if (MainForm_) MainForm_->Perform(WM_CLOSE, 0, 0);
-        Terminate();
+      // Mended: No to the question a signal asked ended the program all the same.
+      const int signal = static_cast<int>(Message.WParam);
+      if (MainForm_ && signal != SIGINT && !SignalClosing_ && CurrentDisplay().SeenByAPerson()) {
+        SignalClosing_ = true;
+        ScopeExit asked([this] { SignalClosing_ = false; });
+        MainForm_->Perform(WM_CLOSE, 0, 0);
         return;
       }
+      EndingSignal_ = signal;
       Terminate();
       if (auto* form = dynamic_cast<TForm*>(MainForm_)) {
         form->CloseUnasked();
@@ -526,7 +529,8 @@ void TApplication::HandleMessage() {
 
 void TApplication::Run() {
   Running_ = true;
-  SignalledToEnd_ = false;
+  SignalClosing_ = false;
+  EndingSignal_ = 0;
   Handle();
   // Asked to end by the session, a terminal or kill: the program closes as
   // when the user closes the main form.

@@ -97,6 +97,10 @@ class TApplication : public TComponent {
   // Forgets a Terminate that was handled, so the loops (Run, ShowModal) work
   // again; tests run many loops in one process.
   void ResetTerminated() { Terminated_ = false; }
+  // The termination signal that ended the last Run at once, without the
+  // person's consent (SIGINT, a second signal, a signal without a display);
+  // 0 when that run ended otherwise. A program exits with 128 + it.
+  int EndingSignal() const { return EndingSignal_; }
   bool Active() const;
   void Minimize();
   void Restore();
@@ -163,7 +167,8 @@ class TApplication : public TComponent {
   std::unique_ptr<TIcon> Icon_;
   TWinControl* MainForm_ = nullptr;
   bool Terminated_ = false;
-  bool SignalledToEnd_ = false;  // a termination signal came in this run
+  bool SignalClosing_ = false;  // a termination signal's close asks its questions
+  int EndingSignal_ = 0;
   bool Running_ = false;
   std::vector<TWindowHook> Hooks_;
   std::deque<std::function<void()>> Steps_;

@@ -157,6 +157,32 @@ TEST_F(MainFrmTest, ALanguageAboveTheFirstTranslatesMenuToolBarAndTree) {
   EXPECT_EQ(frame.TreeHide->Caption(), "X");
 }
 
+// A language file that exists but cannot be read (here a folder of its
+// name, which no permission lets read) counts as missing: the first showing
+// completes as without the file, and the error box names the file once,
+// also when other windows are translated from it later.
+TEST_F(MainFrmTest, AnUnreadableLanguageFileLeavesTheWindowCompleteAndIsToldOnce) {
+  fs::remove(ProgramPath("Chinese.Ini"));
+  fs::create_directory(ProgramPath("Chinese.Ini"));
+  ChooseLanguage(1, "Chinese");
+  AnswerNextBox(win::IDOK);
+  TfMainFrm& frame = Shown();
+  EXPECT_EQ(frame.Caption(), "N41/N42");
+  EXPECT_EQ(Entry("mFile")->Caption(), "&File");
+  EXPECT_EQ(Panel(3), "Port: COM1");
+  EXPECT_EQ(Panel(4), "N41(UHF)");
+  ASSERT_NE(Root(), nullptr);
+  EXPECT_EQ(Root()->Item(1)->Count(), 16);
+  EXPECT_TRUE(Root()->Expanded());
+  EXPECT_NE(fChInfo, nullptr);
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_NE(Boxes[0].Text.find("\"" + ProgramPath("Chinese.Ini") + "\""), std::string::npos) << Boxes[0].Text;
+  frame.RunTaggedCommand(13);
+  Pump();
+  EXPECT_NE(fVoxFun, nullptr);
+  EXPECT_EQ(Boxes.size(), 1u);
+}
+
 TEST_F(MainFrmTest, TheFirstLanguageKeepsTheBuiltInTextsAndTheTreeFollowsTheHints) {
   // Hints changed in the form itself show in the tree at the next rebuild.
   TfMainFrm& frame = Shown();

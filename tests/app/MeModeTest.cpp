@@ -732,6 +732,31 @@ TEST_F(SettingsFilesTest, LanguageTextsFallBackKeyByKey) {
   for (const auto& t : TLanguage::Texts()) EXPECT_EQ(LangTexts->*t.Field, t.Default) << t.Key;
 }
 
+// A language file that exists but cannot be read (a folder of its name; a
+// file without read permission, where permissions hold: not as root) gives
+// the default texts as a missing one does; its reason, naming the file, is
+// kept once for the program to tell. A missing file is nothing to tell.
+TEST_F(SettingsFilesTest, AnUnreadableLanguageFileCountsAsMissingAndIsKeptOnce) {
+  std::filesystem::create_directory(ALL->AppPath + "Folder.Ini");
+  const std::string locked = ALL->AppPath + "Locked.Ini";
+  WriteText(locked, "[Language]\r\nModError=x\r\n");
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  const bool permissionsHold = access(locked.c_str(), R_OK) != 0;
+  for (const std::string name : {"Folder", "Locked"}) {
+    if (name == "Locked" && !permissionsHold) continue;
+    LangTexts->ModError = "stale";
+    LoadLanguageTexts(name);
+    EXPECT_EQ(LangTexts->ModError, "Model Type Wrong.") << name;
+    const std::vector<std::string> kept = TakeUnreadLanguageFiles();
+    ASSERT_EQ(kept.size(), 1u) << name;
+    EXPECT_NE(kept[0].find("\"" + LanguageFilePath(name) + "\""), std::string::npos) << kept[0];
+    LoadLanguageTexts(name);
+    EXPECT_TRUE(TakeUnreadLanguageFiles().empty()) << name;
+  }
+  LoadLanguageTexts("Missing");
+  EXPECT_TRUE(TakeUnreadLanguageFiles().empty());
+}
+
 TEST_F(SettingsFilesTest, LanguageList) {
   const struct {
     const char* Text;

@@ -39,11 +39,13 @@ stop_simulator() {
 # start_on_main_window [--sigterm]: the program started as smoke_start
 # starts it, ended (and the simulated radio with it) when the drive leaves
 # early; main is its main window once that has the focus (the program
-# gives it the focus itself) and is drawn.
+# gives it the focus itself) and is drawn. The start under the sanitizers
+# is the slowest step: on a machine whose every core is busy it has taken
+# more than a minute.
 start_on_main_window() {
   smoke_start "$@" "$program" "$out"
   trap 'smoke_finish; stop_simulator' EXIT
-  wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
+  wait_for 300 find_window "N41/N42" || fail "no main window titled N41/N42"
   main=$window
   wait_for 60 focused "$main" || fail "the main window has no focus"
   wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
@@ -72,4 +74,16 @@ open_typed() {
   xdotool type --delay 20 "$1"
   xdotool key Return
   wait_for 60 find_window "N41/N42 [$1]" || fail "Ctrl+O and the typed path $1 did not open the file"
+}
+
+# open_vox_window: Edit > Vox Function by its keys; returns once the VOX
+# gain level (the box vox_level_box on the screen) shows, which has the
+# keys then (the window gives them to it).
+vox_level_box=(388 160 100 14)
+open_vox_window() {
+  area_shot vox-level.png "${vox_level_box[@]}"
+  xdotool key alt+e
+  wait_shown_windows 2 "Alt+E opened no Edit menu"
+  xdotool key v
+  wait_area_change 60 vox-level.png "${vox_level_box[@]}" || fail "Edit > Vox Function showed no VOX gain level"
 }

@@ -48,8 +48,10 @@ closed_by_alt() {
   wait_for 60 focused "$main" || { xdotool keyup alt; fail "the main window did not get the keys back after the $what"; }
   xdotool keyup alt
   xdotool key ctrl+s
-  wait_for 60 saved_after_mark ||
-    fail "after the $what closed by Alt+$letter with Alt still held, Ctrl+S saved nothing ($(shown_windows) windows of the program shown: a menu bar left selected takes the keys)"
+  wait_for 60 saved_after_mark || {
+    smoke_shot "unsaved-after-${what// /-}.png"
+    fail "after the $what closed by Alt+$letter with Alt still held, Ctrl+S saved nothing ($(shown_windows) windows of the program shown: a menu bar left selected takes the keys; the screen is in unsaved-after-${what// /-}.png)"
+  }
   [ "$(shown_windows)" = 1 ] || fail "after the $what and Ctrl+S, $(shown_windows) windows of the program are shown, wanted the main window alone"
   echo "$what: Ctrl+S saved after Alt+$letter"
 }

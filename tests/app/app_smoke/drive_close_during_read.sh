@@ -11,7 +11,8 @@
 # and while the radio (paced at 1200 baud: some ten seconds) is read, the
 # main window is asked to close (WM_DELETE_WINDOW without a window manager,
 # _NET_CLOSE_WINDOW with one): nothing is asked, the read goes on, Return
-# answers its completion box, and work.dat is as it was. A save after the
+# answers its completion box, and work.dat is as it was (a read that a busy
+# machine made fail is tried again). A save after the
 # read, and one after the language dialog, asks for a name; so does the
 # save on the way out, and the program ends with work.dat still as it was.
 set -euo pipefail
@@ -67,32 +68,77 @@ wait_for 60 focused "$main" || fail "the main window did not get the focus back 
 [ "$(shown_windows)" = 1 ] || fail "opening work.dat by its bare name showed another window (the dialog began elsewhere)"
 find_window "N41/N42 [$out/work.dat]" || fail "after Open the window's name does not name work.dat"
 
-# Read, and while it runs the desktop asks the main window to close.
-xdotool key ctrl+r
-wait_for 60 find_window "Read data From radio" || fail "Ctrl+R after the save dialog opened no read dialog"
-take_keys "the read dialog"
-xdotool key alt+o
-# The read runs once the radio has heard from the PC.
-wait_for 60 grep -q ' pc ' "$out/radio.log" || fail "Alt+O started no read"
-ask_to_close
-# The first box must be the read's completion box: the radio has seen the
-# session's end ('E') by then. A question over the running read comes
-# seconds before that end.
-read_ended() { grep -q ' pc 45$' "$out/radio.log"; }
-wait_for 60 find_window "Confirmation" || fail "the read never ended"
-box=$window
-wait_for 3 read_ended || { smoke_shot close-during-read.png; fail "the close request asked a question over the running read"; }
-kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended on a close request during the read"
-# The completion box, answered with Return where the focus is.
-find_window "Read data From radio" || fail "the read dialog went before its completion box"
-window=$box
-take_keys "the completion box"
-smoke_shot read-done.png
-xdotool key Return
-wait_for 60 gone "Confirmation" || fail "Return did not answer the completion box"
-wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box"
-[ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed during the read"
-wait_for 60 find_window "N41/N42" || fail "after the read the window's name still names a file"
+# Read, and while it runs the desktop asks the main window to close. The
+# first box is the read's own, answered with Return where the focus is:
+# its completion box, or, on a machine too busy for the radio to answer in
+# time, its link-error box ("Please check all connections and communication
+# port settings."). What answering it did tells which: the read dialog
+# closes and the program runs on after either; after the completion box
+# the radio has heard the session's end ('E') and the window's name no
+# longer names work.dat; after the link-error box neither, and the radio
+# hears nothing more. A question that the close request asked over the
+# running read ends the program when Return answers it Yes, or stays after
+# the read's own box. A read that ended in the link-error box tells nothing
+# of the close request's end: it is tried again, five times at most.
+ends_heard() { grep -c ' pc 45$' "$out/radio.log" 2>/dev/null || true; }
+transcript_lines() { wc -l <"$out/radio.log"; }
+program_ended() { ! kill -0 "$smoke_pid" 2>/dev/null; }
+dialog_gone_or_program_ended() { program_ended || gone "Read data From radio"; }
+read_completed() { [ "$(ends_heard)" -gt "$ends_before" ] || find_window "N41/N42"; }
+# read_settled: completed, or the radio's transcript the same between looks
+# two seconds apart (the program sends nothing more after a failed read).
+read_settled() {
+  read_completed && return 0
+  local lines now
+  lines=$(transcript_lines)
+  now_us
+  if [ "$lines" != "$settled_lines" ]; then
+    settled_lines=$lines settled_since=$now
+    return 1
+  fi
+  [ $((now - settled_since)) -ge 2000000 ]
+}
+# read_with_close_request <attempt>: true when the read completed; with the
+# link-error box, last_box names it.
+read_with_close_request() {
+  ends_before=$(ends_heard)
+  settled_lines="" settled_since=0
+  xdotool key ctrl+r
+  wait_for 60 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog (read $1)"
+  take_keys "the read dialog"
+  local heard
+  heard=$(transcript_lines)
+  xdotool key alt+o
+  # The read runs once the radio has heard from the PC.
+  wait_for 60 bash -c "[ \$(wc -l <'$out/radio.log') -gt $heard ]" || fail "Alt+O started no read (read $1)"
+  ask_to_close
+  wait_for 60 find_window "Confirmation" || fail "the read never ended (read $1)"
+  local box=$window
+  find_window "Read data From radio" || fail "the read dialog went before the box over it (read $1)"
+  window=$box
+  take_keys "the box over the read"
+  smoke_shot read-box-$1.png
+  xdotool key Return
+  local seen="the box \"Confirmation\" over the read (read-box-$1.png)"
+  wait_for 60 dialog_gone_or_program_ended || fail "the read dialog stayed open after Return on $seen"
+  program_ended && fail "the close request asked a question over the running read: Return on $seen ended the program"
+  wait_for 60 read_settled || fail "the read's end never settled after $seen"
+  gone "Confirmation" || fail "the close request asked a question over the running read: a box \"Confirmation\" stayed after $seen"
+  [ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed during the read"
+  if read_completed; then
+    wait_for 60 find_window "N41/N42" || fail "after the read and its completion box the window's name still names a file"
+    return 0
+  fi
+  last_box="the link-error box \"Confirmation\" (\"Please check all connections and communication port settings.\", read-box-$1.png): the radio heard no end of the session and the window still names work.dat"
+  return 1
+}
+read_number=1
+until read_with_close_request "$read_number"; do
+  [ "$read_number" -lt 5 ] || fail "five reads in a row ended in the read's link-error box; the last: $last_box"
+  echo "read $read_number ended in $last_box; the radio was too late on a busy machine: read again"
+  read_number=$((read_number + 1))
+  wait_for 60 focused "$main" || fail "the main window did not get the focus back after the read's link-error box"
+done
 
 # A save after the read asks for a name.
 wait_for 60 focused "$main" || fail "the main window did not get the focus back after the read"

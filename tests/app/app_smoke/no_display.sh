@@ -4,8 +4,8 @@
 # without X: with DISPLAY unset, and with DISPLAY naming a server that does
 # not run, it says "cannot open display" and ends with a failure status.
 # Run headless on purpose (VXN_DISPLAY=headless), SIGTERM, SIGINT and SIGHUP
-# each end it promptly with status 0 (nobody could answer a question),
-# after its close wrote SysInfo.Ini.
+# each end it promptly, unasked (nobody could answer a question), after its
+# close wrote SysInfo.Ini, with status 128 + the signal's number.
 set -euo pipefail
 program=$1 beside=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,8 +55,8 @@ for signal in TERM INT HUP; do
   wait_for 60 bash -c "! kill -0 $pid 2>/dev/null" || { kill -KILL "$pid"; fail "SIG$signal did not end the headless program"; }
   status=0
   wait "$pid" || status=$?
-  [ "$status" = 0 ] || fail "SIG$signal: the program ended with status $status"
+  [ "$status" = $((128 + number)) ] || fail "SIG$signal: the program ended with status $status, wanted $((128 + number))"
   [ "$out/prog/SysInfo.Ini" -nt "$out/started" ] || fail "SIG$signal: the program's close did not write SysInfo.Ini"
-  echo "SIG$signal ended the headless program with status 0"
+  echo "SIG$signal ended the headless program with status $status"
 done
 echo "no display passed"

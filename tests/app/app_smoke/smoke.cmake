@@ -63,12 +63,16 @@ app_smoke_under_window_managers(app_close_during_read drive_close_during_read.sh
 app_smoke_under_window_managers(app_alt_release drive_alt_release.sh)
 
 # The program asked to end by signals (drive_signals.sh): SIGTERM asks the
-# exit question, a second SIGTERM ends the program under it, SIGINT ends it
-# unasked; the edited file is not written on the way out.
-add_test(NAME app_signals
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
-          ${CMAKE_BINARY_DIR}/app_signals_out drive_signals.sh)
-set_tests_properties(app_signals PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
+# exit question and No keeps it running with its edit, SIGHUP asks again and
+# Yes saves the edit on the way out; a second SIGTERM ends the program under
+# the question, SIGINT ends it unasked, each with status 128 + the signal's
+# number and the edited file not written on the way out.
+app_smoke_under_window_managers(app_signals drive_signals.sh)
+
+# The program started on a language file it cannot read
+# (drive_unreadable_language.sh): it starts complete, as without the file,
+# and says once which file it could not read.
+app_smoke_under_window_managers(app_unreadable_language drive_unreadable_language.sh)
 
 # Without a display it can open the program says so and ends; headless on
 # purpose, every termination signal ends it at once (no_display.sh).

@@ -234,6 +234,56 @@ TEST_F(DialogsTest, ReplacingAFileIsAskedFirstAndReturnKeepsIt) {
   EXPECT_LT(Net.Idles, 400);
 }
 
+// A file whose name begins or ends with a blank, chosen from the list by a
+// double click, opens under its own name; a name typed with a blank at
+// either end is taken as typed (the name field was trimmed: another file
+// was looked for, and a save went to another name).
+TEST_F(DialogsTest, NamesWithBlanksAtTheirEndsAreTakenAsTheyStand) {
+  // A person at the mouse: once the dialog shows the entry, a double click on it.
+  struct Picker {
+    std::string Entry;
+    int Idles = 0;
+    bool Clicked = false;
+    void Idle(TObject*, bool& Done) {
+      Done = false;
+      if (++Idles > 400) Application->Terminate();
+      auto* form = dynamic_cast<TFileDialogForm*>(Screen->ActiveForm());
+      if (Clicked || !form) return;
+      const Integer i = form->FileList()->Items()->IndexOf(Entry);
+      if (i < 0) return;
+      const TRect r = form->FileList()->ItemRect(i);
+      const TPoint p = form->FileList()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+      win::InjectDoubleClick({p.X, p.Y});
+      Clicked = true;
+    }
+  };
+  SetDialogHook(nullptr);
+  for (const char* name : {" lead.dat", "trail.dat "}) {
+    std::ofstream(Dir / name) << "x";
+    TOpenDialog open(nullptr);
+    open.SetFilter("All files|*.*");
+    open.SetInitialDir(Dir.string());
+    open.SetOptions(TOpenOptions{ofFileMustExist});
+    Picker picker{name};
+    Application->OnIdle = TIdleEvent(&picker, &Picker::Idle);
+    ASSERT_TRUE(open.Execute()) << "'" << name << "'";
+    EXPECT_EQ(fs::path(open.FileName()), Dir / name);
+    EXPECT_LT(picker.Idles, 400);
+  }
+  KeysOnly();
+  for (const char* typed : {" new", "new.dat "}) {
+    TSaveDialog save(nullptr);
+    save.SetFilter("Data File(*.dat)|*.dat");
+    save.SetDefaultExt("dat");
+    save.SetInitialDir(Dir.string());
+    win::InjectText(typed);
+    win::InjectKeyPress(win::VK_RETURN);
+    ASSERT_TRUE(save.Execute()) << "'" << typed << "'";
+    EXPECT_EQ(fs::path(save.FileName()), Dir / (std::string(typed) == " new" ? " new.dat" : "new.dat "));
+  }
+  EXPECT_LT(Net.Idles, 400);
+}
+
 TEST_F(DialogsTest, SmallDialogsTakeTheirAnswers) {
   TColorDialog color(nullptr);
   color.SetColor(clBlue);

@@ -217,15 +217,16 @@ void RunWithMainForm(TForm& Main, TIdleEvent Idle) {
   Application->ResetTerminated();
 }
 
-// A termination signal ends the loop, also when the form would rather stay,
-// waking it from its wait. SIGTERM and SIGHUP close the main form as a
-// person would (its close query asks) where a person sees the windows;
-// SIGINT, and any signal without a display, closes it unasked (OnClose
-// still runs).
-TEST_F(ApplicationTest, TerminationSignalsCloseTheMainFormAndEndTheLoop) {
+// SIGTERM and SIGHUP close the main form as a person would (its close query
+// asks) where a person sees the windows: a refusal keeps the loop running,
+// and the next signal asks again; the end a query agreed to is no signal's
+// end. SIGINT, and any signal without a display, closes the form unasked
+// (OnClose still runs) and ends the loop at once, waking it from its wait,
+// as the signal's end. Outside Run the signal has its default action again.
+TEST_F(ApplicationTest, TerminationSignalsCloseTheMainFormAsAPersonWould) {
   for (bool seen : {false, true})
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
-      for (bool refuse : {false, true}) {
+      for (std::string answers : {"Y", "NY"}) {
         if (seen) win::InstallDisplay(std::make_unique<SeenDesktop>());
         ScopeExit headless([] { win::InstallDisplay(nullptr); });
         TForm main(nullptr);
@@ -233,29 +234,39 @@ TEST_F(ApplicationTest, TerminationSignalsCloseTheMainFormAndEndTheLoop) {
         main.SetBounds(100, 100, 300, 200);
         struct Watch {
           int Signal;
-          bool Refuse;
-          int Idles = 0;
+          std::string Answers;  // of the close query, in turn
+          size_t Idles = 0;
+          size_t Queries = 0;
           std::vector<std::string> Log;
+          // Waits for a message (the signal must wake the loop) after one
+          // signal an idle turn, as many as there are answers; a loop that
+          // still runs after them is ended here.
           void Idle(TObject*, bool& Done) {
-            Done = true;  // wait for a message: the signal must wake the loop
-            if (++Idles == 1) ::raise(Signal);
+            Done = true;
+            if (Idles++ < Answers.size()) {
+              ::raise(Signal);
+            } else {
+              Log.push_back("still running");
+              Application->Terminate();
+            }
           }
           void Query(TObject*, bool& CanClose) {
             Log.push_back("query");
-            CanClose = !Refuse;
+            CanClose = Queries < Answers.size() && Answers[Queries++] == 'Y';
           }
           void Close(TObject*, TCloseAction&) { Log.push_back("close"); }
-        } watch{signal, refuse, 0, {}};
+        } watch{signal, answers, 0, 0, {}};
         main.OnCloseQuery = TCloseQueryEvent(&watch, &Watch::Query);
         main.OnClose = TCloseEvent(&watch, &Watch::Close);
         RunWithMainForm(main, TIdleEvent(&watch, &Watch::Idle));
-        EXPECT_LE(watch.Idles, 2) << signal;
         const bool asked = seen && signal != SIGINT;
-        const std::vector<std::string> want = !asked ? std::vector<std::string>{"close"}
-                                              : refuse ? std::vector<std::string>{"query"}
-                                                       : std::vector<std::string>{"query", "close"};
-        EXPECT_EQ(watch.Log, want) << "signal " << signal << (seen ? " on a seen desktop" : " without a display");
-        // Outside Run the signal has its default action again.
+        std::vector<std::string> want{"close"};
+        if (asked) want = answers == "Y" ? std::vector<std::string>{"query", "close"}
+                                         : std::vector<std::string>{"query", "query", "close"};
+        const std::string what = "signal " + std::to_string(signal) + ", answers " + answers +
+                                 (seen ? " on a seen desktop" : " without a display");
+        EXPECT_EQ(watch.Log, want) << what;
+        EXPECT_EQ(Application->EndingSignal(), asked ? 0 : signal) << what;
         sys::SignalHandler now = nullptr;
         ASSERT_TRUE(sys::CurrentSignalHandler(signal, now));
         EXPECT_EQ(now, SIG_DFL);
@@ -304,6 +315,7 @@ TEST_F(ApplicationTest, ASecondSigtermEndsTheProgramUnderItsOpenQuestion) {
   RunWithMainForm(main, TIdleEvent(&watch, &Watch::Idle));
   const std::string cancel = std::to_string(mrCancel);
   EXPECT_EQ(watch.Log, (std::vector<std::string>{"query", "close", "exit? " + cancel, "save? " + cancel}));
+  EXPECT_EQ(Application->EndingSignal(), SIGTERM);
 }
 
 // Resting on a control with a hint shows the hint window after HintPause,
