@@ -422,7 +422,7 @@ class TDataSetRun {
 class DataSetOperations : public DbTest {};
 
 TEST_F(DataSetOperations, RandomOperationsMatchTheModel) {
-  ForEachSeed(40, [&](unsigned seed) {
+  ForEachSeed(200, [&](unsigned seed) {
     TADODataSet* ds = MakeTable("Run" + std::to_string(seed), "Tag:I;Name:S10;Qty:I");
     ds->Open();
     TDataSetRun run(seed, ds);
