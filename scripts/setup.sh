@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   libcairo2-dev libpango1.0-dev libpixman-1-dev libfontconfig-dev libsdl2-dev libx11-dev
-  libjpeg62-turbo-dev libcups2-dev cups cups-client
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libcups2-dev cups cups-client
   xvfb xauth xdotool imagemagick openbox x11-utils libxdamage-dev dbus-daemon
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei
   poppler-utils

@@ -31,9 +31,12 @@ struct TGraphicHeaderSize {
 
 TGraphicHeaderSize ReadGraphicHeaderSize(std::string_view Bytes);
 
-// The limits pictures from outside (values, the clipboard) are read within.
+// The limits pictures from outside (values, the clipboard) are read within:
+// 16384 pixels a side and 4096 x 4096 pixels in all (a 64 MB bitmap), more
+// than a picture shown in an editor or kept in a record needs. A larger
+// one is refused from its header, before anything is decoded.
 inline constexpr Integer cMaxGraphicSide = 16384;
-inline constexpr int64_t cMaxGraphicPixels = 64'000'000;
+inline constexpr int64_t cMaxGraphicPixels = int64_t{4096} * 4096;
 
 // The memory one picture may take while it is decoded: its pixels (4 bytes
 // each) and the decoder's own buffers. A file that would need more is

@@ -8,13 +8,13 @@
 #include <jpeglib.h>
 
 #include "platform/forms/GraphicHeaders.h"
+#include "platform/forms/LibraryErrorJump.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TJPEGImage, TGraphic)
 
 namespace {
 
-// libjpeg reports fatal errors through error_exit, which must not return:
-// it jumps back to the call that started the work, which then raises.
+// libjpeg reports fatal errors through error_exit (LibraryErrorJump.h).
 struct JpegError {
   jpeg_error_mgr Manager;
   jmp_buf Jump;
@@ -30,8 +30,7 @@ void ErrorExit(j_common_ptr info) {
 void NoOutput(j_common_ptr) {}
 
 // One decompression, freed with the object. Every libjpeg call goes
-// through Run, whose frame the error jump returns to; nothing between that
-// frame and libjpeg has a destructor.
+// through Run.
 class JpegReader {
  public:
   explicit JpegReader(const std::string& Data) : data_(Data) {
@@ -49,7 +48,7 @@ class JpegReader {
   // message when it fails.
   template <class Step>
   void Run(Step step) {
-    if (!Jumped(step)) throw EInvalidGraphic(std::string("JPEG error: ") + error_.Message);
+    if (!RunUntilErrorJump(error_.Jump, step)) throw EInvalidGraphic(std::string("JPEG error: ") + error_.Message);
   }
 
   void Start() {
@@ -61,13 +60,6 @@ class JpegReader {
   }
 
  private:
-  template <class Step>
-  bool Jumped(Step& step) {
-    if (setjmp(error_.Jump)) return false;
-    step();
-    return true;
-  }
-
   const std::string& data_;
   jpeg_decompress_struct info_{};
   JpegError error_{};

@@ -1,11 +1,13 @@
 #include "platform/forms/PngImage.h"
 
-#include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstring>
 
 #include "platform/forms/GraphicHeaders.h"
+#include "platform/forms/LibraryErrorJump.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TPngImage, TGraphic)
 
@@ -13,70 +15,125 @@ namespace {
 
 constexpr const char* SInvalidPng = "PNG image is not valid";
 
+// libpng reports fatal errors through its error function
+// (LibraryErrorJump.h); its warnings are dropped.
+struct PngError {
+  std::jmp_buf Jump;
+  char Message[128] = {};
+};
+
+void ErrorExit(png_structp png, png_const_charp message) {
+  auto* e = static_cast<PngError*>(png_get_error_ptr(png));
+  std::strncpy(e->Message, message ? message : "", sizeof e->Message - 1);
+  std::longjmp(e->Jump, 1);
+}
+
+void NoWarning(png_structp, png_const_charp) {}
+
 struct ReadCursor {
   std::string_view Data;
   size_t At = 0;
 };
 
-cairo_status_t ReadChunk(void* closure, unsigned char* data, unsigned int length) {
-  auto* c = static_cast<ReadCursor*>(closure);
-  if (c->Data.size() - c->At < length) return CAIRO_STATUS_READ_ERROR;
+void ReadChunk(png_structp png, png_bytep data, size_t length) {
+  auto* c = static_cast<ReadCursor*>(png_get_io_ptr(png));
+  if (c->Data.size() - c->At < length) png_error(png, "the file is cut short");
   std::memcpy(data, c->Data.data() + c->At, length);
   c->At += length;
-  return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
+void WriteChunk(png_structp png, png_bytep data, size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
+
+void FlushNothing(png_structp) {}
+
+// One libpng reading or writing, freed with the object. Every libpng call
+// goes through Run, which raises EInvalidGraphic with libpng's message when
+// the call fails.
+class PngCodec {
+ public:
+  explicit PngCodec(bool AWriting) : writing_(AWriting) {
+    png_ = writing_ ? png_create_write_struct(PNG_LIBPNG_VER_STRING, &error_, ErrorExit, NoWarning)
+                    : png_create_read_struct(PNG_LIBPNG_VER_STRING, &error_, ErrorExit, NoWarning);
+    if (png_) info_ = png_create_info_struct(png_);
+    if (!info_) Release();
+    if (!png_) throw EOutOfMemory("Out of memory for a PNG image");
+  }
+  PngCodec(const PngCodec&) = delete;
+  PngCodec& operator=(const PngCodec&) = delete;
+  ~PngCodec() { Release(); }
+
+  png_structp Png() const { return png_; }
+  png_infop Info() const { return info_; }
+
+  template <class TStep>
+  void Run(TStep Step) {
+    if (!RunUntilErrorJump(error_.Jump, Step)) throw EInvalidGraphic(std::string("PNG error: ") + error_.Message);
+  }
+
+ private:
+  void Release() {
+    if (!png_) return;
+    if (writing_)
+      png_destroy_write_struct(&png_, info_ ? &info_ : nullptr);
+    else
+      png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr);
+    png_ = nullptr;
+    info_ = nullptr;
+  }
+
+  bool writing_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+  PngError error_;
+};
 
 }  // namespace
 
+// Mended: a PNG is decoded straight into the one pixel buffer that keeps
+// it, with straight alpha as the file holds it, where it went through a
+// premultiplied surface first: twice the memory, and colours lost under a
+// faint alpha.
 bool DecodePng(std::string_view Data, TAlphaImage& Out) {
   if (Data.size() < 8 || Data.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8)) return false;
   const TGraphicHeaderSize size = ReadGraphicHeaderSize(Data);
   if (size.Kind != TGraphicHeaderKind::Sized) return false;
-  // Mended: the declared size is checked before cairo makes its surface:
-  // the surface and the pixels taken from it must fit what a picture may
-  // take, and the file must be able to describe that many pixels.
-  CheckGraphicDecodeSize(size.Width, size.Height, Data.size(), cPngPixelsPerByte, 2);
+  // The declared size is checked before anything is made: the pixels must
+  // fit what a picture may take, and the file must be able to describe them.
+  CheckGraphicDecodeSize(size.Width, size.Height, Data.size(), cPngPixelsPerByte);
+  PngCodec codec(false);
+  png_structp png = codec.Png();
+  png_infop info = codec.Info();
   ReadCursor cursor{Data};
-  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadChunk, &cursor);
-  bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
-  if (ok) {
-    cairo_surface_flush(s);
-    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    int stride = cairo_image_surface_get_stride(s);
-    cairo_format_t format = cairo_image_surface_get_format(s);
-    const unsigned char* bits = cairo_image_surface_get_data(s);
-    Out.Width = w;
-    Out.Height = h;
-    Out.Pixels.assign(static_cast<size_t>(w) * h, 0);
-    for (int y = 0; y < h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(bits + static_cast<size_t>(y) * stride);
-      for (int x = 0; x < w; ++x) {
-        uint32_t p = row[x];
-        if (format != CAIRO_FORMAT_ARGB32) {
-          p |= 0xFF000000;
-        } else {
-          // cairo keeps premultiplied alpha; ours is straight.
-          uint32_t a = p >> 24;
-          if (a == 0) {
-            p = 0;
-          } else if (a < 255) {
-            uint32_t out = a << 24;
-            for (int shift = 0; shift < 24; shift += 8)
-              out |= std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a) << shift;
-            p = out;
-          }
-        }
-        Out.Pixels[static_cast<size_t>(y) * w + x] = p;
-      }
-    }
-  }
-  cairo_surface_destroy(s);
-  return ok;
+  png_uint_32 width = 0, height = 0;
+  codec.Run([&] {
+    png_set_read_fn(png, &cursor, ReadChunk);
+    png_read_info(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    // Every kind of pixel becomes 8-bit blue, green, red, alpha: one
+    // 0xAARRGGBB word in memory.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+  });
+  if (width != static_cast<png_uint_32>(size.Width) || height != static_cast<png_uint_32>(size.Height) ||
+      png_get_rowbytes(png, info) != size_t{width} * 4)
+    throw EInvalidGraphic(SInvalidPng);
+  std::vector<uint32_t> pixels(size_t{width} * height);
+  std::vector<png_bytep> rows(height);
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(&pixels[size_t{y} * width]);
+  png_bytepp first = rows.data();
+  codec.Run([png, first] { png_read_image(png, first); });
+  Out.Width = static_cast<Integer>(width);
+  Out.Height = static_cast<Integer>(height);
+  Out.Pixels = std::move(pixels);
+  return true;
 }
 
 void TPngImage::SetSize(Integer AWidth, Integer AHeight) {
@@ -103,23 +160,22 @@ void TPngImage::LoadFromStream(TStream& Stream) {
 
 void TPngImage::SaveToStream(TStream& Stream) {
   if (Empty()) return;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Image_.Width, Image_.Height);
-  unsigned char* bits = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < Image_.Height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < Image_.Width; ++x) {
-      uint32_t p = Image_.Pixels[static_cast<size_t>(y) * Image_.Width + x];
-      uint32_t a = p >> 24, out = a << 24;
-      for (int shift = 0; shift < 24; shift += 8) out |= ((((p >> shift) & 0xFF) * a + 127) / 255) << shift;
-      row[x] = out;
-    }
-  }
-  cairo_surface_mark_dirty(s);
+  PngCodec codec(true);
+  png_structp png = codec.Png();
+  png_infop info = codec.Info();
   std::string data;
-  cairo_status_t status = cairo_surface_write_to_png_stream(s, WriteChunk, &data);
-  cairo_surface_destroy(s);
-  if (status != CAIRO_STATUS_SUCCESS) throw EInvalidGraphic(cairo_status_to_string(status));
+  const uint32_t* first = Image_.Pixels.data();
+  const auto width = static_cast<png_uint_32>(Image_.Width), height = static_cast<png_uint_32>(Image_.Height);
+  codec.Run([&data, png, info, first, width, height] {
+    png_set_write_fn(png, &data, WriteChunk, FlushNothing);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    for (png_uint_32 y = 0; y < height; ++y)
+      png_write_row(png, reinterpret_cast<png_const_bytep>(first + size_t{y} * width));
+    png_write_end(png, nullptr);
+  });
   Stream.WriteBuffer(data.data(), static_cast<Int64>(data.size()));
 }
 

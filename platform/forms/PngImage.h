@@ -1,4 +1,4 @@
-// PNG pictures, read and written through cairo. They keep their alpha
+// PNG pictures, read and written through libpng. They keep their alpha
 // channel and are drawn blended.
 #pragma once
 

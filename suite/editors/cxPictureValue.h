@@ -54,7 +54,7 @@ std::string SavePictureToValue(TPicture* Picture);
 // Fills Picture from a value: a non-string or a string of fewer than 8
 // bytes clears it; a string is read with AGraphicClass, or as a bitmap
 // without one. Never raises: an unreadable value clears the picture. Bytes
-// whose header declares more than 16384 pixels a side or 64 million in all,
+// whose header declares more than 16384 pixels a side or 4096 x 4096 in all,
 // or more pixels than the bytes can describe, are not decoded; a picture
 // read that is larger (a metafile, whose header is not read) is refused too.
 // Answers false when the value held bytes that could not be read (the

@@ -36,13 +36,17 @@ TEST_F(GraphicHeaders, SizesOfEachKindAndTheLimits) {
        20000, 20000, false},
       {"png at the side limit", PngDeclaring(png, 16384, 2), TGraphicHeaderKind::Sized, 16384, 2, true},
       {"png a pixel past it", PngDeclaring(png, 16385, 2), TGraphicHeaderKind::Sized, 16385, 2, false},
+      {"png of 4096 x 4096 pixels", PngDeclaring(png, 4096, 4096) + std::string(2100, '\0'), TGraphicHeaderKind::Sized,
+       4096, 4096, true},
+      {"png of as many in a few bytes", PngDeclaring(png, 4096, 4096), TGraphicHeaderKind::Sized, 4096, 4096, false},
+      {"png of a row more", PngDeclaring(png, 4096, 4097) + std::string(2100, '\0'), TGraphicHeaderKind::Sized, 4096,
+       4097, false},
       {"png of 64 million pixels", PngDeclaring(png, 8000, 8000) + std::string(8000, '\0'), TGraphicHeaderKind::Sized,
-       8000, 8000, true},
-      {"png of as many in a few bytes", PngDeclaring(png, 8000, 8000), TGraphicHeaderKind::Sized, 8000, 8000, false},
-      {"jpeg of 2628 x 14854 in a few bytes", JpegDeclaring(jpeg, 2628, 14854), TGraphicHeaderKind::Sized, 2628,
-       14854, false},
-      {"jpeg of 2628 x 14854 in enough", JpegDeclaring(jpeg, 2628, 14854) + std::string(38200, '\0'),
-       TGraphicHeaderKind::Sized, 2628, 14854, true},
+       8000, 8000, false},
+      {"jpeg of 2628 x 6384 in a few bytes", JpegDeclaring(jpeg, 2628, 6384), TGraphicHeaderKind::Sized, 2628, 6384,
+       false},
+      {"jpeg of 2628 x 6384 in enough", JpegDeclaring(jpeg, 2628, 6384) + std::string(16400, '\0'),
+       TGraphicHeaderKind::Sized, 2628, 6384, true},
       {"bmp declaring more rows than it has", BmpDeclaring(BmpFileBytes(7, 3), 7, 3000), TGraphicHeaderKind::Sized, 7,
        3000, false},
       {"icon of a png declaring more than it holds", IconFileOfPng(PngDeclaring(png, 3000, 3000)),
@@ -66,10 +70,10 @@ TEST_F(GraphicHeaders, SizesOfEachKindAndTheLimits) {
     EXPECT_EQ(GraphicHeaderWithinLimits(c.bytes), c.within);
     EXPECT_EQ(GraphicHeaderRefusal(c.bytes).empty(), c.within);
   }
-  EXPECT_EQ(GraphicHeaderRefusal(JpegDeclaring(jpeg, 2628, 14854)),
-            "Picture of 2628 x 14854 pixels cannot be held in the bytes of its file");
+  EXPECT_EQ(GraphicHeaderRefusal(JpegDeclaring(jpeg, 2628, 6384)),
+            "Picture of 2628 x 6384 pixels cannot be held in the bytes of its file");
   EXPECT_EQ(GraphicHeaderRefusal(PngDeclaring(png, 16385, 2)),
-            "Picture of 16385 x 2 pixels is larger than 16384 pixels a side or 64000000 in all");
+            "Picture of 16385 x 2 pixels is larger than 16384 pixels a side or 16777216 in all");
 }
 
 }  // namespace
