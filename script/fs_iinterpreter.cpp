@@ -151,6 +151,11 @@ void TfsStringVariable::SetCharAt(size_t index, char c) {
   Value = Variant(std::move(text));
 }
 
+void fsOutOfMemory() {
+  throw EOutOfMemory(Format("Out of memory: a string or array of a script may take at most %d MB",
+                            {static_cast<Integer>(fsMaxValueBytes >> 20)}));
+}
+
 TfsParamItem::TfsParamItem(std::string_view name, bool byReference, bool hasDefault,
                            std::string_view typeName, TfsVarType typeCode)
     : TfsCustomVariable(name, typeName, typeCode),
@@ -220,22 +225,38 @@ Variant TfsProcVariable::GetValue() {
   ++gCallDepth;
   const bool wasRunning = Running;
   Running = true;
-  TfsScript* mainProgram = LocalScript;
-  while (mainProgram && !mainProgram->IsMainProgram) mainProgram = mainProgram->ParentScript;
+  TfsScript* mainProgram = LocalScript->IsMainProgram ? LocalScript : nullptr;
+  TfsScript* outermost = LocalScript;
+  for (TfsScript* s = LocalScript->ParentScript; s; s = s->ParentScript) {
+    if (!mainProgram && s->IsMainProgram) mainProgram = s;
+    outermost = s;
+  }
   TfsScript* previousLocal = mainProgram ? mainProgram->RunningLocalScript : nullptr;
   if (mainProgram) mainProgram->RunningLocalScript = LocalScript;
+  // A call from outside any run starts one: a stop request left from an
+  // earlier run is dropped.
+  if (!outermost->IsRunning && outermost->ActiveCalls == 0) outermost->ClearRequests();
+  ++outermost->ActiveCalls;
   // Mended: a break or continue the routine left standing (one outside any
   // loop, or one an exception carried out of a loop) is cleared with exit
   // and stop; it cut every later call of the routine short after its first
   // statement.
+  // Mended: a stop request holds until the run ends. The routine starts and
+  // ends with the stop of the scripts it is nested in, so a call after the
+  // stop (the second call of one statement, an outer call of the same
+  // routine) does not run its body; each call cleared the request, and a
+  // second call that looped in the same statement never stopped.
   ScopeExit restore([&] {
+    if (--outermost->ActiveCalls == 0 && !outermost->IsRunning) outermost->ClearRequests();
     LocalScript->ClearRequests();
+    LocalScript->TakeStopFromParents();
     LocalScript->IsRunning = false;
     if (mainProgram) mainProgram->RunningLocalScript = previousLocal;
     Running = wasRunning;
     --gCallDepth;
   });
   LocalScript->ClearRequests();
+  LocalScript->TakeStopFromParents();
   LocalScript->IsRunning = true;
   // A routine's body is a plain statement list.
   LocalScript->MainBlock->TfsStatement::Execute();
