@@ -633,7 +633,7 @@ TEST_F(frxReportTest, CancelStopsEveryCallOfTheScriptsStatement) {
       }
     } host{&report_};
     report_.Script()->OnRunLine = TfsRunLineEvent(&host, &Host::OnRunLine);
-    Variant rounds, sum, calculated;
+    Variant rounds, sum, calculatedRounds;
     TestEngine(report_)->Run = [&](TTestEngine&) {
       report_.Script()->LookupLocalName("Rounds")->SetValue(0);
       host.Lines = 0;
@@ -642,14 +642,15 @@ TEST_F(frxReportTest, CancelStopsEveryCallOfTheScriptsStatement) {
       sum = report_.Script()->LookupLocalName("Sum")->GetValue();
       report_.Script()->LookupLocalName("Rounds")->SetValue(0);
       host.Lines = 0;
-      calculated = report_.Calc("Total(1) + Total(2)");
+      report_.Calc("Total(1) + Total(2)");
+      calculatedRounds = report_.Script()->LookupLocalName("Rounds")->GetValue();
       return true;
     };
     report_.PrepareReportPages(true);
+    ASSERT_FALSE(VarIsNull(rounds)) << language << ": " << report_.Errors()->Text();
     EXPECT_LT(rounds.AsInteger(), 10) << language << ": the handler's calls";
     EXPECT_NE(VarToStr(sum), "7") << language;
-    EXPECT_LT(report_.Script()->LookupLocalName("Rounds")->GetValue().AsInteger(), 10)
-        << language << ": the expression's calls";
+    EXPECT_LT(calculatedRounds.AsInteger(), 10) << language << ": the expression's calls";
     report_.Script()->OnRunLine = TfsRunLineEvent();
     report_.Clear();
   }
