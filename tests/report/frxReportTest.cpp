@@ -598,25 +598,25 @@ TEST_F(frxReportTest, ScriptHandlersHostEventsAndSettings) {
 TEST_F(frxReportTest, CancelStopsEveryCallOfTheScriptsStatement) {
   const std::pair<const char*, const char*> scripts[] = {
       {"PascalScript",
-       "var Rounds, Sum: Integer;\r\n"
+       "var Rounds, Got: Integer;\r\n"
        "function Total(n: Integer): Integer; begin while Rounds mod 100000 < 99999 do Rounds := Rounds + 1; "
        "Rounds := Rounds + 1; Result := n; end;\r\n"
-       "procedure Before(Sender: Variant); begin Sum := Total(1) + Total(2); Sum := 7; end;\r\n"
+       "procedure Before(Sender: Variant); begin Got := Total(1) + Total(2); Got := 7; end;\r\n"
        "begin end."},
       {"C++Script",
-       "int Rounds, Sum;\r\n"
+       "int Rounds, Got;\r\n"
        "int Total(int n) { while (Rounds % 100000 < 99999) Rounds = Rounds + 1; Rounds = Rounds + 1; return n; }\r\n"
-       "void Before(Variant Sender) { Sum = Total(1) + Total(2); Sum = 7; }\r\n"
+       "void Before(Variant Sender) { Got = Total(1) + Total(2); Got = 7; }\r\n"
        "{}"},
       {"BasicScript",
-       "dim Rounds, Sum\r\n"
+       "dim Rounds, Got\r\n"
        "function Total(n)\r\n while Rounds mod 100000 < 99999\r\n Rounds = Rounds + 1\r\n wend\r\n"
        " Rounds = Rounds + 1\r\n return n\r\nend function\r\n"
-       "sub Before(Sender)\r\n Sum = Total(1) + Total(2)\r\n Sum = 7\r\nend sub\r\n"},
+       "sub Before(Sender)\r\n Got = Total(1) + Total(2)\r\n Got = 7\r\nend sub\r\n"},
       {"JScript",
-       "var Rounds, Sum;\r\n"
+       "var Rounds, Got;\r\n"
        "function Total(n) { while (Rounds % 100000 < 99999) Rounds = Rounds + 1; Rounds = Rounds + 1; return n; }\r\n"
-       "function Before(Sender) { Sum = Total(1) + Total(2); Sum = 7; }\r\n"},
+       "function Before(Sender) { Got = Total(1) + Total(2); Got = 7; }\r\n"},
   };
   for (const auto& [language, text] : scripts) {
     Build(report_);
@@ -633,13 +633,13 @@ TEST_F(frxReportTest, CancelStopsEveryCallOfTheScriptsStatement) {
       }
     } host{&report_};
     report_.Script()->OnRunLine = TfsRunLineEvent(&host, &Host::OnRunLine);
-    Variant rounds, sum, calculatedRounds;
+    Variant rounds, got, calculatedRounds;
     TestEngine(report_)->Run = [&](TTestEngine&) {
       report_.Script()->LookupLocalName("Rounds")->SetValue(0);
       host.Lines = 0;
       report_.NotifyBeforePrint(static_cast<TfrxReportComponent*>(report_.FindObject("Memo1")));
       rounds = report_.Script()->LookupLocalName("Rounds")->GetValue();
-      sum = report_.Script()->LookupLocalName("Sum")->GetValue();
+      got = report_.Script()->LookupLocalName("Got")->GetValue();
       report_.Script()->LookupLocalName("Rounds")->SetValue(0);
       host.Lines = 0;
       report_.Calc("Total(1) + Total(2)");
@@ -647,9 +647,11 @@ TEST_F(frxReportTest, CancelStopsEveryCallOfTheScriptsStatement) {
       return true;
     };
     report_.PrepareReportPages(true);
-    ASSERT_FALSE(VarIsNull(rounds)) << language << ": " << report_.Errors()->Text();
+    ASSERT_EQ(report_.Errors()->Count(), 0) << language << ": " << report_.Errors()->Text();
+    EXPECT_GT(rounds.AsInteger(), 0) << language << ": the handler ran";
     EXPECT_LT(rounds.AsInteger(), 10) << language << ": the handler's calls";
-    EXPECT_NE(VarToStr(sum), "7") << language;
+    EXPECT_NE(VarToStr(got), "7") << language;
+    EXPECT_GT(calculatedRounds.AsInteger(), 0) << language << ": the expression ran";
     EXPECT_LT(calculatedRounds.AsInteger(), 10) << language << ": the expression's calls";
     report_.Script()->OnRunLine = TfsRunLineEvent();
     report_.Clear();
