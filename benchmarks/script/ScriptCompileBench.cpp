@@ -35,14 +35,11 @@ std::string DeclarationsProgram(int count) {
   return text + "begin\nend.";
 }
 
-// One assignment of a flat chain of count operands: 'ab' + 'ab' + ... or
-// 1 + 1 + ..., written 20 operands to a line.
+// One assignment of a flat chain of count operands on one line:
+// 'ab' + 'ab' + ... or 1 + 1 + ....
 std::string ChainProgram(int count, const char* operand, const char* type) {
   std::string text = std::string("var x: ") + type + ";\nbegin\n  x := " + operand;
-  for (int i = 1; i < count; ++i) {
-    text += i % 20 == 0 ? "\n    + " : " + ";
-    text += operand;
-  }
+  for (int i = 1; i < count; ++i) text.append(" + ").append(operand);
   return text + ";\nend.";
 }
 

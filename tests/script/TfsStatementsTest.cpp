@@ -612,19 +612,15 @@ select case Shape
 end select
 Log("after")
 )"},
+      // The same statements as C++Script's, with untyped declarations.
       {"JScript", R"(var x;
 function F(n) { while (Spin()) n = n + 1; return n; }
 function P(a, b) { Log(a + b); }
 function R(n) { if (n > 0) x = R(n - 1); do {} while (Spin()); return n; }
 function G(n) { return F(n) + F(n + 1); }
 Log("before");
-switch (Shape()) {
-  case 0: { x = F(1) + F(2); }
-  case 1: { P(F(1), F(2)); }
-  case 2: { Log(F(1) + F(2)); }
-  case 3: { x = R(3); }
-  case 4: { x = G(1) * 2 + G(2); }
-}
+switch (Shape()) { case 0: { x = F(1) + F(2); } case 1: { P(F(1), F(2)); } case 2: { Log(F(1) + F(2)); }
+  case 3: { x = R(3); } case 4: { x = G(1) * 2 + G(2); } }
 Log("after");
 )"},
   };
@@ -632,22 +628,10 @@ Log("after");
     for (int shape = 0; shape < 5; ++shape) {
       scriptrun::Runner r;
       int rounds = 0;
-      r.Script->DeclaredBy = fsDeclaredByModules;
-      r.Script->DeclareFunction("function Spin: Boolean",
-                                [&rounds](TObject*, TClass, const std::string&, Variant&) -> Variant {
-                                  return ++rounds % 100000 != 0;
-                                });
-      r.Script->DeclareFunction("function Shape: Integer",
-                                [shape](TObject*, TClass, const std::string&, Variant&) -> Variant { return shape; });
-      r.Script->DeclaredBy = fsDeclaredByScript;
-      struct Host {
-        TfsScript* Script;
-        int Lines = 0;
-        void OnRunLine(TfsScript*, const std::string&, const std::string&) {
-          if (++Lines == kStopAt) Script->StopRunning();
-        }
-      } host{r.Script.get()};
-      r.Script->OnRunLine = TfsRunLineEvent(&host, &Host::OnRunLine);
+      scriptrun::DeclareSpin(r, rounds);
+      r.DeclareHostFunction("function Shape: Integer",
+                            [shape](TObject*, TClass, const std::string&, Variant&) -> Variant { return shape; });
+      scriptrun::StopAtLine host(r.Script.get(), kStopAt);
       const std::string output = r.Run(p.Language, p.Source);
       const std::string what = std::string(p.Language) + ", shape " + std::to_string(shape);
       // A host routine called in the statement that was stopped still

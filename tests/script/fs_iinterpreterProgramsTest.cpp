@@ -1669,21 +1669,8 @@ TEST(RandomProgramsTest, AStopEndsRoutineCallsThatLoop) {
     for (Lang l : {Lang::Pascal, Lang::Cpp, Lang::Basic, Lang::JScript}) {
       scriptrun::Runner runner;
       int rounds = 0;
-      runner.Script->DeclaredBy = fsDeclaredByModules;
-      runner.Script->DeclareFunction("function Spin: Boolean",
-                                     [&rounds](TObject*, TClass, const std::string&, Variant&) -> Variant {
-                                       return ++rounds % 100000 != 0;
-                                     });
-      runner.Script->DeclaredBy = fsDeclaredByScript;
-      struct Host {
-        TfsScript* Script;
-        int StopAt;
-        int Lines = 0;
-        void OnRunLine(TfsScript*, const std::string&, const std::string&) {
-          if (++Lines == StopAt) Script->StopRunning();
-        }
-      } host{runner.Script.get(), program.StopAt};
-      runner.Script->OnRunLine = TfsRunLineEvent(&host, &Host::OnRunLine);
+      scriptrun::DeclareSpin(runner, rounds);
+      scriptrun::StopAtLine host(runner.Script.get(), program.StopAt);
       const std::string text = WriteStopProgram(program, l);
       const std::string got = runner.Run(LanguageName(l), text);
       const std::string where = "seed " + std::to_string(seed) + ", " + LanguageName(l) + ", stop at line " +

@@ -635,6 +635,21 @@ TEST(ScriptMemoryTest, NoValueGrowsPastTheBudget) {
   const std::string expected =
       "doubling 27 67108864 joined 67108864 setlength 67108864 array 10 create format insert "
       "raised: Out of memory: a string or array of a script may take at most 64 MB";
+  // C++Script and JScript run the same statements.
+  const std::string statements = R"(
+  s = "x";
+  try { for (i = 1; i <= 31; i++) s += s; } except { Log("doubling " + IntToStr(i) + " " + IntToStr(Length(s))); }
+  try { t = s + "y"; } except { Log("joined " + IntToStr(Length(s))); }
+  try { SetLength(s, 200000000); } except { Log("setlength " + IntToStr(Length(s))); }
+  v = VarArrayCreate([0, 9], 12);
+  try { SetLength(v, 200000000); } except { Log("array " + IntToStr(Length(v))); }
+  try { v = VarArrayCreate([0, 9, 0, 1000000], 12); } except { Log("create"); }
+  try { t = Format("%200000000d", [1]); } except { Log("format"); }
+  try { Insert(s, s, 1); } except { Log("insert"); }
+  SetLength(v, 5000000);
+)";
+  const std::string cpp = "string s, t; Variant v; int i;\n{" + statements + "}";
+  const std::string jscript = "var s, t, v, i;" + statements;
   scriptrun::ExpectEveryLanguageLogs(
       expected,
       {
@@ -651,19 +666,7 @@ begin
   try Insert(s, s, 1); except Log('insert'); end;
   SetLength(v, 5000000);
 end.)"},
-          {"C++Script", R"(string s, t; Variant v; int i;
-{
-  s = "x";
-  try { for (i = 1; i <= 31; i++) s += s; } except { Log("doubling " + IntToStr(i) + " " + IntToStr(Length(s))); }
-  try { t = s + "y"; } except { Log("joined " + IntToStr(Length(s))); }
-  try { SetLength(s, 200000000); } except { Log("setlength " + IntToStr(Length(s))); }
-  v = VarArrayCreate([0, 9], 12);
-  try { SetLength(v, 200000000); } except { Log("array " + IntToStr(Length(v))); }
-  try { v = VarArrayCreate([0, 9, 0, 1000000], 12); } except { Log("create"); }
-  try { t = Format("%200000000d", [1]); } except { Log("format"); }
-  try { Insert(s, s, 1); } except { Log("insert"); }
-  SetLength(v, 5000000);
-})"},
+          {"C++Script", cpp.c_str()},
           {"BasicScript", R"(dim s, t, v, i
 s = "x"
 try
@@ -706,18 +709,7 @@ catch
 end try
 SetLength(v, 5000000)
 )"},
-          {"JScript", R"(var s, t, v, i;
-s = "x";
-try { for (i = 1; i <= 31; i++) s = s + s; } except { Log("doubling " + IntToStr(i) + " " + IntToStr(Length(s))); }
-try { t = s + "y"; } except { Log("joined " + IntToStr(Length(s))); }
-try { SetLength(s, 200000000); } except { Log("setlength " + IntToStr(Length(s))); }
-v = VarArrayCreate([0, 9], 12);
-try { SetLength(v, 200000000); } except { Log("array " + IntToStr(Length(v))); }
-try { v = VarArrayCreate([0, 9, 0, 1000000], 12); } except { Log("create"); }
-try { t = Format("%200000000d", [1]); } except { Log("format"); }
-try { Insert(s, s, 1); } except { Log("insert"); }
-SetLength(v, 5000000);
-)"},
+          {"JScript", jscript.c_str()},
       });
 }
 
