@@ -226,8 +226,14 @@ void Setter(TObject* instance, TClass cls, const std::string& name, const Varian
   if (!instance) throw Exception(Format("Cannot assign property %s of nil", {name}));
   if (cls == TStrings::StaticClass()) {
     auto* strings = As<TStrings>(instance);
-    if (name == "COMMATEXT") strings->SetCommaText(VarToStr(value));
-    if (name == "TEXT") strings->SetText(VarToStr(value));
+    if (name == "COMMATEXT" || name == "TEXT") {
+      const std::string text = VarToStr(value);
+      fsCheckListItems(text, name == "COMMATEXT");
+      if (name == "COMMATEXT")
+        strings->SetCommaText(text);
+      else
+        strings->SetText(text);
+    }
   }
   if (cls == TStringList::StaticClass()) {
     auto* list = As<TStringList>(instance);

@@ -156,6 +156,18 @@ void fsOutOfMemory() {
                             {static_cast<Integer>(fsMaxValueBytes >> 20)}));
 }
 
+void fsCheckListItems(std::string_view text, bool commaText) {
+  Int64 items = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (commaText)
+      items += c == ',' || c == ' ' || c == '"';
+    else
+      items += c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+  }
+  fsCheckArrayElements(items);
+}
+
 TfsParamItem::TfsParamItem(std::string_view name, bool byReference, bool hasDefault,
                            std::string_view typeName, TfsVarType typeCode)
     : TfsCustomVariable(name, typeName, typeCode),

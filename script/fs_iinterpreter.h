@@ -299,6 +299,11 @@ inline void fsCheckJoin(const Variant& left, const Variant& right) {
   if (l && r) fsCheckTextBytes(uint64_t{l->size()} + r->size());
 }
 
+// Checks the items a text set into a string list could make (its lines, or
+// for a comma text the pieces between separators): each costs a string
+// however short, so a list may have no more of them than an array may.
+void fsCheckListItems(std::string_view text, bool commaText);
+
 // A routine of a script. Its parameters, locals and body live in LocalScript,
 // whose parent is the declaring script; a function's "Result" variable is
 // LinkedItem.

@@ -629,11 +629,12 @@ v = "abc"; Log(v[F()]);
 
 // No string or array of a script grows past 64 MB: a doubling text, a
 // concatenation, SetLength of a text or an array, VarArrayCreate, a Format
-// width and Insert raise "Out of memory" before they allocate, the script's
-// own try statement catches it, and what the script held stays as it was.
+// width, Insert and a list's text of too many lines raise "Out of memory"
+// before they allocate, the script's own try statement catches it, and
+// what the script held stays as it was.
 TEST(ScriptMemoryTest, NoValueGrowsPastTheBudget) {
   const std::string expected =
-      "doubling 27 67108864 joined 67108864 setlength 67108864 array 10 create format insert "
+      "doubling 27 67108864 joined 67108864 setlength 67108864 array 10 create format insert lines 0 "
       "raised: Out of memory: a string or array of a script may take at most 64 MB";
   // C++Script and JScript run the same statements.
   const std::string statements = R"(
@@ -646,14 +647,19 @@ TEST(ScriptMemoryTest, NoValueGrowsPastTheBudget) {
   try { v = VarArrayCreate([0, 9, 0, 1000000], 12); } except { Log("create"); }
   try { t = Format("%200000000d", [1]); } except { Log("format"); }
   try { Insert(s, s, 1); } except { Log("insert"); }
+  t = Chr(10);
+  for (i = 1; i <= 23; i++) t += t;
+  l = new TStringList;
+  try { l.Text = t; } except { Log("lines " + IntToStr(l.Count)); }
+  l.Free();
   SetLength(v, 5000000);
 )";
-  const std::string cpp = "string s, t; Variant v; int i;\n{" + statements + "}";
-  const std::string jscript = "var s, t, v, i;" + statements;
+  const std::string cpp = "string s, t; Variant v, l; int i;\n{" + statements + "}";
+  const std::string jscript = "var s, t, v, l, i;" + statements;
   scriptrun::ExpectEveryLanguageLogs(
       expected,
       {
-          {"PascalScript", R"(var s, t: String; v: Variant; i: Integer;
+          {"PascalScript", R"(var s, t: String; v, l: Variant; i: Integer;
 begin
   s := 'x';
   try for i := 1 to 31 do s := s + s; except Log('doubling ' + IntToStr(i) + ' ' + IntToStr(Length(s))); end;
@@ -664,10 +670,15 @@ begin
   try v := VarArrayCreate([0, 9, 0, 1000000], 12); except Log('create'); end;
   try t := Format('%200000000d', [1]); except Log('format'); end;
   try Insert(s, s, 1); except Log('insert'); end;
+  t := Chr(10);
+  for i := 1 to 23 do t := t + t;
+  l := TStringList.Create;
+  try l.Text := t; except Log('lines ' + IntToStr(l.Count)); end;
+  l.Free;
   SetLength(v, 5000000);
 end.)"},
           {"C++Script", cpp.c_str()},
-          {"BasicScript", R"(dim s, t, v, i
+          {"BasicScript", R"(dim s, t, v, l, i
 s = "x"
 try
   for i = 1 to 31
@@ -707,6 +718,17 @@ try
 catch
   Log("insert")
 end try
+t = Chr(10)
+for i = 1 to 23
+  t = t & t
+next
+l = new TStringList
+try
+  l.Text = t
+catch
+  Log("lines " & IntToStr(l.Count))
+end try
+l.Free
 SetLength(v, 5000000)
 )"},
           {"JScript", jscript.c_str()},
