@@ -239,15 +239,20 @@ Variant TfsProcVariable::GetValue() {
   Running = true;
   TfsScript* mainProgram = LocalScript->IsMainProgram ? LocalScript : nullptr;
   TfsScript* outermost = LocalScript;
+  bool stop = false;  // a script the routine is nested in has a stop standing
   for (TfsScript* s = LocalScript->ParentScript; s; s = s->ParentScript) {
     if (!mainProgram && s->IsMainProgram) mainProgram = s;
+    if (s->ParentScript) stop = stop || s->StopRequested;
     outermost = s;
   }
   TfsScript* previousLocal = mainProgram ? mainProgram->RunningLocalScript : nullptr;
   if (mainProgram) mainProgram->RunningLocalScript = LocalScript;
   // A call from outside any run starts one: a stop request left from an
   // earlier run is dropped.
-  if (!outermost->IsRunning && outermost->ActiveCalls == 0) outermost->ClearRequests();
+  if (!outermost->IsRunning && outermost->ActiveCalls == 0)
+    outermost->ClearRequests();
+  else if (outermost != LocalScript)
+    stop = stop || outermost->StopRequested;
   ++outermost->ActiveCalls;
   // Mended: a break or continue the routine left standing (one outside any
   // loop, or one an exception carried out of a loop) is cleared with exit
@@ -258,17 +263,20 @@ Variant TfsProcVariable::GetValue() {
   // stop (the second call of one statement, an outer call of the same
   // routine) does not run its body; each call cleared the request, and a
   // second call that looped in the same statement never stopped.
+  // A stop standing on the routine's script at its end came from a script
+  // it is nested in (at the start or by a host's stop during the call).
   ScopeExit restore([&] {
     if (--outermost->ActiveCalls == 0 && !outermost->IsRunning) outermost->ClearRequests();
+    const bool stopped = LocalScript->StopRequested;
     LocalScript->ClearRequests();
-    LocalScript->TakeStopFromParents();
+    LocalScript->ExitRequested = LocalScript->StopRequested = stopped;
     LocalScript->IsRunning = false;
     if (mainProgram) mainProgram->RunningLocalScript = previousLocal;
     Running = wasRunning;
     --gCallDepth;
   });
   LocalScript->ClearRequests();
-  LocalScript->TakeStopFromParents();
+  LocalScript->ExitRequested = LocalScript->StopRequested = stop;
   LocalScript->IsRunning = true;
   // A routine's body is a plain statement list.
   LocalScript->MainBlock->TfsStatement::Execute();

@@ -462,16 +462,6 @@ class TfsScript : public TComponent {
   void ClearRequests() {
     BreakRequested = ContinueRequested = ExitRequested = StopRequested = false;
   }
-  // Exit and stop are requested when a script this one is nested in has a
-  // stop standing: a stop made during a run holds for every routine until
-  // the run ends.
-  void TakeStopFromParents() {
-    for (const TfsScript* s = ParentScript; s; s = s->ParentScript)
-      if (s->StopRequested) {
-        ExitRequested = StopRequested = true;
-        return;
-      }
-  }
   Variant CallRoutine(std::string_view name, const Variant& arguments);
   Variant CallRoutineByRef(std::string_view name, Variant& arguments);
   void RunLine(const std::string& unitName, const std::string& position);
