@@ -209,8 +209,11 @@ Variant Getter(TFunctions* module, TObject* instance, TClass cls, const std::str
 
 void Setter(TObject* instance, TClass cls, const std::string& name, const Variant& value) {
   if (!instance) throw Exception("Cannot assign property " + name + " of nil");
-  if (cls == TWideStrings::StaticClass() && name == "TEXT")
-    As<TWideStrings>(instance)->SetText(Utf8ToUtf16(VarToStr(value)));
+  if (cls == TWideStrings::StaticClass() && name == "TEXT") {
+    const std::string text = VarToStr(value);
+    fsCheckListItems(text, false);
+    As<TWideStrings>(instance)->SetText(Utf8ToUtf16(text));
+  }
   if (cls == TfrxComponent::StaticClass() && name == "PARENT")
     As<TfrxComponent>(instance)->SetParent(VarToObject<TfrxComponent>(value));
   if (cls == TfrxView::StaticClass() && name == "TAGSTR") As<TfrxView>(instance)->TagStr = VarToStr(value);

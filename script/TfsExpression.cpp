@@ -229,6 +229,7 @@ Variant Arithmetic(const TfsOperatorNode& node, Variant (*fallback)(const Varian
   const Variant& r = node.Right()->ValueRef(scratch);
   if (node.IntegerOperands && l.IsIntegerKind() && r.IsIntegerKind())
     return IntegerOp<Code>(l.AsInt64(), r.AsInt64());
+  if constexpr (Code == opPlus) fsCheckJoin(l, r);
   return fallback(l, r);
 }
 
@@ -340,12 +341,25 @@ VXN_FS_COMPARISON(TEqNode, opEq)
 #define VXN_FS_ARITHMETIC(Name, Code, Fallback)                                               \
   Variant Name::GetValue() { return EvaluatesChain ? ChainValue() : Arithmetic<Code>(*this, Fallback); } \
   Variant Name::Combine(Variant left) { return ArithmeticWith<Code>(*this, left, Fallback); }
-VXN_FS_ARITHMETIC(TPlusNode, opPlus, VarAdd)
 VXN_FS_ARITHMETIC(TMinusNode, opMinus, VarSub)
 VXN_FS_ARITHMETIC(TMulNode, opMul, VarMul)
 VXN_FS_ARITHMETIC(TDivIntNode, opDivInt, VarIntDiv)
 VXN_FS_ARITHMETIC(TModNode, opMod, VarMod)
 #undef VXN_FS_ARITHMETIC
+
+Variant TPlusNode::GetValue() { return EvaluatesChain ? ChainValue() : Arithmetic<opPlus>(*this, VarAdd); }
+// Mended: a chain of texts joined by "+" appends each text to the one the
+// chain hands on, so a chain of n operands is joined in one pass; each "+"
+// made a new text of everything so far, and a long chain took its square.
+Variant TPlusNode::Combine(Variant left) {
+  Variant scratch;
+  const Variant& r = Right()->ValueRef(scratch);
+  if (IntegerOperands && left.IsIntegerKind() && r.IsIntegerKind())
+    return IntegerOp<opPlus>(left.AsInt64(), r.AsInt64());
+  fsCheckJoin(left, r);
+  if (left.StringData() && r.StringData()) return std::move(left += r);
+  return VarAdd(left, r);
+}
 
 // Joins the text forms of both sides, whatever they hold, so 5 & 3 is "53"
 // (adding them, as "+" does, would be a fault: a concatenation never adds numbers).
@@ -354,7 +368,9 @@ Variant TStrCatNode::Combine(Variant left) {
   const Variant r = Right()->GetValue();
   // A text the chain hands on is appended to in place.
   if (VarType(left) != varString) left = Variant(VarToStr(left));
-  left += VarType(r) == varString ? r : Variant(VarToStr(r));
+  const Variant right = VarType(r) == varString ? r : Variant(VarToStr(r));
+  fsCheckJoin(left, right);
+  left += right;
   return left;
 }
 

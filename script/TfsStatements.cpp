@@ -107,6 +107,7 @@ void TfsAssignmentStmt::Execute() {
   if (FAddsInPlace && TargetItem->IsKind(static_cast<TfsItemKind>(fsKindVariable | fsKindParam)) &&
       !TargetItem->ReadOnly && StillHolds(*TargetItem, v)) {
     v = Variant();
+    fsCheckJoin(TargetItem->Value, e);
     TargetItem->Value += e;
     if (!fsHoldsAsTyped(TargetItem->TypeCode, TargetItem->Value)) TargetItem->StoreConverted(TargetItem->Value);
     return;
@@ -114,7 +115,10 @@ void TfsAssignmentStmt::Execute() {
   TargetItem->SetValue(Combine(v, e));
 }
 
-Variant TfsAssignPlusStmt::Combine(const Variant& v, const Variant& e) const { return VarAdd(v, e); }
+Variant TfsAssignPlusStmt::Combine(const Variant& v, const Variant& e) const {
+  fsCheckJoin(v, e);
+  return VarAdd(v, e);
+}
 Variant TfsAssignMinusStmt::Combine(const Variant& v, const Variant& e) const { return VarSub(v, e); }
 Variant TfsAssignMulStmt::Combine(const Variant& v, const Variant& e) const { return VarMul(v, e); }
 Variant TfsAssignDivStmt::Combine(const Variant& v, const Variant& e) const { return VarDiv(v, e); }
@@ -266,7 +270,9 @@ void TfsCppForStmt::Execute() {
       if (LeaveLoop(Script)) break;
       Script->ContinueRequested = false;
       NextPart->Execute();
-      if (!NextRound(*this)) break;
+      // Mended: a stop made in the next part ends the loop before it
+      // announces another round; the host was told of a line that never ran.
+      if (Script->StopRequested || !NextRound(*this)) break;
     }
   }
 }

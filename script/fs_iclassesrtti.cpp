@@ -123,7 +123,10 @@ Variant Methods(TObject* instance, TClass cls, const std::string& name, TfsMetho
   if (Is(declared, TStream::StaticClass())) {
     auto* stream = As<TStream>(instance);
     if (name == "READ") {
-      const Integer count = std::max<Integer>(0, Int(c, 1));
+      // Never more than is left to read, nor more than a script's text may take.
+      const auto count = static_cast<Integer>(std::min<Int64>(std::max<Integer>(0, Int(c, 1)),
+                                                              std::max<Int64>(0, stream->Size() - stream->Position())));
+      fsCheckTextBytes(static_cast<uint64_t>(count));
       std::string buffer(static_cast<size_t>(count), '\0');
       const Int64 got = stream->Read(buffer.data(), count);
       buffer.resize(static_cast<size_t>(std::max<Int64>(0, got)));
@@ -134,6 +137,9 @@ Variant Methods(TObject* instance, TClass cls, const std::string& name, TfsMetho
       const std::string buffer = Str(c, 0);
       // Never more than the text holds.
       const Int64 count = std::clamp<Int64>(Int(c, 1), 0, static_cast<Int64>(buffer.size()));
+      // A stream in memory grows to hold what is written where it stands.
+      if (dynamic_cast<TCustomMemoryStream*>(stream) && count > 0)
+        fsCheckTextBytes(static_cast<uint64_t>(std::max<Int64>(0, stream->Position())) + static_cast<uint64_t>(count));
       return static_cast<Integer>(stream->Write(buffer.data(), count));
     }
     if (name == "SEEK") return stream->Seek(static_cast<LongInt>(Int(c, 0)), static_cast<Word>(Int(c, 1)));
@@ -220,8 +226,14 @@ void Setter(TObject* instance, TClass cls, const std::string& name, const Varian
   if (!instance) throw Exception(Format("Cannot assign property %s of nil", {name}));
   if (cls == TStrings::StaticClass()) {
     auto* strings = As<TStrings>(instance);
-    if (name == "COMMATEXT") strings->SetCommaText(VarToStr(value));
-    if (name == "TEXT") strings->SetText(VarToStr(value));
+    if (name == "COMMATEXT" || name == "TEXT") {
+      const std::string text = VarToStr(value);
+      fsCheckListItems(text, name == "COMMATEXT");
+      if (name == "COMMATEXT")
+        strings->SetCommaText(text);
+      else
+        strings->SetText(text);
+    }
   }
   if (cls == TStringList::StaticClass()) {
     auto* list = As<TStringList>(instance);

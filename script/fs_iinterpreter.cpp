@@ -151,6 +151,23 @@ void TfsStringVariable::SetCharAt(size_t index, char c) {
   Value = Variant(std::move(text));
 }
 
+void fsOutOfMemory() {
+  throw EOutOfMemory(Format("Out of memory: a string or array of a script may take at most %d MB",
+                            {static_cast<Integer>(fsMaxValueBytes >> 20)}));
+}
+
+void fsCheckListItems(std::string_view text, bool commaText) {
+  Int64 items = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (commaText)
+      items += c == ',' || c == ' ' || c == '"';
+    else
+      items += c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+  }
+  fsCheckArrayElements(items);
+}
+
 TfsParamItem::TfsParamItem(std::string_view name, bool byReference, bool hasDefault,
                            std::string_view typeName, TfsVarType typeCode)
     : TfsCustomVariable(name, typeName, typeCode),
@@ -220,22 +237,46 @@ Variant TfsProcVariable::GetValue() {
   ++gCallDepth;
   const bool wasRunning = Running;
   Running = true;
-  TfsScript* mainProgram = LocalScript;
-  while (mainProgram && !mainProgram->IsMainProgram) mainProgram = mainProgram->ParentScript;
+  TfsScript* mainProgram = LocalScript->IsMainProgram ? LocalScript : nullptr;
+  TfsScript* outermost = LocalScript;
+  bool stop = false;  // a script the routine is nested in has a stop standing
+  for (TfsScript* s = LocalScript->ParentScript; s; s = s->ParentScript) {
+    if (!mainProgram && s->IsMainProgram) mainProgram = s;
+    if (s->ParentScript) stop = stop || s->StopRequested;
+    outermost = s;
+  }
   TfsScript* previousLocal = mainProgram ? mainProgram->RunningLocalScript : nullptr;
   if (mainProgram) mainProgram->RunningLocalScript = LocalScript;
+  // A call from outside any run starts one: a stop request left from an
+  // earlier run is dropped.
+  if (!outermost->IsRunning && outermost->ActiveCalls == 0)
+    outermost->ClearRequests();
+  else if (outermost != LocalScript)
+    stop = stop || outermost->StopRequested;
+  ++outermost->ActiveCalls;
   // Mended: a break or continue the routine left standing (one outside any
   // loop, or one an exception carried out of a loop) is cleared with exit
   // and stop; it cut every later call of the routine short after its first
   // statement.
+  // Mended: a stop request holds until the run ends. The routine starts and
+  // ends with the stop of the scripts it is nested in, so a call after the
+  // stop (the second call of one statement, an outer call of the same
+  // routine) does not run its body; each call cleared the request, and a
+  // second call that looped in the same statement never stopped.
+  // A stop standing on the routine's script at its end came from a script
+  // it is nested in (at the start or by a host's stop during the call).
   ScopeExit restore([&] {
+    if (--outermost->ActiveCalls == 0 && !outermost->IsRunning) outermost->ClearRequests();
+    const bool stopped = LocalScript->StopRequested;
     LocalScript->ClearRequests();
+    LocalScript->ExitRequested = LocalScript->StopRequested = stopped;
     LocalScript->IsRunning = false;
     if (mainProgram) mainProgram->RunningLocalScript = previousLocal;
     Running = wasRunning;
     --gCallDepth;
   });
   LocalScript->ClearRequests();
+  LocalScript->ExitRequested = LocalScript->StopRequested = stop;
   LocalScript->IsRunning = true;
   // A routine's body is a plain statement list.
   LocalScript->MainBlock->TfsStatement::Execute();

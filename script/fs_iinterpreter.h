@@ -276,6 +276,34 @@ inline TfsParamItem* TfsCustomVariable::Params(Integer index) const {
 inline constexpr Integer fsMaxCallDepth = 10000;
 inline constexpr uintptr_t fsMaxCallStack = 3 * 1024 * 1024;
 
+// The most memory one string or array of a script may take: 64 MB (an
+// array: 4,194,304 elements). A script that asks for more (a concatenation,
+// SetLength, Insert, a Format width, VarArrayCreate) gets the error "Out of
+// memory" (EOutOfMemory) before anything is allocated, and its own try
+// statement can catch it; an array declaration over the limit does not
+// compile. The limit also bounds the work of one built-in call, so that a
+// host's stop request never waits long on a single statement.
+inline constexpr uint64_t fsMaxValueBytes = 64 * 1024 * 1024;
+inline constexpr Int64 fsMaxArrayElements = static_cast<Int64>(fsMaxValueBytes / sizeof(Variant));
+[[noreturn]] void fsOutOfMemory();
+inline void fsCheckTextBytes(uint64_t bytes) {
+  if (bytes > fsMaxValueBytes) fsOutOfMemory();
+}
+inline void fsCheckArrayElements(Int64 elements) {
+  if (elements > fsMaxArrayElements) fsOutOfMemory();
+}
+// Checks the text two values joined (by + or a concatenation) would make.
+inline void fsCheckJoin(const Variant& left, const Variant& right) {
+  const std::string* l = left.StringData();
+  const std::string* r = right.StringData();
+  if (l && r) fsCheckTextBytes(uint64_t{l->size()} + r->size());
+}
+
+// Checks the items a text set into a string list could make (its lines, or
+// for a comma text the pieces between separators): each costs a string
+// however short, so a list may have no more of them than an array may.
+void fsCheckListItems(std::string_view text, bool commaText);
+
 // A routine of a script. Its parameters, locals and body live in LocalScript,
 // whose parent is the declaring script; a function's "Result" variable is
 // LinkedItem.
@@ -466,6 +494,10 @@ class TfsScript : public TComponent {
   bool IsRunning = false;
   bool IsMainProgram = false;
   TfsScript* RunningLocalScript = nullptr;
+  // On the outermost script of a scope chain: the routine calls of its
+  // scripts that are running (a run is the main block, or the outermost of
+  // those calls).
+  Integer ActiveCalls = 0;
   bool ModulesLoaded = false;
   TfsCodeLines CodeLines;
 

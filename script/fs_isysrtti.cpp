@@ -101,6 +101,20 @@ std::string FormatOne(const std::string& spec, const Variant& v) {
   }
 }
 
+// A width or precision past the script's text limit is refused before the
+// class library pads the text out to it.
+void CheckFormatWidths(const std::string& spec) {
+  uint64_t n = 0;
+  for (char ch : spec) {
+    if (ch >= '0' && ch <= '9') {
+      n = std::min<uint64_t>(n * 10 + static_cast<uint64_t>(ch - '0'), fsMaxValueBytes + 1);
+      fsCheckTextBytes(n);
+    } else {
+      n = 0;
+    }
+  }
+}
+
 std::string ScriptFormat(const std::string& format, const Variant& args) {
   std::string out;
   Integer next = 0;
@@ -146,7 +160,9 @@ std::string ScriptFormat(const std::string& format, const Variant& args) {
     }
     if (j >= format.size()) throw EConvertError("Format '" + format + "' invalid or incompatible with argument");
     spec += format[j++];
+    CheckFormatWidths(spec);
     out += FormatOne(spec, ArgumentAt(args, next++));
+    fsCheckTextBytes(out.size());
     i = j;
   }
   return out;
@@ -191,7 +207,9 @@ Variant StringFunctions(TObject*, TClass, const std::string& name, TfsMethodHelp
   }
   if (name == "INSERT") {
     std::string s2 = Str(c, 1);
-    Insert(Str(c, 0), s2, TextPlace(Int(c, 2), s2.size()));
+    const std::string s = Str(c, 0);
+    fsCheckTextBytes(uint64_t{s.size()} + s2.size());
+    Insert(s, s2, TextPlace(Int(c, 2), s2.size()));
     SetArg(c, 1, s2);
     return Null();
   }
@@ -209,10 +227,17 @@ Variant StringFunctions(TObject*, TClass, const std::string& name, TfsMethodHelp
     Variant v = Arg(c, 0);
     const Integer length = NewLength(Int(c, 1));
     if (VarIsStr(v)) {
+      fsCheckTextBytes(static_cast<uint64_t>(length));
       std::string s = VarToStr(v);
       s.resize(static_cast<size_t>(length), ' ');
       SetArg(c, 0, s);
     } else {
+      // The last dimension is redimensioned: the others multiply it.
+      Int64 elements = length;
+      if (VarIsArray(v))
+        for (Integer d = 1; d < VarArrayDimCount(v); ++d)
+          elements *= std::max<Int64>(0, Int64{VarArrayHighBound(v, d)} - VarArrayLowBound(v, d) + 1);
+      fsCheckArrayElements(elements);
       VarArrayRedim(v, length - 1);
       SetArg(c, 0, v);
     }
@@ -319,6 +344,7 @@ Variant MathFunctions(TObject*, TClass, const std::string& name, TfsMethodHelper
 Variant OtherFunctions(TObject*, TClass, const std::string& name, TfsMethodHelper* c) {
   if (name == "INC" || name == "DEC") {
     const Variant v = Arg(c, 0), step = Arg(c, 1);
+    if (name == "INC") fsCheckJoin(v, step);
     SetArg(c, 0, name == "INC" ? VarAdd(v, step) : VarSub(v, step));
     return Null();
   }
@@ -363,6 +389,11 @@ Variant OtherFunctions(TObject*, TClass, const std::string& name, TfsMethodHelpe
     if (b.empty() || b.size() % 2 != 0 || b.size() > 6 ||
         std::any_of(b.begin(), b.end(), [](Int64 n) { return n < INT32_MIN || n > INT32_MAX; }))
       throw EVariantArrayCreateError("Error creating variant or safe array");
+    Int64 elements = 1;
+    for (size_t i = 0; i < b.size(); i += 2) {
+      elements *= std::max<Int64>(0, b[i + 1] - b[i] + 1);
+      fsCheckArrayElements(elements);
+    }
     const std::vector<Integer> narrow(b.begin(), b.end());
     const Int64 type = Int(c, 1);
     if (type < 0 || type > varTypeMask) throw EVariantArrayCreateError("Error creating variant or safe array");

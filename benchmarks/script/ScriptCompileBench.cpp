@@ -35,6 +35,14 @@ std::string DeclarationsProgram(int count) {
   return text + "begin\nend.";
 }
 
+// One assignment of a flat chain of count operands on one line:
+// 'ab' + 'ab' + ... or 1 + 1 + ....
+std::string ChainProgram(int count, const char* operand, const char* type) {
+  std::string text = std::string("var x: ") + type + ";\nbegin\n  x := " + operand;
+  for (int i = 1; i < count; ++i) text.append(" + ").append(operand);
+  return text + ";\nend.";
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -70,6 +78,26 @@ void BM_FreeDeclarations(benchmark::State& state) {
   Measure(state, DeclarationsProgram(static_cast<int>(state.range(0))), true);
 }
 
+void BM_CompileStringChain(benchmark::State& state) {
+  Measure(state, ChainProgram(static_cast<int>(state.range(0)), "'ab'", "String"), false);
+}
+void BM_CompileIntegerChain(benchmark::State& state) {
+  Measure(state, ChainProgram(static_cast<int>(state.range(0)), "1", "Integer"), false);
+}
+
+// Runs the string chain once compiled: the texts are joined in one pass.
+void BM_RunStringChain(benchmark::State& state) {
+  InitializeScript();
+  TfsScript script(nullptr);
+  script.LoadHostModules();
+  script.Lines()->SetText(ChainProgram(static_cast<int>(state.range(0)), "'ab'", "String"));
+  if (!script.CompileSource()) {
+    state.SkipWithError(script.ErrorText.c_str());
+    return;
+  }
+  for (auto _ : state) script.RunMainBlock();
+}
+
 // A report's size of script: a few declarations, a routine and a main block,
 // compiled and freed again and again. The language's grammar is read at the
 // first compile only.
@@ -97,5 +125,9 @@ VXN_COMPILE_BENCHMARK(BM_CompileStatements)->Arg(10000)->Arg(100000);
 VXN_COMPILE_BENCHMARK(BM_FreeStatements)->Arg(100000);
 VXN_COMPILE_BENCHMARK(BM_CompileDeclarations)->Arg(10000);
 VXN_COMPILE_BENCHMARK(BM_FreeDeclarations)->Arg(10000);
+// Ten times the operands may take at most twelve times as long.
+VXN_COMPILE_BENCHMARK(BM_CompileStringChain)->Arg(100000)->Arg(1000000);
+VXN_COMPILE_BENCHMARK(BM_CompileIntegerChain)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_RunStringChain)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->Arg(100000)->Arg(1000000);
 
 }  // namespace

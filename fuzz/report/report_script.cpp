@@ -38,8 +38,10 @@ constexpr long kMostStatements = 10000;
 constexpr std::clock_t kMostTime = CLOCKS_PER_SEC / 2;
 
 // Counts the statements of a run and stops the report's script when it has
-// run too many or too long. Each statement asks again: a routine called
-// after the stop starts its run afresh.
+// run too many or too long. Every statement reads the clock: one statement
+// is bounded (a string or array of a script takes at most 64 MB), so the
+// run ends within a moment of its time. Each statement asks again: a
+// routine called after the stop starts its run afresh.
 class TRunLimit {
  public:
   explicit TRunLimit(TfrxReport* Report) : Report_(Report) {}
@@ -48,7 +50,7 @@ class TRunLimit {
     Started_ = std::clock();
   }
   void Step(TfsScript*, const std::string&, const std::string&) {
-    if (++Statements_ > kMostStatements || (Statements_ % 64 == 0 && std::clock() - Started_ > kMostTime))
+    if (++Statements_ > kMostStatements || std::clock() - Started_ > kMostTime)
       Statements_ = kMostStatements + 1;
     if (Statements_ > kMostStatements) Report_->SetTerminated(true);
   }

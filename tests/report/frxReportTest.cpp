@@ -591,6 +591,73 @@ TEST_F(frxReportTest, ScriptHandlersHostEventsAndSettings) {
   EXPECT_FALSE(report_.OpenDesignerForPreview());
 }
 
+// Cancel writes Terminated while a handler's Total(1) + Total(2) loops:
+// the second call stops too, in the handler and in an expression the
+// report calculates, in every script language. Total ends its loop after
+// 100000 rounds, so a call that misses the stop still returns.
+TEST_F(frxReportTest, CancelStopsEveryCallOfTheScriptsStatement) {
+  const std::pair<const char*, const char*> scripts[] = {
+      {"PascalScript",
+       "var Rounds, Got: Integer;\r\n"
+       "function Total(n: Integer): Integer; begin while Rounds mod 100000 < 99999 do Rounds := Rounds + 1; "
+       "Rounds := Rounds + 1; Result := n; end;\r\n"
+       "procedure Before(Sender: Variant); begin Got := Total(1) + Total(2); Got := 7; end;\r\n"
+       "begin end."},
+      {"C++Script",
+       "int Rounds, Got;\r\n"
+       "int Total(int n) { while (Rounds % 100000 < 99999) Rounds = Rounds + 1; Rounds = Rounds + 1; return n; }\r\n"
+       "void Before(Variant Sender) { Got = Total(1) + Total(2); Got = 7; }\r\n"
+       "{}"},
+      {"BasicScript",
+       "dim Rounds, Got\r\n"
+       "function Total(n)\r\n while Rounds mod 100000 < 99999\r\n Rounds = Rounds + 1\r\n wend\r\n"
+       " Rounds = Rounds + 1\r\n return n\r\nend function\r\n"
+       "sub Before(Sender)\r\n Got = Total(1) + Total(2)\r\n Got = 7\r\nend sub\r\n"},
+      {"JScript",
+       "var Rounds, Got;\r\n"
+       "function Total(n) { while (Rounds % 100000 < 99999) Rounds = Rounds + 1; Rounds = Rounds + 1; return n; }\r\n"
+       "function Before(Sender) { Got = Total(1) + Total(2); Got = 7; }\r\n"},
+  };
+  for (const auto& [language, text] : scripts) {
+    Build(report_);
+    static_cast<TfrxMemoView*>(report_.FindObject("Memo1"))->OnBeforePrint = "Before";
+    report_.ScriptLanguage = language;
+    report_.ScriptText()->SetText(text);
+    // The progress window's Cancel writes Terminated; here it comes from the
+    // script's run-line hook, at the tenth line of each run.
+    struct Host {
+      TfrxReport* Report;
+      int Lines = 0;
+      void OnRunLine(TfsScript*, const std::string&, const std::string&) {
+        if (++Lines == 10) Report->SetTerminated(true);
+      }
+    } host{&report_};
+    report_.Script()->OnRunLine = TfsRunLineEvent(&host, &Host::OnRunLine);
+    Variant rounds, got, calculatedRounds;
+    TestEngine(report_)->Run = [&](TTestEngine&) {
+      report_.Script()->LookupLocalName("Rounds")->SetValue(0);
+      host.Lines = 0;
+      report_.NotifyBeforePrint(static_cast<TfrxReportComponent*>(report_.FindObject("Memo1")));
+      rounds = report_.Script()->LookupLocalName("Rounds")->GetValue();
+      got = report_.Script()->LookupLocalName("Got")->GetValue();
+      report_.Script()->LookupLocalName("Rounds")->SetValue(0);
+      host.Lines = 0;
+      report_.Calc("Total(1) + Total(2)");
+      calculatedRounds = report_.Script()->LookupLocalName("Rounds")->GetValue();
+      return true;
+    };
+    report_.PrepareReportPages(true);
+    ASSERT_EQ(report_.Errors()->Count(), 0) << language << ": " << report_.Errors()->Text();
+    EXPECT_GT(rounds.AsInteger(), 0) << language << ": the handler ran";
+    EXPECT_LT(rounds.AsInteger(), 10) << language << ": the handler's calls";
+    EXPECT_NE(VarToStr(got), "7") << language;
+    EXPECT_GT(calculatedRounds.AsInteger(), 0) << language << ": the expression ran";
+    EXPECT_LT(calculatedRounds.AsInteger(), 10) << language << ": the expression's calls";
+    report_.Script()->OnRunLine = TfsRunLineEvent();
+    report_.Clear();
+  }
+}
+
 TEST_F(frxReportTest, ResetAndDefaults) {
   EXPECT_EQ(report_.Version(), "3.20");
   EXPECT_EQ(report_.ScriptText()->Text(), "begin\r\n\r\nend.\r\n");

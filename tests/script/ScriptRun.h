@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -53,9 +54,39 @@ class Runner {
     return Output;
   }
 
+  // Declares a host function that stays when the program is cleared.
+  void DeclareHostFunction(const char* syntax, TfsCallMethod callback) {
+    Script->DeclaredBy = fsDeclaredByModules;
+    Script->DeclareFunction(syntax, std::move(callback));
+    Script->DeclaredBy = fsDeclaredByScript;
+  }
+
   std::unique_ptr<TfsScript> Script;
   std::string Output;
 };
+
+// A host that stops the run from its run-line hook at the StopAt-th line
+// announced, and counts every line announced.
+struct StopAtLine {
+  StopAtLine(TfsScript* script, int stopAt) : Script(script), StopAt(stopAt) {
+    Script->OnRunLine = TfsRunLineEvent(this, &StopAtLine::OnRunLine);
+  }
+  void OnRunLine(TfsScript*, const std::string&, const std::string&) {
+    if (++Lines == StopAt) Script->StopRunning();
+  }
+  TfsScript* Script;
+  int StopAt;
+  int Lines = 0;
+};
+
+// A host function Spin: true but at every 100000th call, so that a loop
+// that asks it ends even when a stop is missed; rounds counts the calls.
+inline void DeclareSpin(Runner& runner, int& rounds) {
+  runner.DeclareHostFunction("function Spin: Boolean",
+                             [&rounds](TObject*, TClass, const std::string&, Variant&) -> Variant {
+                               return ++rounds % 100000 != 0;
+                             });
+}
 
 // One program written in one of the languages.
 struct LanguageProgram {

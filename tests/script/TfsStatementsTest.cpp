@@ -537,4 +537,112 @@ TEST(FlowRequestsTest, EveryLoopRoundHonoursAStop) {
   }
 }
 
+// A stop made while one routine call loops holds for every later call of
+// the run: the second looping call of the same statement, an argument list
+// of two looping calls, an outer call of a recursive routine, a routine
+// whose own statement calls two. Spin counts its calls and ends a loop
+// after 100000 rounds, so a call that misses the stop still returns; the
+// host counts the lines announced after it stopped the run.
+TEST(FlowRequestsTest, AStopHoldsForEveryLaterCallOfTheRun) {
+  constexpr int kStopAt = 20;
+  const scriptrun::LanguageProgram programs[] = {
+      {"PascalScript", R"(var x: Integer;
+function F(n: Integer): Integer; begin while Spin do n := n + 1; Result := n; end;
+procedure P(a, b: Integer); begin Log(a + b); end;
+function R(n: Integer): Integer; begin if n > 0 then x := R(n - 1); repeat until not Spin; Result := n; end;
+function G(n: Integer): Integer; begin Result := F(n) + F(n + 1); end;
+begin
+  Log('before');
+  case Shape of
+    0: x := F(1) + F(2);
+    1: P(F(1), F(2));
+    2: Log(F(1) + F(2));
+    3: x := R(3);
+    4: x := G(1) * 2 + G(2);
+  end;
+  Log('after');
+end.)"},
+      {"C++Script", R"(int x;
+int F(int n) { while (Spin()) n = n + 1; return n; }
+void P(int a, int b) { Log(a + b); }
+int R(int n) { if (n > 0) x = R(n - 1); do {} while (Spin()); return n; }
+int G(int n) { return F(n) + F(n + 1); }
+{
+  Log("before");
+  switch (Shape()) {
+    case 0: { x = F(1) + F(2); }
+    case 1: { P(F(1), F(2)); }
+    case 2: { Log(F(1) + F(2)); }
+    case 3: { x = R(3); }
+    case 4: { x = G(1) * 2 + G(2); }
+  }
+  Log("after");
+})"},
+      {"BasicScript", R"(dim x
+function F(n)
+  while Spin
+    n = n + 1
+  wend
+  return n
+end function
+sub P(a, b)
+  Log(a + b)
+end sub
+function R(n)
+  if n > 0 then x = R(n - 1)
+  do
+  loop while Spin
+  return n
+end function
+function G(n)
+  return F(n) + F(n + 1)
+end function
+Log("before")
+select case Shape
+  case 0:
+    x = F(1) + F(2)
+  case 1:
+    P(F(1), F(2))
+  case 2:
+    Log(F(1) + F(2))
+  case 3:
+    x = R(3)
+  case 4:
+    x = G(1) * 2 + G(2)
+end select
+Log("after")
+)"},
+      // The same statements as C++Script's, with untyped declarations.
+      {"JScript", R"(var x;
+function F(n) { while (Spin()) n = n + 1; return n; }
+function P(a, b) { Log(a + b); }
+function R(n) { if (n > 0) x = R(n - 1); do {} while (Spin()); return n; }
+function G(n) { return F(n) + F(n + 1); }
+Log("before");
+switch (Shape()) { case 0: { x = F(1) + F(2); } case 1: { P(F(1), F(2)); } case 2: { Log(F(1) + F(2)); }
+  case 3: { x = R(3); } case 4: { x = G(1) * 2 + G(2); } }
+Log("after");
+)"},
+  };
+  for (const auto& p : programs) {
+    for (int shape = 0; shape < 5; ++shape) {
+      scriptrun::Runner r;
+      int rounds = 0;
+      scriptrun::DeclareSpin(r, rounds);
+      r.DeclareHostFunction("function Shape: Integer",
+                            [shape](TObject*, TClass, const std::string&, Variant&) -> Variant { return shape; });
+      scriptrun::StopAtLine host(r.Script.get(), kStopAt);
+      const std::string output = r.Run(p.Language, p.Source);
+      const std::string what = std::string(p.Language) + ", shape " + std::to_string(shape);
+      // A host routine called in the statement that was stopped still
+      // runs (Log of shape 2 logs what the calls returned); nothing after.
+      EXPECT_EQ(output.substr(0, 6), "before") << what;
+      EXPECT_EQ(output.find("after"), std::string::npos) << what << ": " << output;
+      EXPECT_EQ(host.Lines, kStopAt) << what << ": lines announced after the stop";
+      EXPECT_LT(rounds, kStopAt) << what;
+      EXPECT_FALSE(r.Script->StopRequested) << what;
+    }
+  }
+}
+
 }  // namespace

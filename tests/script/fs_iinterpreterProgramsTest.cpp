@@ -1513,4 +1513,175 @@ TEST(RandomProgramsTest, FourLanguagesAgreeWithTheModel) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Programs that their host stops while routine calls loop: each statement
+// of the main program logs a number or makes two or three calls of
+// routines that loop (while, repeat or for; some call themselves first,
+// some call two others in one statement, some loop inside a try-finally),
+// in a sum, an argument list or a condition. The host stops the run from
+// its run-line hook at a line of the seed's choosing; the run must end
+// there: nothing announced after the stop, the numbers logged before it
+// and no more. Spin ends a loop after 100000 rounds, so a call that misses
+// the stop returns and the check fails instead of hanging.
+
+struct LoopingRoutine {
+  int Loop = 0;             // 0 while, 1 repeat, 2 for
+  bool Recursive = false;   // calls itself with n - 1 first while n > 0
+  bool Finally = false;     // the loop stands in a try-finally
+  std::vector<int> Before;  // routines it calls in one statement before its loop
+};
+
+struct StopStatement {
+  int Kind = 0;  // 0 Log(Number), 1 x := Expression, 2 P(Expression), 3 if Expression > 0 then Log(Number)
+  int Number = 0;
+  std::string Expression;  // the calls, written alike in every language
+};
+
+struct StopProgram {
+  std::vector<LoopingRoutine> Routines;  // L0, L1, ...
+  std::vector<StopStatement> Main;
+  int StopAt = 1;  // the run-line count at which the host stops the run
+};
+
+StopProgram MakeStopProgram(unsigned seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  StopProgram p;
+  const int routines = 2 + pick(3);
+  for (int i = 0; i < routines; ++i) {
+    LoopingRoutine r;
+    r.Loop = pick(3);
+    r.Recursive = pick(3) == 0;
+    r.Finally = pick(4) == 0;
+    if (i >= 1 && pick(3) == 0) r.Before = {pick(i), pick(i)};
+    p.Routines.push_back(r);
+  }
+  auto call = [&]() {
+    std::string text = "L" + std::to_string(pick(routines)) + "(";
+    if (pick(4) == 0) return text + "L" + std::to_string(pick(routines)) + "(" + std::to_string(pick(3)) + "))";
+    return text + std::to_string(pick(3)) + ")";
+  };
+  const int statements = 2 + pick(5);
+  bool loops = false;
+  for (int i = 0; i < statements || !loops; ++i) {
+    StopStatement s;
+    s.Kind = pick(4) == 0 ? 0 : 1 + pick(3);
+    s.Number = pick(100);
+    if (s.Kind == 1) {
+      const int form = pick(3);
+      s.Expression = form == 0   ? call() + " + " + call()
+                     : form == 1 ? call() + " + " + call() + " + " + call()
+                                 : call() + " * 2 - " + call();
+    } else if (s.Kind == 2) {
+      s.Expression = call() + ", " + call();
+    } else if (s.Kind == 3) {
+      s.Expression = call() + " + " + call();
+    }
+    loops = loops || s.Kind != 0;
+    p.Main.push_back(s);
+  }
+  p.StopAt = 1 + pick(60);
+  return p;
+}
+
+// What the program logs: the numbers of the Log statements before the
+// statement at whose line, or inside whose calls, the stop comes.
+std::string StopModel(const StopProgram& p) {
+  std::string output;
+  int lines = 0;
+  for (const StopStatement& s : p.Main) {
+    if (++lines == p.StopAt || s.Kind != 0) break;
+    output += (output.empty() ? "" : " ") + std::to_string(s.Number);
+  }
+  return output;
+}
+
+std::string WriteStopProgram(const StopProgram& p, Lang l) {
+  const bool pascal = l == Lang::Pascal, basic = l == Lang::Basic, cLike = !pascal && !basic;
+  const std::string assign = pascal ? " := " : " = ", end = basic ? "" : ";";
+  std::string out;
+  auto line = [&out](const std::string& text) { out += text + "\n"; };
+  auto loop = [&](int kind) {
+    if (kind == 0) {
+      if (pascal) line("  while Spin do n := n + 1;");
+      if (cLike) line("  while (Spin()) n = n + 1;");
+      if (basic) line("  while Spin\n    n = n + 1\n  wend");
+    } else if (kind == 1) {
+      if (pascal) line("  repeat n := n + 1; until not Spin;");
+      if (cLike) line("  do { n = n + 1; } while (Spin());");
+      if (basic) line("  do\n    n = n + 1\n  loop while Spin");
+    } else {
+      if (pascal) line("  for k := 1 to 1000000000 do if not Spin then Break;");
+      if (cLike) line("  for (k = 1; k <= 1000000000; k++) if (!Spin()) break;");
+      if (basic) line("  for k = 1 to 1000000000\n    if not Spin then break\n  next");
+    }
+  };
+  line(pascal ? "var x: Integer;" : l == Lang::Cpp ? "int x;" : basic ? "dim x" : "var x;");
+  for (size_t i = 0; i < p.Routines.size(); ++i) {
+    const LoopingRoutine& r = p.Routines[i];
+    const std::string name = "L" + std::to_string(i);
+    if (pascal) line("function " + name + "(n: Integer): Integer;\nvar k: Integer;\nbegin");
+    if (l == Lang::Cpp) line("int " + name + "(int n) {\n  int k;");
+    if (l == Lang::JScript) line("function " + name + "(n) {\n  var k;");
+    if (basic) line("function " + name + "(n)\n  dim k");
+    if (r.Recursive) {
+      const std::string call = "x" + assign + name + "(n - 1)" + end;
+      line(cLike ? "  if (n > 0) " + call : "  if n > 0 then " + call);
+    }
+    if (!r.Before.empty())
+      line("  x" + assign + "L" + std::to_string(r.Before[0]) + "(n) + L" + std::to_string(r.Before[1]) + "(n)" + end);
+    if (r.Finally) line(cLike ? "  try {" : "  try");
+    loop(r.Loop);
+    if (r.Finally) {
+      if (pascal) line("  finally x := x + 1; end;");
+      if (cLike) line("  } finally { x = x + 1; }");
+      if (basic) line("  finally\n    x = x + 1\n  end try");
+    }
+    if (pascal) line("  Result := n;\nend;");
+    if (cLike) line("  return n;\n}");
+    if (basic) line("  return n\nend function");
+  }
+  if (pascal) line("procedure P(a, b: Integer); begin Log(a + b); end;\nbegin");
+  if (l == Lang::Cpp) line("void P(int a, int b) { Log(a + b); }\n{");
+  if (l == Lang::JScript) line("function P(a, b) { Log(a + b); }");
+  if (basic) line("sub P(a, b)\n  Log(a + b)\nend sub");
+  for (const StopStatement& s : p.Main) {
+    const std::string log = "Log(" + std::to_string(s.Number) + ")" + end;
+    switch (s.Kind) {
+      case 0: line("  " + log); break;
+      case 1: line("  x" + assign + s.Expression + end); break;
+      case 2: line("  P(" + s.Expression + ")" + end); break;
+      default:
+        line(cLike ? "  if (" + s.Expression + " > 0) " + log : "  if " + s.Expression + " > 0 then " + log);
+        break;
+    }
+  }
+  if (pascal) line("end.");
+  if (l == Lang::Cpp) line("}");
+  return out;
+}
+
+TEST(RandomProgramsTest, AStopEndsRoutineCallsThatLoop) {
+  const TSeedRange seeds = RandomSeeds(50);
+  for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
+    const StopProgram program = MakeStopProgram(seed);
+    const std::string expected = StopModel(program);
+    for (Lang l : {Lang::Pascal, Lang::Cpp, Lang::Basic, Lang::JScript}) {
+      scriptrun::Runner runner;
+      int rounds = 0;
+      scriptrun::DeclareSpin(runner, rounds);
+      scriptrun::StopAtLine host(runner.Script.get(), program.StopAt);
+      const std::string text = WriteStopProgram(program, l);
+      const std::string got = runner.Run(LanguageName(l), text);
+      const std::string where = "seed " + std::to_string(seed) + ", " + LanguageName(l) + ", stop at line " +
+                                std::to_string(program.StopAt) + ":\n" + text;
+      EXPECT_EQ(got, expected) << where;
+      EXPECT_EQ(host.Lines, program.StopAt) << "lines announced after the stop; " << where;
+      EXPECT_LE(rounds, program.StopAt) << where;
+      EXPECT_FALSE(runner.Script->StopRequested) << where;
+      if (got != expected || host.Lines != program.StopAt) break;
+    }
+  }
+}
+
 }  // namespace

@@ -627,4 +627,112 @@ v = "abc"; Log(v[F()]);
   });
 }
 
+// No string or array of a script grows past 64 MB: a doubling text, a
+// concatenation, SetLength of a text or an array, VarArrayCreate, a Format
+// width, Insert and a list's text of too many lines raise "Out of memory"
+// before they allocate, the script's own try statement catches it, and
+// what the script held stays as it was.
+TEST(ScriptMemoryTest, NoValueGrowsPastTheBudget) {
+  const std::string expected =
+      "doubling 27 67108864 joined 67108864 setlength 67108864 array 10 create format insert lines 0 "
+      "raised: Out of memory: a string or array of a script may take at most 64 MB";
+  // C++Script and JScript run the same statements.
+  const std::string statements = R"(
+  s = "x";
+  try { for (i = 1; i <= 31; i++) s += s; } except { Log("doubling " + IntToStr(i) + " " + IntToStr(Length(s))); }
+  try { t = s + "y"; } except { Log("joined " + IntToStr(Length(s))); }
+  try { SetLength(s, 200000000); } except { Log("setlength " + IntToStr(Length(s))); }
+  v = VarArrayCreate([0, 9], 12);
+  try { SetLength(v, 200000000); } except { Log("array " + IntToStr(Length(v))); }
+  try { v = VarArrayCreate([0, 9, 0, 1000000], 12); } except { Log("create"); }
+  try { t = Format("%200000000d", [1]); } except { Log("format"); }
+  try { Insert(s, s, 1); } except { Log("insert"); }
+  t = Chr(10);
+  for (i = 1; i <= 23; i++) t += t;
+  l = new TStringList;
+  try { l.Text = t; } except { Log("lines " + IntToStr(l.Count)); }
+  l.Free();
+  SetLength(v, 5000000);
+)";
+  const std::string cpp = "string s, t; Variant v, l; int i;\n{" + statements + "}";
+  const std::string jscript = "var s, t, v, l, i;" + statements;
+  scriptrun::ExpectEveryLanguageLogs(
+      expected,
+      {
+          {"PascalScript", R"(var s, t: String; v, l: Variant; i: Integer;
+begin
+  s := 'x';
+  try for i := 1 to 31 do s := s + s; except Log('doubling ' + IntToStr(i) + ' ' + IntToStr(Length(s))); end;
+  try t := s + 'y'; except Log('joined ' + IntToStr(Length(s))); end;
+  try SetLength(s, 200000000); except Log('setlength ' + IntToStr(Length(s))); end;
+  v := VarArrayCreate([0, 9], 12);
+  try SetLength(v, 200000000); except Log('array ' + IntToStr(Length(v))); end;
+  try v := VarArrayCreate([0, 9, 0, 1000000], 12); except Log('create'); end;
+  try t := Format('%200000000d', [1]); except Log('format'); end;
+  try Insert(s, s, 1); except Log('insert'); end;
+  t := Chr(10);
+  for i := 1 to 23 do t := t + t;
+  l := TStringList.Create;
+  try l.Text := t; except Log('lines ' + IntToStr(l.Count)); end;
+  l.Free;
+  SetLength(v, 5000000);
+end.)"},
+          {"C++Script", cpp.c_str()},
+          {"BasicScript", R"(dim s, t, v, l, i
+s = "x"
+try
+  for i = 1 to 31
+    s = s & s
+  next
+catch
+  Log("doubling " & i & " " & IntToStr(Length(s)))
+end try
+try
+  t = s + "y"
+catch
+  Log("joined " & IntToStr(Length(s)))
+end try
+try
+  SetLength(s, 200000000)
+catch
+  Log("setlength " & IntToStr(Length(s)))
+end try
+v = VarArrayCreate([0, 9], 12)
+try
+  SetLength(v, 200000000)
+catch
+  Log("array " & IntToStr(Length(v)))
+end try
+try
+  v = VarArrayCreate([0, 9, 0, 1000000], 12)
+catch
+  Log("create")
+end try
+try
+  t = Format("%200000000d", [1])
+catch
+  Log("format")
+end try
+try
+  Insert(s, s, 1)
+catch
+  Log("insert")
+end try
+t = Chr(10)
+for i = 1 to 23
+  t = t & t
+next
+l = new TStringList
+try
+  l.Text = t
+catch
+  Log("lines " & IntToStr(l.Count))
+end try
+l.Free
+SetLength(v, 5000000)
+)"},
+          {"JScript", jscript.c_str()},
+      });
+}
+
 }  // namespace
