@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/Clipbrd.h"
@@ -179,21 +180,18 @@ TEST_F(CalcEngine, ADisplayThatIsNoNumberShowsTheErrorState) {
   }
 }
 
+// A product past the extended range is an error; past the double's range
+// but within the extended one, a number.
 TEST_F(CalcEngine, ResultsBeyondTheExtendedRangeAreErrors) {
-  Run("1");
-  calc->display = "1E4000";
-  Run("* 1");
-  calc->display = "1E4000";
-  Run("=");
-  EXPECT_EQ(calc->display, "Error");
-  EXPECT_EQ(calc->EntryState(), cesError);
-  // Past the double's range, within the extended one: a number.
-  Run("C 1");
-  calc->display = "1E300";
-  Run("* 1");
-  calc->display = "1E300";
-  Run("=");
-  EXPECT_EQ(calc->display, "1E600");
+  for (const auto& [factor, product] : {std::pair{"1E4000", "Error"}, std::pair{"1E300", "1E600"}}) {
+    Run("C 1");
+    calc->display = factor;
+    Run("* 1");
+    calc->display = factor;
+    Run("=");
+    EXPECT_EQ(calc->display, product);
+    EXPECT_EQ(calc->EntryState(), std::string(product) == "Error" ? cesError : cesValue);
+  }
 }
 
 TEST_F(CalcEngine, KeyMaps) {

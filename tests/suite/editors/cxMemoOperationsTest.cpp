@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Windows.h"
 #include "tests/suite/editors/CodePoints.h"
+#include "tests/suite/editors/EditWindowModel.h"
 #include "tests/suite/editors/EditorOnFormFixture.h"
 #include "tests/support/RandomRun.h"
 
@@ -40,22 +40,7 @@ std::string WithBreaksShown(const std::u32string& Text) {
 
 // What the memo should hold: the window's text, selection and undo level,
 // the value, the settings.
-struct MemoModel {
-  std::u32string text;
-  size_t anchor = 0, caret = 0;
-  bool canUndo = false;
-  std::u32string undoText;
-  size_t undoAnchor = 0, undoCaret = 0;
-  std::u32string value;
-  bool focused = false;
-  std::string clipboard;
-  bool readOnly = false;
-  Integer maxLength = 0;
-
-  size_t SelStart() const { return std::min(anchor, caret); }
-  size_t SelEnd() const { return std::max(anchor, caret); }
-  bool HasSelection() const { return anchor != caret; }
-
+struct MemoModel : EditWindowModel {
   // A line break is one step for the caret.
   size_t Next(size_t i) const {
     if (i >= text.size()) return text.size();
@@ -75,13 +60,7 @@ struct MemoModel {
       Insert.resize(room);
       if (!Insert.empty() && Insert.back() == U'\r') Insert.pop_back();
     }
-    if (Insert.empty() && !HasSelection()) return;
-    canUndo = true;
-    undoText = text;
-    undoAnchor = anchor;
-    undoCaret = caret;
-    text.replace(SelStart(), SelEnd() - SelStart(), Insert);
-    anchor = caret = SelStart() + Insert.size();
+    if (!Insert.empty() || HasSelection()) ReplaceSelection(Insert);
   }
   // A paste: LF CR pairs become two line breaks, a lone CR or LF one; the
   // text before the caret and the insertion stay within MaxLength, a line
@@ -219,11 +198,7 @@ void MemoOperations::RunSeed(unsigned ASeed, int ASteps) {
         case 14:
           what = "Ctrl+Z";
           Press('Z', false, true);
-          if (m.canUndo && !m.readOnly) {
-            std::swap(m.text, m.undoText);
-            std::swap(m.anchor, m.undoAnchor);
-            std::swap(m.caret, m.undoCaret);
-          }
+          m.Undo();
           break;
         case 15: {
           const bool ctrlC = random(2) == 1;
