@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/ChildNotify.h"
 #include "platform/win/Clipboard.h"
@@ -24,23 +25,6 @@ WNDPROC EditClassProc() {
   WNDCLASSEX wc;
   GetClassInfoEx(nullptr, kEditClassName, &wc);
   return wc.lpfnWndProc;
-}
-
-// "\r", "\n" and "\r\n" each become "\r\n", the memo window's line break.
-std::string AdjustLineBreaks(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r') {
-      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-      out += "\r\n";
-    } else if (s[i] == '\n') {
-      out += "\r\n";
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
 }
 
 // The lines of a text without a window: the line after a final break is not

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rtl/FormatSettings.h"
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr int kMaxDoubleDigits = 15;
+constexpr int kMaxLongDoubleDigits = 18;
 // A width or precision beyond this is taken as a broken format rather than a
 // request for megabytes of blanks.
 constexpr int kMaxFormatWidth = 1 << 20;
@@ -33,14 +36,15 @@ void StripTrailingZeros(DecimalNumber& d) {
   if (d.Digits.empty()) d.Exponent = 0;
 }
 
-// The double's 15 significant digits, correctly rounded from its binary value.
-DecimalNumber DecimalOfDouble(double value) {
+// The value's first Count significant digits, correctly rounded from its
+// binary value: 15 for a double, 18 for an 80-bit extended.
+template <typename TFloat>
+DecimalNumber DecimalOfBinary(TFloat value, int count) {
   DecimalNumber d;
   d.Negative = std::signbit(value) && value != 0;
   if (value == 0) return d;
   char buf[64];
-  auto result = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
-                              kMaxDoubleDigits - 1);
+  auto result = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, count - 1);
   std::string_view text(buf, static_cast<size_t>(result.ptr - buf));
   size_t e = text.find('e');
   d.Digits.push_back(text[0]);
@@ -51,6 +55,8 @@ DecimalNumber DecimalOfDouble(double value) {
   StripTrailingZeros(d);
   return d;
 }
+
+DecimalNumber DecimalOfDouble(double value) { return DecimalOfBinary(value, kMaxDoubleDigits); }
 
 // A Currency's exact digits.
 DecimalNumber DecimalOfCurrency(Currency value) {
@@ -209,7 +215,7 @@ std::string FixedText(DecimalNumber d, TFloatFormat format, int digits, const TF
   return negative ? "-" + number : number;
 }
 
-std::string SpecialValueText(double value) {
+std::string SpecialValueText(long double value) {
   if (std::isnan(value)) return "NAN";
   return value < 0 ? "-INF" : "INF";
 }
@@ -491,32 +497,48 @@ bool ScanNumberText(std::string_view s, char decimalSeparator, ScannedNumber& n)
   return true;
 }
 
-bool ScannedToDouble(const ScannedNumber& n, double& value) {
+// The scanned number as the nearest TFloat; false beyond its range (MaxPower:
+// a decimal point position past which every value overflows). Digits past
+// the kept ones only decide the rounding, so a nonzero one among them stands
+// in as one sticky digit.
+template <typename TFloat>
+bool ScannedToBinary(const ScannedNumber& n, TFloat& value, Int64 MaxPower, size_t KeptDigits) {
   if (n.Digits.empty()) {
-    value = n.Negative ? -0.0 : 0.0;
+    value = n.Negative ? -TFloat(0) : TFloat(0);
     return true;
   }
-  // Digits beyond the 800th cannot change a double.
-  std::string digits = n.Digits.substr(0, 800);
+  std::string digits = n.Digits.substr(0, KeptDigits);
   Int64 exponent = n.Exponent + static_cast<Int64>(n.Digits.size() - digits.size());
+  if (digits.size() < n.Digits.size() && n.Digits.find_first_not_of('0', digits.size()) != std::string::npos) {
+    digits.push_back('1');
+    exponent--;
+  }
   Int64 magnitude = exponent + static_cast<Int64>(digits.size());  // decimal point position
-  if (magnitude > 400) return false;
-  if (magnitude < -400) {
-    value = n.Negative ? -0.0 : 0.0;
+  if (magnitude > MaxPower) return false;
+  if (magnitude < -MaxPower) {
+    value = n.Negative ? -TFloat(0) : TFloat(0);
     return true;
   }
   std::string text = digits + "e" + std::to_string(exponent);
-  double v = 0;
+  TFloat v = 0;
   auto result = std::from_chars(text.data(), text.data() + text.size(), v);
   if (result.ec == std::errc::result_out_of_range) {
     if (magnitude > 0) return false;
-    v = 0;
+    // Below the normal range the nearest value is a denormal or zero, which
+    // the C library's conversion gives (the text holds no decimal point, so
+    // the locale plays no part).
+    if constexpr (std::is_same_v<TFloat, long double>)
+      v = std::strtold(text.c_str(), nullptr);
+    else
+      v = std::strtod(text.c_str(), nullptr);
   } else if (result.ec != std::errc() || std::isinf(v)) {
     return false;
   }
   value = n.Negative ? -v : v;
   return true;
 }
+
+bool ScannedToDouble(const ScannedNumber& n, double& value) { return ScannedToBinary(n, value, 400, 800); }
 
 // Exact decimal to Currency, halves away from zero.
 bool ScannedToCurrency(const ScannedNumber& n, Currency& value) {
@@ -579,6 +601,13 @@ std::string FloatToStrF(Extended value, TFloatFormat format, Integer precision, 
   return DecimalToText(DecimalOfDouble(value), format, precision, digits, settings);
 }
 
+std::string LongDoubleToStrF(long double value, TFloatFormat format, Integer precision, Integer digits,
+                             const TFormatSettings& settings) {
+  if (!std::isfinite(value)) return SpecialValueText(value);
+  precision = std::clamp(precision, 1, kMaxLongDoubleDigits);
+  return DecimalToText(DecimalOfBinary(value, kMaxLongDoubleDigits), format, precision, digits, settings);
+}
+
 std::string FloatToStrF(Extended value, TFloatFormat format, Integer precision, Integer digits) {
   return FloatToStrF(value, format, precision, digits, DefaultFormatSettings());
 }
@@ -610,6 +639,14 @@ bool TryStrToFloat(std::string_view s, Extended& value, const TFormatSettings& s
   ScannedNumber n;
   double v = 0;
   if (!ScanNumberText(s, settings.DecimalSeparator, n) || !ScannedToDouble(n, v)) return false;
+  value = v;
+  return true;
+}
+
+bool TryStrToLongDouble(std::string_view s, long double& value, const TFormatSettings& settings) {
+  ScannedNumber n;
+  long double v = 0;
+  if (!ScanNumberText(s, settings.DecimalSeparator, n) || !ScannedToBinary(n, v, 5000, 12000)) return false;
   value = v;
   return true;
 }

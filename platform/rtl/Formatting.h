@@ -80,6 +80,11 @@ std::string FloatToStrF(Extended value, TFloatFormat format, Integer precision, 
 std::string FloatToStrF(Extended value, TFloatFormat format, Integer precision, Integer digits,
                         const TFormatSettings& settings);
 
+// The same for the machine's 80-bit extended real (long double), for the
+// engines that compute in it: 18 significant digits, precision limited to 18.
+std::string LongDoubleToStrF(long double value, TFloatFormat format, Integer precision, Integer digits,
+                             const TFormatSettings& settings);
+
 // Picture formatting. Up to three sections separated by ";" (positive,
 // negative, zero); "0" digit or zero, "#" digit or nothing, "." decimal
 // separator, "," thousand separators, "E+" "E-" "e+" "e-" exponent with up
@@ -101,6 +106,9 @@ Extended StrToFloatDef(std::string_view s, Extended defaultValue);
 Extended StrToFloatDef(std::string_view s, Extended defaultValue, const TFormatSettings& settings);
 bool TryStrToFloat(std::string_view s, Extended& value);
 bool TryStrToFloat(std::string_view s, Extended& value, const TFormatSettings& settings);
+// The same to the nearest 80-bit extended real; values beyond its range
+// (about 1.19E4932) count as bad text.
+bool TryStrToLongDouble(std::string_view s, long double& value, const TFormatSettings& settings);
 
 // Text to Currency, read as exact decimals and rounded to four places with
 // halves away from zero; values outside the Currency range are bad text.

@@ -311,6 +311,22 @@ Integer CompareStr(std::string_view a, std::string_view b) {
   return CompareBytes(a, b, false);
 }
 
+std::string AdjustLineBreaks(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r') {
+      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      out += "\r\n";
+    } else if (s[i] == '\n') {
+      out += "\r\n";
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
 std::string StringReplace(std::string_view s, std::string_view oldPattern,
                           std::string_view newPattern, TReplaceFlags flags) {
   if (oldPattern.empty()) return std::string(s);

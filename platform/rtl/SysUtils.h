@@ -203,6 +203,8 @@ using TReplaceFlags = TSet<TReplaceFlag>;
 std::string StringReplace(std::string_view s, std::string_view oldPattern,
                           std::string_view newPattern, TReplaceFlags flags);
 std::string StringOfChar(char c, Integer count);
+// Every line break ("\r", "\n" or "\r\n") as "\r\n".
+std::string AdjustLineBreaks(std::string_view s);
 
 // Surrounds with the quote character, doubling the quotes inside.
 std::string QuotedStr(std::string_view s);

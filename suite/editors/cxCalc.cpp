@@ -68,7 +68,7 @@ std::string CalcValueText(long double Value, Integer Precision) {
   if (Value == 0) return "0";
   // The exponent form gives the rounded digits and the exponent; the layout
   // is chosen from them.
-  const std::string e = FloatToStrF(static_cast<Extended>(Value), ffExponent, Precision, 0, fs);
+  const std::string e = LongDoubleToStrF(Value, ffExponent, Precision, 0, fs);
   const size_t ePos = e.find('E');
   if (ePos == std::string::npos) return e;  // "INF", "NAN"
   const bool negative = e[0] == '-';
@@ -156,18 +156,20 @@ long double TcxCustomCalculator::DisplayValue() {
   std::string text = Trim(DisplayText());
   if (text.empty()) text = "0";
   RemoveThousandSeparators(text);
-  // Mended: a display that is no number (a lone minus typed into the edit
-  // that shows it) reads as 0, so that no key or click raises half-way
-  // through a button and leaves the engine half updated.
-  Extended value = 0;
-  if (!TryStrToFloat(text, value)) return 0;
-  return value;
+  // Mended: a display that is no number the engine can hold (a lone minus
+  // typed into the edit that shows it, an exponent past the extended range)
+  // shows the error state, instead of raising half-way through a button or
+  // counting as 0.
+  long double value = 0;
+  if (TryStrToLongDouble(text, value, DefaultFormatSettings())) return value;
+  ShowError();
+  return 0;
 }
 
 void TcxCustomCalculator::ShowValue(long double Value) {
   // Mended: a result beyond what a number text can hold is an error, not
   // "INF" on the display (which would read as 0 afterwards).
-  if (!std::isfinite(static_cast<Extended>(Value))) {
+  if (!std::isfinite(Value)) {
     ShowError();
     return;
   }
@@ -196,8 +198,8 @@ void TcxCustomCalculator::PasteValue() {
   if (!currency.empty())
     for (size_t p = text.find(currency); p != std::string::npos; p = text.find(currency, p))
       text.erase(p, currency.size());
-  Extended value = 0;
-  if (TryStrToFloat(Trim(text), value)) {
+  long double value = 0;
+  if (TryStrToLongDouble(Trim(text), value, DefaultFormatSettings())) {
     ShowValue(value);
     FEntryState = cesEntering;
     return;
@@ -264,16 +266,22 @@ void TcxCustomCalculator::PressButton(Byte AButton) {
     case cbMP: {
       FEntryState = cesValue;
       const long double value = DisplayValue();
+      if (FEntryState == cesError) break;
       FMemory = AButton == cbMS ? value : FMemory + value;
       UpdateMemoryButtons();
       RepaintMemoryButtons();
       break;
     }
-    case cbSign: ShowValue(-DisplayValue()); break;
+    case cbSign: {
+      const long double value = DisplayValue();
+      if (FEntryState != cesError) ShowValue(-value);
+      break;
+    }
     case cbSqrt:
     case cbRev: {
       FEntryState = IsArithmeticOperator(FPendingOperator) ? cesEntering : cesValue;
       const long double value = DisplayValue();
+      if (FEntryState == cesError) break;
       if (AButton == cbSqrt) {
         if (value < 0)
           ShowError();
@@ -300,23 +308,25 @@ void TcxCustomCalculator::ApplyOperator(Byte AButton) {
   if (FEntryState == cesEntering) {
     FEntryState = cesValue;
     long double v = DisplayValue();
-    if (AButton == cbPercent) {
-      if (FPendingOperator == cbDiv || FPendingOperator == cbMul)
-        v = v / 100;
-      else if (FPendingOperator == cbSub || FPendingOperator == cbAdd)
-        v = FOperand * v / 100;
-    }
-    switch (FPendingOperator) {
-      case cbDiv:
-        if (v == 0)
-          ShowError();
-        else
-          ShowValue(FOperand / v);
-        break;
-      case cbMul: ShowValue(FOperand * v); break;
-      case cbSub: ShowValue(FOperand - v); break;
-      case cbAdd: ShowValue(FOperand + v); break;
-      default: break;
+    if (FEntryState != cesError) {
+      if (AButton == cbPercent) {
+        if (FPendingOperator == cbDiv || FPendingOperator == cbMul)
+          v = v / 100;
+        else if (FPendingOperator == cbSub || FPendingOperator == cbAdd)
+          v = FOperand * v / 100;
+      }
+      switch (FPendingOperator) {
+        case cbDiv:
+          if (v == 0)
+            ShowError();
+          else
+            ShowValue(FOperand / v);
+          break;
+        case cbMul: ShowValue(FOperand * v); break;
+        case cbSub: ShowValue(FOperand - v); break;
+        case cbAdd: ShowValue(FOperand + v); break;
+        default: break;
+      }
     }
   }
   FPendingOperator = AButton;

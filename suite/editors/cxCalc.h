@@ -78,7 +78,8 @@ class TcxCustomCalculator : public TcxControl {
   void ClearAll();
   void ResetEngine();
   void ShowError();
-  // The display read as a number; 0 in the error state.
+  // The display read as a number; 0 in the error state. A display that is
+  // no number the engine can hold shows the error state and reads as 0.
   long double DisplayValue();
   void ShowValue(long double Value);
   void UpdateMemoryButtons();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/Clipbrd.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/EditControl.h"
@@ -397,7 +398,10 @@ void TcxCustomMemo::PasteFromClipboard() {
 void TcxCustomMemo::InsertText(const std::string& Text) {
   IcxInnerTextEdit* inner = InnerTextEdit();
   if (!inner) return;
-  std::string text = Text;
+  // Mended: LF CR pairs repaired, every lone CR or LF becomes the CR LF
+  // pair the value keeps, so that what the memo shows is what it stores and
+  // the cut below counts the text as it will stand.
+  std::string text = AdjustLineBreaks(FixLfCrPairs(Text));
   const Integer maxLength = ActiveTextProperties()->MaxLength();
   if (UserChanging() && maxLength > 0) {
     // Counted in wide characters, as the window counts its limit.
@@ -409,10 +413,23 @@ void TcxCustomMemo::InsertText(const std::string& Text) {
       size_t cut = static_cast<size_t>(room);
       // Never half of a surrogate pair.
       if (cut > 0 && inserted[cut - 1] >= 0xD800 && inserted[cut - 1] < 0xDC00) --cut;
+      // Mended: never half of a line break either; a lone CR would show
+      // as no break while the value read it as one.
+      if (cut > 0 && inserted[cut - 1] == u'\r' && inserted[cut] == u'\n') --cut;
+      if (cut == 0) return;
       text = Utf16ToUtf8(inserted.substr(0, cut));
     }
   }
   if (UserChanging() && !QueryEditing()) return;
+  if (UserChanging()) {
+    // Mended: a paste by the user is one undo step of the window, like
+    // typing, so that Ctrl+Z gives back exactly the text before it.
+    TWinControl* control = inner->Control();
+    if (control && control->HandleAllocated()) {
+      SendMessage(control->Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+      return;
+    }
+  }
   inner->SetSelText(text);
   NotifyTextChanged();
 }

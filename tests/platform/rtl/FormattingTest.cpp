@@ -255,6 +255,57 @@ TEST(StrToFloatTest, ReadsDecimalTextWithTheSettingsSeparator) {
   EXPECT_EQ(StrToFloatDef("x", 7, EnglishSettings()), 7);
 }
 
+// The 80-bit extended real: its own 18 digits, its own range, and never a
+// detour through a double.
+TEST(LongDoubleTextTest, ReadsAndWritesTheExtendedRangeAndDigits) {
+  const struct {
+    const char* Text;
+    long double Expected;
+  } good[] = {
+      {"0.7", 0.7L},          {"-138.5", -138.5L},    {"1E1752", 1E1752L},   {"1e-4000", 1e-4000L},
+      {"1E-5000", 0.0L},      {"3E-4940", 3E-4940L},  {"99999999999999999", 99999999999999999.0L},
+      {"1.18973149535723176502e4932", std::numeric_limits<long double>::max()},
+      {"1,5", 1.5L},  // under the German settings below
+  };
+  for (const auto& c : good) {
+    long double v = 0;
+    const TFormatSettings fs = std::string(c.Text) == "1,5" ? GermanSettings() : EnglishSettings();
+    EXPECT_TRUE(TryStrToLongDouble(c.Text, v, fs)) << c.Text;
+    EXPECT_EQ(v, c.Expected) << c.Text;
+  }
+  for (const char* text : {"1E4933", "-2e4932", "1e999999999", "abc", "", "1.5x", "-"}) {
+    long double v = 42;
+    EXPECT_FALSE(TryStrToLongDouble(text, v, EnglishSettings())) << text;
+    EXPECT_EQ(v, 42) << text;
+  }
+  // A digit far past the kept ones still decides the rounding: just above
+  // the halfway point between 1 and the next extended value rounds up.
+  const std::string halfway = "1.0000000000000000000542101086242752217003726400434970855712890625";
+  long double v = 0;
+  EXPECT_TRUE(TryStrToLongDouble(halfway, v, EnglishSettings()));
+  EXPECT_EQ(v, 1.0L);
+  EXPECT_TRUE(TryStrToLongDouble(halfway + std::string(13000, '0') + "1", v, EnglishSettings()));
+  EXPECT_EQ(v, std::nextafter(1.0L, 2.0L));
+
+  const struct {
+    long double Value;
+    TFloatFormat Format;
+    int Precision;
+    const char* Expected;
+  } texts[] = {
+      {1 / 138.5L, ffGeneral, 15, "0.00722021660649819"},
+      {1 / 138.5L, ffExponent, 18, "7.22021660649819495E-3"},
+      {0.7L, ffGeneral, 18, "0.7"},
+      {1E1752L, ffGeneral, 15, "1E1752"},
+      {-2.5L, ffFixed, 15, "-2.50"},
+      {std::numeric_limits<long double>::infinity(), ffGeneral, 15, "INF"},
+  };
+  for (const auto& c : texts)
+    EXPECT_EQ(LongDoubleToStrF(c.Value, c.Format, c.Precision, c.Format == ffFixed ? 2 : 0, EnglishSettings()),
+              c.Expected)
+        << c.Expected;
+}
+
 TEST(StrToCurrTest, ExactDecimalsAndRange) {
   const struct {
     const char* Text;

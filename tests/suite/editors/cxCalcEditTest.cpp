@@ -334,15 +334,17 @@ TEST_F(CalcEdit, LeavingALoneMinusFailsAndAnEmptiedTextIsNull) {
   EXPECT_EQ(reported.size(), 1u);
 }
 
-// A minus typed into the edit and handed to the calculator reads as 0.
-TEST_F(CalcEdit, TheCalculatorReadsALoneMinusAsZero) {
+// A minus typed into the edit and handed to the calculator is no number:
+// the calculator shows the error, and closing it leaves 0.
+TEST_F(CalcEdit, TheCalculatorShowsTheErrorForALoneMinus) {
   TypeOverAll("-");
   Press(win::VK_F4);
   ASSERT_TRUE(edit->IsPopupShown());
   Type("+2=");
+  EXPECT_EQ(Text(), "Error");
   Press(win::VK_RETURN);
   Focus(other);
-  EXPECT_EQ(edit->Value(), 2);
+  EXPECT_EQ(edit->Value(), 0);
 }
 
 }  // namespace

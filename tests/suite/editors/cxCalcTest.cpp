@@ -1,10 +1,10 @@
 // The calculator: its engine as tables of button sequences against the
 // display (sums, percents, roots, reciprocals, errors, the digit limit,
-// memory, sign change, a display that is no number), the two key maps,
-// paste and copy, the geometry (heights, button rectangles, the snap of a
-// resize) and, on a shown form, keys and clicks through the message loop:
-// press, leave and return, disabled memory buttons, painting. Our renderer,
-// headless.
+// memory, sign change, a display that is no number, extended precision),
+// the two key maps, paste and copy, the geometry (heights, button
+// rectangles, the snap of a resize) and, on a shown form, keys and clicks
+// through the message loop: press, leave and return, disabled memory
+// buttons, painting. Our renderer, headless.
 #include "suite/editors/cxCalc.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/Clipbrd.h"
@@ -27,18 +28,10 @@
 #include "suite/editors/EditorsStartup.h"
 #include "suite/editors/cxButtons.h"
 #include "suite/foundation/dxThemeManager.h"
+#include "tests/suite/editors/DisplayCalculator.h"
 #include "tests/suite/editors/EditorOnFormFixture.h"
 
 namespace {
-
-// A calculator whose display is a string of its own.
-class DisplayCalculator : public TcxCustomCalculator {
- public:
-  using TcxCustomCalculator::TcxCustomCalculator;
-  std::string DisplayText() override { return display; }
-  void AssignDisplayText(const std::string& Text) override { display = Text; }
-  std::string display;
-};
 
 Byte ButtonNamed(const std::string& name) {
   static const std::vector<std::pair<std::string, Byte>> names = {
@@ -167,42 +160,38 @@ TEST_F(CalcEngine, MemoryButtonsAreDisabledWhileTheMemoryIsZero) {
   EXPECT_EQ(calc->Memory(), 0);
 }
 
-// A display that is no number (a lone minus typed into an edit) reads as 0
-// for every operator and memory key instead of raising.
-TEST_F(CalcEngine, ALoneMinusOnTheDisplayReadsAsZero) {
-  struct Case {
-    const char* key;
-    const char* display;
-  };
-  const Case cases[] = {{"+", "-"}, {"-", "-"}, {"*", "-"},  {"/", "-"},       {"%", "-"},
-                        {"=", "-"}, {"MS", "-"}, {"M+", "-"}, {"sqrt", "0"},   {"1/x", "Error"},
-                        {"+/-", "0"}};
-  for (const Case& c : cases) {
-    calc->ClearAll();
-    Run("5 MS 7");
-    calc->display = "-";
-    EXPECT_NO_THROW(Run(c.key)) << c.key;
-    EXPECT_EQ(calc->display, c.display) << c.key;
+// A display that is no number the engine can hold (a lone minus typed into
+// an edit, an exponent past the extended range) shows the error state for
+// every key that reads it, instead of raising or counting as 0; the memory
+// and the pending operator keep nothing of it.
+TEST_F(CalcEngine, ADisplayThatIsNoNumberShowsTheErrorState) {
+  for (const char* shown : {"-", "1E5000", "x"}) {
+    for (const char* key : {"+", "-", "*", "/", "%", "=", "MS", "M+", "sqrt", "1/x", "+/-"}) {
+      SCOPED_TRACE(std::string(shown) + " " + key);
+      calc->ClearAll();
+      Run("5 MS 7");
+      calc->display = shown;
+      EXPECT_NO_THROW(Run(key));
+      EXPECT_EQ(calc->display, "Error");
+      EXPECT_EQ(calc->EntryState(), cesError);
+      EXPECT_EQ(calc->Memory(), 5);
+      EXPECT_EQ(calc->Operand(), 0);
+    }
   }
-  // The memory took the 0 of the display.
-  calc->ClearAll();
-  Run("5 MS 7");
-  calc->display = "-";
-  Run("MS");
-  EXPECT_EQ(calc->Memory(), 0);
-  calc->display = "-";
-  Run("+ 3 =");
-  EXPECT_EQ(calc->display, "3");
 }
 
-TEST_F(CalcEngine, ResultsBeyondANumberTextAreErrors) {
-  Run("1");
-  calc->display = "1E300";
-  Run("* 1");
-  calc->display = "1E300";
-  Run("=");
-  EXPECT_EQ(calc->display, "Error");
-  EXPECT_EQ(calc->EntryState(), cesError);
+// A product past the extended range is an error; past the double's range
+// but within the extended one, a number.
+TEST_F(CalcEngine, ResultsBeyondTheExtendedRangeAreErrors) {
+  for (const auto& [factor, product] : {std::pair{"1E4000", "Error"}, std::pair{"1E300", "1E600"}}) {
+    Run("C 1");
+    calc->display = factor;
+    Run("* 1");
+    calc->display = factor;
+    Run("=");
+    EXPECT_EQ(calc->display, product);
+    EXPECT_EQ(calc->EntryState(), std::string(product) == "Error" ? cesError : cesValue);
+  }
 }
 
 TEST_F(CalcEngine, KeyMaps) {
@@ -428,6 +417,47 @@ TEST_F(CalcOnForm, KeysPressTheirButtonsThroughTheMessageLoop) {
   Pump();
   EXPECT_EQ(calc->display, "8.5");
   EXPECT_EQ(calc->KeyButton(), cbNone);
+}
+
+// Keys through the message loop: the engine computes, stores and reads in
+// 80-bit extended precision; a display beyond a double is still a number,
+// one beyond the extended range the error state.
+TEST_F(CalcOnForm, TheEngineComputesStoresAndReadsInExtendedPrecision) {
+  win::InjectText("138.5");
+  win::InjectKeyPress('R');  // 1/x
+  Pump();
+  EXPECT_EQ(calc->display, "0.00722021660649819");
+
+  win::InjectKeyPress(win::VK_ESCAPE);
+  win::InjectText(".7");
+  win::InjectKeyPress('M', false, true);  // MS
+  Pump();
+  EXPECT_EQ(calc->Memory(), 0.7L);
+
+  Clipboard()->SetAsText("99999999999999999");
+  win::InjectKeyPress('V', false, true);
+  Pump();
+  EXPECT_EQ(calc->display, "1E17");
+  win::InjectText("52");
+  win::InjectKeyPress('M', false, true);
+  Pump();
+  EXPECT_EQ(calc->display, "1E1752");
+  EXPECT_EQ(calc->Memory(), 1E1752L);
+  win::InjectText("/");
+  Pump();
+  EXPECT_EQ(calc->Operand(), 1E1752L);
+  win::InjectText("4=");
+  Pump();
+  EXPECT_EQ(calc->display, "2.5E1751");
+
+  // 1E175270 is past the extended range.
+  win::InjectKeyPress(win::VK_ESCAPE);
+  win::InjectKeyPress('V', false, true);
+  win::InjectText("5270/");
+  Pump();
+  EXPECT_EQ(calc->display, "Error");
+  EXPECT_EQ(calc->EntryState(), cesError);
+  EXPECT_EQ(calc->Memory(), 1E1752L);
 }
 
 TEST_F(CalcOnForm, AHeldBackspaceRepeatsAndAHeldDigitEntersOnce) {

@@ -221,6 +221,69 @@ TEST_F(Memo, APasteKeepsTheTextBeforeTheCaretWithinMaxLength) {
   EXPECT_EQ(VarToStr(edit->EditValue()), "12xyz");
 }
 
+// A paste is one undo step, like typing: Ctrl+Z gives back exactly the
+// text before it, whichever way the paste came.
+TEST_F(Memo, CtrlZUndoesAPaste) {
+  Clipboard()->SetAsText("pq");
+  ResetText("");
+  Type("hello");
+  Press('A', false, true);
+  Press('V', false, true);
+  EXPECT_EQ(Text(), "pq");
+  EXPECT_NE(win::SendMessage(Inner()->Handle(), win::EM_CANUNDO, 0, 0), 0);
+  Press('Z', false, true);
+  EXPECT_EQ(Text(), "hello");
+
+  // A bare paste, by Shift+Insert after a change of ReadOnly.
+  ResetText("");
+  Type("Z");
+  Props(edit)->SetReadOnly(true);
+  Pump();
+  Props(edit)->SetReadOnly(false);
+  Pump();
+  Press(win::VK_INSERT, true);
+  EXPECT_EQ(Text(), "Zpq");
+  Press('Z', false, true);
+  EXPECT_EQ(Text(), "Z");
+
+  // A paste cut at MaxLength undoes as one step too.
+  Props(edit)->SetMaxLength(4);
+  ResetText("ab");
+  Press('V', false, true);
+  Clipboard()->SetAsText("xyz");
+  Press('V', false, true);
+  EXPECT_EQ(Text(), "abpq");
+  Press('Z', false, true);
+  EXPECT_EQ(Text(), "ab");
+  Focus(other);
+  EXPECT_EQ(VarToStr(edit->EditValue()), "ab");
+}
+
+// A paste cut at MaxLength takes a line break whole or not at all; a lone
+// CR or LF goes in as the line break the value keeps: what the memo shows is
+// what it stores.
+TEST_F(Memo, APasteCutAtMaxLengthNeverSplitsALineBreak) {
+  struct Case {
+    const char* before;
+    Integer maxLength;
+    const char* clip;
+    const char* after;
+  } cases[] = {
+      {"abc", 5, "x\r\ny", "abcx"},     {"abc", 6, "x\r\ny", "abcx\r\n"}, {"abc", 4, "\r\ny", "abc"},
+      {"abc", 5, "x\n\ry", "abcx"},     {"abc", 7, "x\n\ry", "abcx\r\n"}, {"abc", 8, "x\n\ry", "abcx\r\n\r\n"},
+      {"abc", 5, "\r\n\r\n", "abc\r\n"},  {"abc", 6, "x\ny", "abcx\r\n"},         {"", 0, "a\rb", "a\r\nb"},
+  };
+  for (const Case& c : cases) {
+    Props(edit)->SetMaxLength(c.maxLength);
+    ResetText(c.before);
+    Clipboard()->SetAsText(c.clip);
+    Press('V', false, true);
+    EXPECT_EQ(Text(), c.after) << c.clip << " " << c.maxLength;
+    Focus(other);
+    EXPECT_EQ(VarToStr(edit->EditValue()), c.after) << c.clip << " " << c.maxLength;
+  }
+}
+
 TEST_F(Memo, ScrollBarsRecreateTheWindowsWordWrapOnlyTheInnerMemo) {
   ResetText("some text");
   const win::HWND editWindow = edit->Handle();

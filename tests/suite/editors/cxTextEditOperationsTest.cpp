@@ -20,6 +20,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Windows.h"
 #include "tests/suite/editors/CodePoints.h"
+#include "tests/suite/editors/EditWindowModel.h"
 #include "tests/suite/editors/EditorOnFormFixture.h"
 #include "tests/support/RandomRun.h"
 
@@ -42,27 +43,13 @@ std::u32string Cased(std::u32string Text, TEditCharCase Case) {
 
 // What the editor should hold: the window's text, selection and undo
 // level, the value, the settings.
-struct TextModel {
-  std::u32string text;
-  size_t anchor = 0, caret = 0;
-  bool canUndo = false;
-  std::u32string undoText;
-  size_t undoAnchor = 0, undoCaret = 0;
-  std::u32string value;
+struct TextModel : EditWindowModel {
   bool modified = false;
-  bool focused = false;
-  std::string clipboard;
-  bool readOnly = false;
-  Integer maxLength = 0;
   TEditCharCase charCase = ecNormal;
   bool password = false;
   bool autoSelect = true;
   bool hideSelection = true;
   TAlignment alignment = taLeftJustify;
-
-  size_t SelStart() const { return std::min(anchor, caret); }
-  size_t SelEnd() const { return std::max(anchor, caret); }
-  bool HasSelection() const { return anchor != caret; }
 
   // The window puts Insert in place of the selection, as much as its limit
   // lets in and up to a line break; an undo level is kept.
@@ -73,12 +60,7 @@ struct TextModel {
     const size_t limit = maxLength > 0 ? static_cast<size_t>(maxLength) : std::u32string::npos;
     Insert.resize(std::min(Insert.size(), limit > kept ? limit - kept : 0));
     if (Insert.empty() && !HasSelection()) return;
-    canUndo = true;
-    undoText = text;
-    undoAnchor = anchor;
-    undoCaret = caret;
-    text.replace(SelStart(), SelEnd() - SelStart(), Insert);
-    anchor = caret = SelStart() + Insert.size();
+    ReplaceSelection(Insert);
     modified = true;
   }
   // A text set from the program (the value in the editor's case, when it
@@ -227,12 +209,7 @@ void TextEditOperations::RunSeed(unsigned ASeed, int ASteps) {
         case 11:
           what = "Ctrl+Z";
           Press('Z', false, true);
-          if (m.canUndo && !m.readOnly) {
-            std::swap(m.text, m.undoText);
-            std::swap(m.anchor, m.undoAnchor);
-            std::swap(m.caret, m.undoCaret);
-            m.modified = true;
-          }
+          if (m.Undo()) m.modified = true;
           break;
         case 12: {
           const bool ctrlC = random(2) == 1;

@@ -1,0 +1,278 @@
+// Seeded random operations on a memo, driven through the message loop as a
+// person would: characters, Enter, Backspace, Delete, the arrows, Ctrl+Home
+// and Ctrl+End with and without Shift, Ctrl+A, Ctrl+Z, the clipboard keys
+// with texts holding line breaks and LF CR pairs, MaxLength, ReadOnly, and
+// the focus going and coming back by Tab. After every step the memo is
+// checked against a model of the window's text, selection and one-level
+// undo, and, once the focus has left, the value stored must be the text
+// shown. A failure prints the seed and the steps; VXN_RANDOM_SEEDS and
+// VXN_RANDOM_FIRST_SEED choose the seeds. Our renderer, headless.
+#include "suite/editors/cxMemo.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/forms/Clipbrd.h"
+#include "platform/rtl/Utf8.h"
+#include "platform/win/EditControl.h"
+#include "platform/win/Input.h"
+#include "platform/win/Windows.h"
+#include "tests/suite/editors/CodePoints.h"
+#include "tests/suite/editors/EditWindowModel.h"
+#include "tests/suite/editors/EditorOnFormFixture.h"
+#include "tests/support/RandomRun.h"
+
+namespace {
+
+using random_run::ForEachSeed;
+using random_run::TStepLog;
+
+using code_points::Decode;
+using code_points::Encode;
+
+std::string WithBreaksShown(const std::u32string& Text) {
+  std::string s;
+  for (char32_t c : Text) s += c == U'\r' ? "\\r" : c == U'\n' ? "\\n" : Utf8Encode(c);
+  return s;
+}
+
+// What the memo should hold: the window's text, selection and undo level,
+// the value, the settings.
+struct MemoModel : EditWindowModel {
+  // A line break is one step for the caret.
+  size_t Next(size_t i) const {
+    if (i >= text.size()) return text.size();
+    return text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n' ? i + 2 : i + 1;
+  }
+  size_t Prev(size_t i) const {
+    if (i == 0) return 0;
+    return i >= 2 && text[i - 1] == U'\n' && text[i - 2] == U'\r' ? i - 2 : i - 1;
+  }
+  // The window puts Insert in place of the selection, as much as its limit
+  // lets in and never half a line break; an undo level is kept.
+  void Replace(std::u32string Insert) {
+    const size_t kept = text.size() - (SelEnd() - SelStart());
+    const size_t limit = maxLength > 0 ? static_cast<size_t>(maxLength) : std::u32string::npos;
+    const size_t room = limit > kept ? limit - kept : 0;
+    if (Insert.size() > room) {
+      Insert.resize(room);
+      if (!Insert.empty() && Insert.back() == U'\r') Insert.pop_back();
+    }
+    if (!Insert.empty() || HasSelection()) ReplaceSelection(Insert);
+  }
+  // A paste: LF CR pairs become two line breaks, a lone CR or LF one; the
+  // text before the caret and the insertion stay within MaxLength, a line
+  // break whole or not at all.
+  void Paste(const std::u32string& Clip) {
+    std::u32string fixed;
+    for (size_t i = 0; i < Clip.size(); ++i) {
+      if (Clip[i] == U'\n' && i + 1 < Clip.size() && Clip[i + 1] == U'\r') {
+        fixed += U"\r\n\r\n";
+        ++i;
+      } else if (Clip[i] == U'\r' && i + 1 < Clip.size() && Clip[i + 1] == U'\n') {
+        fixed += U"\r\n";
+        ++i;
+      } else if (Clip[i] == U'\r' || Clip[i] == U'\n') {
+        fixed += U"\r\n";
+      } else {
+        fixed += Clip[i];
+      }
+    }
+    if (maxLength > 0) {
+      const Integer room = maxLength - static_cast<Integer>(SelStart());
+      if (room <= 0) return;
+      if (fixed.size() > static_cast<size_t>(room)) {
+        size_t cut = static_cast<size_t>(room);
+        if (fixed[cut - 1] == U'\r' && fixed[cut] == U'\n') --cut;
+        if (cut == 0) return;
+        fixed.resize(cut);
+      }
+    }
+    Replace(fixed);
+  }
+  void Copy() {
+    if (HasSelection()) clipboard = Encode(text.substr(SelStart(), SelEnd() - SelStart()));
+  }
+};
+
+class MemoOperations : public EditorOnForm<TcxMemo> {
+ protected:
+  void RunSeed(unsigned ASeed, int ASteps);
+};
+
+void MemoOperations::RunSeed(unsigned ASeed, int ASteps) {
+  std::mt19937 rng(ASeed);
+  auto random = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  TStepLog log{ASeed, {}};
+  static const std::u32string alphabet = U"ab Z1é";
+  static const char* const clips[] = {"pq", "x\r\ny", "\r\n", "a\n\rb", "é1\r\n\r\nz", "ab\ncd", "w\rv", "Q"};
+  Focus(other);
+  delete edit;
+  edit = Make<TcxMemo>(10);
+  edit->SetBounds(10, 10, 200, 90);
+  auto* props = static_cast<TcxMemoProperties*>(edit->GetProperties());
+  TWinControl* inner = edit->InnerEdit()->Control();
+  MemoModel m;
+  m.clipboard = "start";
+  Clipboard()->SetAsText(m.clipboard);
+
+  for (int step = 0; step < ASteps; ++step) {
+    std::string what;
+    const int kind = random(m.focused ? 26 : 6);
+    if (kind == 2) {
+      m.clipboard = clips[random(8)];
+      what = "set clipboard \"" + WithBreaksShown(Decode(m.clipboard)) + "\"";
+      Clipboard()->SetAsText(m.clipboard);
+    } else if (!m.focused) {
+      if (kind < 2) {
+        what = "Tab in";
+        Press(win::VK_TAB);
+        m.focused = true;
+      }
+    } else {
+      const bool shift = random(2) == 1;
+      switch (kind) {
+        case 0:
+        case 1:
+        case 3:
+        case 4: {
+          const char32_t c = alphabet[static_cast<size_t>(random(static_cast<int>(alphabet.size())))];
+          what = "type " + Utf8Encode(c);
+          Type(Utf8Encode(c));
+          if (!m.readOnly) m.Replace(std::u32string(1, c));
+          break;
+        }
+        case 5:
+          what = "Enter";
+          Press(win::VK_RETURN);
+          if (!m.readOnly) m.Replace(U"\r\n");
+          break;
+        case 6:
+          what = "Backspace";
+          Press(win::VK_BACK);
+          if (!m.readOnly) {
+            if (!m.HasSelection() && m.caret > 0) m.anchor = m.Prev(m.caret);
+            if (m.HasSelection()) m.Replace(U"");
+          }
+          break;
+        case 7:
+          what = "Delete";
+          Press(win::VK_DELETE);
+          if (!m.readOnly) {
+            if (!m.HasSelection() && m.caret < m.text.size()) m.anchor = m.Next(m.caret);
+            if (m.HasSelection()) m.Replace(U"");
+          }
+          break;
+        case 8:
+        case 9: {
+          const bool home = kind == 8;
+          what = std::string(shift ? "Shift+" : "") + (home ? "Ctrl+Home" : "Ctrl+End");
+          Press(home ? win::VK_HOME : win::VK_END, shift, true);
+          m.caret = home ? 0 : m.text.size();
+          if (!shift) m.anchor = m.caret;
+          break;
+        }
+        case 10:
+        case 11: {
+          const bool left = kind == 10;
+          what = std::string(shift ? "Shift+" : "") + (left ? "Left" : "Right");
+          Press(left ? win::VK_LEFT : win::VK_RIGHT, shift);
+          if (!shift && m.HasSelection())
+            m.caret = left ? m.SelStart() : m.SelEnd();
+          else
+            m.caret = left ? m.Prev(m.caret) : m.Next(m.caret);
+          if (!shift) m.anchor = m.caret;
+          break;
+        }
+        case 12:
+          what = "Ctrl+A";
+          Press('A', false, true);
+          if (!m.text.empty()) {
+            m.anchor = 0;
+            m.caret = m.text.size();
+          }
+          break;
+        case 13:
+        case 14:
+          what = "Ctrl+Z";
+          Press('Z', false, true);
+          m.Undo();
+          break;
+        case 15: {
+          const bool ctrlC = random(2) == 1;
+          what = ctrlC ? "Ctrl+C" : "Ctrl+Insert";
+          ctrlC ? Press('C', false, true) : Press(win::VK_INSERT, false, true);
+          m.Copy();
+          break;
+        }
+        case 16: {
+          const bool ctrlX = random(2) == 1;
+          what = ctrlX ? "Ctrl+X" : "Shift+Delete";
+          ctrlX ? Press('X', false, true) : Press(win::VK_DELETE, true);
+          m.Copy();
+          if (!m.readOnly && m.HasSelection()) m.Replace(U"");
+          break;
+        }
+        case 17:
+        case 18:
+        case 19: {
+          const bool ctrlV = random(2) == 1;
+          what = ctrlV ? "Ctrl+V" : "Shift+Insert";
+          ctrlV ? Press('V', false, true) : Press(win::VK_INSERT, true);
+          if (!m.readOnly) m.Paste(Decode(m.clipboard));
+          break;
+        }
+        case 20:
+          what = "Tab out";
+          Press(win::VK_TAB);
+          m.focused = false;
+          m.value = m.text;
+          break;
+        default: break;
+      }
+    }
+    // Settings, focused or not.
+    if (what.empty()) {
+      if (random(2)) {
+        m.maxLength = random(14);
+        what = "MaxLength " + std::to_string(m.maxLength);
+        props->SetMaxLength(m.maxLength);
+      } else {
+        m.readOnly = !m.readOnly;
+        what = m.readOnly ? "ReadOnly" : "not ReadOnly";
+        props->SetReadOnly(m.readOnly);
+      }
+      Pump();
+    }
+    log.Steps.push_back(what);
+
+    // The memo against the model.
+    std::string fault;
+    const std::u32string shown = Decode(VarToStr(edit->InnerEdit()->EditValue()));
+    const Integer selStart = edit->SelStart(), selLength = edit->SelLength();
+    const bool canUndo = win::SendMessage(inner->Handle(), win::EM_CANUNDO, 0, 0) != 0;
+    if (shown != m.text)
+      fault = "shows \"" + WithBreaksShown(shown) + "\", the model \"" + WithBreaksShown(m.text) + "\"";
+    else if (static_cast<size_t>(selStart) != m.SelStart() ||
+             static_cast<size_t>(selLength) != m.SelEnd() - m.SelStart())
+      fault = "selection " + std::to_string(selStart) + "+" + std::to_string(selLength) + ", the model " +
+              std::to_string(m.SelStart()) + "+" + std::to_string(m.SelEnd() - m.SelStart());
+    else if (canUndo != m.canUndo)
+      fault = std::string("can undo ") + (canUndo ? "on" : "off");
+    else if (!m.focused && Decode(VarToStr(edit->EditValue())) != m.value)
+      fault = "stores \"" + WithBreaksShown(Decode(VarToStr(edit->EditValue()))) + "\", the model \"" + WithBreaksShown(m.value) + "\"";
+    else if (Clipboard()->AsText() != m.clipboard)
+      fault = "clipboard \"" + Clipboard()->AsText() + "\", the model \"" + m.clipboard + "\"";
+    else if (edit->Focused() != m.focused)
+      fault = m.focused ? "not focused" : "focused";
+    ASSERT_EQ(fault, "") << log.Text();
+  }
+}
+
+TEST_F(MemoOperations, RandomOperationsKeepTheTextSelectionUndoAndValue) {
+  ForEachSeed(12, [&](unsigned seed) { RunSeed(seed, 200); });
+}
+
+}  // namespace
