@@ -7,7 +7,8 @@
 # (the window manager takes the write dialog and the main window with it),
 # and the main window activated twice, as a task bar's click does: all come
 # back, and the box takes its answer (Return the first time, a click on its
-# OK button the second), and the main window is still maximised.
+# OK button the second), the write dialog closes, and the main window is
+# still maximised.
 set -euo pipefail
 program=$1
 out=$2
@@ -62,14 +63,12 @@ answered_after_iconify() {
     xdotool mousemove --sync "$((X + WIDTH / 2))" "$((Y + HEIGHT - 22))" click 1
   fi
   wait_for 60 gone "Confirmation" || fail "the box brought back from the iconify did not take its answer ($1)"
-  window=$dialog
-  take_keys "the write dialog after the box"
-  xdotool key alt+c
-  wait_for 60 gone "Write data to radio" || fail "Alt+C did not close the write dialog"
+  # The refused write closes its dialog once the box is answered.
+  wait_for 60 gone "Write data to radio" || fail "the write dialog stayed after the box was answered ($1)"
   wait_for 60 focused "$main" || fail "the main window did not get the keys back"
-  main_maximised || fail "the main window is no longer maximised after the iconify ($WIDTH wide)"
+  main_maximised || fail "the main window is no longer maximised after the iconify ($(xdotool getwindowgeometry "$main" | grep Geometry))"
 }
 answered_after_iconify return
 answered_after_iconify click
-smoke_end
+leave_by_alt_f4
 echo "iconified box passed${VXN_SMOKE_WM:+ under $VXN_SMOKE_WM}"

@@ -394,6 +394,48 @@ TEST_F(SdlDisplayTest, AModalBoxOpenedByAFocusLossInThePumpTakesItsKeys) {
   }
 }
 
+// The desktop iconifies a modal box with the window it waits over, and a
+// task bar's click brings them back: the owner is restored (and activates
+// the box, still minimised then) before the box. Restored, the box has the
+// keys again, and the owner is as maximised as before.
+TEST_F(SdlDisplayTest, AModalBoxBroughtBackFromAnIconifyTakesItsKeys) {
+  HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE, 40, 30, 200, 150);
+  HWND box = Make("box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 200, 90, 70, main);
+  HWND ok = Make("ok", WS_CHILD | WS_VISIBLE, 10, 30, 40, 20, box);
+  EnableWindow(main, FALSE);
+  SetActiveWindow(box);
+  SetFocus(ok);
+  Pump();
+  ASSERT_TRUE(IsZoomed(main));
+  RECT maximised;
+  GetWindowRect(main, &maximised);
+  SDL_Window* mainWindow = SdlWindowAt(maximised.left, maximised.top);
+  SDL_Window* boxWindow = SdlWindowAt(300, 200);
+  ASSERT_TRUE(mainWindow && boxWindow);
+  for (SDL_Window* w : {mainWindow, boxWindow}) Push(WindowEvent(w, SDL_WINDOWEVENT_MINIMIZED));
+  Push(WindowEvent(boxWindow, SDL_WINDOWEVENT_FOCUS_LOST));
+  Pump();
+  ASSERT_TRUE(IsIconic(box));
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+  for (SDL_Window* w : {mainWindow, boxWindow}) Push(WindowEvent(w, SDL_WINDOWEVENT_RESTORED));
+  Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_FOCUS_GAINED));
+  Push(WindowEvent(boxWindow, SDL_WINDOWEVENT_FOCUS_GAINED));
+  Pump();
+  EXPECT_FALSE(IsIconic(box));
+  EXPECT_EQ(GetActiveWindow(), box);
+  EXPECT_TRUE(GetFocus() == box || GetFocus() == ok) << "no focus in the box";
+  EXPECT_TRUE(IsZoomed(main));
+  Reg().only = {WM_KEYDOWN, WM_SYSKEYDOWN};
+  Taken();
+  PushKey(boxWindow, SDL_KEYDOWN, SDLK_RETURN);
+  Pump();
+  const Lines taken = Taken();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_TRUE(taken[0] == "box WM_KEYDOWN" || taken[0] == "ok WM_KEYDOWN") << taken[0];
+  PushKey(boxWindow, SDL_KEYUP, SDLK_RETURN);
+  Pump();
+}
+
 // X reports an unmapped window as minimised; the windows that we hid
 // ourselves are not, so they show again when asked.
 TEST_F(SdlDisplayTest, AWindowWeHidIsNotTakenForMinimised) {
