@@ -96,3 +96,10 @@ leave_by_alt_f4() {
   wait "$smoke_pid" || status=$?
   [ "$status" = 0 ] || fail "the program ended with status $status"
 }
+
+# main_maximised: the main window ($main) covers the screen's width.
+main_maximised() {
+  local WIDTH=0 X Y HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$main" 2>/dev/null)"
+  [ "$WIDTH" -ge 1000 ]
+}

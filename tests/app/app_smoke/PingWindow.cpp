@@ -14,23 +14,18 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "tests/app/app_smoke/WindowArgument.h"
+
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
     std::cerr << "usage: " << argv[0] << " WINDOW [SECONDS]\n";
     return 2;
   }
-  char* end = nullptr;
-  const unsigned long window = std::strtoul(argv[1], &end, 0);
-  if (*end != '\0' || window == 0) {
-    std::cerr << "not a window id: " << argv[1] << "\n";
-    return 2;
-  }
+  const unsigned long window = WindowArgument(argv[1]);
+  if (!window) return 2;
   const long seconds = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 60;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
-    std::cerr << "cannot open the display\n";
-    return 1;
-  }
+  Display* display = OpenDisplay();
+  if (!display) return 1;
   const Window root = DefaultRootWindow(display);
   // The answer goes to the root window for its substructure's listeners.
   XSelectInput(display, root, SubstructureNotifyMask);

@@ -22,14 +22,8 @@ rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err
 
 start_simulator "$simulator" 0 N42A
 start_on_main_window
-main_maximised() {
-  local WIDTH=0 X Y HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$main" 2>/dev/null)"
-  [ "$WIDTH" -ge 1000 ]
-}
 wait_for 60 main_maximised || fail "the main window is not maximised at the start"
-viewable_id() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-hidden_id() { ! viewable_id "$1"; }
+hidden() { ! viewable "$1"; }
 
 # answered_after_iconify <how>: the write to the wrong model, its box
 # iconified and brought back, then answered by Return or a click on OK.
@@ -44,13 +38,13 @@ answered_after_iconify() {
   shot_when_drawn "$box" "model-box-$1.png"
   take_keys "the model box"
   xdotool windowminimize "$box"
-  wait_for 60 hidden_id "$box" || fail "the window manager did not iconify the box"
-  wait_for 60 hidden_id "$main" || fail "the window manager did not iconify the main window with the box"
+  wait_for 60 hidden "$box" || fail "the window manager did not iconify the box"
+  wait_for 60 hidden "$main" || fail "the window manager did not iconify the main window with the box"
   # A task bar's click on the main window, twice.
   xdotool windowactivate "$main" 2>/dev/null || true
   xdotool windowactivate "$main" 2>/dev/null || true
-  wait_for 60 viewable_id "$box" || fail "the box did not come back"
-  wait_for 60 viewable_id "$dialog" || fail "the write dialog did not come back"
+  wait_for 60 viewable "$box" || fail "the box did not come back"
+  wait_for 60 viewable "$dialog" || fail "the write dialog did not come back"
   window=$box
   take_keys "the box brought back"
   shot_when_drawn "$box" "model-box-back-$1.png"

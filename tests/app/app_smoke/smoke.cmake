@@ -54,6 +54,7 @@ endfunction()
 # as it was.
 add_executable(close_request ${CMAKE_CURRENT_LIST_DIR}/CloseRequest.cpp)
 target_link_libraries(close_request PRIVATE PkgConfig::VXN_X11)
+target_include_directories(close_request PRIVATE ${CMAKE_SOURCE_DIR})
 add_dependencies(test_app close_request)
 app_smoke_under_window_managers(app_close_during_read drive_close_during_read.sh)
 
@@ -80,6 +81,7 @@ set_tests_properties(app_no_display PROPERTIES LABELS app TIMEOUT 960)
 # Asks a window whether its program answers, as a window manager's ping does.
 add_executable(ping_window ${CMAKE_CURRENT_LIST_DIR}/PingWindow.cpp)
 target_link_libraries(ping_window PRIVATE PkgConfig::VXN_X11)
+target_include_directories(ping_window PRIVATE ${CMAKE_SOURCE_DIR})
 add_dependencies(test_app ping_window)
 
 # The focus taken away while a channel-table cell holds a frequency out of
