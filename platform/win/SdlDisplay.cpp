@@ -280,7 +280,8 @@ class SdlDisplay : public DisplayBackend {
     ScopeExit restoreFocusLost([&] { focusLost_ = outerFocusLost; });
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
-    if (std::exchange(focusLost_, false) && !SDL_GetKeyboardFocus() && GetActiveWindow()) SetActiveWindow(nullptr);
+    if (std::exchange(focusLost_, false) && !SDL_GetKeyboardFocus() && GetActiveWindow())
+      SetActiveWindow(nullptr);
     FollowLayerState();
     PresentAll();
   }
@@ -589,7 +590,9 @@ class SdlDisplay : public DisplayBackend {
         POINT p{e.data1 / scale_, e.data2 / scale_};
         if (p.x == s.rect.left && p.y == s.rect.top) break;
         OffsetRect(&s.rect, p.x - s.rect.left, p.y - s.rect.top);
-        ApplyDesktopChange(h, [&] { SetWindowPos(h, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); });
+        ApplyDesktopChange(h, [&] {
+          SetWindowPos(h, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        });
         if (Shown* now = Find(h)) GetWindowRect(h, &now->rect);
         break;
       }
@@ -598,7 +601,9 @@ class SdlDisplay : public DisplayBackend {
         if (width == s.rect.right - s.rect.left && height == s.rect.bottom - s.rect.top) break;
         s.rect.right = s.rect.left + width;
         s.rect.bottom = s.rect.top + height;
-        ApplyDesktopChange(h, [&] { SetWindowPos(h, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); });
+        ApplyDesktopChange(h, [&] {
+          SetWindowPos(h, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        });
         if (Shown* now = Find(h)) {
           GetWindowRect(h, &now->rect);
           MarkAll(h, *now);

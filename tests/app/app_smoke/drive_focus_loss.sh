@@ -51,13 +51,17 @@ bad_frequency_then() {
   # Shift+Home selects the typed text: once the selection shows, every
   # typed key has been taken.
   xdotool mousemove --sync 300 "$((row_top + 9))" click 1
+  # A window manager may hand the focus on late after the last box went; the
+  # click on the cell gives it to the main window.
+  wait_for 60 focused "$main" || fail "a click on the cell did not give the main window the keys ($1)"
   xdotool type --delay 20 4002.975
   xdotool key shift+Home
   typed_and_selected() {
     area_shot cell.png 262 "$row_top" 80 18
     convert "$out/cell.png" -unique-colors txt:- | grep -qi '#0A246A'
   }
-  wait_for 60 typed_and_selected || fail "the typed frequency was never shown selected in the cell ($1)"
+  wait_for 60 typed_and_selected ||
+    { smoke_shot "not-typed-$1.png"; fail "the typed frequency was never shown selected in the cell ($1)"; }
   case $1 in
     alt-tab) xdotool key alt+Tab ;;
     iconify) xdotool windowminimize "$main" ;;
