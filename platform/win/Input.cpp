@@ -776,8 +776,16 @@ void InputWindowDisabled(HWND hwnd) {
 }
 
 void InputWindowPosChanged(HWND hwnd, UINT swpFlags) {
-  if (!(swpFlags & SWP_HIDEWINDOW)) return;
   InputState& s = State();
+  // Mended: the active window restored from the minimized state (the desktop
+  // iconified it and brought it back, activating it while it was still
+  // minimized) kept no focus, and its keys went nowhere; restored, it takes
+  // the focus and hands it on as on any activation.
+  if ((swpFlags & SWP_STATECHANGED) && s.active == hwnd && !IsIconic(hwnd) && !InSubtree(hwnd, s.focus)) {
+    SetFocus(hwnd);
+    return;
+  }
+  if (!(swpFlags & SWP_HIDEWINDOW)) return;
   if (s.active == hwnd) {
     Activate(NextToActivate(hwnd), WA_ACTIVE, true);
   } else if (s.focus && InSubtree(hwnd, s.focus) && s.focus != RootOf(hwnd)) {

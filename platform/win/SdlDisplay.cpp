@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/win/Clipboard.h"
@@ -20,6 +21,7 @@
 #include "platform/win/SysColors.h"
 #include "platform/win/SysParams.h"
 #include "platform/win/UserPrivate.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Windows.h"
 #include "platform/win/WindowsPrivate.h"
@@ -264,19 +266,24 @@ class SdlDisplay : public DisplayBackend {
 
   int EventDescriptor() override { return connectionFd_ >= 0 ? connectionFd_ : timerFd_.Get(); }
 
+  // Mended: the handlers run from here (activation and focus changes, moves,
+  // sizes) may open a modal loop that waits for messages and pumps again; a
+  // pump that then returned at once left that loop spinning without ever
+  // reading the key that would end it. Each level reads events of its own:
+  // an event is taken from SDL and booked before its handlers run, and what
+  // a level keeps across its events is its own.
   void PumpEvents() override {
-    if (pumping_) return;  // a message sent from here may wait for messages again
-    pumping_ = true;
     uint64_t ticks;
     if (connectionFd_ < 0 && timerFd_.Valid()) sys::Read(timerFd_.Get(), &ticks, sizeof ticks);
     PresentAll();
+    const bool outerFocusLost = std::exchange(focusLost_, false);
+    ScopeExit restoreFocusLost([&] { focusLost_ = outerFocusLost; });
     SDL_Event e;
-    focusLost_ = false;
     while (SDL_PollEvent(&e)) Handle(e);
-    if (focusLost_ && !SDL_GetKeyboardFocus() && GetActiveWindow()) SetActiveWindow(nullptr);
+    if (std::exchange(focusLost_, false) && !SDL_GetKeyboardFocus() && GetActiveWindow())
+      SetActiveWindow(nullptr);
     FollowLayerState();
     PresentAll();
-    pumping_ = false;
   }
 
  private:
@@ -553,6 +560,24 @@ class SdlDisplay : public DisplayBackend {
     return out;
   }
 
+  // The window's entry, null once the window went (a handler run since may
+  // have destroyed it).
+  Shown* Find(HWND h) {
+    auto it = shown_.find(h);
+    return it != shown_.end() && IsWindow(h) ? &it->second : nullptr;
+  }
+
+  // Applies a change the desktop made to the layer's window without telling
+  // the desktop back; the handlers it runs may pump again.
+  template <typename Change>
+  void ApplyDesktopChange(HWND h, Change change) {
+    const HWND outer = std::exchange(applyingDesktopChange_, h);
+    ScopeExit restore([&] { applyingDesktopChange_ = outer; });
+    change();
+  }
+
+  // Each case books the event in the window's entry before it runs the
+  // layer's handlers, and looks the entry up again after them.
   void HandleWindowEvent(const SDL_WindowEvent& e) {
     HWND h = WindowOf(e.windowID);
     if (!h) return;
@@ -564,20 +589,25 @@ class SdlDisplay : public DisplayBackend {
       case SDL_WINDOWEVENT_MOVED: {
         POINT p{e.data1 / scale_, e.data2 / scale_};
         if (p.x == s.rect.left && p.y == s.rect.top) break;
-        applyingDesktopChange_ = h;
-        SetWindowPos(h, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        applyingDesktopChange_ = nullptr;
-        GetWindowRect(h, &s.rect);
+        OffsetRect(&s.rect, p.x - s.rect.left, p.y - s.rect.top);
+        ApplyDesktopChange(h, [&] {
+          SetWindowPos(h, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        });
+        if (Shown* now = Find(h)) GetWindowRect(h, &now->rect);
         break;
       }
       case SDL_WINDOWEVENT_SIZE_CHANGED: {
         int width = e.data1 / scale_, height = e.data2 / scale_;
         if (width == s.rect.right - s.rect.left && height == s.rect.bottom - s.rect.top) break;
-        applyingDesktopChange_ = h;
-        SetWindowPos(h, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        applyingDesktopChange_ = nullptr;
-        GetWindowRect(h, &s.rect);
-        MarkAll(h, s);
+        s.rect.right = s.rect.left + width;
+        s.rect.bottom = s.rect.top + height;
+        ApplyDesktopChange(h, [&] {
+          SetWindowPos(h, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        });
+        if (Shown* now = Find(h)) {
+          GetWindowRect(h, &now->rect);
+          MarkAll(h, *now);
+        }
         break;
       }
       case SDL_WINDOWEVENT_MINIMIZED:
@@ -591,10 +621,13 @@ class SdlDisplay : public DisplayBackend {
         break;
       case SDL_WINDOWEVENT_RESTORED:
         s.iconic = false;
-        if (IsIconic(h)) ShowWindow(h, SW_RESTORE);
         MarkAll(h, s);
+        if (IsIconic(h)) ShowWindow(h, SW_RESTORE);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // The keys held when the focus came are held before any handler
+        // pumps again and reads their reports.
+        SyncModifiers();
         if (!s.popup && !IsWindowEnabled(h)) {
           // The desktop gave the focus to a window that waits for its modal
           // dialog: the dialog comes up and keeps the focus.
@@ -602,7 +635,6 @@ class SdlDisplay : public DisplayBackend {
         } else if (!s.popup && GetActiveWindow() != h) {
           SetActiveWindow(h);
         }
-        SyncModifiers();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         // Mended: a window that is no longer the active one (a closed modal
@@ -698,20 +730,26 @@ class SdlDisplay : public DisplayBackend {
       SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
       captured_ = captured;
     }
-    for (auto& [hwnd, s] : shown_) {
-      if (!s.window || !s.visible) continue;
+    // Taken before anything is sent: a handler may make or destroy windows.
+    std::vector<HWND> shownNow;
+    for (auto& [hwnd, s] : shown_)
+      if (s.window && s.visible) shownNow.push_back(hwnd);
+    for (HWND hwnd : shownNow) {
+      Shown* s = Find(hwnd);
+      if (!s || !s->visible) continue;
       std::string title = GetWindowText(hwnd);
-      if (title != SDL_GetWindowTitle(s.window)) SDL_SetWindowTitle(s.window, title.c_str());
+      if (title != SDL_GetWindowTitle(s->window)) SDL_SetWindowTitle(s->window, title.c_str());
       // The window's icon goes to the desktop (task bars, window lists).
       auto icon = reinterpret_cast<HICON>(SendMessage(hwnd, WM_GETICON, ICON_BIG, 0));
-      if (icon != s.icon) {
-        s.icon = icon;
+      s = Find(hwnd);
+      if (s && icon != s->icon) {
+        s->icon = icon;
         CursorImage image;
         if (icon && GetCursorImage(icon, &image) && image.width > 0 && image.height > 0) {
           SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(image.argb.data(), image.width, image.height, 32,
                                                                      image.width * 4, SDL_PIXELFORMAT_ARGB8888);
           if (picture) {
-            SDL_SetWindowIcon(s.window, picture);
+            SDL_SetWindowIcon(s->window, picture);
             SDL_FreeSurface(picture);
           }
         }
@@ -797,7 +835,6 @@ class SdlDisplay : public DisplayBackend {
   bool chordKey_ = false;
   NativeEventKind lastNative_ = NativeEventKind::Unknown;  // the display system's event taken last
   int connectionFd_ = -1;  // the display connection, once a window shows which
-  bool pumping_ = false;
 };
 
 }  // namespace

@@ -1138,6 +1138,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
       if (cmdShow == SW_MINIMIZE || cmdShow == SW_FORCEMINIMIZE) swp &= ~SWP_SHOWWINDOW;
       if (!(w->style & WS_MINIMIZE)) {
         if (!(w->style & WS_MAXIMIZE)) w->normalRect = w->rect;
+        w->restoreMaximized = (w->style & WS_MAXIMIZE) != 0;
         w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
         if (IsTopLevel(w))
           newRect = {kIconicPosition, kIconicPosition, kIconicPosition + GetSystemMetrics(SM_CXMINIMIZED),
@@ -1170,6 +1171,11 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     case SW_SHOWNORMAL:
     case SW_SHOWDEFAULT:
     case SW_RESTORE:
+      // Mended: a window minimized from the maximized state came back at its
+      // normal size (the main window after the desktop iconified and restored
+      // it); restoring it maximizes it again.
+      if (cmdShow == SW_RESTORE && (w->style & WS_MINIMIZE) && w->restoreMaximized)
+        return ShowWindow(hwnd, SW_SHOWMAXIMIZED);
       swp = SWP_SHOWWINDOW;
       if (cmdShow == SW_SHOWNOACTIVATE) swp |= SWP_NOACTIVATE | SWP_NOZORDER;
       if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {

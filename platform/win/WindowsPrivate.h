@@ -64,6 +64,7 @@ struct Window {
   RECT rect;    // window rectangle in the parent's client coordinates
   RECT client;  // client rectangle, same coordinates
   RECT normalRect;  // placement before minimizing or maximizing
+  bool restoreMaximized = false;  // minimized from the maximized state
   WNDPROC proc = nullptr;
   LONG_PTR userData = 0;
   LONG_PTR id = 0;

@@ -244,10 +244,10 @@ wait_area_change() {
     next_look
   done
 }
-# viewable: whether $window (find_window) is mapped and shown, so that a
-# click at its place reaches it.
+# viewable [window]: whether that window, else $window (find_window), is
+# mapped and shown, so that a click at its place reaches it.
 viewable() {
-  xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'
+  xwininfo -id "${1:-$window}" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 # pixel <x> <y>: the screen's pixel as r,g,b; one program grabs that pixel
 # and prints it (a grab of the whole screen written to a file and read back

@@ -16,13 +16,13 @@ prepare_program() {
 }
 
 # Inside the server, with out set:
-# start_simulator <simulator> <pacing baud>: serves the simulated radio
-# (model N41A, band code 0xF4, its memory in <out>/radio.mem, its
+# start_simulator <simulator> <pacing baud> [model]: serves the simulated
+# radio (model N41A unless named, band code 0xF4, its memory in <out>/radio.mem, its
 # transcript in <out>/radio.log) on a pseudo-terminal, named to the program
 # as COM1 (VXN_COM1; slave holds its path). stop_simulator ends it; the
 # drive's EXIT trap calls it.
 start_simulator() {
-  coproc simulator_proc { exec "$1" N41A 0xF4 "$out/radio.mem" "$2" none "$out/radio.log" 2>"$out/radio.err"; }
+  coproc simulator_proc { exec "$1" "${3:-N41A}" 0xF4 "$out/radio.mem" "$2" none "$out/radio.log" 2>"$out/radio.err"; }
   simulator_pid=$simulator_proc_PID
   trap stop_simulator EXIT
   slave=""
@@ -86,4 +86,34 @@ open_vox_window() {
   wait_shown_windows 2 "Alt+E opened no Edit menu"
   xdotool key v
   wait_area_change 60 vox-level.png "${vox_level_box[@]}" || fail "Edit > Vox Function showed no VOX gain level"
+}
+
+# leave_by_alt_f4 [<key answering the save question>]: Alt+F4 asks the exit
+# question, Return answers Yes; with a key, the save question that follows
+# for a changed image is answered with it. The program must end with status
+# 0 (so the sanitizers found nothing).
+leave_by_alt_f4() {
+  xdotool key alt+F4
+  wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing"
+  local exit_question=$window
+  take_keys "the exit question"
+  xdotool key Return
+  if [ $# -gt 0 ]; then
+    save_question() { find_window "Confirmation" && [ "$window" != "$exit_question" ]; }
+    wait_for 60 save_question || fail "no question whether to save the changed image"
+    take_keys "the save question"
+    xdotool key "$1"
+  fi
+  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "the program did not end after the exit question"
+  trap - EXIT
+  local status=0
+  wait "$smoke_pid" || status=$?
+  [ "$status" = 0 ] || fail "the program ended with status $status"
+}
+
+# main_maximised: the main window ($main) covers the screen's width.
+main_maximised() {
+  local WIDTH=0 X Y HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$main" 2>/dev/null)"
+  [ "$WIDTH" -ge 1000 ]
 }

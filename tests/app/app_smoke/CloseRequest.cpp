@@ -15,22 +15,17 @@
 #include <cstring>
 #include <iostream>
 
+#include "tests/app/app_smoke/WindowArgument.h"
+
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "net") != 0)) {
     std::cerr << "usage: " << argv[0] << " WINDOW [net]\n";
     return 2;
   }
-  char* end = nullptr;
-  const unsigned long window = std::strtoul(argv[1], &end, 0);
-  if (*end != '\0' || window == 0) {
-    std::cerr << "not a window id: " << argv[1] << "\n";
-    return 2;
-  }
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
-    std::cerr << "cannot open the display\n";
-    return 1;
-  }
+  const unsigned long window = WindowArgument(argv[1]);
+  if (!window) return 2;
+  Display* display = OpenDisplay();
+  if (!display) return 1;
   const bool net = argc == 3;
   XEvent event{};
   event.xclient.type = ClientMessage;

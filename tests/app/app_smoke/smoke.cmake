@@ -39,7 +39,7 @@ function(app_smoke_under_window_managers name drive)
     endif()
     add_test(NAME ${test}
       COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
-              CLOSE_REQUEST=$<TARGET_FILE:close_request>
+              CLOSE_REQUEST=$<TARGET_FILE:close_request> PING_WINDOW=$<TARGET_FILE:ping_window>
               bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
               ${CMAKE_BINARY_DIR}/${test}_out ${drive})
     set_tests_properties(${test} PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
@@ -54,6 +54,7 @@ endfunction()
 # as it was.
 add_executable(close_request ${CMAKE_CURRENT_LIST_DIR}/CloseRequest.cpp)
 target_link_libraries(close_request PRIVATE PkgConfig::VXN_X11)
+target_include_directories(close_request PRIVATE ${CMAKE_SOURCE_DIR})
 add_dependencies(test_app close_request)
 app_smoke_under_window_managers(app_close_during_read drive_close_during_read.sh)
 
@@ -80,3 +81,24 @@ add_test(NAME app_no_display
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_display.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
           ${CMAKE_BINARY_DIR}/app_no_display_out)
 set_tests_properties(app_no_display PROPERTIES LABELS app TIMEOUT 960)
+
+# Asks a window whether its program answers, as a window manager's ping does.
+add_executable(ping_window ${CMAKE_CURRENT_LIST_DIR}/PingWindow.cpp)
+target_link_libraries(ping_window PRIVATE PkgConfig::VXN_X11)
+target_include_directories(ping_window PRIVATE ${CMAKE_SOURCE_DIR})
+add_dependencies(test_app ping_window)
+
+# The focus taken away while a channel-table cell holds a frequency out of
+# range (drive_focus_loss.sh): the Caution box is drawn and answered, and the
+# program answers the ping all the while.
+app_smoke_under_window_managers(app_focus_loss drive_focus_loss.sh)
+
+# A message box iconified by the window manager and brought back by a task
+# bar's click (drive_iconified_box.sh, under openbox): it takes its answer,
+# and the main window is still maximised.
+add_test(NAME app_iconified_box_openbox
+  COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
+          bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
+          ${CMAKE_BINARY_DIR}/app_iconified_box_openbox_out drive_iconified_box.sh)
+set_tests_properties(app_iconified_box_openbox PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77
+  ENVIRONMENT VXN_SMOKE_WM=openbox)

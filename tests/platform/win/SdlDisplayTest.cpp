@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -306,6 +307,133 @@ TEST_F(SdlDisplayTest, AClosedDialogLosingTheFocusLeavesItsOwnerActive) {
   Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_FOCUS_LOST));
   Pump();
   EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+// A control that would rather keep the focus opens a modal box when it loses
+// it; the loss comes from the desktop, so the box's loop runs inside the
+// pump. Its loop reads the desktop's events (the key that answers it) with
+// nothing read twice or lost: the focus going to another program (the
+// deactivation after the events), and another window of the program taking
+// it (an activation among them, a move of the main window queued behind).
+TEST_F(SdlDisplayTest, AModalBoxOpenedByAFocusLossInThePumpTakesItsKeys) {
+  for (bool toOtherProgram : {true, false}) {
+    SCOPED_TRACE(toOtherProgram ? "focus to another program" : "focus to another window");
+    HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150);
+    HWND edit = Make("edit", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, main);
+    HWND other = Make("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 100, 100);
+    SetActiveWindow(main);
+    SetFocus(edit);
+    Pump();
+    SDL_Window* mainWindow = SdlWindowAt(40, 30);
+    SDL_Window* otherWindow = SdlWindowAt(400, 300);
+    ASSERT_TRUE(mainWindow && otherWindow);
+    bool opened = false, answered = false;
+    Reg().handlers[{"box", WM_KEYDOWN}] = [&](HWND box, WPARAM key, LPARAM) -> LRESULT {
+      if (key != VK_RETURN) return 0;
+      answered = true;
+      EnableWindow(main, TRUE);
+      DestroyWindow(box);
+      return 0;
+    };
+    Reg().handlers[{"edit", WM_KILLFOCUS}] = [&](HWND, WPARAM, LPARAM) -> LRESULT {
+      if (opened) return 0;
+      opened = true;
+      EnableWindow(main, FALSE);
+      HWND box = Make("box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 100, 90, 70, main);
+      SetFocus(box);
+      // The person answers the box once it is shown.
+      SDL_Window* boxWindow = SdlWindowAt(300, 100);
+      if (!boxWindow) return 0;
+      PushKey(boxWindow, SDL_KEYDOWN, SDLK_RETURN);
+      PushKey(boxWindow, SDL_KEYUP, SDLK_RETURN);
+      MSG m;
+      for (int round = 0; !answered && round < 100; ++round)
+        if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+          TranslateMessage(&m);
+          DispatchMessage(&m);
+        }
+      return 0;
+    };
+    Reg().only = {WM_ACTIVATE};
+    Taken();
+    if (toOtherProgram) {
+      Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_FOCUS_LOST));
+    } else {
+      Push(WindowEvent(otherWindow, SDL_WINDOWEVENT_FOCUS_GAINED));
+      SDL_Event moved = WindowEvent(mainWindow, SDL_WINDOWEVENT_MOVED);
+      moved.window.data1 = 60;
+      moved.window.data2 = 50;
+      Push(moved);
+    }
+    Pump();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(answered) << "the box's loop read no event";
+    EXPECT_FALSE(FindWindow(kPlainClass, "box"));
+    if (!toOtherProgram) {
+      const Lines taken = Taken();
+      EXPECT_EQ(std::count(taken.begin(), taken.end(), "other WM_ACTIVATE 1"), 1);
+      RECT r;
+      GetWindowRect(main, &r);
+      EXPECT_EQ(r.left, 60);
+      EXPECT_EQ(r.top, 50);
+    }
+    // The pump goes on: the next key reaches the focus.
+    SetActiveWindow(main);
+    SetFocus(edit);
+    Pump();
+    Reg().only = {WM_KEYDOWN};
+    Taken();
+    PushKey(mainWindow, SDL_KEYDOWN, SDLK_x);
+    Pump();
+    EXPECT_EQ(Taken(), Lines{"edit WM_KEYDOWN"});
+    PushKey(mainWindow, SDL_KEYUP, SDLK_x);
+    Pump();
+    Reg().handlers.clear();
+    for (HWND w : {main, other}) DestroyWindow(w);
+    Pump();
+  }
+}
+
+// The desktop iconifies a modal box with the window it waits over, and a
+// task bar's click brings them back: the owner is restored (and activates
+// the box, still minimised then) before the box. Restored, the box has the
+// keys again, and the owner is as maximised as before.
+TEST_F(SdlDisplayTest, AModalBoxBroughtBackFromAnIconifyTakesItsKeys) {
+  HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE, 40, 30, 200, 150);
+  HWND box = Make("box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 200, 90, 70, main);
+  HWND ok = Make("ok", WS_CHILD | WS_VISIBLE, 10, 30, 40, 20, box);
+  EnableWindow(main, FALSE);
+  SetActiveWindow(box);
+  SetFocus(ok);
+  Pump();
+  ASSERT_TRUE(IsZoomed(main));
+  RECT maximised;
+  GetWindowRect(main, &maximised);
+  SDL_Window* mainWindow = SdlWindowAt(maximised.left, maximised.top);
+  SDL_Window* boxWindow = SdlWindowAt(300, 200);
+  ASSERT_TRUE(mainWindow && boxWindow);
+  for (SDL_Window* w : {mainWindow, boxWindow}) Push(WindowEvent(w, SDL_WINDOWEVENT_MINIMIZED));
+  Push(WindowEvent(boxWindow, SDL_WINDOWEVENT_FOCUS_LOST));
+  Pump();
+  ASSERT_TRUE(IsIconic(box));
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+  for (SDL_Window* w : {mainWindow, boxWindow}) Push(WindowEvent(w, SDL_WINDOWEVENT_RESTORED));
+  Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_FOCUS_GAINED));
+  Push(WindowEvent(boxWindow, SDL_WINDOWEVENT_FOCUS_GAINED));
+  Pump();
+  EXPECT_FALSE(IsIconic(box));
+  EXPECT_EQ(GetActiveWindow(), box);
+  EXPECT_TRUE(GetFocus() == box || GetFocus() == ok) << "no focus in the box";
+  EXPECT_TRUE(IsZoomed(main));
+  Reg().only = {WM_KEYDOWN, WM_SYSKEYDOWN};
+  Taken();
+  PushKey(boxWindow, SDL_KEYDOWN, SDLK_RETURN);
+  Pump();
+  const Lines taken = Taken();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_TRUE(taken[0] == "box WM_KEYDOWN" || taken[0] == "ok WM_KEYDOWN") << taken[0];
+  PushKey(boxWindow, SDL_KEYUP, SDLK_RETURN);
+  Pump();
 }
 
 // X reports an unmapped window as minimised; the windows that we hid

@@ -278,6 +278,18 @@ TEST_F(Windows, MaximizeAndRestoreKeepTheNormalPlacement) {
   ShowWindow(top, SW_RESTORE);
   GetWindowRect(top, &r);
   EXPECT_EQ(r, (RECT{30, 40, 230, 140}));
+  // Minimized from the maximized state, a restore maximizes it again (the
+  // desktop iconified the window and brought it back); the next restore
+  // gives the normal placement.
+  ShowWindow(top, SW_SHOWMAXIMIZED);
+  ShowWindow(top, SW_MINIMIZE);
+  ShowWindow(top, SW_RESTORE);
+  EXPECT_TRUE(IsZoomed(top));
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r, (RECT{-4, -4, 804, 604}));
+  ShowWindow(top, SW_RESTORE);
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r, (RECT{30, 40, 230, 140}));
 }
 
 WNDPROC previousInner = nullptr;

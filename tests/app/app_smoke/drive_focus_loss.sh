@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The focus taken away while a channel-table cell holds a frequency out of
+# range, as a person meets it (run.sh ... drive_focus_loss.sh; PING_WINDOW
+# names the program that pings a window; under the window manager
+# VXN_SMOKE_WM names, else none). In the maximised main window, channel 1's
+# RX Frequency cell is clicked and 4002.975 typed; then another program
+# takes the focus: Alt+Tab under the window manager (and channel 2 after an
+# iconify of the main window), without one that program's window takes the
+# input focus. The cell's check asks with its
+# Caution box: the box is drawn, Return answers it, and the program answers
+# a window manager's ping all the while (after the focus went, under the box,
+# after it); it then ends cleanly by Alt+F4.
+set -euo pipefail
+program=$1
+out=$2
+ping_window=${PING_WINDOW:?the ping program}
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../support/XSmoke.sh"
+source "$here/AppSmoke.sh"
+smoke_out=$out
+
+start_on_main_window
+wait_for 60 main_maximised || fail "the main window is not maximised"
+
+# Another program, to give the focus to: a window of its own that takes it.
+xmessage -geometry 300x80+600+600 "another program" &
+other_pid=$!
+trap 'kill "$other_pid" 2>/dev/null || true; smoke_finish' EXIT
+other_window() { other=$(xdotool search --name '^xmessage$' 2>/dev/null | head -1); [ -n "$other" ] && viewable "$other"; }
+wait_for 60 other_window || fail "the other program showed no window"
+# It came up over the program; the program gets the focus back.
+if [ -n "${VXN_SMOKE_WM:-}" ]; then
+  xdotool windowactivate "$main" 2>/dev/null || true
+fi
+give_keys "$main" "the main window"
+
+answers() {
+  "$ping_window" "$main" 60 || fail "the program did not answer the ping $1"
+}
+answers "before the edit"
+
+# bad_frequency_then <channel> <how>: the channel's RX Frequency cell (an
+# empty one) gets a frequency out of range, and the focus goes: "alt-tab" to the other program,
+# "iconify" the main window by the window manager, "other" the other
+# program's window given the focus. The Caution box comes, is drawn and
+# answered by Return, and the program answers the ping all the while.
+bad_frequency_then() {
+  local row_top=$((136 + 21 * ($1 - 1)))
+  shift
+  # Shift+Home selects the typed text: once the selection shows, every
+  # typed key has been taken.
+  xdotool mousemove --sync 300 "$((row_top + 9))" click 1
+  # A window manager may hand the focus on late after the last box went; the
+  # click on the cell gives it to the main window.
+  wait_for 60 focused "$main" || fail "a click on the cell did not give the main window the keys ($1)"
+  xdotool type --delay 20 4002.975
+  xdotool key shift+Home
+  typed_and_selected() {
+    area_shot cell.png 262 "$row_top" 80 18
+    convert "$out/cell.png" -unique-colors txt:- | grep -qi '#0A246A'
+  }
+  wait_for 60 typed_and_selected ||
+    { smoke_shot "not-typed-$1.png"; fail "the typed frequency was never shown selected in the cell ($1)"; }
+  case $1 in
+    alt-tab) xdotool key alt+Tab ;;
+    iconify) xdotool windowminimize "$main" ;;
+    other) xdotool windowfocus "$other" ;;
+  esac
+  wait_for 60 find_window "Caution" ||
+    fail "no Caution box after the focus went ($1) with 4002.975 in the cell ($(shown_windows) windows of the program shown)"
+  box=$window
+  answers "with the Caution box up ($1)"
+  shot_when_drawn "$box" "caution-$1.png"
+  # The box asks for the person's answer where it is: it has the keys.
+  take_keys "the Caution box ($1)"
+  xdotool key Return
+  wait_for 60 gone "Caution" || fail "Return did not answer the Caution box ($1)"
+  answers "after the Caution box ($1)"
+  # The answered box gives the keys back to the main window.
+  [ "$1" != iconify ] || xdotool windowactivate "$main" 2>/dev/null || true
+  wait_for 60 focused "$main" || fail "the main window did not get the keys back after the Caution box ($1)"
+}
+if [ -n "${VXN_SMOKE_WM:-}" ]; then
+  bad_frequency_then 1 alt-tab
+  bad_frequency_then 2 iconify
+else
+  bad_frequency_then 1 other
+fi
+
+# The image changed (the cell holds the band's edge now); leaving without
+# saving ends the program.
+leave_by_alt_f4 n
+echo "focus loss passed${VXN_SMOKE_WM:+ under $VXN_SMOKE_WM}"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A message box that the window manager iconified and a person brought back,
+# as a person meets it (run.sh ... drive_iconified_box.sh under openbox;
+# VXN_RADIO_SIMULATOR names the simulator program). The simulated radio
+# answers as an N42 while the program is set to an N41: Ctrl+W, Alt+O ends
+# in the box "Model Type Wrong." over the write dialog. The box is iconified
+# (the window manager takes the write dialog and the main window with it),
+# and the main window activated twice, as a task bar's click does: all come
+# back, and the box takes its answer (Return the first time, a click on its
+# OK button the second), the write dialog closes, and the main window is
+# still maximised.
+set -euo pipefail
+program=$1
+out=$2
+simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../support/XSmoke.sh"
+source "$here/AppSmoke.sh"
+smoke_out=$out
+rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err
+
+start_simulator "$simulator" 0 N42A
+start_on_main_window
+wait_for 60 main_maximised || fail "the main window is not maximised at the start"
+hidden() { ! viewable "$1"; }
+
+# answered_after_iconify <how>: the write to the wrong model, its box
+# iconified and brought back, then answered by Return or a click on OK.
+answered_after_iconify() {
+  xdotool key ctrl+w
+  wait_for 60 find_window "Write data to radio" || fail "Ctrl+W opened no write dialog"
+  local dialog=$window
+  take_keys "the write dialog"
+  xdotool key alt+o
+  wait_for 60 find_window "Confirmation" || fail "writing to the N42 showed no box"
+  local box=$window
+  shot_when_drawn "$box" "model-box-$1.png"
+  take_keys "the model box"
+  xdotool windowminimize "$box"
+  wait_for 60 hidden "$box" || fail "the window manager did not iconify the box"
+  wait_for 60 hidden "$main" || fail "the window manager did not iconify the main window with the box"
+  # A task bar's click on the main window, twice.
+  xdotool windowactivate "$main" 2>/dev/null || true
+  xdotool windowactivate "$main" 2>/dev/null || true
+  wait_for 60 viewable "$box" || fail "the box did not come back"
+  wait_for 60 viewable "$dialog" || fail "the write dialog did not come back"
+  window=$box
+  take_keys "the box brought back"
+  shot_when_drawn "$box" "model-box-back-$1.png"
+  if [ "$1" = return ]; then
+    xdotool key Return
+  else
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    # The box's only button, OK, sits centred near its bottom edge.
+    xdotool mousemove --sync "$((X + WIDTH / 2))" "$((Y + HEIGHT - 22))" click 1
+  fi
+  wait_for 60 gone "Confirmation" || fail "the box brought back from the iconify did not take its answer ($1)"
+  # The refused write closes its dialog once the box is answered.
+  wait_for 60 gone "Write data to radio" || fail "the write dialog stayed after the box was answered ($1)"
+  wait_for 60 focused "$main" || fail "the main window did not get the keys back"
+  main_maximised || fail "the main window is no longer maximised after the iconify ($(xdotool getwindowgeometry "$main" | grep Geometry))"
+}
+answered_after_iconify return
+answered_after_iconify click
+leave_by_alt_f4
+echo "iconified box passed${VXN_SMOKE_WM:+ under $VXN_SMOKE_WM}"
