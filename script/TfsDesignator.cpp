@@ -201,6 +201,31 @@ size_t CheckedCharIndex(const std::string& s, const Variant& index) {
 
 }  // namespace
 
+// A helper link as an assigning walk set it up: the values its parameters
+// were given, the item before it and that item's value. Every walk through
+// a helper sets these, so a routine run by a later link's index may have
+// left other values there.
+struct TfsHelperState {
+  TfsCustomHelper* Helper = nullptr;
+  TfsCustomVariable* Parent = nullptr;
+  Variant Instance;
+  std::vector<Variant> Params;
+
+  void Take(TfsCustomHelper* helper, Integer args) {
+    Helper = helper;
+    Parent = helper->ParentItem;
+    Instance = helper->InstanceValue;
+    Params.clear();
+    for (Integer a = 0; a < args; ++a) Params.push_back(helper->Params(a)->Value);
+  }
+  void Restore(TfsScript* script) const {
+    for (size_t a = 0; a < Params.size(); ++a) Helper->Params(static_cast<Integer>(a))->Value = Params[a];
+    Helper->ParentItem = Parent;
+    Helper->InstanceValue = Instance;
+    Helper->OwnerScript = script;
+  }
+};
+
 void fsMarkScriptCreated(const TObject* object) {
   if (object) ScriptCreated().insert(ObjectToHandle(object));
 }
@@ -358,8 +383,9 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value, TfsBoundArgum
   // It was rebuilt whole from its source, and dropped for good (doing
   // nothing ever after) when the rebuild still found Null or had to call a
   // routine on the way.
+  TfsHelperState held;
   for (Integer i = 0;;) {
-    if (!EvaluateLinks(i, assign, value, current, previous, bound)) return current;
+    if (!EvaluateLinks(i, assign, value, current, previous, bound, held)) return current;
     if (!gLateResolver)
       throw Exception("Late-bound designators cannot be resolved without a program loader");
     gLateResolver(*this, current);
@@ -367,7 +393,8 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value, TfsBoundArgum
 }
 
 bool TfsDesignator::EvaluateLinks(Integer& i, bool assign, const Variant& value, Variant& current,
-                                  TfsCustomVariable*& previous, TfsBoundArguments* bound) {
+                                  TfsCustomVariable*& previous, TfsBoundArguments* bound,
+                                  TfsHelperState& held) {
   const Integer n = ItemCount();
   const bool pending = PendingSource != nullptr;
   for (; i < n; ++i) {
@@ -400,8 +427,21 @@ bool TfsDesignator::EvaluateLinks(Integer& i, bool assign, const Variant& value,
       helper->ParentItem = previous;
       helper->InstanceValue = current;
       helper->OwnerScript = OwnerScript;
+      if (assign && !last) held.Take(helper, args);
     }
-    if (assign && last) {
+    if (assign && last && previous && previous == held.Helper && item->IsKind(fsKindHelper) &&
+        dynamic_cast<TfsStringHelper*>(item)) {
+      // Mended: a character goes into the string of the element or property
+      // the source names, as it stands once the character's index has been
+      // read. It was stored through the helper before it as the index left
+      // it: an index that ran a routine reading another element or object
+      // through the same helper (a[0][F] with F reading a[2], or sl2[1] for
+      // sl[0][F]) had the changed string stored there.
+      const Variant index = item->Params(0)->Value;
+      held.Restore(OwnerScript);
+      std::string text = VarToStr(held.Helper->GetValue());
+      if (TfsStringHelper::PutChar(text, index, value)) held.Helper->SetValue(Variant(text));
+    } else if (assign && last) {
       item->SetValue(value);
     } else {
       item->ResultWanted = !last || ResultWanted;

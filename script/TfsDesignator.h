@@ -14,6 +14,7 @@
 
 class TfsXMLItem;
 class TfsExpressionNode;
+struct TfsHelperState;
 
 // One link: the item it resolved to and, in its own list, the argument
 // expressions given to that item.
@@ -115,9 +116,10 @@ class TfsDesignator : public TfsCustomVariable {
 
  private:
   // Walks the links from i on (i ends past them) with the value and item
-  // of the link before; true when links still wait for resolution.
+  // of the link before; true when links still wait for resolution. An
+  // assigning walk keeps in held the state of the last helper it passed.
   bool EvaluateLinks(Integer& i, bool assign, const Variant& value, Variant& current,
-                     TfsCustomVariable*& previous, TfsBoundArguments* bound);
+                     TfsCustomVariable*& previous, TfsBoundArguments* bound, TfsHelperState& held);
 };
 
 // A single variable: read and written straight on it (LinkedItem).
