@@ -485,6 +485,47 @@ delete sl;
             "0 1");
 }
 
+// An index that calls a routine, on the way to a member of a Variant
+// element, runs when the program does: not while it is compiled.
+TEST(LateBoundDesignatorTest, IndexRoutinesRunOnlyWithTheProgram) {
+  scriptrun::ExpectEveryLanguageLogs("0 F 1 1", {
+      {"PascalScript", R"(
+var a: array[0..1] of Variant; n: Integer;
+function F: Integer; begin n := n + 1; Log('F'); Result := 0 end;
+begin
+  n := 0; a[0] := TStringList.Create; a[0].Add('x');
+  Log(n); Log(a[F].Count); Log(n);
+  a[0].Free;
+end.)"},
+      {"C++Script", R"(
+Variant a[2]; int n;
+int F() { n = n + 1; Log("F"); return 0; }
+{
+  n = 0; a[0] = new TStringList; a[0].Add("x");
+  Log(n); Log(a[F()].Count); Log(n);
+  a[0].Free();
+})"},
+      {"BasicScript", R"(
+dim a[2], n
+function F
+  n = n + 1
+  Log("F")
+  return 0
+end function
+n = 0 : a[0] = new TStringList : a[0].Add("x")
+Log(n) : Log(a[F].Count) : Log(n)
+a[0].Free
+)"},
+      {"JScript", R"(
+var a[2], n;
+function F() { n = n + 1; Log("F"); return 0; }
+n = 0; a[0] = new TStringList; a[0].Add("x");
+Log(n); Log(a[F()].Count); Log(n);
+a[0].Free();
+)"},
+  });
+}
+
 int gResolves = 0;
 
 TEST_F(DesignatorTest, LateBindingResolvesOnceAtFirstUse) {
