@@ -620,6 +620,17 @@ class Generator {
     const int count = 3 + Pick(6);
     for (int i = 0; i < count; ++i) P.Main.push_back(GenStmt(main));
     P.Main.push_back(LogStmt(main));
+    // Every String element (of one or two dimensions) and the first two list
+    // items at the end, so that a character written into the wrong one shows.
+    for (const auto* list : {&P.StrArrays, &P.VarArrays})
+      for (const ArrayDecl& a : *list)
+        for (int k = 0; k < a.Dims[0]; ++k)
+          for (int j = 0; j < (a.Dims.size() > 1 ? a.Dims[1] : 1); ++j) {
+            std::vector<NodeP> index{IntNode(k)};
+            if (a.Dims.size() > 1) index.push_back(IntNode(j));
+            P.Main.push_back(Stmt{SK::Log, {}, MakeNode(NK::SElem, a.Name, index)});
+          }
+    for (int k = 0; k < 2; ++k) P.Main.push_back(Stmt{SK::Log, {}, MakeNode(NK::Item, P.List, {IntNode(k)})});
     return std::move(P);
   }
 
@@ -752,6 +763,10 @@ class Generator {
     for (const std::string& l : self.Ints) body.push_back(Assign(l, IntNode(Pick(10))));
     for (const std::string& l : self.Strs) body.push_back(Assign(l, MakeNode(NK::Str, Word())));
     if (self.IsFunction) body.push_back(Assign("Result", IntNode(0)));
+    // Often a function reads an element or list item first: called by an
+    // index, it uses the helper of the element that index is for.
+    if (self.IsFunction && Chance(50))
+      body.push_back(Assign("Result", MakeNode(NK::Len, {}, {Chance(70) ? TextElement(s, 1) : ItemNode(s, 1)})));
     const int count = 2 + Pick(4);
     for (int i = 0; i < count; ++i) body.push_back(GenStmt(s));
     if (Chance(50)) body.push_back(LogStmt(s));
