@@ -205,7 +205,7 @@ size_t CheckedCharIndex(const std::string& s, const Variant& index) {
 // were given, the item before it and that item's value. Every walk through
 // a helper sets these, so a routine run by a later link's index may have
 // left other values there.
-struct TfsHelperState {
+struct HelperLinkState {
   TfsCustomHelper* Helper = nullptr;
   TfsCustomVariable* Parent = nullptr;
   Variant Instance;
@@ -383,7 +383,7 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value, TfsBoundArgum
   // It was rebuilt whole from its source, and dropped for good (doing
   // nothing ever after) when the rebuild still found Null or had to call a
   // routine on the way.
-  TfsHelperState held;
+  HelperLinkState held;
   for (Integer i = 0;;) {
     if (!EvaluateLinks(i, assign, value, current, previous, bound, held)) return current;
     if (!gLateResolver)
@@ -394,7 +394,7 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value, TfsBoundArgum
 
 bool TfsDesignator::EvaluateLinks(Integer& i, bool assign, const Variant& value, Variant& current,
                                   TfsCustomVariable*& previous, TfsBoundArguments* bound,
-                                  TfsHelperState& held) {
+                                  HelperLinkState& held) {
   const Integer n = ItemCount();
   const bool pending = PendingSource != nullptr;
   for (; i < n; ++i) {

@@ -14,7 +14,7 @@
 
 class TfsXMLItem;
 class TfsExpressionNode;
-struct TfsHelperState;
+struct HelperLinkState;
 
 // One link: the item it resolved to and, in its own list, the argument
 // expressions given to that item.
@@ -119,7 +119,7 @@ class TfsDesignator : public TfsCustomVariable {
   // of the link before; true when links still wait for resolution. An
   // assigning walk keeps in held the state of the last helper it passed.
   bool EvaluateLinks(Integer& i, bool assign, const Variant& value, Variant& current,
-                     TfsCustomVariable*& previous, TfsBoundArguments* bound, TfsHelperState& held);
+                     TfsCustomVariable*& previous, TfsBoundArguments* bound, HelperLinkState& held);
 };
 
 // A single variable: read and written straight on it (LinkedItem).
