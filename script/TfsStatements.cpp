@@ -100,14 +100,7 @@ void TfsAssignmentStmt::Execute() {
     return;
   }
   if (TargetItem == TargetDesignator.get()) {
-    // Mended: a target whose links are walked (an element, a property) is
-    // read and assigned with the index and argument values its reading
-    // took. Each walk ran the index expressions anew, so a[f()] += e
-    // called f twice and wrote the element after the one it read.
-    TfsBoundArguments bound;
-    const Variant v = TargetDesignator->ReadBound(bound);
-    const Variant e = SourceItem->GetValue();
-    TargetDesignator->WriteBound(bound, Combine(v, e));
+    UpdateElement();
     return;
   }
   Variant v = TargetItem->GetValue();
@@ -123,6 +116,17 @@ void TfsAssignmentStmt::Execute() {
     return;
   }
   TargetItem->SetValue(Combine(v, e));
+}
+
+// Mended: a target whose links are walked (an element, a property) is read
+// and assigned with the index and argument values its reading took. Each
+// walk ran the index expressions anew, so a[f()] += e called f twice and
+// wrote the element after the one it read.
+void TfsAssignmentStmt::UpdateElement() {
+  TfsBoundArguments bound;
+  const Variant v = TargetDesignator->ReadBound(bound);
+  const Variant e = SourceItem->GetValue();
+  TargetDesignator->WriteBound(bound, Combine(v, e));
 }
 
 Variant TfsAssignPlusStmt::Combine(const Variant& v, const Variant& e) const { return VarAdd(v, e); }
