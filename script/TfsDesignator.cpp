@@ -201,6 +201,53 @@ size_t CheckedCharIndex(const std::string& s, const Variant& index) {
 
 }  // namespace
 
+// A helper link as an assigning walk set it up: the values its parameters
+// were given, the item before it and that item's value. Every walk through
+// a helper sets these, so a routine run by a later link's index may have
+// left other values there.
+// Both are kept out of the walk, whose reading path stays small.
+struct HelperLinkState {
+  TfsCustomHelper* Helper = nullptr;
+  TfsCustomVariable* Parent = nullptr;
+  Variant Instance;
+  std::vector<Variant> Params;
+
+  void Take(TfsCustomHelper* helper, Integer args);
+  // Assigns value to item, the last link, whose link before is previous:
+  // false when that is not a character of the string the helper held
+  // gives, which the walk then assigns itself.
+  bool WriteCharacter(TfsCustomVariable* item, TfsCustomVariable* previous, const Variant& value,
+                      TfsScript* script);
+};
+
+void HelperLinkState::Take(TfsCustomHelper* helper, Integer args) {
+  Helper = helper;
+  Parent = helper->ParentItem;
+  Instance = helper->InstanceValue;
+  Params.clear();
+  for (Integer a = 0; a < args; ++a) Params.push_back(helper->Params(a)->Value);
+}
+
+bool HelperLinkState::WriteCharacter(TfsCustomVariable* item, TfsCustomVariable* previous,
+                                     const Variant& value, TfsScript* script) {
+  if (!previous || previous != Helper || !item->IsKind(fsKindHelper) || !dynamic_cast<TfsStringHelper*>(item))
+    return false;
+  // Mended: a character goes into the string of the element or property
+  // the source names, as it stands once the character's index has been
+  // read. It was stored through the helper before it as the index left
+  // it: an index that ran a routine reading another element or object
+  // through the same helper (a[0][F] with F reading a[2], or sl2[1] for
+  // sl[0][F]) had the changed string stored there.
+  const Variant index = item->Params(0)->Value;
+  for (size_t a = 0; a < Params.size(); ++a) Helper->Params(static_cast<Integer>(a))->Value = Params[a];
+  Helper->ParentItem = Parent;
+  Helper->InstanceValue = Instance;
+  Helper->OwnerScript = script;
+  std::string text = VarToStr(Helper->GetValue());
+  if (TfsStringHelper::PutChar(text, index, value)) Helper->SetValue(Variant(text));
+  return true;
+}
+
 void fsMarkScriptCreated(const TObject* object) {
   if (object) ScriptCreated().insert(ObjectToHandle(object));
 }
@@ -349,6 +396,13 @@ Variant TfsDesignator::Access(bool assign, const Variant& value, TfsBoundArgumen
 }
 
 Variant TfsDesignator::Evaluate(bool assign, const Variant& value, TfsBoundArguments* bound) {
+  // Only an assigning walk keeps a helper's state: reading stays as lean as it was.
+  if (!assign) return Walk(value, bound, nullptr);
+  HelperLinkState held;
+  return Walk(value, bound, &held);
+}
+
+Variant TfsDesignator::Walk(const Variant& value, TfsBoundArguments* bound, HelperLinkState* held) {
   static const Variant null = Null();
   Variant current = null;
   TfsCustomVariable* previous = nullptr;
@@ -359,15 +413,17 @@ Variant TfsDesignator::Evaluate(bool assign, const Variant& value, TfsBoundArgum
   // nothing ever after) when the rebuild still found Null or had to call a
   // routine on the way.
   for (Integer i = 0;;) {
-    if (!EvaluateLinks(i, assign, value, current, previous, bound)) return current;
+    if (!EvaluateLinks(i, value, current, previous, bound, held)) return current;
     if (!gLateResolver)
       throw Exception("Late-bound designators cannot be resolved without a program loader");
     gLateResolver(*this, current);
   }
 }
 
-bool TfsDesignator::EvaluateLinks(Integer& i, bool assign, const Variant& value, Variant& current,
-                                  TfsCustomVariable*& previous, TfsBoundArguments* bound) {
+bool TfsDesignator::EvaluateLinks(Integer& i, const Variant& value, Variant& current,
+                                  TfsCustomVariable*& previous, TfsBoundArguments* bound,
+                                  HelperLinkState* held) {
+  const bool assign = held != nullptr;
   const Integer n = ItemCount();
   const bool pending = PendingSource != nullptr;
   for (; i < n; ++i) {
@@ -400,9 +456,10 @@ bool TfsDesignator::EvaluateLinks(Integer& i, bool assign, const Variant& value,
       helper->ParentItem = previous;
       helper->InstanceValue = current;
       helper->OwnerScript = OwnerScript;
+      if (assign && !last) held->Take(helper, args);
     }
     if (assign && last) {
-      item->SetValue(value);
+      if (!held->WriteCharacter(item, previous, value, OwnerScript)) item->SetValue(value);
     } else {
       item->ResultWanted = !last || ResultWanted;
       current = item->GetValue();

@@ -14,6 +14,7 @@
 
 class TfsXMLItem;
 class TfsExpressionNode;
+struct HelperLinkState;
 
 // One link: the item it resolved to and, in its own list, the argument
 // expressions given to that item.
@@ -114,10 +115,14 @@ class TfsDesignator : public TfsCustomVariable {
   Variant Evaluate(bool assign, const Variant& value, TfsBoundArguments* bound = nullptr);
 
  private:
+  // Evaluate's walk; held as EvaluateLinks takes it.
+  Variant Walk(const Variant& value, TfsBoundArguments* bound, HelperLinkState* held);
   // Walks the links from i on (i ends past them) with the value and item
-  // of the link before; true when links still wait for resolution.
-  bool EvaluateLinks(Integer& i, bool assign, const Variant& value, Variant& current,
-                     TfsCustomVariable*& previous, TfsBoundArguments* bound);
+  // of the link before; true when links still wait for resolution. A walk
+  // that assigns value to the last link is given held, where it keeps the
+  // state of the last helper it passed; a reading one is given nullptr.
+  bool EvaluateLinks(Integer& i, const Variant& value, Variant& current, TfsCustomVariable*& previous,
+                     TfsBoundArguments* bound, HelperLinkState* held);
 };
 
 // A single variable: read and written straight on it (LinkedItem).

@@ -31,6 +31,46 @@ std::string TextOf(const TfsXMLItem* item) { return item->Prop("text"); }
 // expressions of that link.
 bool IsArgument(const TfsXMLItem* item) { return Is(item, "expr"); }
 
+bool ExpressionMayCall(TfsExpressionNode* root);
+
+// Whether reading d may run a script routine, a host method or an automation
+// member: one of its links, or one that its index and argument expressions
+// read.
+bool DesignatorMayCall(const TfsDesignator& d) {
+  for (Integer k = 0; k < d.ItemCount(); ++k) {
+    const TfsDesignatorItem* link = d.Links(k);
+    TfsCustomVariable* r = link->Resolved;
+    if (dynamic_cast<TfsProcVariable*>(r) || dynamic_cast<TfsMethodHelper*>(r) || dynamic_cast<TfsOLEHelper*>(r))
+      return true;
+    if (auto* nested = dynamic_cast<TfsDesignator*>(r); nested && DesignatorMayCall(*nested)) return true;
+    for (Integer a = 0; a < link->ItemCount(); ++a) {
+      TfsCustomVariable* argument = link->Arguments(a);
+      if (!argument->IsKind(fsKindExpression) || ExpressionMayCall(static_cast<TfsExpression*>(argument)->Root()))
+        return true;
+    }
+  }
+  return false;
+}
+
+// The tree is walked with a list of its own: a chain of operands may be as
+// long as the source.
+bool ExpressionMayCall(TfsExpressionNode* root) {
+  std::vector<TfsExpressionNode*> pending{root};
+  while (!pending.empty()) {
+    TfsExpressionNode* node = pending.back();
+    pending.pop_back();
+    if (!node) continue;
+    if (const TfsDesignatorNode* read = fsAsDesignatorNode(node)) {
+      if (read->Designator() && DesignatorMayCall(*read->Designator())) return true;
+      continue;
+    }
+    if (dynamic_cast<TfsSetNode*>(node)) return true;
+    pending.push_back(node->Left());
+    pending.push_back(node->Right());
+  }
+  return false;
+}
+
 // A literal of the intermediate program: a quoted string, an integer (64-bit
 // when it does not fit 32 bits, read exactly), or a floating number.
 Variant ParseLiteral(const std::string& text) {
@@ -843,16 +883,12 @@ bool TfsILParser::ResolveLinks(TfsDesignator& d, TfsXMLItem* element, Integer fr
         return false;
       } else {
         d.Finalise();
-        bool calls = false;
-        for (Integer k = 0; k < d.ItemCount(); ++k) {
-          TfsCustomVariable* r = d.Links(k)->Resolved;
-          if (dynamic_cast<TfsProcVariable*>(r) || dynamic_cast<TfsMethodHelper*>(r) ||
-              dynamic_cast<TfsOLEHelper*>(r))
-            calls = true;
-        }
+        // Mended: a routine called by an index or argument expression
+        // counts too (a[F][1] with a's elements Variants): it was run while
+        // compiling, its output and changes coming before the program's.
         // A value that cannot be read yet (a property of an object that is
         // still nil) is resolved at the first run as well.
-        if (!calls) {
+        if (!DesignatorMayCall(d)) {
           try {
             value = d.GetValue();
           } catch (const Exception&) {

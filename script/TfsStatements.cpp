@@ -99,6 +99,10 @@ void TfsAssignmentStmt::Execute() {
       TargetItem->StoreTyped(std::move(v));
     return;
   }
+  if (TargetItem == TargetDesignator.get()) {
+    UpdateElement();
+    return;
+  }
   Variant v = TargetItem->GetValue();
   const Variant e = SourceItem->GetValue();
   // A variable or parameter that still holds v adds e to its own value: its
@@ -113,6 +117,17 @@ void TfsAssignmentStmt::Execute() {
     return;
   }
   TargetItem->SetValue(Combine(v, e));
+}
+
+// Mended: a target whose links are walked (an element, a property) is read
+// and assigned with the index and argument values its reading took. Each
+// walk ran the index expressions anew, so a[f()] += e called f twice and
+// wrote the element after the one it read.
+void TfsAssignmentStmt::UpdateElement() {
+  TfsBoundArguments bound;
+  const Variant v = TargetDesignator->ReadBound(bound);
+  const Variant e = SourceItem->GetValue();
+  TargetDesignator->WriteBound(bound, Combine(v, e));
 }
 
 Variant TfsAssignPlusStmt::Combine(const Variant& v, const Variant& e) const {
@@ -135,8 +150,16 @@ void TfsCallStmt::Execute() {
     CallDesignator->GetValue();
     return;
   }
-  const Variant v = CallDesignator->GetValue();
-  CallDesignator->SetValue(StepSign == "-" ? VarSub(v, 1) : VarAdd(v, 1));
+  auto step = [this](const Variant& v) { return StepSign == "-" ? VarSub(v, 1) : VarAdd(v, 1); };
+  if (CallDesignator->Kind == dkVariable) {
+    CallDesignator->SetValue(step(CallDesignator->GetValue()));
+    return;
+  }
+  // Mended: a[f()]++ reads and writes the element f gave once, as a
+  // compound assignment does.
+  TfsBoundArguments bound;
+  const Variant v = CallDesignator->ReadBound(bound);
+  CallDesignator->WriteBound(bound, step(v));
 }
 
 // ---------------------------------------------------------------------------

@@ -37,6 +37,10 @@ class TfsAssignmentStmt : public TfsStatement {
   bool FCompound = false;
   // "+": a variable's own value may grow in place (s := s + x), see Execute.
   bool FAddsInPlace = false;
+
+ private:
+  // The compound form on a target whose links are walked.
+  void UpdateElement();
 };
 
 #define VXN_FS_COMPOUND_ASSIGNMENT(Name)                              \

@@ -1120,13 +1120,17 @@ Variant TfsStringHelper::GetValue() {
   return Variant(std::string(1, s[CheckedStringIndex(s, Params(0)->GetValue())]));
 }
 
+bool TfsStringHelper::PutChar(std::string& s, const Variant& index, const Variant& value) {
+  const size_t at = CheckedStringIndex(s, index);
+  const std::string c = VarToStr(value);
+  if (c.empty()) return false;
+  s[at] = c[0];
+  return true;
+}
+
 void TfsStringHelper::SetValue(const Variant& value) {
   std::string s = Text();
-  const size_t at = CheckedStringIndex(s, Params(0)->GetValue());
-  const std::string c = VarToStr(value);
-  if (c.empty()) return;
-  s[at] = c[0];
-  if (ParentItem) ParentItem->SetValue(Variant(s));
+  if (PutChar(s, Params(0)->GetValue(), value) && ParentItem) ParentItem->SetValue(Variant(s));
 }
 
 // ---------------------------------------------------------------------------

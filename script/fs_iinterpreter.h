@@ -629,6 +629,10 @@ class TfsStringHelper : public TfsCustomHelper {
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
 
+  // Puts the first character of value at index (1-based) of s; false, and s
+  // unchanged, when value is empty. An index outside s raises.
+  static bool PutChar(std::string& s, const Variant& index, const Variant& value);
+
  private:
   std::string Text() const;
 };

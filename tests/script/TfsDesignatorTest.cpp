@@ -311,6 +311,80 @@ P(v[F()]); Log(v[1]); Log(v[2]);
   });
 }
 
+// A character written into an element goes to the element the source names,
+// whatever its index expression runs: G reads other elements of the same
+// arrays and lists and of others through the same helpers; H changes the
+// element being written, which the write then starts from. (C++Script reads
+// a[0][i] as a[0, i]: it has no way to name a character of an element.)
+TEST(ArrayDesignatorTest, CharacterWritesReachTheElementTheyName) {
+  const std::string expected = "Xbc pHr ghi Yno mp nq xyz V0 v1 v2 w0 w1 S0 Z1 s2 u0 u1";
+  scriptrun::ExpectEveryLanguageLogs(expected + " D0 d1 d2", {
+      {"PascalScript", R"(
+var a: array[0..2] of String; m: array[0..1, 0..1] of String; d: array of String;
+  v, w: Variant; sl, sl2: TStringList; t: String;
+function G: Integer;
+begin t := a[2] + m[1, 1] + d[2] + v[2] + w[1] + sl[2] + sl2[1]; Result := 1 end;
+function H: Integer; begin a[1] := 'pqr'; Result := 2 end;
+begin
+  a[0] := 'abc'; a[1] := 'def'; a[2] := 'ghi';
+  m[0, 0] := 'mno'; m[0, 1] := 'mp'; m[1, 0] := 'nq'; m[1, 1] := 'xyz';
+  v := VarArrayCreate([0, 2], 12); v[0] := 'v0'; v[1] := 'v1'; v[2] := 'v2';
+  w := VarArrayCreate([0, 1], 12); w[0] := 'w0'; w[1] := 'w1';
+  sl := TStringList.Create; sl.Add('s0'); sl.Add('s1'); sl.Add('s2');
+  sl2 := TStringList.Create; sl2.Add('u0'); sl2.Add('u1');
+  SetLength(d, 3); d[0] := 'd0'; d[1] := 'd1'; d[2] := 'd2';
+  a[0][G] := 'X'; m[0, 0][G] := 'Y'; v[0][G] := 'V'; sl[0][G] := 'S'; sl.Strings[1][G] := 'Z';
+  a[1][H] := 'H'; d[0][G] := 'D';
+  Log(a[0]); Log(a[1]); Log(a[2]); Log(m[0, 0]); Log(m[0, 1]); Log(m[1, 0]); Log(m[1, 1]);
+  Log(v[0]); Log(v[1]); Log(v[2]); Log(w[0]); Log(w[1]);
+  Log(sl[0]); Log(sl[1]); Log(sl[2]); Log(sl2[0]); Log(sl2[1]);
+  Log(d[0]); Log(d[1]); Log(d[2]);
+  sl.Free; sl2.Free;
+end.)"}});
+  scriptrun::ExpectEveryLanguageLogs(expected, {
+      {"BasicScript", R"(
+dim a[3], m[2, 2], t, v, w, sl, sl2
+function G
+  t = a[2] + m[1, 1] + v[2] + w[1] + sl[2] + sl2[1]
+  return 1
+end function
+function H
+  a[1] = "pqr"
+  return 2
+end function
+a[0] = "abc" : a[1] = "def" : a[2] = "ghi"
+m[0, 0] = "mno" : m[0, 1] = "mp" : m[1, 0] = "nq" : m[1, 1] = "xyz"
+v = VarArrayCreate([0, 2], 12) : v[0] = "v0" : v[1] = "v1" : v[2] = "v2"
+w = VarArrayCreate([0, 1], 12) : w[0] = "w0" : w[1] = "w1"
+sl = new TStringList : sl.Add("s0") : sl.Add("s1") : sl.Add("s2")
+sl2 = new TStringList : sl2.Add("u0") : sl2.Add("u1")
+a[0][G] = "X" : m[0, 0][G] = "Y" : v[0][G] = "V" : sl[0][G] = "S" : sl.Strings[1][G] = "Z"
+a[1][H] = "H"
+Log(a[0]) : Log(a[1]) : Log(a[2]) : Log(m[0, 0]) : Log(m[0, 1]) : Log(m[1, 0]) : Log(m[1, 1])
+Log(v[0]) : Log(v[1]) : Log(v[2]) : Log(w[0]) : Log(w[1])
+Log(sl[0]) : Log(sl[1]) : Log(sl[2]) : Log(sl2[0]) : Log(sl2[1])
+delete sl : delete sl2
+)"},
+      {"JScript", R"(
+var a[3], m[2, 2], t, v, w, sl, sl2;
+function G() { t = a[2] + m[1, 1] + v[2] + w[1] + sl[2] + sl2[1]; return 1; }
+function H() { a[1] = "pqr"; return 2; }
+a[0] = "abc"; a[1] = "def"; a[2] = "ghi";
+m[0, 0] = "mno"; m[0, 1] = "mp"; m[1, 0] = "nq"; m[1, 1] = "xyz";
+v = VarArrayCreate([0, 2], 12); v[0] = "v0"; v[1] = "v1"; v[2] = "v2";
+w = VarArrayCreate([0, 1], 12); w[0] = "w0"; w[1] = "w1";
+sl = new TStringList; sl.Add("s0"); sl.Add("s1"); sl.Add("s2");
+sl2 = new TStringList; sl2.Add("u0"); sl2.Add("u1");
+a[0][G()] = "X"; m[0, 0][G()] = "Y"; v[0][G()] = "V"; sl[0][G()] = "S"; sl.Strings[1][G()] = "Z";
+a[1][H()] = "H";
+Log(a[0]); Log(a[1]); Log(a[2]); Log(m[0, 0]); Log(m[0, 1]); Log(m[1, 0]); Log(m[1, 1]);
+Log(v[0]); Log(v[1]); Log(v[2]); Log(w[0]); Log(w[1]);
+Log(sl[0]); Log(sl[1]); Log(sl[2]); Log(sl2[0]); Log(sl2[1]);
+delete sl; delete sl2;
+)"},
+  });
+}
+
 // A member call or an index of a Variant that is Null when compiled waits
 // for a value: while it is Null (or no object), the designator is an error
 // and stays waiting; once it has a value, it works. A member of a
@@ -409,6 +483,47 @@ delete sl;
   EXPECT_EQ(r.Run("JScript",
                   "var sl; sl = new TStringList; Log(sl.Count); sl.Add(y); Log(sl.Count); delete sl;"),
             "0 1");
+}
+
+// An index that calls a routine, on the way to a member of a Variant
+// element, runs when the program does: not while it is compiled.
+TEST(LateBoundDesignatorTest, IndexRoutinesRunOnlyWithTheProgram) {
+  scriptrun::ExpectEveryLanguageLogs("0 F 1 1", {
+      {"PascalScript", R"(
+var a: array[0..1] of Variant; n: Integer;
+function F: Integer; begin n := n + 1; Log('F'); Result := 0 end;
+begin
+  n := 0; a[0] := TStringList.Create; a[0].Add('x');
+  Log(n); Log(a[F].Count); Log(n);
+  a[0].Free;
+end.)"},
+      {"C++Script", R"(
+Variant a[2]; int n;
+int F() { n = n + 1; Log("F"); return 0; }
+{
+  n = 0; a[0] = new TStringList; a[0].Add("x");
+  Log(n); Log(a[F()].Count); Log(n);
+  a[0].Free();
+})"},
+      {"BasicScript", R"(
+dim a[2], n
+function F
+  n = n + 1
+  Log("F")
+  return 0
+end function
+n = 0 : a[0] = new TStringList : a[0].Add("x")
+Log(n) : Log(a[F].Count) : Log(n)
+a[0].Free
+)"},
+      {"JScript", R"(
+var a[2], n;
+function F() { n = n + 1; Log("F"); return 0; }
+n = 0; a[0] = new TStringList; a[0].Add("x");
+Log(n); Log(a[F()].Count); Log(n);
+a[0].Free();
+)"},
+  });
 }
 
 int gResolves = 0;

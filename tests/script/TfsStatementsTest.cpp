@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
@@ -92,6 +93,51 @@ TEST_F(StatementsTest, AssignmentsCallsAndSteps) {
   EXPECT_EQ(i->GetValue(), 1);
   EXPECT_EQ(x->GetValue().AsDouble(), 7);
   EXPECT_EQ(log, "1 ");
+}
+
+// A compound assignment or a step reads and writes the element its indexes
+// name, running each index expression once: next() counts its calls.
+TEST(CompoundAssignmentTest, ElementIsReadAndWrittenOnce) {
+  // The same statements in C++Script and JScript.
+  const std::string clike = R"(
+  a[0] = 10; a[1] = 20; a[2] = 30; n = 0;
+  a[next()]++; a[next()] += 5; a[next()] -= 3;
+  n = 0; a[next()] *= 2; a[next()] /= 5; a[next()]--;
+  Log(a[0]); Log(a[1]); Log(a[2]); Log(n);
+  m[0, 0] = 1; m[0, 1] = 2; m[1, 0] = 3; m[1, 1] = 4; n = 0;
+  m[next(), next()] += 10; Log(m[0, 1]); Log(m[1, 0]); Log(n);
+  v = VarArrayCreate([0, 2], 12); v[0] = 1; v[1] = 2; v[2] = 3; n = 0;
+  v[next()] += 10; v[next()]++; Log(v[0]); Log(v[1]); Log(v[2]); Log(n);
+  sl = new TStringList; sl.Add("a"); sl.Add("b"); sl.Add("c"); n = 0;
+  sl.Strings[next()] += "x"; sl[next()] += "y"; Log(sl[0]); Log(sl[1]); Log(sl[2]); Log(n);
+  delete sl;
+)";
+  const std::string cpp = "int a[3], m[2, 2], n; Variant v; TStringList sl;\n"
+                          "int next() { n = n + 1; return n - 1; }\n{" + clike + "}";
+  const std::string jscript = "var a[3], m[2, 2], n, v, sl;\n"
+                              "function next() { n = n + 1; return n - 1; }\n" + clike;
+  scriptrun::ExpectEveryLanguageLogs("22 5 26 3 12 3 2 11 3 3 2 ax by c 2", {
+      {"C++Script", cpp.c_str()},
+      {"JScript", jscript.c_str()},
+      {"BasicScript", R"(
+dim a[3], m[2, 2], n, v, sl
+function NextI
+  n = n + 1
+  return n - 1
+end function
+a[0] = 10 : a[1] = 20 : a[2] = 30 : n = 0
+a[NextI]++ : a[NextI] += 5 : a[NextI] -= 3
+n = 0 : a[NextI] *= 2 : a[NextI] /= 5 : a[NextI]--
+Log(a[0]) : Log(a[1]) : Log(a[2]) : Log(n)
+m[0, 0] = 1 : m[0, 1] = 2 : m[1, 0] = 3 : m[1, 1] = 4 : n = 0
+m[NextI, NextI] += 10 : Log(m[0, 1]) : Log(m[1, 0]) : Log(n)
+v = VarArrayCreate([0, 2], 12) : v[0] = 1 : v[1] = 2 : v[2] = 3 : n = 0
+v[NextI] += 10 : v[NextI]++ : Log(v[0]) : Log(v[1]) : Log(v[2]) : Log(n)
+sl = new TStringList : sl.Add("a") : sl.Add("b") : sl.Add("c") : n = 0
+sl.Strings[NextI] += "x" : sl[NextI] += "y" : Log(sl[0]) : Log(sl[1]) : Log(sl[2]) : Log(n)
+delete sl
+)"},
+  });
 }
 
 TEST_F(StatementsTest, BranchesAndCases) {

@@ -3,9 +3,12 @@
 // var parameters and exits, try-except and try-finally with control flow
 // inside, nested and recursive routines, 2-D and 3-D arrays whose index
 // expressions call routines that read the same array, members of a string
-// list held by a Variant and bound when they first run), writes it in all
-// four languages, runs it and compares what it logs with what a model of
-// the program logs.
+// list held by a Variant and bound when they first run, characters written
+// into elements of String arrays, Variant arrays and the list whose
+// character index calls routines that read and write other elements,
+// compound assignments and steps on elements and list items with such
+// indexes), writes it in all four languages, runs it and compares what it
+// logs with what a model of the program logs.
 // VXN_RANDOM_SEEDS makes a longer run; a failure prints the seed, the
 // language and the program.
 #include <gtest/gtest.h>
@@ -31,7 +34,9 @@ using random_run::TSeedRange;
 
 enum class NK {
   Int, Str, Var, Elem, Char, Bin, Neg, Call, Len, ToStr, Cat, Cmp, And, Or, Not,
-  Count, Item  // of the string list
+  Count, Item,  // of the string list
+  SElem,        // an element of a String array or a Variant array
+  ElemChar      // a character of such an element or of a list item
 };
 
 struct Node;
@@ -40,9 +45,11 @@ using NodeP = std::shared_ptr<const Node>;
 // An expression: an integer, a string or a condition.
 struct Node {
   NK Kind;
-  int64_t Value = 0;  // Int: the value; Call: 1 for "()" after no arguments; Count: 1 through GetL
+  // Int: the value; Call: 1 for "()" after no arguments; Count: 1 through
+  // GetL; ElemChar: 1 for a list item named through Strings
+  int64_t Value = 0;
   std::string Text;   // Str: the text; Var, Elem, Char, Call: the name; Bin, Cmp: the operator
-  std::vector<NodeP> Kids;  // operands, indexes or arguments
+  std::vector<NodeP> Kids;  // operands, indexes or arguments; ElemChar: the character's index last
 };
 
 NodeP MakeNode(NK kind, std::string text = {}, std::vector<NodeP> kids = {}, int64_t value = 0) {
@@ -75,8 +82,13 @@ enum class SK {
   Exit,
   Return,
   Call,
-  Add,     // to the string list
-  SetItem  // of the string list
+  Add,          // to the string list
+  SetItem,      // of the string list
+  MakeVarArray, // a Variant array of three Strings
+  AssignSElem,  // an element of a String array or a Variant array
+  SetElemChar,  // a character of such an element or of a list item
+  UpdateElem,   // a[i] += e, a[i]++ on an Integer array
+  UpdateItem    // L[i] += t on the string list
 };
 
 struct Stmt {
@@ -85,13 +97,14 @@ struct Stmt {
   SK Kind;
   std::string Name;          // target, loop variable, counter, raised message
   NodeP E;                   // value, condition, selector, logged value, call
-  std::vector<NodeP> Index;  // AssignElem, SetChar, SetItem: the indexes
+  std::vector<NodeP> Index;  // AssignElem, SetChar, SetItem...: the indexes (SetElemChar: the character's last)
   std::vector<Stmt> Body;    // then part, loop body, try part, else part of a case
   std::vector<Stmt> Other;   // else part, handler
   std::string Op;            // Update: "+", "-", "*", "++" or "--"
   int From = 0, To = 0;      // For: the bounds; While, Repeat: the rounds
   bool Down = false;         // For: counting down; Repeat: the while form where there is one
   bool Short = false;        // If, For: a one-statement body written without a block
+  bool Strings = false;      // SetElemChar, UpdateItem on the list: named L.Strings[i]
   std::vector<std::pair<std::vector<int>, std::vector<Stmt>>> Cases;
 };
 
@@ -125,6 +138,11 @@ struct Program {
   // main program; GetL returns it. Its members are bound when they first run.
   std::string List;
   std::vector<ArrayDecl> Arrays;
+  std::vector<ArrayDecl> StrArrays;  // of Strings of three characters
+  std::vector<ArrayDecl> VarArrays;  // Variants holding arrays of three such Strings
+  // Characters of elements are read and written: C++Script, which reads
+  // a[i][j] as a[i, j], cannot write the program.
+  bool ElementChars = false;
   std::vector<Routine> Routines;  // Routines[0] is Wrap
   std::vector<Stmt> Main;
 };
@@ -156,6 +174,8 @@ class Model {
       for (int d : a.Dims) size *= static_cast<size_t>(d);
       Arrays[a.Name] = std::vector<int64_t>(size, 0);
     }
+    for (const auto* list : {&P.StrArrays, &P.VarArrays})
+      for (const ArrayDecl& a : *list) Texts[a.Name] = std::vector<std::string>(Size(a));
   }
 
   // What the program logs, as the test's runner reports it.
@@ -186,10 +206,16 @@ class Model {
     }
     return Globals[name];
   }
+  static size_t Size(const ArrayDecl& a) {
+    size_t size = 1;
+    for (int d : a.Dims) size *= static_cast<size_t>(d);
+    return size;
+  }
   size_t Offset(const std::string& array, const std::vector<int64_t>& index) {
     const ArrayDecl* decl = nullptr;
-    for (const ArrayDecl& a : P.Arrays)
-      if (a.Name == array) decl = &a;
+    for (const auto* list : {&P.Arrays, &P.StrArrays, &P.VarArrays})
+      for (const ArrayDecl& a : *list)
+        if (a.Name == array) decl = &a;
     size_t at = 0;
     for (size_t k = 0; k < index.size(); ++k) {
       if (index[k] < 0 || index[k] >= decl->Dims[k]) throw Rejected();
@@ -210,10 +236,23 @@ class Model {
     if (index < 0 || static_cast<size_t>(index) >= List.size()) throw Rejected();
     return static_cast<size_t>(index);
   }
-  std::vector<int64_t> Indexes(const std::vector<NodeP>& index) {
+  std::vector<int64_t> Indexes(const std::vector<NodeP>& index, size_t drop = 0) {
     std::vector<int64_t> values;
-    for (const NodeP& e : index) values.push_back(Eval(*e).I);
+    for (size_t k = 0; k + drop < index.size(); ++k) values.push_back(Eval(*index[k]).I);
     return values;
+  }
+  // The place of the element of a String array, a Variant array or the
+  // list that index names, the last drop indexes left out.
+  size_t CellAt(const std::string& name, const std::vector<NodeP>& index, size_t drop) {
+    if (name == P.List) return ListIndex(Eval(*index[0]).I);
+    return Offset(name, Indexes(index, drop));
+  }
+  std::string& Cell(const std::string& name, size_t at) {
+    return name == P.List ? List[at] : Texts[name][at];
+  }
+  static size_t CharAt(const std::string& s, int64_t index) {
+    if (index < 1 || static_cast<size_t>(index) > s.size()) throw Rejected();
+    return static_cast<size_t>(index - 1);
   }
   void Print(const std::string& text) {
     if (!Output.empty()) Output += " ";
@@ -249,6 +288,12 @@ class Model {
         if (n.Value) Step();  // GetL runs
         return Value{false, static_cast<int64_t>(List.size()), {}};
       case NK::Item: return Value{true, 0, List[ListIndex(Eval(*n.Kids[0]).I)]};
+      case NK::SElem: return Value{true, 0, Cell(n.Text, CellAt(n.Text, n.Kids, 0))};
+      case NK::ElemChar: {
+        // The element is read before the character's index runs.
+        const std::string element = Cell(n.Text, CellAt(n.Text, n.Kids, 1));
+        return Value{true, 0, element.substr(CharAt(element, Eval(*n.Kids.back()).I), 1)};
+      }
       case NK::ToStr: return Value{true, 0, std::to_string(Eval(*n.Kids[0]).I)};
       case NK::Cat: {
         std::string s = Eval(*n.Kids[0]).S;
@@ -392,6 +437,42 @@ class Model {
         List[ListIndex(Eval(*s.Index[0]).I)] = std::move(v);
         return kNormal;
       }
+      case SK::MakeVarArray: Texts[s.Name].assign(3, std::string()); return kNormal;
+      case SK::AssignSElem: {
+        std::string v = Eval(*s.E).S;
+        Cell(s.Name, CellAt(s.Name, s.Index, 0)) = std::move(v);
+        return kNormal;
+      }
+      case SK::SetElemChar: {
+        // The value, the element's indexes, the character's index; the
+        // character goes into the element as it stands then.
+        const std::string v = Eval(*s.E).S;
+        const size_t at = CellAt(s.Name, s.Index, 1);
+        const int64_t index = Eval(*s.Index.back()).I;
+        std::string& element = Cell(s.Name, at);
+        const size_t c = CharAt(element, index);
+        if (!v.empty()) element[c] = v[0];
+        return kNormal;
+      }
+      case SK::UpdateElem: {
+        // The element is read once, before the value.
+        const size_t at = Offset(s.Name, Indexes(s.Index));
+        int64_t v = Arrays[s.Name][at];
+        if (s.Op == "++" || s.Op == "--")
+          v += s.Op == "++" ? 1 : -1;
+        else
+          v = s.Op == "+" ? v + Eval(*s.E).I : v - Eval(*s.E).I;
+        Arrays[s.Name][at] = Checked(v);
+        return kNormal;
+      }
+      case SK::UpdateItem: {
+        const size_t at = ListIndex(Eval(*s.Index[0]).I);
+        std::string v = List[at];
+        v += Eval(*s.E).S;
+        if (v.size() > 2000) throw Rejected();
+        List[at] = std::move(v);
+        return kNormal;
+      }
       case SK::AssignElem: {
         const int64_t v = Eval(*s.E).I;
         const std::vector<int64_t> index = Indexes(s.Index);
@@ -477,6 +558,7 @@ class Model {
   const Program& P;
   std::map<std::string, const Routine*> Routines;
   std::map<std::string, std::vector<int64_t>> Arrays;
+  std::map<std::string, std::vector<std::string>> Texts;  // String arrays and Variant arrays
   std::vector<std::string> List;
   Frame Globals;
   std::vector<Frame> Frames;
@@ -509,6 +591,13 @@ class Generator {
       for (int d = 0; d < dims; ++d) a.Dims.push_back(2 + Pick(3));
       P.Arrays.push_back(a);
     }
+    P.ElementChars = Chance(50);
+    ArrayDecl texts{"sa0", {}};
+    const int textDims = 1 + Pick(2);
+    for (int d = 0; d < textDims; ++d) texts.Dims.push_back(2 + Pick(2));
+    P.StrArrays.push_back(texts);
+    const int varArrays = 1 + Pick(2);
+    for (int i = 0; i < varArrays; ++i) P.VarArrays.push_back({"va" + std::to_string(i), {3}});
     const int routines = 1 + Pick(4);
     for (int i = 0; i < routines; ++i) TopLevel.push_back(MakeRoutine(-1, 0));
     Scope main;
@@ -521,9 +610,27 @@ class Generator {
     P.Main.push_back(Assign(P.Chars, MakeNode(NK::Str, "hello")));
     for (const std::string& s : P.Strs) P.Main.push_back(Assign(s, MakeNode(NK::Str, Word())));
     for (const ArrayDecl& a : P.Arrays) P.Main.push_back(FillArray(main, a));
+    // Each String element holds three characters; 1xx, 2xx, 3xx tell the
+    // arrays apart.
+    P.Main.push_back(FillArray(main, P.StrArrays[0], 100));
+    for (size_t k = 0; k < P.VarArrays.size(); ++k) {
+      P.Main.push_back(Stmt{SK::MakeVarArray, P.VarArrays[k].Name});
+      P.Main.push_back(FillArray(main, P.VarArrays[k], 200 + 100 * static_cast<int>(k)));
+    }
     const int count = 3 + Pick(6);
     for (int i = 0; i < count; ++i) P.Main.push_back(GenStmt(main));
     P.Main.push_back(LogStmt(main));
+    // Every String element (of one or two dimensions) and the first two list
+    // items at the end, so that a character written into the wrong one shows.
+    for (const auto* list : {&P.StrArrays, &P.VarArrays})
+      for (const ArrayDecl& a : *list)
+        for (int k = 0; k < a.Dims[0]; ++k)
+          for (int j = 0; j < (a.Dims.size() > 1 ? a.Dims[1] : 1); ++j) {
+            std::vector<NodeP> index{IntNode(k)};
+            if (a.Dims.size() > 1) index.push_back(IntNode(j));
+            P.Main.push_back(Stmt{SK::Log, {}, MakeNode(NK::SElem, a.Name, index)});
+          }
+    for (int k = 0; k < 2; ++k) P.Main.push_back(Stmt{SK::Log, {}, MakeNode(NK::Item, P.List, {IntNode(k)})});
     return std::move(P);
   }
 
@@ -579,8 +686,9 @@ class Generator {
     return name;
   }
 
-  // a[i, j, k] := i * 100 + j * 10 + k, with nested for loops.
-  Stmt FillArray(Scope& s, const ArrayDecl& a) {
+  // a[i, j, k] := i * 100 + j * 10 + k, with nested for loops; a String
+  // element gets IntToStr(textBase + that).
+  Stmt FillArray(Scope& s, const ArrayDecl& a, int textBase = -1) {
     std::vector<std::string> vars;
     for (size_t d = 0; d < a.Dims.size(); ++d) vars.push_back(LoopVariable(s, "f"));
     Stmt set{SK::AssignElem};
@@ -591,6 +699,10 @@ class Generator {
       value = MakeNode(NK::Bin, "+", {MakeNode(NK::Bin, "*", {value, IntNode(10)}), VarNode(v)});
     }
     set.E = value;
+    if (textBase >= 0) {
+      set.Kind = SK::AssignSElem;
+      set.E = MakeNode(NK::ToStr, {}, {MakeNode(NK::Bin, "+", {IntNode(textBase), value})});
+    }
     Stmt inner = set;
     for (size_t d = a.Dims.size(); d-- > 0;) {
       Stmt loop{SK::For};
@@ -651,6 +763,10 @@ class Generator {
     for (const std::string& l : self.Ints) body.push_back(Assign(l, IntNode(Pick(10))));
     for (const std::string& l : self.Strs) body.push_back(Assign(l, MakeNode(NK::Str, Word())));
     if (self.IsFunction) body.push_back(Assign("Result", IntNode(0)));
+    // Often a function reads an element or list item first: called by an
+    // index, it uses the helper of the element that index is for.
+    if (self.IsFunction && Chance(50))
+      body.push_back(Assign("Result", MakeNode(NK::Len, {}, {Chance(70) ? TextElement(s, 1) : ItemNode(s, 1)})));
     const int count = 2 + Pick(4);
     for (int i = 0; i < count; ++i) body.push_back(GenStmt(s));
     if (Chance(50)) body.push_back(LogStmt(s));
@@ -685,9 +801,7 @@ class Generator {
       case 6: return MakeNode(NK::Neg, {}, {GenInt(s, depth - 1)});
       case 7:
       case 8: {
-        std::vector<int> functions;
-        for (int r : s.Callable)
-          if (P.Routines[static_cast<size_t>(r)].IsFunction) functions.push_back(r);
+        const std::vector<int> functions = Functions(s);
         if (functions.empty()) return IntNode(Pick(9));
         return CallNode(s, Any(functions), depth - 1);
       }
@@ -696,8 +810,17 @@ class Generator {
     }
   }
 
+  std::vector<int> Functions(const Scope& s) const {
+    std::vector<int> functions;
+    for (int r : s.Callable)
+      if (P.Routines[static_cast<size_t>(r)].IsFunction) functions.push_back(r);
+    return functions;
+  }
+
   NodeP GenStr(Scope& s, int depth) {
-    switch (Pick(depth > 0 ? 7 : 2)) {
+    switch (Pick(depth > 0 ? 9 : 2)) {
+      case 7: return TextElement(s, depth - 1);
+      case 8: return P.ElementChars ? ElementChar(s, depth - 1) : TextElement(s, depth - 1);
       case 0: return MakeNode(NK::Str, Word());
       case 5: return CharNode(s, depth - 1);
       case 6: return ItemNode(s, depth - 1);
@@ -756,6 +879,47 @@ class Generator {
     return MakeNode(NK::Elem, a.Name, index);
   }
 
+  // Wrap(e, n), e mostly a call of a function (which may read and write
+  // elements through the helpers the index's own element uses).
+  NodeP WrapCall(Scope& s, int depth, NodeP n) {
+    const std::vector<int> functions = Functions(s);
+    NodeP e = !functions.empty() && Chance(60) ? CallNode(s, Any(functions), depth) : GenInt(s, depth);
+    return MakeNode(NK::Call, "Wrap", {e, std::move(n)});
+  }
+  // The indexes of an element of a: constants or WrapCall.
+  std::vector<NodeP> Indexes(Scope& s, int depth, const ArrayDecl& a) {
+    std::vector<NodeP> index;
+    for (int dim : a.Dims)
+      index.push_back(depth < 0 || Chance(35) ? IntNode(Pick(dim)) : WrapCall(s, depth, IntNode(dim)));
+    return index;
+  }
+  NodeP ListIndex(Scope& s, int depth) {
+    return depth < 0 || Chance(30) ? IntNode(Pick(2))
+                                   : WrapCall(s, depth, MakeNode(NK::Count, P.List, {}, Chance(30)));
+  }
+  const ArrayDecl& AnyText() {
+    const size_t k = static_cast<size_t>(Pick(1 + static_cast<int>(P.VarArrays.size())));
+    return k == 0 ? P.StrArrays[0] : P.VarArrays[k - 1];
+  }
+  // An element of the String array or of a Variant array.
+  NodeP TextElement(Scope& s, int depth) {
+    const ArrayDecl& a = AnyText();
+    return MakeNode(NK::SElem, a.Name, Indexes(s, depth, a));
+  }
+  // A character of such an element or of a list item (sometimes named
+  // through Strings), at a constant or at WrapCall plus 1: an element has
+  // three characters, a list item is taken at its first.
+  NodeP ElementChar(Scope& s, int depth) {
+    const bool list = Chance(30);
+    const ArrayDecl& a = AnyText();
+    std::vector<NodeP> index = list ? std::vector<NodeP>{ListIndex(s, depth)} : Indexes(s, depth, a);
+    const int length = list ? 1 : 3;
+    index.push_back(depth < 0 || Chance(25)
+                        ? IntNode(1 + Pick(length))
+                        : MakeNode(NK::Bin, "+", {WrapCall(s, depth, IntNode(length)), IntNode(1)}));
+    return MakeNode(NK::ElemChar, list ? P.List : a.Name, index, list && Chance(50));
+  }
+
   // A call of routine r; a recursive routine is started with a depth of 0
   // to 2; a var argument is a variable or an element at constant indexes.
   NodeP CallNode(Scope& s, int r, int depth, NodeP firstArgument = nullptr) {
@@ -803,7 +967,9 @@ class Generator {
   Stmt GenStmt(Scope& s) {
     const Routine* routine = s.Routine >= 0 ? &P.Routines[static_cast<size_t>(s.Routine)] : nullptr;
     for (;;) {
-      const int choice = Pick(s.Depth > 0 ? 24 : 14);
+      // 24 to 27 are simple statements too.
+      int choice = Pick(s.Depth > 0 ? 28 : 18);
+      if (s.Depth <= 0 && choice >= 14) choice += 10;
       switch (choice) {
         case 0:
         case 1: {
@@ -955,6 +1121,42 @@ class Generator {
           st.Other = GenList(s, 1 + Pick(2));
           return st;
         }
+        case 24: {
+          // sa0[i] := 'abc' or another element
+          const ArrayDecl& a = AnyText();
+          Stmt st{SK::AssignSElem, a.Name};
+          st.Index = Indexes(s, 2, a);
+          static const char* const words[] = {"abc", "pqr", "x1y", "Q9Q"};
+          st.E = Chance(50) ? MakeNode(NK::Str, words[Pick(4)]) : TextElement(s, 1);
+          return st;
+        }
+        case 25: {
+          // sa0[i][F + 1] := t, va0[i][...], L[i][...], L.Strings[i][...]
+          if (!P.ElementChars) continue;
+          const NodeP target = ElementChar(s, 2);
+          Stmt st{SK::SetElemChar, target->Text, GenStr(s, 1)};
+          st.Index = target->Kids;
+          st.Strings = target->Value != 0;
+          return st;
+        }
+        case 26: {
+          // a[i, j] += e, a[i, j]--
+          const ArrayDecl& a = Any(P.Arrays);
+          Stmt st{SK::UpdateElem, a.Name};
+          st.Index = Indexes(s, 2, a);
+          static const char* const ops[] = {"+", "-", "++", "--"};
+          st.Op = ops[Pick(4)];
+          if (st.Op.size() == 1) st.E = GenInt(s, 2);
+          return st;
+        }
+        case 27: {
+          // L[i] += t, L.Strings[i] += t
+          Stmt st{SK::UpdateItem, P.List, GenStr(s, 1)};
+          st.Op = "+";
+          st.Index = {ListIndex(s, 2)};
+          st.Strings = Chance(50);
+          return st;
+        }
       }
     }
   }
@@ -980,6 +1182,10 @@ class Generator {
       case SK::SetChar:
       case SK::Add:
       case SK::SetItem:
+      case SK::AssignSElem:
+      case SK::SetElemChar:
+      case SK::UpdateElem:
+      case SK::UpdateItem:
       case SK::Log:
       case SK::Call:
       case SK::Break:
@@ -1116,6 +1322,8 @@ class Writer {
       case NK::Len: return "Length(" + Expr(*n.Kids[0]) + ")";
       case NK::Count: return n.Value ? (CLike() ? "GetL()" : "GetL") + std::string(".Count") : n.Text + ".Count";
       case NK::Item: return n.Text + "[" + Expr(*n.Kids[0]) + "]";
+      case NK::SElem: return n.Text + "[" + Args(n.Kids) + "]";
+      case NK::ElemChar: return ElementCharText(n.Text, n.Value != 0, n.Kids);
       case NK::ToStr: return "IntToStr(" + Expr(*n.Kids[0]) + ")";
       case NK::Neg: return "(-" + Bracketed(*n.Kids[0]) + ")";
       case NK::Not:
@@ -1126,6 +1334,12 @@ class Writer {
                Operand(*n.Kids[1], p, true);
       }
     }
+  }
+
+  // name[i, j][c], or L.Strings[i][c] through Strings
+  std::string ElementCharText(const std::string& name, bool strings, const std::vector<NodeP>& index) {
+    const std::vector<NodeP> element(index.begin(), index.end() - 1);
+    return name + (strings ? ".Strings[" : "[") + Args(element) + "][" + Expr(*index.back()) + "]";
   }
 
   // ---- statements
@@ -1203,6 +1417,24 @@ class Writer {
       case SK::SetChar:
       case SK::SetItem: Line(i, Assignment(s.Name + "[" + Args(s.Index) + "]", Expr(*s.E))); break;
       case SK::Add: Line(i, Simple(s.Name + ".Add(" + Expr(*s.E) + ")")); break;
+      case SK::MakeVarArray: Line(i, Assignment(s.Name, "VarArrayCreate([0, 2], 12)")); break;
+      case SK::AssignSElem: Line(i, Assignment(s.Name + "[" + Args(s.Index) + "]", Expr(*s.E))); break;
+      case SK::SetElemChar: Line(i, Assignment(ElementCharText(s.Name, s.Strings, s.Index), Expr(*s.E))); break;
+      case SK::UpdateElem:
+      case SK::UpdateItem: {
+        const std::string target = s.Name + (s.Strings ? ".Strings[" : "[") + Args(s.Index) + "]";
+        // PascalScript has no compound assignment: Inc, Dec and AddTo take
+        // the element as a var argument, read and written once.
+        if (L == Lang::Pascal && s.Kind == SK::UpdateItem)
+          Line(i, "AddTo(" + target + ", " + Expr(*s.E) + ");");
+        else if (L == Lang::Pascal)
+          Line(i, std::string(s.Op[0] == '+' ? "Inc(" : "Dec(") + target + (s.E ? ", " + Expr(*s.E) : "") + ");");
+        else if (s.E)
+          Line(i, Simple(target + " " + s.Op + "= " + Expr(*s.E)));
+        else
+          Line(i, Simple(target + s.Op));
+        break;
+      }
       case SK::Log: Line(i, Simple("Log(" + Expr(*s.E) + ")")); break;
       case SK::Call: Line(i, Simple(Expr(*s.E))); break;
       case SK::Raise: Line(i, Simple("RaiseException(" + Quote(s.Name) + ")")); break;
@@ -1384,12 +1616,18 @@ class Writer {
     Line(0, "var");
     Line(1, Join(P.Ints) + ": Integer;");
     Line(1, Join(P.Strs) + ", " + P.Chars + ": String;");
-    Line(1, Join(P.Variants, ", ", P.List) + ": Variant;");
-    for (const ArrayDecl& a : P.Arrays) {
-      std::vector<std::string> dims;
-      for (int d : a.Dims) dims.push_back(std::to_string(d));
-      Line(1, a.Name + ": array[" + Join(dims) + "] of Integer;");
+    Line(1, Join(Variants(), ", ", P.List) + ": Variant;");
+    for (const auto* list : {&P.Arrays, &P.StrArrays}) {
+      for (const ArrayDecl& a : *list) {
+        std::vector<std::string> dims;
+        for (int d : a.Dims) dims.push_back(std::to_string(d));
+        Line(1, a.Name + ": array[" + Join(dims) + "] of " + (list == &P.Arrays ? "Integer;" : "String;"));
+      }
     }
+    Line(0, "procedure AddTo(var s: String; t: String);");
+    Line(0, "begin");
+    Line(1, "s := s + t;");
+    Line(0, "end;");
     for (const Routine& r : P.Routines)
       if (r.Parent < 0) PascalRoutine(0, r);
     Line(0, "function GetL: Variant;");
@@ -1410,9 +1648,14 @@ class Writer {
     List(1, r.Body);
     Line(0, "}");
   }
-  std::string ArrayDeclarations() {
+  std::vector<std::string> Variants() const {
+    std::vector<std::string> names = P.Variants;
+    for (const ArrayDecl& a : P.VarArrays) names.push_back(a.Name);
+    return names;
+  }
+  static std::string ArrayDeclarations(const std::vector<ArrayDecl>& arrays) {
     std::vector<std::string> items;
-    for (const ArrayDecl& a : P.Arrays) {
+    for (const ArrayDecl& a : arrays) {
       std::vector<std::string> dims;
       for (int d : a.Dims) dims.push_back(std::to_string(d));
       items.push_back(a.Name + "[" + Join(dims) + "]");
@@ -1422,8 +1665,9 @@ class Writer {
   void Cpp() {
     Line(0, "int " + Join(P.Ints) + ";");
     Line(0, "string " + Join(P.Strs) + ", " + P.Chars + ";");
-    Line(0, "Variant " + Join(P.Variants, ", ", P.List) + ";");
-    Line(0, "int " + ArrayDeclarations() + ";");
+    Line(0, "Variant " + Join(Variants(), ", ", P.List) + ";");
+    Line(0, "int " + ArrayDeclarations(P.Arrays) + ";");
+    Line(0, "string " + ArrayDeclarations(P.StrArrays) + ";");
     for (const Routine& r : P.Routines)
       if (r.Parent < 0) CppRoutine(r);
     Line(0, "Variant GetL() { return " + P.List + "; }");
@@ -1444,14 +1688,18 @@ class Writer {
   std::vector<std::string> Globals() const {
     std::vector<std::string> globals = P.Ints;
     globals.insert(globals.end(), P.Strs.begin(), P.Strs.end());
-    globals.insert(globals.end(), P.Variants.begin(), P.Variants.end());
+    const std::vector<std::string> variants = Variants();
+    globals.insert(globals.end(), variants.begin(), variants.end());
     globals.push_back(P.Chars);
     globals.push_back(P.List);
+    std::vector<ArrayDecl> arrays = P.Arrays;
+    arrays.insert(arrays.end(), P.StrArrays.begin(), P.StrArrays.end());
+    globals.push_back(ArrayDeclarations(arrays));
     return globals;
   }
   void JScript() {
     const std::vector<std::string> globals = Globals();
-    Line(0, "var " + Join(globals) + ", " + ArrayDeclarations() + ";");
+    Line(0, "var " + Join(globals) + ";");
     for (const Routine& r : P.Routines)
       if (r.Parent < 0) JScriptRoutine(0, r);
     Line(0, "function GetL() { return " + P.List + "; }");
@@ -1470,7 +1718,7 @@ class Writer {
   }
   void Basic() {
     const std::vector<std::string> globals = Globals();
-    Line(0, "dim " + Join(globals) + ", " + ArrayDeclarations());
+    Line(0, "dim " + Join(globals));
     for (const Routine& r : P.Routines)
       if (r.Parent < 0) BasicRoutine(0, r);
     Line(0, "function GetL");
@@ -1504,6 +1752,7 @@ TEST(RandomProgramsTest, FourLanguagesAgreeWithTheModel) {
     std::string expected;
     const Program program = ProgramFor(seed, expected);
     for (Lang l : {Lang::Pascal, Lang::Cpp, Lang::Basic, Lang::JScript}) {
+      if (l == Lang::Cpp && program.ElementChars) continue;
       const std::string text = Writer(program, l).Text();
       const std::string got = runner.Run(LanguageName(l), text);
       // A long run goes on after a failing program, to the next seed.
