@@ -5,6 +5,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ComponentStreams.h"
 #include "platform/rtl/OwnedObject.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/UpdateBracket.h"
 
 VXN_IMPLEMENT_CLASS(EComponentError, Exception)
@@ -62,6 +63,8 @@ TComponent::~TComponent() {
     other->RemoveNotification(this);
     other->Notification(this, opRemove);
   }
+  while (!Listeners_.empty()) StopListening(Listeners_.back(), this);
+  while (!ListensTo_.empty()) StopListening(this, ListensTo_.back());
   DestroyComponents();
   if (Owner_) Owner_->RemoveComponent(this);
 }
@@ -204,18 +207,53 @@ void TComponent::Remove(TComponent* AComponent) {
     Components_.erase(std::next(it).base());
     Unindex(AComponent);
   }
+  for (NoticeRound* r = Rounds_; r; r = r->Outer)
+    if (r->Subject == AComponent) r->Left = true;
   AComponent->Owner_ = nullptr;
 }
 
-// The owner passes every notice on to what it owns, so siblings hear of each
-// other without asking.
+// Mended: the insert or the removal of one of this component's own goes
+// only to those that listen; passed on to everything it owned, each insert
+// made reading a form of many components quadratic. Whoever refers to a
+// component hears of its end through a free notification.
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
-  if (!PassesNoticeOn(AComponent, Operation)) return;
-  for (size_t i = 0; i < Components_.size(); ++i) {
-    TComponent* c = Components_[i];
+  if (!AComponent || AComponent->Owner_ != this) {
+    for (size_t i = 0; i < Components_.size(); ++i) {
+      TComponent* c = Components_[i];
+      if (c != AComponent) c->Notification(AComponent, Operation);
+    }
+    return;
+  }
+  // A listener may free or add listeners, or free the component: the list is
+  // read afresh at each step, and the round ends once the component has left.
+  NoticeRound round{AComponent, false, Rounds_};
+  Rounds_ = &round;
+  ScopeExit done([&] { Rounds_ = round.Outer; });
+  for (size_t i = 0; i < Listeners_.size() && !round.Left; ++i) {
+    TComponent* c = Listeners_[i];
     if (c != AComponent) c->Notification(AComponent, Operation);
   }
+}
+
+void TComponent::ListenToComponentsOf(TComponent* AOwner) {
+  if (!AOwner || AOwner == this) return;
+  if (std::find(ListensTo_.begin(), ListensTo_.end(), AOwner) != ListensTo_.end()) return;
+  ListensTo_.push_back(AOwner);
+  AOwner->Listeners_.push_back(this);
+}
+
+void TComponent::StopListeningToComponentsOf(TComponent* AOwner) {
+  if (AOwner) StopListening(this, AOwner);
+}
+
+void TComponent::StopListening(TComponent* Listener, TComponent* AOwner) {
+  auto drop = [](std::vector<TComponent*>& list, TComponent* c) {
+    auto it = std::find(list.rbegin(), list.rend(), c);
+    if (it != list.rend()) list.erase(std::next(it).base());
+  };
+  drop(Listener->ListensTo_, AOwner);
+  drop(AOwner->Listeners_, Listener);
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
@@ -428,9 +466,11 @@ void TCollection::RemoveItem(TCollectionItem* Item) {
   Changed();
 }
 
+// Mended: the search starts at the end, where Clear frees its items; from
+// the front, clearing a large collection was quadratic.
 void TCollection::RemoveItemQuietly(TCollectionItem* Item) {
-  auto it = std::find(Items_.begin(), Items_.end(), Item);
-  if (it != Items_.end()) Items_.erase(it);
+  auto it = std::find(Items_.rbegin(), Items_.rend(), Item);
+  if (it != Items_.rend()) Items_.erase(std::next(it).base());
   Item->Collection_ = nullptr;
 }
 
