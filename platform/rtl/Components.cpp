@@ -23,6 +23,31 @@ VXN_PUBLISH(TComponent) {
   P.Property("Tag", &TComponent::Tag).Default(0);
 }
 
+namespace {
+
+// Components and items mostly go last made first: a list is searched from
+// its end.
+template <typename T>
+bool ListedFromEnd(const std::vector<T*>& List, const T* Item) {
+  return std::find(List.rbegin(), List.rend(), Item) != List.rend();
+}
+
+template <typename T>
+bool EraseFromEnd(std::vector<T*>& List, const T* Item) {
+  auto it = std::find(List.rbegin(), List.rend(), Item);
+  if (it == List.rend()) return false;
+  List.erase(std::next(it).base());
+  return true;
+}
+
+// The entry of a free-notification list that links with Other.
+template <typename Link>
+auto FindLink(std::vector<Link>& Links, const TComponent* Other) {
+  return std::find_if(Links.rbegin(), Links.rend(), [Other](const Link& l) { return l.Other == Other; });
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // TPersistent
 
@@ -58,7 +83,7 @@ TComponent::~TComponent() {
   RemoveGlobalRoot(this);
   // Everyone who asked hears of the removal; their requests lapse with it.
   while (!FreeNotifies_.empty()) {
-    TComponent* other = FreeNotifies_.back();
+    TComponent* other = FreeNotifies_.back().Other;
     FreeNotifies_.pop_back();
     other->RemoveNotification(this);
     other->Notification(this, opRemove);
@@ -201,12 +226,7 @@ void TComponent::Insert(TComponent* AComponent) {
 }
 
 void TComponent::Remove(TComponent* AComponent) {
-  // Components mostly go last first: the search starts at the end.
-  auto it = std::find(Components_.rbegin(), Components_.rend(), AComponent);
-  if (it != Components_.rend()) {
-    Components_.erase(std::next(it).base());
-    Unindex(AComponent);
-  }
+  if (EraseFromEnd(Components_, AComponent)) Unindex(AComponent);
   for (NoticeRound* r = Rounds_; r; r = r->Outer)
     if (r->Subject == AComponent) r->Left = true;
   AComponent->Owner_ = nullptr;
@@ -217,7 +237,7 @@ void TComponent::Remove(TComponent* AComponent) {
 // made reading a form of many components quadratic. Whoever refers to a
 // component hears of its end through a free notification.
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+  if (Operation == opRemove && AComponent) DropFreeLink(AComponent);
   if (!AComponent || AComponent->Owner_ != this) {
     for (size_t i = 0; i < Components_.size(); ++i) {
       TComponent* c = Components_[i];
@@ -238,7 +258,7 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TComponent::ListenToComponentsOf(TComponent* AOwner) {
   if (!AOwner || AOwner == this) return;
-  if (std::find(ListensTo_.begin(), ListensTo_.end(), AOwner) != ListensTo_.end()) return;
+  if (ListedFromEnd(ListensTo_, AOwner)) return;
   ListensTo_.push_back(AOwner);
   AOwner->Listeners_.push_back(this);
 }
@@ -248,31 +268,53 @@ void TComponent::StopListeningToComponentsOf(TComponent* AOwner) {
 }
 
 void TComponent::StopListening(TComponent* Listener, TComponent* AOwner) {
-  auto drop = [](std::vector<TComponent*>& list, TComponent* c) {
-    auto it = std::find(list.rbegin(), list.rend(), c);
-    if (it != list.rend()) list.erase(std::next(it).base());
-  };
-  drop(Listener->ListensTo_, AOwner);
-  drop(AOwner->Listeners_, Listener);
+  EraseFromEnd(Listener->ListensTo_, AOwner);
+  EraseFromEnd(AOwner->Listeners_, Listener);
 }
 
+// Mended: a link is looked for from the end of the lists, where the last made
+// stands, and the shorter list says whether it stands; a component that
+// thousands refer to (an image list, a menu) made each link, and each
+// referrer's end, cost a walk over all of them.
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
-  if (std::find(FreeNotifies_.begin(), FreeNotifies_.end(), AComponent) == FreeNotifies_.end()) {
-    FreeNotifies_.push_back(AComponent);
-    AComponent->FreeNotification(this);
+  const bool fromHere = FreeNotifies_.size() <= AComponent->FreeNotifies_.size();
+  const bool linked = fromHere ? FindLink(FreeNotifies_, AComponent) != FreeNotifies_.rend()
+                               : FindLink(AComponent->FreeNotifies_, this) != AComponent->FreeNotifies_.rend();
+  if (linked) {
+    ++FindLink(FreeNotifies_, AComponent)->Requests;
+    ++FindLink(AComponent->FreeNotifies_, this)->Requests;
+  } else {
+    FreeNotifies_.push_back({AComponent, 1});
+    AComponent->FreeNotifies_.push_back({this, 1});
   }
   State_.Include(csFreeNotification);
+  AComponent->State_.Include(csFreeNotification);
 }
 
+// Mended: a request is withdrawn, not the link: two references between the
+// same components (a button's menu that has popped up for the button) share
+// it, and the one letting go left the other deaf to the menu's end.
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+  if (!AComponent) return;
+  auto here = FindLink(FreeNotifies_, AComponent);
+  if (here == FreeNotifies_.rend()) return;
+  if (--here->Requests > 0) {
+    auto there = FindLink(AComponent->FreeNotifies_, this);
+    if (there != AComponent->FreeNotifies_.rend()) --there->Requests;
+    return;
+  }
+  DropFreeLink(AComponent);
+}
+
+void TComponent::DropFreeLink(TComponent* AComponent) {
   RemoveNotification(AComponent);
-  if (AComponent) AComponent->RemoveNotification(this);
+  AComponent->RemoveNotification(this);
 }
 
 void TComponent::RemoveNotification(TComponent* AComponent) {
-  auto it = std::find(FreeNotifies_.begin(), FreeNotifies_.end(), AComponent);
-  if (it != FreeNotifies_.end()) FreeNotifies_.erase(it);
+  auto it = FindLink(FreeNotifies_, AComponent);
+  if (it != FreeNotifies_.rend()) FreeNotifies_.erase(std::next(it).base());
 }
 
 void TComponent::Loaded() { State_.Exclude(csLoading); }
@@ -469,8 +511,7 @@ void TCollection::RemoveItem(TCollectionItem* Item) {
 // Mended: the search starts at the end, where Clear frees its items; from
 // the front, clearing a large collection was quadratic.
 void TCollection::RemoveItemQuietly(TCollectionItem* Item) {
-  auto it = std::find(Items_.rbegin(), Items_.rend(), Item);
-  if (it != Items_.rend()) Items_.erase(std::next(it).base());
+  EraseFromEnd(Items_, Item);
   Item->Collection_ = nullptr;
 }
 

@@ -157,7 +157,9 @@ class TComponent : public TPersistent {
   void Destroying();
 
   // Asks to hear (Notification opRemove) when AComponent is freed; the
-  // request is mutual and lapses when either side is freed.
+  // request is mutual and lapses when either side is freed. The link counts
+  // its requests: each RemoveFreeNotification withdraws one, so a second
+  // reference between the same two keeps hearing when the first lets go.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
   // Asks to hear (Notification opInsert and opRemove) of every component
@@ -213,6 +215,8 @@ class TComponent : public TPersistent {
   void Index(TComponent* AComponent);
   void Unindex(TComponent* AComponent);
   void RemoveNotification(TComponent* AComponent);
+  // Drops the link with AComponent on both sides, whatever its count.
+  void DropFreeLink(TComponent* AComponent);
   static void StopListening(TComponent* Listener, TComponent* AOwner);
 
   TComponent* Owner_ = nullptr;
@@ -223,7 +227,13 @@ class TComponent : public TPersistent {
   // a new name take constant time however many there are.
   std::unordered_map<std::string, TComponent*> Named_;
   bool NamesRepeat_ = false;
-  std::vector<TComponent*> FreeNotifies_;
+  // The components linked by free notification, each with the number of
+  // requests that made the link (the same on both sides).
+  struct FreeLink {
+    TComponent* Other;
+    Integer Requests;
+  };
+  std::vector<FreeLink> FreeNotifies_;
   // Those that listen to this one's components, and those whose components
   // this one listens to.
   std::vector<TComponent*> Listeners_;

@@ -166,6 +166,27 @@ TEST(ComponentTest, FreedComponentIsRemovedFromEveryoneWhoAsked) {
   EXPECT_EQ(n2->GetTarget(), nullptr);
 }
 
+// Two references between the same two components (each refers to the
+// other, or one refers twice) ride on one link: one letting go leaves the
+// other hearing of the end.
+TEST(ComponentTest, AReferenceLettingGoLeavesTheOtherOnTheSameLinkHearing) {
+  TTestForm form1(nullptr), form2(nullptr);
+  auto* menu = new TTestNonVisual(&form1);
+  auto* button = new TTestControl(&form2);
+  button->SetBuddy(menu);
+  menu->SetTarget(button);  // the menu pops up for the button
+  menu->SetTarget(nullptr);
+  delete menu;
+  EXPECT_EQ(button->GetBuddy(), nullptr);
+
+  auto* other = new TTestNonVisual(&form2);
+  button->SetBuddy(other);
+  other->SetTarget(button);
+  button->SetBuddy(nullptr);
+  delete button;
+  EXPECT_EQ(other->GetTarget(), nullptr);
+}
+
 TEST(ComponentTest, NamesAreIdentifiersUniqueWithinTheOwner) {
   TTestForm form(nullptr);
   auto* a = new TTestControl(&form);
