@@ -46,6 +46,13 @@ auto FindLink(std::vector<Link>& Links, const TComponent* Other) {
   return std::find_if(Links.rbegin(), Links.rend(), [Other](const Link& l) { return l.Other == Other; });
 }
 
+// Whether A (whose list is AList) and B (BList) are linked: the link is
+// mutual, so the shorter list says it.
+template <typename Link>
+bool Linked(std::vector<Link>& AList, const TComponent* B, std::vector<Link>& BList, const TComponent* A) {
+  return AList.size() <= BList.size() ? FindLink(AList, B) != AList.rend() : FindLink(BList, A) != BList.rend();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -278,10 +285,7 @@ void TComponent::StopListening(TComponent* Listener, TComponent* AOwner) {
 // referrer's end, cost a walk over all of them.
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
-  const bool fromHere = FreeNotifies_.size() <= AComponent->FreeNotifies_.size();
-  const bool linked = fromHere ? FindLink(FreeNotifies_, AComponent) != FreeNotifies_.rend()
-                               : FindLink(AComponent->FreeNotifies_, this) != AComponent->FreeNotifies_.rend();
-  if (linked) {
+  if (Linked(FreeNotifies_, AComponent, AComponent->FreeNotifies_, this)) {
     ++FindLink(FreeNotifies_, AComponent)->Requests;
     ++FindLink(AComponent->FreeNotifies_, this)->Requests;
   } else {
@@ -308,6 +312,7 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 }
 
 void TComponent::DropFreeLink(TComponent* AComponent) {
+  if (!Linked(FreeNotifies_, AComponent, AComponent->FreeNotifies_, this)) return;
   RemoveNotification(AComponent);
   AComponent->RemoveNotification(this);
 }
