@@ -123,6 +123,9 @@ TMenuSkin::TMenuSkin(TComponent* AOwner)
   IsW2K_ = Win32MajorVersion == 5 && Win32MinorVersion == 0;
   IsWXP_ = Win32MajorVersion == 5 && Win32MinorVersion == 1;
   if (!Designing(this)) TMenuSkinManager::Ensure();
+  // The forms made later (owned by the form, the application or one above)
+  // are the ones to skin: the skin hears of what comes into those owners.
+  for (TComponent* o = AOwner; o; o = o->Owner()) ListenToComponentsOf(o);
 }
 
 TMenuSkin::~TMenuSkin() {

@@ -1281,14 +1281,6 @@ void TfrxReport::NotifyProgressStop(TfrxProgressType ProgressType) {
   Application->ProcessMessages();
 }
 
-// Mended: with thousands of objects, passing the insert and the removal of
-// each on to every other object made reading and clearing a report
-// quadratic; notices about other components (a dataset of the form going)
-// still reach every object.
-bool TfrxReport::PassesNoticeOn(TComponent* AComponent, TOperation) const {
-  return !AComponent || AComponent->Owner() != this;
-}
-
 void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {
   TfrxComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;

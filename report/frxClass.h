@@ -524,10 +524,6 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetBound<TfrxReport> {
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  // The report's own objects take no notice of inserts, and each hears of
-  // the removal of what it refers to through a free notification of its
-  // own: notices about them are not passed on to every other object.
-  bool PassesNoticeOn(TComponent* AComponent, TOperation Operation) const override;
 
  private:
   void ResetReport();

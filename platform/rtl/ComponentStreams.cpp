@@ -947,7 +947,7 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
   result->SetState(csLoading, true);
   result->SetState(csReading, true);
   if (flags & ffInline) result->SetInline(true);
-  if (std::find(Loaded_.begin(), Loaded_.end(), result) == Loaded_.end()) Loaded_.push_back(result);
+  AddLoaded(result);
   result->ReadState(*this);
   result->SetState(csReading, false);
   if ((flags & ffChildPos) && Parent) Parent->SetChildOrder(result, childPos);
@@ -968,9 +968,20 @@ std::string TReader::Where(Int64 Position) const {
   return where.empty() ? where : where + ": ";
 }
 
+// Mended: whether a component is listed already is looked up in a set; a
+// search of the list for each one made reading a form of many quadratic.
+void TReader::AddLoaded(TComponent* Component) {
+  if (LoadedSet_.insert(Component).second) Loaded_.push_back(Component);
+}
+
+void TReader::ClearLoaded() {
+  Loaded_.clear();
+  LoadedSet_.clear();
+}
+
 TComponent* TReader::ReadRootComponent(TComponent* ARoot) {
   bool createdRoot = false;
-  Loaded_.clear();
+  ClearLoaded();
   Created_.clear();
   Fixups_.clear();
   Depth_ = 0;
@@ -996,7 +1007,7 @@ TComponent* TReader::ReadRootComponent(TComponent* ARoot) {
     ARoot->SetState(csReading, true);
     if (flags & ffInline) ARoot->SetInline(true);
     if (!name.empty() && !(flags & ffInherited)) ARoot->SetName(UniqueRootName(ARoot, name));
-    Loaded_.push_back(ARoot);
+    AddLoaded(ARoot);
     ARoot->ReadState(*this);
     ARoot->SetState(csReading, false);
 
@@ -1010,11 +1021,11 @@ TComponent* TReader::ReadRootComponent(TComponent* ARoot) {
     }
     Fixups_.clear();
     std::vector<TComponent*> loaded = std::move(Loaded_);
-    Loaded_.clear();
+    ClearLoaded();
     if (GlobalLoaded) {
+      const std::unordered_set<TComponent*> listed(GlobalLoaded->begin(), GlobalLoaded->end());
       for (TComponent* c : loaded)
-        if (std::find(GlobalLoaded->begin(), GlobalLoaded->end(), c) == GlobalLoaded->end())
-          GlobalLoaded->push_back(c);
+        if (!listed.contains(c)) GlobalLoaded->push_back(c);
     } else {
       for (TComponent* c : loaded) c->Loaded();
     }
@@ -1023,7 +1034,7 @@ TComponent* TReader::ReadRootComponent(TComponent* ARoot) {
   } catch (Exception& e) {
     e.Message = Where(ItemStart_) + e.Message;
     Fixups_.clear();
-    Loaded_.clear();
+    ClearLoaded();
     if (createdRoot) {
       ARoot->Free();
     } else {
@@ -1037,7 +1048,7 @@ TComponent* TReader::ReadRootComponent(TComponent* ARoot) {
     throw;
   } catch (...) {
     Fixups_.clear();
-    Loaded_.clear();
+    ClearLoaded();
     if (createdRoot)
       ARoot->Free();
     else

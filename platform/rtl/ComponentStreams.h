@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/Components.h"
@@ -197,6 +198,8 @@ class TReader : public TFiler {
  private:
   void ReadBuffer(void* Data, Int64 Count) { Stream_.ReadBuffer(Data, Count); }
   void ReadPrefix(Integer& Flags, Integer& ChildPos);
+  void AddLoaded(TComponent* Component);
+  void ClearLoaded();
   void ReadPropValue(TObject* Instance, const TPropInfo& Prop);
   void ReadStringsValue(TObject* Strings);
   bool ReadDefinedProperty(TObject* Instance, std::string_view Name);
@@ -206,7 +209,10 @@ class TReader : public TFiler {
   TStream& Stream_;
   std::string PropName_;  // the name DefineProperties may claim
   bool PropHandled_ = false;
+  // The components read, in reading order, each once (the set answers
+  // whether one is listed, which a form of many components asks often).
   std::vector<TComponent*> Loaded_;
+  std::unordered_set<TComponent*> LoadedSet_;
   std::vector<TPropFixup> Fixups_;
   std::vector<TComponent*> Created_;
   TComponent* Reading_ = nullptr;  // the component whose properties are being read

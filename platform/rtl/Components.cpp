@@ -5,6 +5,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ComponentStreams.h"
 #include "platform/rtl/OwnedObject.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/UpdateBracket.h"
 
 VXN_IMPLEMENT_CLASS(EComponentError, Exception)
@@ -21,6 +22,38 @@ VXN_PUBLISH(TComponent) {
   P.Property("Name", &TComponent::Name, &TComponent::SetName).Type(TypeInfoComponentName()).Stored(false);
   P.Property("Tag", &TComponent::Tag).Default(0);
 }
+
+namespace {
+
+// Components and items mostly go last made first: a list is searched from
+// its end.
+template <typename T>
+bool ListedFromEnd(const std::vector<T*>& List, const T* Item) {
+  return std::find(List.rbegin(), List.rend(), Item) != List.rend();
+}
+
+template <typename T>
+bool EraseFromEnd(std::vector<T*>& List, const T* Item) {
+  auto it = std::find(List.rbegin(), List.rend(), Item);
+  if (it == List.rend()) return false;
+  List.erase(std::next(it).base());
+  return true;
+}
+
+// The entry of a free-notification list that links with Other.
+template <typename Link>
+auto FindLink(std::vector<Link>& Links, const TComponent* Other) {
+  return std::find_if(Links.rbegin(), Links.rend(), [Other](const Link& l) { return l.Other == Other; });
+}
+
+// Whether A (whose list is AList) and B (BList) are linked: the link is
+// mutual, so the shorter list says it.
+template <typename Link>
+bool Linked(std::vector<Link>& AList, const TComponent* B, std::vector<Link>& BList, const TComponent* A) {
+  return AList.size() <= BList.size() ? FindLink(AList, B) != AList.rend() : FindLink(BList, A) != BList.rend();
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // TPersistent
@@ -57,11 +90,13 @@ TComponent::~TComponent() {
   RemoveGlobalRoot(this);
   // Everyone who asked hears of the removal; their requests lapse with it.
   while (!FreeNotifies_.empty()) {
-    TComponent* other = FreeNotifies_.back();
+    TComponent* other = FreeNotifies_.back().Other;
     FreeNotifies_.pop_back();
     other->RemoveNotification(this);
     other->Notification(this, opRemove);
   }
+  while (!Listeners_.empty()) StopListening(Listeners_.back(), this);
+  while (!ListensTo_.empty()) StopListening(this, ListensTo_.back());
   DestroyComponents();
   if (Owner_) Owner_->RemoveComponent(this);
 }
@@ -198,43 +233,93 @@ void TComponent::Insert(TComponent* AComponent) {
 }
 
 void TComponent::Remove(TComponent* AComponent) {
-  // Components mostly go last first: the search starts at the end.
-  auto it = std::find(Components_.rbegin(), Components_.rend(), AComponent);
-  if (it != Components_.rend()) {
-    Components_.erase(std::next(it).base());
-    Unindex(AComponent);
-  }
+  if (EraseFromEnd(Components_, AComponent)) Unindex(AComponent);
+  for (NoticeRound* r = Rounds_; r; r = r->Outer)
+    if (r->Subject == AComponent) r->Left = true;
   AComponent->Owner_ = nullptr;
 }
 
-// The owner passes every notice on to what it owns, so siblings hear of each
-// other without asking.
+// Mended: the insert or the removal of one of this component's own goes
+// only to those that listen; passed on to everything it owned, each insert
+// made reading a form of many components quadratic. Whoever refers to a
+// component hears of its end through a free notification.
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
-  if (!PassesNoticeOn(AComponent, Operation)) return;
-  for (size_t i = 0; i < Components_.size(); ++i) {
-    TComponent* c = Components_[i];
+  if (Operation == opRemove && AComponent) DropFreeLink(AComponent);
+  if (!AComponent || AComponent->Owner_ != this) {
+    for (size_t i = 0; i < Components_.size(); ++i) {
+      TComponent* c = Components_[i];
+      if (c != AComponent) c->Notification(AComponent, Operation);
+    }
+    return;
+  }
+  // A listener may free or add listeners, or free the component: the list is
+  // read afresh at each step, and the round ends once the component has left.
+  NoticeRound round{AComponent, false, Rounds_};
+  Rounds_ = &round;
+  ScopeExit done([&] { Rounds_ = round.Outer; });
+  for (size_t i = 0; i < Listeners_.size() && !round.Left; ++i) {
+    TComponent* c = Listeners_[i];
     if (c != AComponent) c->Notification(AComponent, Operation);
   }
 }
 
-void TComponent::FreeNotification(TComponent* AComponent) {
-  if (!AComponent || AComponent == this) return;
-  if (std::find(FreeNotifies_.begin(), FreeNotifies_.end(), AComponent) == FreeNotifies_.end()) {
-    FreeNotifies_.push_back(AComponent);
-    AComponent->FreeNotification(this);
-  }
-  State_.Include(csFreeNotification);
+void TComponent::ListenToComponentsOf(TComponent* AOwner) {
+  if (!AOwner || AOwner == this) return;
+  if (ListedFromEnd(ListensTo_, AOwner)) return;
+  ListensTo_.push_back(AOwner);
+  AOwner->Listeners_.push_back(this);
 }
 
+void TComponent::StopListeningToComponentsOf(TComponent* AOwner) {
+  if (AOwner) StopListening(this, AOwner);
+}
+
+void TComponent::StopListening(TComponent* Listener, TComponent* AOwner) {
+  EraseFromEnd(Listener->ListensTo_, AOwner);
+  EraseFromEnd(AOwner->Listeners_, Listener);
+}
+
+// Mended: a link is looked for from the end of the lists, where the last made
+// stands, and the shorter list says whether it stands; a component that
+// thousands refer to (an image list, a menu) made each link, and each
+// referrer's end, cost a walk over all of them.
+void TComponent::FreeNotification(TComponent* AComponent) {
+  if (!AComponent || AComponent == this) return;
+  if (Linked(FreeNotifies_, AComponent, AComponent->FreeNotifies_, this)) {
+    ++FindLink(FreeNotifies_, AComponent)->Requests;
+    ++FindLink(AComponent->FreeNotifies_, this)->Requests;
+  } else {
+    FreeNotifies_.push_back({AComponent, 1});
+    AComponent->FreeNotifies_.push_back({this, 1});
+  }
+  State_.Include(csFreeNotification);
+  AComponent->State_.Include(csFreeNotification);
+}
+
+// Mended: a request is withdrawn, not the link: two references between the
+// same components (a button's menu that has popped up for the button) share
+// it, and the one letting go left the other deaf to the menu's end.
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+  if (!AComponent) return;
+  auto here = FindLink(FreeNotifies_, AComponent);
+  if (here == FreeNotifies_.rend()) return;
+  if (--here->Requests > 0) {
+    auto there = FindLink(AComponent->FreeNotifies_, this);
+    if (there != AComponent->FreeNotifies_.rend()) --there->Requests;
+    return;
+  }
+  DropFreeLink(AComponent);
+}
+
+void TComponent::DropFreeLink(TComponent* AComponent) {
+  if (!Linked(FreeNotifies_, AComponent, AComponent->FreeNotifies_, this)) return;
   RemoveNotification(AComponent);
-  if (AComponent) AComponent->RemoveNotification(this);
+  AComponent->RemoveNotification(this);
 }
 
 void TComponent::RemoveNotification(TComponent* AComponent) {
-  auto it = std::find(FreeNotifies_.begin(), FreeNotifies_.end(), AComponent);
-  if (it != FreeNotifies_.end()) FreeNotifies_.erase(it);
+  auto it = FindLink(FreeNotifies_, AComponent);
+  if (it != FreeNotifies_.rend()) FreeNotifies_.erase(std::next(it).base());
 }
 
 void TComponent::Loaded() { State_.Exclude(csLoading); }
@@ -428,9 +513,10 @@ void TCollection::RemoveItem(TCollectionItem* Item) {
   Changed();
 }
 
+// Mended: the search starts at the end, where Clear frees its items; from
+// the front, clearing a large collection was quadratic.
 void TCollection::RemoveItemQuietly(TCollectionItem* Item) {
-  auto it = std::find(Items_.begin(), Items_.end(), Item);
-  if (it != Items_.end()) Items_.erase(it);
+  EraseFromEnd(Items_, Item);
   Item->Collection_ = nullptr;
 }
 

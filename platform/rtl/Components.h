@@ -5,8 +5,10 @@
 // Ownership: a component owns the components created with it as owner and
 // frees them, last created first, when it is freed. Every other reference
 // between components is a raw pointer that the holder clears in
-// Notification(AComponent, opRemove): components of one owner hear of each
-// other's removal, and any other component asks with FreeNotification.
+// Notification(AComponent, opRemove), having asked with FreeNotification to
+// hear of the other's end. An owner hears of every component inserted into
+// it or leaving it; any other component hears of those only when it asked
+// with ListenToComponentsOf.
 #pragma once
 
 #include <functional>
@@ -155,9 +157,17 @@ class TComponent : public TPersistent {
   void Destroying();
 
   // Asks to hear (Notification opRemove) when AComponent is freed; the
-  // request is mutual and lapses when either side is freed.
+  // request is mutual and lapses when either side is freed. The link counts
+  // its requests: each RemoveFreeNotification withdraws one, so a second
+  // reference between the same two keeps hearing when the first lets go.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
+  // Asks to hear (Notification opInsert and opRemove) of every component
+  // inserted into AOwner or leaving it, for a component that acts on
+  // components it holds no reference to; the request lapses when either
+  // side is freed.
+  void ListenToComponentsOf(TComponent* AOwner);
+  void StopListeningToComponentsOf(TComponent* AOwner);
 
   // Streaming hooks.
   virtual void GetChildren(TGetChildProc Proc, TComponent* Root) {
@@ -185,15 +195,10 @@ class TComponent : public TPersistent {
   friend class TWriter;
   friend bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor);
 
+  // A notice about a component inserted into this one or leaving it goes on
+  // to those that listen to this one's components; a notice about any other
+  // component goes on to everything this one owns.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
-  // Whether Notification passes a notice on to everything this component
-  // owns; an owner whose components take no notice of some (their own
-  // inserts, say) may keep those to itself.
-  virtual bool PassesNoticeOn(TComponent* AComponent, TOperation Operation) const {
-    (void)AComponent;
-    (void)Operation;
-    return true;
-  }
   // Called once a stream has been read into the component and every
   // reference fixed up; clears csLoading.
   virtual void Loaded();
@@ -210,6 +215,9 @@ class TComponent : public TPersistent {
   void Index(TComponent* AComponent);
   void Unindex(TComponent* AComponent);
   void RemoveNotification(TComponent* AComponent);
+  // Drops the link with AComponent on both sides, whatever its count.
+  void DropFreeLink(TComponent* AComponent);
+  static void StopListening(TComponent* Listener, TComponent* AOwner);
 
   TComponent* Owner_ = nullptr;
   std::string Name_;
@@ -219,7 +227,25 @@ class TComponent : public TPersistent {
   // a new name take constant time however many there are.
   std::unordered_map<std::string, TComponent*> Named_;
   bool NamesRepeat_ = false;
-  std::vector<TComponent*> FreeNotifies_;
+  // The components linked by free notification, each with the number of
+  // requests that made the link (the same on both sides).
+  struct FreeLink {
+    TComponent* Other;
+    Integer Requests;
+  };
+  std::vector<FreeLink> FreeNotifies_;
+  // Those that listen to this one's components, and those whose components
+  // this one listens to.
+  std::vector<TComponent*> Listeners_;
+  std::vector<TComponent*> ListensTo_;
+  // The notices about this one's components going round its listeners now,
+  // innermost first: one whose component leaves stops there.
+  struct NoticeRound {
+    TComponent* Subject;
+    bool Left;
+    NoticeRound* Outer;
+  };
+  NoticeRound* Rounds_ = nullptr;
   TComponentState State_;
 };
 

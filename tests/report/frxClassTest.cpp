@@ -113,7 +113,7 @@ TEST_F(frxClassTest, ObjectsHearOnlyOfWhatConcernsThem) {
   form.InsertComponent(&report_);
   ScopeExit leave([&] { form.RemoveComponent(&report_); });
   (new TComponent(&form))->Free();
-  EXPECT_EQ(counter->Notices, 2);  // its insert and its removal
+  EXPECT_EQ(counter->Notices, 0);  // nor of the host form's components
 }
 
 TEST_F(frxClassTest, RestrictionsHoldOnlyForDesignerMadeObjects) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "tests/platform/rtl/ComponentFixtures.h"
 
 using namespace fixtures;
@@ -17,11 +20,15 @@ class TWatcher : public TComponent {
   }
   ~TWatcher() override { Log_.push_back("free " + Name()); }
 
+  // Runs after each notice is logged (a notice may free or add components).
+  std::function<void(TComponent*, TOperation)> OnNotice;
+
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override {
     if (!ComponentState().Contains(csDestroying))
       Log_.push_back(Name() + (Operation == opInsert ? " +" : " -") + AComponent->Name());
     TComponent::Notification(AComponent, Operation);
+    if (OnNotice) OnNotice(AComponent, Operation);
   }
 
  private:
@@ -57,19 +64,82 @@ TEST(ComponentTest, OwnerFreesWhatItOwnsLastCreatedFirst) {
   EXPECT_EQ(log, (std::vector<std::string>{"free Owner", "free C", "free B", "free A"}));
 }
 
-TEST(ComponentTest, SiblingsHearOfInsertAndRemoval) {
+// The owner hears of each component coming and going; another component
+// hears of them only when it listens (owned by it or not), and one that
+// refers to a component hears of its end through its free notification.
+TEST(ComponentTest, OnlyThoseWhoListenHearOfAnOwnersComponents) {
+  std::vector<std::string> log;
+  std::unique_ptr<TWatcher> listener;  // outlives the owner and what it owns
+  TWatcher owner(nullptr, "Owner", log);
+  auto* a = new TWatcher(&owner, "A", log);
+  auto* b = new TWatcher(&owner, "B", log);
+  auto* outside = new TWatcher(nullptr, "Out", log);
+  a->ListenToComponentsOf(&owner);
+  outside->ListenToComponentsOf(&owner);
+  log.clear();
+  auto* c = new TWatcher(nullptr, "C", log);
+  owner.InsertComponent(c);
+  EXPECT_EQ(log, (std::vector<std::string>{"Owner +C", "A +C", "Out +C"}));
+  log.clear();
+  b->FreeNotification(c);
+  c->Free();
+  EXPECT_EQ(log, (std::vector<std::string>{"free C", "B -C", "Owner -C", "A -C", "Out -C"}));
+  EXPECT_EQ(owner.ComponentCount(), 2);
+
+  // A notice about a component of elsewhere still reaches all it owns.
+  auto* far = new TWatcher(nullptr, "Far", log);
+  owner.FreeNotification(far);
+  log.clear();
+  far->Free();
+  EXPECT_EQ(log, (std::vector<std::string>{"free Far", "Owner -Far", "A -Far", "B -Far"}));
+
+  // Stopping, or either side going, ends the listening.
+  outside->StopListeningToComponentsOf(&owner);
+  a->Free();
+  log.clear();
+  owner.InsertComponent(new TWatcher(nullptr, "D", log));
+  EXPECT_EQ(log, (std::vector<std::string>{"Owner +D"}));
+  listener = std::make_unique<TWatcher>(nullptr, "Listener", log);
+  listener->ListenToComponentsOf(outside);
+  delete owner.FindComponent("D");
+  owner.InsertComponent(outside);
+  outside->ListenToComponentsOf(&owner);
+  log.clear();
+  delete b;  // the owner's list changes while its listener goes
+  EXPECT_EQ(log, (std::vector<std::string>{"free B", "Owner -B", "Out -B"}));
+}
+
+// A listener may free or add listeners, or free the component it hears of,
+// while the owner passes a notice round: nobody hears twice, nobody hears of
+// a component after its end.
+TEST(ComponentTest, ANoticeMayChangeTheListenersAsItGoesRound) {
   std::vector<std::string> log;
   TWatcher owner(nullptr, "Owner", log);
-  auto* a = new TWatcher(nullptr, "A", log);
-  auto* b = new TWatcher(nullptr, "B", log);
-  owner.InsertComponent(a);
-  owner.InsertComponent(b);
-  EXPECT_EQ(log, (std::vector<std::string>{"Owner +A", "Owner +B", "A +B"}));
+  auto* first = new TWatcher(&owner, "First", log);
+  auto* doomed = new TWatcher(&owner, "Doomed", log);
+  auto* last = new TWatcher(&owner, "Last", log);
+  for (TComponent* l : std::vector<TComponent*>{first, doomed, last}) l->ListenToComponentsOf(&owner);
+  first->OnNotice = [&](TComponent* c, TOperation op) {
+    if (op != opInsert || c->Name() != "X") return;
+    delete doomed;
+    auto* late = new TWatcher(nullptr, "Late", log);
+    owner.InsertComponent(late);
+    late->ListenToComponentsOf(&owner);
+  };
   log.clear();
-  a->Free();
-  EXPECT_EQ(log, (std::vector<std::string>{"free A", "Owner -A", "B -A"}));
-  EXPECT_EQ(owner.ComponentCount(), 1);
-  EXPECT_EQ(b->ComponentIndex(), 0);
+  owner.InsertComponent(new TWatcher(nullptr, "X", log));
+  EXPECT_EQ(log, (std::vector<std::string>{"Owner +X", "First +X", "free Doomed", "Owner -Doomed", "First -Doomed",
+                                           "Last -Doomed", "Owner +Late", "First +Late", "Last +Late", "Last +X",
+                                           "Late +X"}));
+
+  first->OnNotice = [&](TComponent* c, TOperation op) {
+    if (op == opInsert && c->Name() == "Y") delete c;
+  };
+  log.clear();
+  owner.InsertComponent(new TWatcher(nullptr, "Y", log));
+  EXPECT_EQ(log, (std::vector<std::string>{"Owner +Y", "First +Y", "free Y", "Owner -Y", "First -Y", "Last -Y",
+                                           "Late -Y"}));
+  EXPECT_EQ(owner.FindComponent("Y"), nullptr);
 }
 
 TEST(ComponentTest, FreedComponentIsRemovedFromEveryoneWhoAsked) {
@@ -94,6 +164,27 @@ TEST(ComponentTest, FreedComponentIsRemovedFromEveryoneWhoAsked) {
   // The asker going first leaves nothing dangling on the other side.
   c3->Free();
   EXPECT_EQ(n2->GetTarget(), nullptr);
+}
+
+// Two references between the same two components (each refers to the
+// other, or one refers twice) ride on one link: one letting go leaves the
+// other hearing of the end.
+TEST(ComponentTest, AReferenceLettingGoLeavesTheOtherOnTheSameLinkHearing) {
+  TTestForm form1(nullptr), form2(nullptr);
+  auto* menu = new TTestNonVisual(&form1);
+  auto* button = new TTestControl(&form2);
+  button->SetBuddy(menu);
+  menu->SetTarget(button);  // the menu pops up for the button
+  menu->SetTarget(nullptr);
+  delete menu;
+  EXPECT_EQ(button->GetBuddy(), nullptr);
+
+  auto* other = new TTestNonVisual(&form2);
+  button->SetBuddy(other);
+  other->SetTarget(button);
+  button->SetBuddy(nullptr);
+  delete button;
+  EXPECT_EQ(other->GetTarget(), nullptr);
 }
 
 TEST(ComponentTest, NamesAreIdentifiersUniqueWithinTheOwner) {
