@@ -217,18 +217,12 @@ class GridOperationsTest : public GridTest {
 
   void Step() {
     const int operation = static_cast<int>(Random(21));
-    std::string what = "op " + std::to_string(operation);
-    std::string fault;
     boxes_.clear();
     answer_ = Random(4) == 0 ? win::IDCANCEL : win::IDOK;
-    try {
-      Operation(operation, what, fault);
-    } catch (const Exception& e) {
-      fault = "raised " + e.Message;
-    }
-    Pump();
-    log_.Steps.push_back(what);
-    if (fault.empty()) fault = Mismatch();
+    const std::string fault = random_run::RunStep(
+        log_, "op " + std::to_string(operation),
+        [&](std::string& what, std::string& fault) { Operation(operation, what, fault); },
+        [] { Pump(); }, [&] { return Mismatch(); });
     ASSERT_EQ(fault, "") << log_.Text();
   }
 

@@ -176,16 +176,10 @@ class TreeViewOperationsTest : public HostedTest {
 
   void Step() {
     const int operation = static_cast<int>(Random(model_.All().size() > 40 ? 13 : 12));
-    std::string what = "op " + std::to_string(operation);
-    std::string fault;
-    try {
-      Operation(operation, what, fault);
-    } catch (const Exception& e) {
-      fault = "raised " + e.Message;
-    }
-    Pump();
-    log_.Steps.push_back(what);
-    if (fault.empty()) fault = Mismatch();
+    const std::string fault = random_run::RunStep(
+        log_, "op " + std::to_string(operation),
+        [&](std::string& what, std::string& fault) { Operation(operation, what, fault); },
+        [] { Pump(); }, [&] { return Mismatch(); });
     ASSERT_EQ(fault, "") << log_.Text();
   }
 
@@ -259,49 +253,29 @@ class TreeViewOperationsTest : public HostedTest {
         m.KeepSelectionShown();
         break;
       }
-      case 5: {
-        TTreeNode* node = All(false);
-        if (!node) break;
-        const Integer how = Random(4);
-        static const char* const names[] = {" expand ", " expand all under ", " TVM_EXPAND ",
-                                            " Expanded := True "};
-        what += names[how] + Name(node);
-        TModelNode& n = m.PlaceOf(node).Node();
-        if (how == 0)
-          node->Expand(false);
-        else if (how == 1)
-          node->Expand(true);
-        else if (how == 2)
-          Send(win::TVM_EXPAND, win::TVE_EXPAND, node);
-        else
-          node->SetExpanded(true);
-        if (how == 1)
-          TTreeModel::ExpandAll(n);
-        else
-          n.Expanded = true;
-        break;
-      }
+      case 5:
       case 6: {
         TTreeNode* node = All(false);
         if (!node) break;
+        const bool open = AOperation == 5;
         const Integer how = Random(4);
-        static const char* const names[] = {" collapse ", " collapse all under ", " TVM_EXPAND collapse ",
-                                            " Expanded := False "};
-        what += names[how] + Name(node);
+        static const char* const names[] = {"", " and all under it", " by TVM_EXPAND",
+                                            " by Expanded"};
+        what += std::string(open ? " expand " : " collapse ") + Name(node) + names[how];
         TModelNode& n = m.PlaceOf(node).Node();
         if (how == 0)
-          node->Collapse(false);
+          open ? node->Expand(false) : node->Collapse(false);
         else if (how == 1)
-          node->Collapse(true);
+          open ? node->Expand(true) : node->Collapse(true);
         else if (how == 2)
-          Send(win::TVM_EXPAND, win::TVE_COLLAPSE, node);
+          Send(win::TVM_EXPAND, open ? win::TVE_EXPAND : win::TVE_COLLAPSE, node);
         else
-          node->SetExpanded(false);
+          node->SetExpanded(open);
         if (how == 1)
-          TTreeModel::CollapseAll(n);
+          open ? TTreeModel::ExpandAll(n) : TTreeModel::CollapseAll(n);
         else
-          n.Expanded = false;
-        m.KeepSelectionShown();
+          n.Expanded = open;
+        if (!open) m.KeepSelectionShown();
         break;
       }
       case 7:

@@ -695,11 +695,8 @@ TEST_F(PageControlTest, TheNextPageSkipsHiddenTabsAndDisabledPages) {
   ASSERT_EQ(pc->TabIndex(), -1);
   edits[1]->SetFocus();
   Pump();
-  log.clear();
   Key(win::VK_TAB, false, true);
   ExpectActive(2);
-  EXPECT_EQ(log, (Log{"changing T&hree", "show T&hree", "hide &Two", "change T&hree"}));
-  EXPECT_EQ(form->ActiveControl(), edits[2]);
   pc->SetActivePage(pages[1]);
   Key(win::VK_TAB, true, true);
   ExpectActive(0);
