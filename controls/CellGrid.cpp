@@ -804,9 +804,7 @@ void TCustomCellGrid::SetColCount(Integer Value) {
     ChangeSize(Value, RowCount_);
     undo.Dismiss();
   } else {
-    // Mended: records go only once the size change has succeeded.
-    ChangeSize(Value, RowCount_);
-    Cells_->ResizeColumns(Value);
+    ShrinkTo(Value, RowCount_);
   }
 }
 
@@ -827,9 +825,22 @@ void TCustomCellGrid::SetRowCount(Integer Value) {
     ChangeSize(ColCount_, Value);
     undo.Dismiss();
   } else {
-    ChangeSize(ColCount_, Value);
-    Cells_->ResizeRows(Value);
+    ShrinkTo(ColCount_, Value);
   }
+}
+
+void TCustomCellGrid::ShrinkTo(Integer NewColCount, Integer NewRowCount) {
+  // Mended: merged ranges that reach into the cells that go (a title row's
+  // range, or one whose last cells were written over) end at the new edge
+  // before the size change takes the anchor from a range's corner; a
+  // failing change puts them back.
+  const auto clipped = Cells_->ClipRanges(NewColCount, NewRowCount);
+  ScopeExit restore([&] { Cells_->RestoreRanges(clipped); });
+  ChangeSize(NewColCount, NewRowCount);
+  restore.Dismiss();
+  // Mended: records go only once the size change has succeeded.
+  if (NewColCount < Cells_->ColCount()) Cells_->ResizeColumns(NewColCount);
+  if (NewRowCount < Cells_->RowCount()) Cells_->ResizeRows(NewRowCount);
 }
 
 void TCustomCellGrid::ResetToFirstScrollingCell() {

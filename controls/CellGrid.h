@@ -446,6 +446,8 @@ class TCustomCellGrid : public TCustomControl {
   Integer AxisPos(const TAxisDrawInfo& Axis, Integer Index) const;
   Integer AxisCellAt(const TAxisDrawInfo& Axis, Integer Pos) const;
   void ChangeSize(Integer NewColCount, Integer NewRowCount);
+  // A count that shrinks: the size change, then the store.
+  void ShrinkTo(Integer NewColCount, Integer NewRowCount);
   void ResizeExtents(Integer NewColCount, Integer NewRowCount);
   void ColWidthsStep();
   void RowHeightsStep();

@@ -103,6 +103,26 @@ TGridRect TCells::ClipToCells(const TGridRect& Rect) const {
           std::min(Rect.Bottom, RowCount_ - 1)};
 }
 
+std::vector<TCells::TRangeChange> TCells::ClipRanges(Integer ACols, Integer ARows) {
+  std::vector<TRangeChange> changes;
+  const Integer cols = std::min(ACols, ColCount()), rows = std::min(ARows, RowCount_);
+  for (Integer c = 0; c < cols; ++c)
+    for (Integer r = 0; r < rows; ++r) {
+      TGridRect& range = At(c, r).MergeRect;
+      TGridRect clipped{std::max(range.Left, 0), std::max(range.Top, 0),
+                        std::min(range.Right, ACols - 1), std::min(range.Bottom, ARows - 1)};
+      if (!clipped.Contains(c, r)) clipped = {c, r, c, r};
+      if (clipped == range) continue;
+      changes.push_back({{c, r}, range});
+      range = clipped;
+    }
+  return changes;
+}
+
+void TCells::RestoreRanges(const std::vector<TRangeChange>& Changes) {
+  for (const TRangeChange& change : Changes) At(change.Cell.X, change.Cell.Y).MergeRect = change.Range;
+}
+
 TGridRect TCells::RangeOf(Integer Col, Integer Row) const {
   TGridRect r = At(Col, Row).MergeRect;
   return {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, ColCount() - 1),

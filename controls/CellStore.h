@@ -166,6 +166,17 @@ class TCells {
   // The rectangle clipped to the non-title cells.
   TGridRect ClipToCells(const TGridRect& Rect) const;
 
+  // A cell's range as it was before ClipRanges changed it.
+  struct TRangeChange {
+    TGridCoord Cell;
+    TGridRect Range;
+  };
+  // Every cell of the first ACols columns and ARows rows gets its range
+  // clipped to them (a range that then does not hold its cell is dissolved);
+  // gives the ranges it changed, for RestoreRanges.
+  std::vector<TRangeChange> ClipRanges(Integer ACols, Integer ARows);
+  void RestoreRanges(const std::vector<TRangeChange>& Changes);
+
   bool IsMergedCell(Integer Col, Integer Row) const;
   bool RangeHasMergedCells(const TGridRect& Rect) const;
   bool RangeIsWhole(const TGridRect& Rect) const;

@@ -356,6 +356,9 @@ class TTreeView : public TCustomTreeView {
   void NodesChanged(bool RunHandlers = true);
   void SortChildren(std::vector<std::unique_ptr<TTreeNode>>& List, bool Recurse, bool UseCompare);
   bool ExpandNode(TTreeNode* Node, bool Open);
+  // The selection may not hide: under a collapsed node it moves up to the
+  // outermost collapsed node above it, the one that shows.
+  void KeepSelectionShown();
   void SetFocusNode(TTreeNode* Node, TShiftState ShiftState);
   void UpdateScrollBars();
   void ScrollTo(Integer TopRow, Integer Left);

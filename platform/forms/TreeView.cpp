@@ -273,6 +273,9 @@ void TTreeNode::MoveTo(TTreeNode* Destination) {
   Parent_ = Destination;
   Siblings().push_back(std::move(self));
   Changed();
+  // Mended: a move under a collapsed node hides the selection no more than
+  // a collapse does; it goes up to the node that still shows.
+  if (TTreeView* tv = TreeView()) tv->KeepSelectionShown();
 }
 
 void TTreeNode::AlphaSort(bool Recurse) {
@@ -972,8 +975,7 @@ bool TTreeView::ExpandNode(TTreeNode* Node, bool Open) {
   if (Open ? !CanExpand(Node) : !CanCollapse(Node)) return false;
   SendNotify(TVN_ITEMEXPANDINGA, nullptr, Node, Open ? TVE_EXPAND : TVE_COLLAPSE);
   Node->Expanded_ = Open;
-  // A selection hidden under a collapsed node moves up to that node.
-  if (!Open && Selected_ && Selected_->HasAsParent(Node)) SetSelected(Node);
+  if (!Open) KeepSelectionShown();
   NodesChanged();
   SendNotify(TVN_ITEMEXPANDEDA, nullptr, Node, Open ? TVE_EXPAND : TVE_COLLAPSE);
   if (Open)
@@ -981,6 +983,14 @@ bool TTreeView::ExpandNode(TTreeNode* Node, bool Open) {
   else
     Collapse(Node);
   return true;
+}
+
+void TTreeView::KeepSelectionShown() {
+  if (!Selected_) return;
+  TTreeNode* shown = Selected_;
+  for (TTreeNode* p = Selected_->Parent(); p; p = p->Parent())
+    if (!p->Expanded_) shown = p;
+  if (shown != Selected_) SetSelected(shown);
 }
 
 void TTreeView::SetSelected(TTreeNode* Value) {

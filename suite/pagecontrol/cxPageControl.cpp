@@ -317,8 +317,11 @@ bool TcxPageControl::CanFocusOnClickAt(Integer X, Integer Y) {
 TcxTabSheet* TcxPageControl::FindNextPage(TcxTabSheet* CurPage, bool GoForward, bool VisibleOnly) const {
   const Integer count = PageCount();
   if (count == 0) return nullptr;
-  Integer start = IndexOfPage(CurPage);
-  if (start == -1) start = GoForward ? count - 1 : 0;
+  const Integer start = IndexOfPage(CurPage);
+  // Mended: from a page that is not in the list (none active) the answer is
+  // the first page, or the last going backwards, whatever its state; only
+  // the pages stepped over from a listed page are skipped.
+  if (start == -1) return FPages[GoForward ? 0 : static_cast<size_t>(count - 1)];
   Integer i = start;
   do {
     i = GoForward ? (i + 1) % count : (i + count - 1) % count;
@@ -331,6 +334,19 @@ TcxTabSheet* TcxPageControl::FindNextPage(TcxTabSheet* CurPage, bool GoForward, 
 void TcxPageControl::SelectNextPage(bool GoForward, bool VisibleOnly) {
   TcxTabSheet* page = FindNextPage(FActivePage, GoForward, VisibleOnly);
   if (page && page != FActivePage) SetActivePage(page);
+}
+
+bool TcxPageControl::HandleTabKey(Word& Key, TShiftState Shift) {
+  if (Key != win::VK_TAB || !Shift.Contains(ssCtrl) || !FActivePage || HideTabs() ||
+      VisibleTabList()->Count() == 0)
+    return TcxCustomTabControl::HandleTabKey(Key, Shift);
+  // Mended: Ctrl+Tab and Ctrl+Shift+Tab go on from the active page in page
+  // order, also while its tab is hidden, to the next page that shows its tab
+  // and is enabled; when the search comes round, the active page stays.
+  const bool forward = ScreenDirection(Shift.Contains(ssShift) ? -1 : 1) == 1;
+  TcxTabSheet* next = FindNextPage(FActivePage, forward, true);
+  if (next != FActivePage) SetTabIndex(next->PageIndex());
+  return true;
 }
 
 bool TcxPageControl::CanChangePage(TcxTabSheet* NewPage) {
@@ -435,7 +451,12 @@ void TcxPageControl::RemovePage(TcxTabSheet* APage) {
 }
 
 void TcxPageControl::MovePage(Integer CurIndex, Integer NewIndex) {
-  if (CurIndex == NewIndex) return;
+  // Mended: a page set to the place it has is selected as well, so with no
+  // page active it becomes the active one.
+  if (CurIndex == NewIndex) {
+    SetTabIndex(NewIndex);
+    return;
+  }
   TcxTabSheet* page = FPages[static_cast<size_t>(CurIndex)];
   FPages.erase(FPages.begin() + CurIndex);
   FPages.insert(FPages.begin() + NewIndex, page);

@@ -94,7 +94,9 @@ class TcxPageControl : public TcxCustomTabControl {
   Integer IndexOfPage(const TcxTabSheet* APage) const;
 
   // The page after (or before) a page, cyclically, skipping pages whose tab
-  // is hidden or that are disabled when VisibleOnly; nil without pages.
+  // is hidden or that are disabled when VisibleOnly, the page itself when no
+  // other qualifies; for a page not in the list (nil) the first page (the
+  // last going backwards); nil without pages.
   TcxTabSheet* FindNextPage(TcxTabSheet* CurPage, bool GoForward, bool VisibleOnly) const;
   void SelectNextPage(bool GoForward, bool VisibleOnly = true);
 
@@ -131,6 +133,8 @@ class TcxPageControl : public TcxCustomTabControl {
   bool PrintsClientArea() const override { return false; }
   bool CanChangeTab(Integer NewIndex) override;
   void TabChanged() override;
+  // Ctrl+Tab and Ctrl+Shift+Tab step through the pages as SelectNextPage does.
+  bool HandleTabKey(Word& Key, TShiftState Shift) override;
   void RecalculateLayout() override;
   bool CanFocus() override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;

@@ -1,6 +1,7 @@
 // Random sequences of cell grid operations against a model written here (a
 // 2-D array of texts, read-only marks and merged ranges, and the counts):
-// row and column counts up and down (fixed counts too), cell writes, merges,
+// row and column counts up and down (fixed counts too), cell writes, merges
+// (also in the title row and column, which a shrink clips),
 // drag moves and copies, SetSelection, fills, clearing and resetting ranges,
 // focus changes, keys and typing into the in-place editor. After every step
 // the cells must equal the model; the selection, the current cell and the
@@ -56,6 +57,7 @@ struct TGridModel {
   }
   static TModelCell Fresh(Integer c, Integer r) { return TModelCell{"", "", false, {c, r, c, r}}; }
   void Resize(Integer ACols, Integer ARows) {
+    const bool shrink = ACols < Cols || ARows < Rows;
     Cells.resize(static_cast<size_t>(ACols));
     for (Integer c = 0; c < ACols; ++c) {
       auto& column = Cells[static_cast<size_t>(c)];
@@ -65,6 +67,13 @@ struct TGridModel {
     }
     Cols = ACols;
     Rows = ARows;
+    if (!shrink) return;
+    // A range that reached into the cells that went ends at the new edge.
+    for (Integer c = 0; c < Cols; ++c)
+      for (Integer r = 0; r < Rows; ++r) {
+        TGridRect& m = At(c, r).Merge;
+        m = {m.Left, m.Top, std::min(m.Right, Cols - 1), std::min(m.Bottom, Rows - 1)};
+      }
   }
   bool IsMerged(Integer c, Integer r) const {
     const TGridRect& m = At(c, r).Merge;
@@ -208,18 +217,12 @@ class GridOperationsTest : public GridTest {
 
   void Step() {
     const int operation = static_cast<int>(Random(21));
-    std::string what = "op " + std::to_string(operation);
-    std::string fault;
     boxes_.clear();
     answer_ = Random(4) == 0 ? win::IDCANCEL : win::IDOK;
-    try {
-      Operation(operation, what, fault);
-    } catch (const Exception& e) {
-      fault = "raised " + e.Message;
-    }
-    Pump();
-    log_.Steps.push_back(what);
-    if (fault.empty()) fault = Mismatch();
+    const std::string fault = random_run::RunStep(
+        log_, "op " + std::to_string(operation),
+        [&](std::string& what, std::string& fault) { Operation(operation, what, fault); },
+        [] { Pump(); }, [&] { return Mismatch(); });
     ASSERT_EQ(fault, "") << log_.Text();
   }
 
@@ -302,8 +305,15 @@ class GridOperationsTest : public GridTest {
         break;
       }
       case 6: {
-        // A merge the way callers make one: the rectangle into every cell.
-        const TGridRect r = RandomRect();
+        // A merge the way callers make one: the rectangle into every cell;
+        // sometimes in the title row or the title column.
+        TGridRect r = RandomRect();
+        if (Random(4) == 0) {
+          const bool row = Random(2) == 0;
+          const Integer from = Random(row ? m.Cols : m.Rows);
+          const Integer to = std::min(from + 1 + Random(3), (row ? m.Cols : m.Rows) - 1);
+          r = row ? TGridRect{from, 0, to, 0} : TGridRect{0, from, 0, to};
+        }
         if (m.AnyMerged(r) || (r.Left == r.Right && r.Top == r.Bottom)) break;
         what += " merge " + RectText(r);
         for (Integer c = r.Left; c <= r.Right; ++c)

@@ -313,6 +313,35 @@ TEST_F(GridTest, AShrinkClipsTheSelection) {
   EXPECT_NO_THROW(grid->FocusCell(3, 2, true, true));
 }
 
+// A shrink clips the merged ranges that reach into the cells that go: a
+// range of the title row, and one whose cells in the removed row were
+// written over (and reset). The anchor taken from such a range, and every
+// range, stay inside the grid.
+TEST_F(GridTest, AShrinkClipsMergedRangesThatReachOut) {
+  Show();
+  grid->SetColCount(6);
+  grid->SetRowCount(10);
+  Merge({2, 7, 3, 9});
+  Merge({1, 9, 4, 9});
+  grid->ResetRange({1, 9, 4, 9});
+  Merge({3, 0, 5, 0});
+  grid->SetRowCount(9);
+  ASSERT_EQ(grid->RowCount(), 9);
+  EXPECT_EQ(grid->CellAt(3, 8)->MergeRect, (TGridRect{2, 7, 3, 8}));
+  grid->MoveCurrent(2, 7, true);
+  EXPECT_EQ(grid->AnchorCell(), (TGridCoord{3, 8}));
+  EXPECT_EQ(grid->Selection(), (TGridRect{2, 7, 3, 8}));
+  grid->SetColCount(4);
+  ASSERT_EQ(grid->ColCount(), 4);
+  EXPECT_EQ(grid->CellAt(3, 0)->MergeRect, (TGridRect{3, 0, 3, 0}));
+  EXPECT_NO_THROW(grid->MoveCurrent(1, 1, true));
+  for (Integer c = 0; c < 4; ++c)
+    for (Integer r = 0; r < 9; ++r) {
+      const TGridRect m = grid->CellAt(c, r)->MergeRect;
+      EXPECT_TRUE(m.Right < 4 && m.Bottom < 9 && m.Contains(c, r)) << c << "," << r;
+    }
+}
+
 // An OnSelectCell that raises while a shrink moves the current cell: the
 // counts and every record are as they were.
 class RaisingSelect : public TObject {
@@ -324,11 +353,14 @@ TEST_F(GridTest, FailedSizeChangeLeavesCountsAndCellsAsTheyWere) {
   grid->SetRowCount(6);
   grid->MoveCurrent(2, 5, true);
   grid->CellAt(2, 5)->ForeText = "row five";
+  // A title column's range over the rows that would go.
+  Merge({0, 2, 0, 5});
   RaisingSelect raising;
   grid->OnSelectCell = TSelectCellEvent(&raising, &RaisingSelect::Select);
   EXPECT_THROW(grid->SetRowCount(3), Exception);
   EXPECT_EQ(grid->RowCount(), 6);
   EXPECT_EQ(grid->CellAt(2, 5)->ForeText, "row five");
+  EXPECT_EQ(grid->CellAt(0, 2)->MergeRect, (TGridRect{0, 2, 0, 5}));
   grid->OnSelectCell = nullptr;
   grid->SetRowCount(3);
   EXPECT_EQ(grid->RowCount(), 3);

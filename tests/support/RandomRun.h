@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/SysUtils.h"
+
 namespace random_run {
 
 // The seeds a random-operation test runs, First up to before End: from
@@ -52,5 +54,24 @@ struct TStepLog {
     return text;
   }
 };
+
+// One step of a random run: AOperation(what, fault) (an Exception it raises
+// is the fault), then AAfter() (what the step queued runs); the step goes into
+// the log, and the answer is the fault, or AMismatch()'s when the step itself
+// found none ("" when all is well).
+template <class TOperation, class TAfter, class TMismatch>
+std::string RunStep(TStepLog& ALog, std::string AWhat, TOperation AOperation, TAfter AAfter,
+                    TMismatch AMismatch) {
+  std::string fault;
+  try {
+    AOperation(AWhat, fault);
+  } catch (const Exception& e) {
+    fault = "raised " + e.Message;
+  }
+  AAfter();
+  ALog.Steps.push_back(AWhat);
+  if (fault.empty()) fault = AMismatch();
+  return fault;
+}
 
 }  // namespace random_run

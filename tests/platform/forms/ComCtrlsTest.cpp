@@ -190,6 +190,29 @@ TEST_F(ComCtrlsTest, ExpansionAsksFirstAndMovesAHiddenSelection) {
             win::FALSE);
 }
 
+// The selection may not hide under a move either: moved (itself or with a
+// node above it) under a collapsed node, it goes up to the node that shows.
+TEST_F(ComCtrlsTest, AMoveUnderACollapsedNodeTakesTheSelectionUp) {
+  Tree t;
+  t.a->Expand(false);
+  t.tv->SetSelected(t.a1);
+  t.a1->MoveTo(t.a2);
+  EXPECT_EQ(t.tv->Selected(), t.a2);
+  EXPECT_FALSE(t.a2->Expanded());
+  // Under a node that is itself hidden: up to the collapsed node that shows.
+  t.tv->SetSelected(t.b);
+  t.b->MoveTo(t.a2x);
+  EXPECT_EQ(t.tv->Selected(), t.a2);
+  // The selected node goes along with a node above it.
+  t.tv->FullExpand();
+  TTreeNode* c = t.tv->Items()->Add(nullptr, "C");
+  t.tv->SetSelected(t.b);
+  t.a->MoveTo(c);
+  EXPECT_FALSE(c->Expanded());
+  EXPECT_EQ(t.tv->Selected(), c);
+  EXPECT_TRUE(t.tv->Selected()->IsVisible());
+}
+
 // What a wrapper around the tree sees: the notifications come back to the
 // tree itself as CN_NOTIFY through its parent.
 class TNotifiedTree : public TTreeView {

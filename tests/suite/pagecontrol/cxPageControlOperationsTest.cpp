@@ -2,8 +2,10 @@
 // written here (the list of pages, each page's tab visibility and enabled
 // state, and the active page): pages added, deleted and moved, tabs hidden and
 // shown, pages activated in code and by clicks on their tabs, tabs selected
-// by TabIndex, and multi-line, tab position and width changes that scroll
-// tabs out of view; sometimes OnPageChanging refuses. After every step the
+// by TabIndex, by SelectNextPage and by Ctrl+Tab and Ctrl+Shift+Tab, pages
+// disabled and enabled, a page set to its own PageIndex, and multi-line, tab
+// position and width changes that scroll tabs out of view; sometimes
+// OnPageChanging refuses. After every step the
 // control must equal the model, TabIndex must name the active page's tab (-1
 // exactly while that tab is hidden), the active page must be shown and the
 // others hidden, and the tabs must follow the page order. A failure prints
@@ -76,17 +78,32 @@ class PageControlOperationsTest : public FormTest {
 
   // The page FindNextPage gives: stepping round from a page, skipping, with
   // AVisibleOnly, pages whose tab is hidden or that are disabled; the page
-  // itself when no other qualifies.
+  // itself when no other qualifies; from no page the first or the last.
   TcxTabSheet* NextPage(TcxTabSheet* AFrom, bool AForward, bool AVisibleOnly) const {
     if (model_.empty()) return nullptr;
-    Integer start = IndexOf(AFrom);
-    if (start == -1) start = AForward ? Count() - 1 : 0;
+    const Integer start = IndexOf(AFrom);
+    if (start == -1) return model_[AForward ? 0 : Count() - 1].Page;
     Integer i = start;
     do {
       i = AForward ? (i + 1) % Count() : (i + Count() - 1) % Count();
       if (!AVisibleOnly || (model_[i].TabVisible && model_[i].Enabled)) return model_[i].Page;
     } while (i != start);
     return model_[start].Page;
+  }
+
+  // The page Ctrl+Tab (Ctrl+Shift+Tab) goes to: from the active page as
+  // FindNextPage steps; with none, the first (last) shown tab of an enabled
+  // page; nil when the key moves nothing.
+  TcxTabSheet* TabKeyPage(bool AForward) const {
+    std::vector<Integer> shown;
+    for (Integer i = 0; i < Count(); ++i)
+      if (model_[i].TabVisible) shown.push_back(i);
+    if (shown.empty()) return nullptr;
+    if (active_) return NextPage(active_, AForward, true);
+    if (!AForward) std::reverse(shown.begin(), shown.end());
+    for (Integer i : shown)
+      if (model_[i].Enabled) return model_[i].Page;
+    return nullptr;
   }
 
   void AddPage(bool ATabVisible) {
@@ -99,7 +116,7 @@ class PageControlOperationsTest : public FormTest {
   }
 
   void Step() {
-    const int operation = static_cast<int>(Random(14));
+    const int operation = static_cast<int>(Random(16));
     std::string what = "op " + std::to_string(operation);
     TcxTabSheet* const before = active_;
     // The page that must be active after a change that OnPageChanging may
@@ -151,8 +168,9 @@ class PageControlOperationsTest : public FormTest {
           model_.erase(model_.begin() + i);
           model_.insert(model_.begin() + to, moved);
           page->SetPageIndex(to);
-          // The moved page is selected when its tab can be.
-          if (moved.TabVisible && i != to) {
+          // The moved page is selected when its tab can be, also when it
+          // stays where it was.
+          if (moved.TabVisible) {
             expected = page;
             refusable = true;
           }
@@ -266,6 +284,38 @@ class PageControlOperationsTest : public FormTest {
           allowChange_ = Random(3) != 0;
           what += allowChange_ ? " changes allowed" : " changes refused";
           break;
+        case 14: {
+          const bool shift = Random(2) == 0;
+          what += shift ? " Ctrl+Shift+Tab" : " Ctrl+Tab";
+          pc_->SetFocus();
+          Pump();
+          if (!pc_->Focused()) {
+            fault = "the page control took no focus";
+            break;
+          }
+          const bool forward = pc_->ScreenDirection(shift ? -1 : 1) == 1;
+          TcxTabSheet* page = TabKeyPage(forward);
+          if (page && page != active_) {
+            expected = page;
+            refusable = true;
+          }
+          win::InjectKeyPress(win::VK_TAB, shift, true, false);
+          Pump();
+          break;
+        }
+        case 15: {
+          // A page set to the place it has.
+          if (model_.empty()) break;
+          const Integer i = Random(Count());
+          TcxTabSheet* page = model_[i].Page;
+          what += " PageIndex of " + Name(page) + " to its own " + std::to_string(i);
+          if (model_[i].TabVisible) {
+            expected = page;
+            refusable = true;
+          }
+          page->SetPageIndex(i);
+          break;
+        }
       }
     } catch (const Exception& e) {
       fault = "raised " + e.Message;

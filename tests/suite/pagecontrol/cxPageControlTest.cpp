@@ -657,3 +657,71 @@ TEST_F(PageControlTest, ARefusalNeverLeavesTabIndexOffTheActivePage) {
   EXPECT_EQ(pc->ActivePage(), nullptr);
   EXPECT_EQ(pc->TabIndex(), -1);
 }
+
+// The next page: from no active page the first (the last going backwards),
+// whatever its state; from a page, the next that shows its tab and is
+// enabled, or the page itself when the search comes round. Ctrl+Tab and
+// Ctrl+Shift+Tab step the same way, also from a page whose tab is hidden.
+TEST_F(PageControlTest, TheNextPageSkipsHiddenTabsAndDisabledPages) {
+  pages[0]->SetEnabled(false);
+  pc->SetActivePage(nullptr);
+  ASSERT_EQ(pc->ActivePage(), nullptr);
+  EXPECT_EQ(pc->FindNextPage(nullptr, true, true), pages[0]);
+  EXPECT_EQ(pc->FindNextPage(nullptr, false, true), pages[2]);
+  pc->SelectNextPage(true, true);
+  EXPECT_EQ(pc->ActivePage(), pages[0]);
+
+  // One disabled, Two disabled with its tab hidden, Three disabled.
+  pages[1]->SetEnabled(false);
+  pages[1]->SetTabVisible(false);
+  pages[2]->SetEnabled(false);
+  pc->SetActivePage(nullptr);
+  pc->SelectNextPage(false, true);
+  ExpectActive(2);
+  pc->SelectNextPage(false, true);
+  ExpectActive(2);
+  pc->SelectNextPage(true, true);
+  ExpectActive(2);
+  pc->SetFocus();
+  Pump();
+  for (bool shift : {false, true}) {
+    Key(win::VK_TAB, shift, true);
+    ExpectActive(2);
+  }
+
+  // From the active page whose tab is hidden, in page order.
+  for (TcxTabSheet* page : pages) page->SetEnabled(true);
+  pc->SetActivePage(pages[1]);
+  ASSERT_EQ(pc->TabIndex(), -1);
+  edits[1]->SetFocus();
+  Pump();
+  Key(win::VK_TAB, false, true);
+  ExpectActive(2);
+  pc->SetActivePage(pages[1]);
+  Key(win::VK_TAB, true, true);
+  ExpectActive(0);
+  pc->SetActivePage(pages[1]);
+  pages[2]->SetEnabled(false);
+  Key(win::VK_TAB, false, true);
+  ExpectActive(0);
+  pc->SetActivePage(pages[1]);
+  pages[0]->SetEnabled(false);
+  for (bool shift : {false, true}) {
+    Key(win::VK_TAB, shift, true);
+    EXPECT_EQ(pc->ActivePage(), pages[1]);
+  }
+}
+
+// PageIndex := the page's own index selects the page, also when none is
+// active and the page is disabled.
+TEST_F(PageControlTest, APageSetToItsOwnIndexIsSelected) {
+  delete pages[2];
+  delete pages[1];
+  pc->SetActivePage(nullptr);
+  pages[0]->SetEnabled(false);
+  log.clear();
+  pages[0]->SetPageIndex(0);
+  EXPECT_EQ(pc->ActivePage(), pages[0]);
+  EXPECT_EQ(pc->TabIndex(), 0);
+  EXPECT_EQ(log, (Log{"changing &One", "show &One", "change &One"}));
+}
