@@ -18,6 +18,7 @@
 #include "platform/win/GdiSurface.h"
 #include "platform/win/Input.h"
 #include "platform/win/NonClient.h"
+#include "platform/win/Rects.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/SysParams.h"
 #include "platform/win/UserPrivate.h"
