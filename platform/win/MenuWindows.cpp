@@ -533,6 +533,7 @@ void SystemMenuHook(HWND hwnd, POINT screen) {
 // chord's other key or click may never reach DefWindowProc.
 struct AltWatch {
   HHOOK hook = nullptr;
+  HHOOK sentHook = nullptr;    // sees the activation messages, which are sent
   bool alone = false;          // Alt is down and nothing else went down since
   HWND pressedIn = nullptr;    // the top-level window that took Alt's press
   bool releasedAlone = false;  // the message just taken is such an Alt's release
@@ -582,8 +583,25 @@ LRESULT WatchAlt(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(t_alt.hook, code, wParam, lParam);
 }
 
+// Mended: an Alt press whose window lost the activation before the release
+// (Alt+Tab, a key the desktop takes) is no Alt pressed alone: the display
+// reports the release when the focus comes back, and that release must not
+// put the menu bar in menu mode under whatever the window shows then.
+LRESULT WatchAltActivation(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && lParam) {
+    const CWPSTRUCT& m = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if ((m.message == WM_ACTIVATE && LOWORD(m.wParam) == WA_INACTIVE && m.hwnd == t_alt.pressedIn) ||
+        (m.message == WM_ACTIVATEAPP && !m.wParam)) {
+      t_alt.alone = false;
+      t_alt.pressedIn = nullptr;
+    }
+  }
+  return CallNextHookEx(t_alt.sentHook, code, wParam, lParam);
+}
+
 void WatchAltOnThisThread() {
   if (!t_alt.hook) t_alt.hook = SetWindowsHookEx(WH_GETMESSAGE, &WatchAlt, nullptr, 0);
+  if (!t_alt.sentHook) t_alt.sentHook = SetWindowsHookEx(WH_CALLWNDPROC, &WatchAltActivation, nullptr, 0);
 }
 
 bool AltReleasedAlone() {

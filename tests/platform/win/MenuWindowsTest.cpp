@@ -501,6 +501,34 @@ TEST_F(MenuWindowsTest, AltReleasedWithoutItsPressHereSelectsNoBar) {
   DestroyMenu(bar);
 }
 
+// Alt pressed, the activation gone to another program (Alt+Tab) and back,
+// then the release the display reports on the focus's return: no Alt
+// pressed alone, so the bar is not selected.
+TEST_F(MenuWindowsTest, AltWhosePressLostTheActivationSelectsNoBar) {
+  HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FileMenu()), "&File");
+  ASSERT_TRUE(SetMenu(frame, bar));
+  Reg().only = {WM_SYSCOMMAND};
+  Reg().handlers[{"frame", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
+  SetActiveWindow(frame);
+  SetFocus(frame);
+  InjectKey(VK_MENU, true);
+  Pump();
+  SetActiveWindow(nullptr);
+  SetActiveWindow(frame);
+  SetFocus(frame);
+  Taken();
+  InjectKey(VK_MENU, false);
+  Pump();
+  EXPECT_EQ(Taken(), std::vector<std::string>{});
+  InjectKeyPress(VK_MENU);
+  Pump();
+  EXPECT_EQ(Taken(), std::vector<std::string>{"frame WM_SYSCOMMAND 61696"});
+  SetMenu(frame, nullptr);
+  DestroyMenu(bar);
+}
+
 // A window procedure that throws out of the menu loop must not leave the
 // tracker behind: no menu window stays open, nothing keeps the capture, and
 // the next menu opens and runs.
