@@ -1239,6 +1239,17 @@ void InjectCharacter(char32_t codePoint) {
   KeyEvent(VK_PACKET, false, codePoint);
 }
 
+void BindQueuedKeysToFocus() {
+  if (GetCurrentThreadId() != UserInterfaceThreadId()) return;
+  for (QueuedInput& q : State().queue) {
+    if (q.cooking || (!q.cooked && q.kind == InputKind::Down)) return;
+    if (q.cooked || q.kind != InputKind::Key) continue;
+    // A key no window takes is dropped in its turn (its key state moves).
+    if (!CookKey(q)) q.msg.hwnd = nullptr;
+    q.cooked = true;
+  }
+}
+
 void InjectClick(POINT screen, UINT button) {
   InjectMouseMove(screen);
   InjectMouseButton(button, true, screen);

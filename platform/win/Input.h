@@ -280,6 +280,12 @@ void InjectKey(UINT vk, bool down);
 void InjectHeldKey(UINT vk);
 // One typed character without a key of its own (VK_PACKET down and up).
 void InjectCharacter(char32_t codePoint);
+// Called by a display before it applies a change of the desktop's focus:
+// the keys already queued were typed into the window that has the focus
+// now and go to it, whichever window has it when they are taken. Keys
+// behind a button press still waiting stay unbound (its activation may
+// move the focus first).
+void BindQueuedKeysToFocus();
 
 // Convenience for tests: press and release at a point; two clicks within
 // the double-click time; press, move in steps, release; keys with Shift /

@@ -626,6 +626,12 @@ class SdlDisplay : public DisplayBackend {
         if (IsIconic(h)) ShowWindow(h, SW_RESTORE);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // Mended: keys read in one batch with a change of the desktop's
+        // focus went to the focus as it was once the change had run: typed
+        // before another window took it they went there, typed just before
+        // it left they found none and were dropped. Those read before the
+        // change are bound to the focus they were typed into.
+        if (!s.popup && GetActiveWindow() != h) BindQueuedKeysToFocus();
         // The keys held when the focus came are held before any handler
         // pumps again and reads their reports.
         SyncModifiers();
@@ -643,7 +649,10 @@ class SdlDisplay : public DisplayBackend {
         // desktop's focus leaves the activation alone; the focus follows
         // the active window below. Deactivating there left the program
         // without an active window and without keys.
-        if (h == GetActiveWindow()) focusLost_ = true;
+        if (h == GetActiveWindow()) {
+          BindQueuedKeysToFocus();
+          focusLost_ = true;
+        }
         break;
       case SDL_WINDOWEVENT_LEAVE:
         if (!GetCapture()) InjectMouseMove(GlobalPoint());

@@ -458,27 +458,41 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesAsTheyAreTaken) {
 }
 
 // A release that no window takes still lets the key go; else the key stays
-// down and every later key counts as pressed with it.
+// down and every later key counts as pressed with it. So does one bound to
+// the focus while nothing had it, a window taking the focus after that.
 TEST_F(InputTest, AReleaseThatNoWindowTakesStillLetsTheKeyGo) {
-  for (bool made : {true, false}) {
-    SCOPED_TRACE(made ? "its window went after its message was made" : "no window to take it");
+  enum class Release { AfterItsMessageWasMade, WithNoWindow, BoundWhileNoWindowHadTheFocus };
+  for (Release release :
+       {Release::AfterItsMessageWasMade, Release::WithNoWindow, Release::BoundWhileNoWindowHadTheFocus}) {
+    SCOPED_TRACE(static_cast<int>(release));
     HWND w = Make("W", kFramed, 100, 100, 200, 150);
     SetFocus(w);
     InjectKey(VK_MENU, true);
     Pump();
     ASSERT_LT(GetKeyState(VK_MENU), 0);
-    if (made) {
+    if (release == Release::AfterItsMessageWasMade) {
       InjectKey(VK_MENU, false);
       MSG m;
       ASSERT_TRUE(PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
       EXPECT_EQ(m.message, static_cast<UINT>(WM_SYSKEYUP));
       DestroyWindow(w);
-    } else {
+    } else if (release == Release::WithNoWindow) {
       DestroyWindow(w);
       InjectKey(VK_MENU, false);
+    } else {
+      SetActiveWindow(nullptr);
+      InjectKey(VK_MENU, false);
+      BindQueuedKeysToFocus();
+      SetFocus(w);
+      Reg().only = {WM_KEYUP, WM_SYSKEYUP};
+      Taken();
     }
     Pump();
     EXPECT_GE(GetKeyState(VK_MENU), 0);
+    if (release == Release::BoundWhileNoWindowHadTheFocus) {
+      EXPECT_EQ(Taken(), Lines{});
+      DestroyWindow(w);
+    }
   }
 }
 

@@ -117,6 +117,22 @@ class SdlDisplayTest : public UserTest {
     e.key.keysym.sym = sym;
     Push(e);
   }
+  // A main window whose edit has the focus and another window of the
+  // program, shown on the desktop.
+  struct TwoWindows {
+    HWND main, edit, other;
+    SDL_Window* mainWindow;
+    SDL_Window* otherWindow;
+  };
+  static TwoWindows MainWithFocusedEditAndAnother() {
+    HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150);
+    HWND edit = Make("edit", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, main);
+    HWND other = Make("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 100, 100);
+    SetActiveWindow(main);
+    SetFocus(edit);
+    Pump();
+    return {main, edit, other, SdlWindowAt(40, 30), SdlWindowAt(400, 300)};
+  }
   static SDL_Event WindowEvent(SDL_Window* w, SDL_WindowEventID event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -318,14 +334,7 @@ TEST_F(SdlDisplayTest, AClosedDialogLosingTheFocusLeavesItsOwnerActive) {
 TEST_F(SdlDisplayTest, AModalBoxOpenedByAFocusLossInThePumpTakesItsKeys) {
   for (bool toOtherProgram : {true, false}) {
     SCOPED_TRACE(toOtherProgram ? "focus to another program" : "focus to another window");
-    HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150);
-    HWND edit = Make("edit", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, main);
-    HWND other = Make("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 100, 100);
-    SetActiveWindow(main);
-    SetFocus(edit);
-    Pump();
-    SDL_Window* mainWindow = SdlWindowAt(40, 30);
-    SDL_Window* otherWindow = SdlWindowAt(400, 300);
+    const auto [main, edit, other, mainWindow, otherWindow] = MainWithFocusedEditAndAnother();
     ASSERT_TRUE(mainWindow && otherWindow);
     bool opened = false, answered = false;
     Reg().handlers[{"box", WM_KEYDOWN}] = [&](HWND box, WPARAM key, LPARAM) -> LRESULT {
@@ -389,6 +398,58 @@ TEST_F(SdlDisplayTest, AModalBoxOpenedByAFocusLossInThePumpTakesItsKeys) {
     PushKey(mainWindow, SDL_KEYUP, SDLK_x);
     Pump();
     Reg().handlers.clear();
+    for (HWND w : {main, other}) DestroyWindow(w);
+    Pump();
+  }
+}
+
+// Keys read in one batch with a change of the desktop's focus go to the
+// window that had the focus when they were typed, in order, none lost:
+// typed just before the focus goes to another program, typed before and
+// after another window of the program takes it. Keys behind a click still
+// waiting go where the click puts the focus.
+TEST_F(SdlDisplayTest, KeysReadWithAFocusChangeGoWhereTheFocusWasWhenTyped) {
+  enum class Batch { KeysThenFocusToAnotherProgram, KeysThenAnotherWindowTakesIt, ClickKeysThenTheClickedTakesIt };
+  for (Batch batch : {Batch::KeysThenFocusToAnotherProgram, Batch::KeysThenAnotherWindowTakesIt,
+                      Batch::ClickKeysThenTheClickedTakesIt}) {
+    SCOPED_TRACE(static_cast<int>(batch));
+    const auto [main, edit, other, mainWindow, otherWindow] = MainWithFocusedEditAndAnother();
+    ASSERT_TRUE(mainWindow && otherWindow);
+    Reg().only = {WM_CHAR};
+    Taken();
+    auto type = [](SDL_Window* w, SDL_Keycode sym) {
+      PushKey(w, SDL_KEYDOWN, sym);
+      PushKey(w, SDL_KEYUP, sym);
+    };
+    Lines want;
+    HWND activeAfter = other;
+    switch (batch) {
+      case Batch::KeysThenFocusToAnotherProgram:
+        type(mainWindow, SDLK_a);
+        type(mainWindow, SDLK_b);
+        Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_FOCUS_LOST));
+        want = {"edit WM_CHAR 97", "edit WM_CHAR 98"};
+        activeAfter = nullptr;
+        break;
+      case Batch::KeysThenAnotherWindowTakesIt:
+        type(mainWindow, SDLK_a);
+        type(mainWindow, SDLK_b);
+        Push(WindowEvent(otherWindow, SDL_WINDOWEVENT_FOCUS_GAINED));
+        type(otherWindow, SDLK_c);
+        type(otherWindow, SDLK_d);
+        want = {"edit WM_CHAR 97", "edit WM_CHAR 98", "other WM_CHAR 99", "other WM_CHAR 100"};
+        break;
+      case Batch::ClickKeysThenTheClickedTakesIt:
+        Push(LeftButton(otherWindow, SDL_MOUSEBUTTONDOWN, 50, 60));
+        Push(LeftButton(otherWindow, SDL_MOUSEBUTTONUP, 50, 60));
+        type(otherWindow, SDLK_a);
+        Push(WindowEvent(otherWindow, SDL_WINDOWEVENT_FOCUS_GAINED));
+        want = {"other WM_CHAR 97"};
+        break;
+    }
+    Pump();
+    EXPECT_EQ(Taken(), want);
+    EXPECT_EQ(GetActiveWindow(), activeAfter);
     for (HWND w : {main, other}) DestroyWindow(w);
     Pump();
   }
