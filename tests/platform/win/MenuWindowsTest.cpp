@@ -471,62 +471,48 @@ TEST_F(MenuWindowsTest, AltAloneSelectsTheBarAndTheArrowsMoveAlongIt) {
   DestroyMenu(bar);
 }
 
-// Alt whose press went to another window (a dialog that its Alt+letter
-// closed, the owner active again by the release) selects no menu bar with
-// its release; pressed and released in the window, it does.
+// An Alt release whose press this window did not take alone selects no menu
+// bar: the press went to a dialog that its Alt+letter closed (the owner
+// active again by the release), or the activation went to another program
+// (Alt+Tab) and came back before the display reported the release. Pressed
+// and released in the window, Alt does select it.
 TEST_F(MenuWindowsTest, AltReleasedWithoutItsPressHereSelectsNoBar) {
-  HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
-  HWND dialog = Make("dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 160, 90, frame);
-  HMENU bar = CreateMenu();
-  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FileMenu()), "&File");
-  ASSERT_TRUE(SetMenu(frame, bar));
-  Reg().only = {WM_SYSCOMMAND};
-  // The bar's selection is seen, not run.
-  Reg().handlers[{"frame", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
-  SetActiveWindow(dialog);
-  SetFocus(dialog);
-  InjectKey(VK_MENU, true);
-  Pump();
-  DestroyWindow(dialog);
-  SetActiveWindow(frame);
-  SetFocus(frame);
-  Taken();
-  InjectKey(VK_MENU, false);
-  Pump();
-  EXPECT_EQ(Taken(), std::vector<std::string>{});
-  InjectKeyPress(VK_MENU);
-  Pump();
-  EXPECT_EQ(Taken(), std::vector<std::string>{"frame WM_SYSCOMMAND 61696"});
-  SetMenu(frame, nullptr);
-  DestroyMenu(bar);
-}
-
-// Alt pressed, the activation gone to another program (Alt+Tab) and back,
-// then the release the display reports on the focus's return: no Alt
-// pressed alone, so the bar is not selected.
-TEST_F(MenuWindowsTest, AltWhosePressLostTheActivationSelectsNoBar) {
-  HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
-  HMENU bar = CreateMenu();
-  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FileMenu()), "&File");
-  ASSERT_TRUE(SetMenu(frame, bar));
-  Reg().only = {WM_SYSCOMMAND};
-  Reg().handlers[{"frame", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
-  SetActiveWindow(frame);
-  SetFocus(frame);
-  InjectKey(VK_MENU, true);
-  Pump();
-  SetActiveWindow(nullptr);
-  SetActiveWindow(frame);
-  SetFocus(frame);
-  Taken();
-  InjectKey(VK_MENU, false);
-  Pump();
-  EXPECT_EQ(Taken(), std::vector<std::string>{});
-  InjectKeyPress(VK_MENU);
-  Pump();
-  EXPECT_EQ(Taken(), std::vector<std::string>{"frame WM_SYSCOMMAND 61696"});
-  SetMenu(frame, nullptr);
-  DestroyMenu(bar);
+  struct Case {
+    const char* between;  // what happens between Alt's press and its release
+    bool inDialog;        // the press goes to a dialog that is then destroyed
+  };
+  for (const Case& c : {Case{"dialog closed", true}, Case{"activation lost and back", false}}) {
+    SCOPED_TRACE(c.between);
+    HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
+    HWND dialog = c.inDialog ? Make("dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 160, 90, frame) : nullptr;
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FileMenu()), "&File");
+    ASSERT_TRUE(SetMenu(frame, bar));
+    Reg().only = {WM_SYSCOMMAND};
+    // The bar's selection is seen, not run.
+    Reg().handlers[{"frame", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
+    HWND pressedIn = c.inDialog ? dialog : frame;
+    SetActiveWindow(pressedIn);
+    SetFocus(pressedIn);
+    InjectKey(VK_MENU, true);
+    Pump();
+    if (c.inDialog)
+      DestroyWindow(dialog);
+    else
+      SetActiveWindow(nullptr);
+    SetActiveWindow(frame);
+    SetFocus(frame);
+    Taken();
+    InjectKey(VK_MENU, false);
+    Pump();
+    EXPECT_EQ(Taken(), std::vector<std::string>{});
+    InjectKeyPress(VK_MENU);
+    Pump();
+    EXPECT_EQ(Taken(), std::vector<std::string>{"frame WM_SYSCOMMAND 61696"});
+    SetMenu(frame, nullptr);
+    DestroyMenu(bar);
+    DestroyWindow(frame);
+  }
 }
 
 // A window procedure that throws out of the menu loop must not leave the
