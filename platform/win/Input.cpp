@@ -244,6 +244,7 @@ HWND Activate(HWND hwnd, WORD how, bool defaultFocus, bool raise = true) {
   // A mode tied to the window that loses activation (capture, tracking)
   // ends with it.
   if (s.capture && old && RootOf(s.capture) == old) SendMessage(s.capture, WM_CANCELMODE, 0, 0);
+  if (old) user::EndMenuOfDeactivated(old);
   if (old) {
     SendMessage(old, WM_NCACTIVATE, FALSE, 0);
     if (IsWindow(old))

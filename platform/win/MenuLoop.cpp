@@ -745,6 +745,15 @@ BOOL EndMenu() {
   return TRUE;
 }
 
+// Mended: a bar selected by a lone Alt stayed in menu mode when the window
+// lost the activation before the loop ended (Alt+Tab, whose release the
+// window saw before the focus left); the next click the window took, once
+// active again, only ended that mode and was lost. A menu belongs to its
+// window's activation and ends with it.
+void user::EndMenuOfDeactivated(HWND top) {
+  if (g_tracker && g_tracker->owner && GetAncestor(g_tracker->owner, GA_ROOT) == top) EndMenu();
+}
+
 HWND GetOpenMenuWindow() { return g_tracker && !g_tracker->levels.empty() ? g_tracker->levels.back().wnd : nullptr; }
 
 void TrackMenuBar(HWND hwnd, int position, bool keyboard) {

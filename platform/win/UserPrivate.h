@@ -25,6 +25,10 @@ void ActivateShownWindow(HWND hwnd);
 void HideCaretForPaint(HWND hwnd);
 void ShowCaretAfterPaint(HWND hwnd);
 
+// Menus. Ends the running menu loop when its owner lies in the top-level
+// window top, which is losing the activation.
+void EndMenuOfDeactivated(HWND top);
+
 // Painting.
 bool NextPaintMessage(HWND filter, UINT min, UINT max, MSG* out);
 // Whether a window of the calling thread waits for WM_PAINT.

@@ -515,6 +515,54 @@ TEST_F(MenuWindowsTest, AltReleasedWithoutItsPressHereSelectsNoBar) {
   }
 }
 
+// A bar that Alt selected leaves menu mode when its window loses the
+// activation (Alt+Tab: the release came before the focus left; another
+// window of the program taking the activation): the menu loop ends without
+// waiting for another message, and the first click in the window, active
+// again, is the window's own.
+TEST_F(MenuWindowsTest, MenuModeEndsWhenItsWindowLosesTheActivation) {
+  for (bool toAnotherWindow : {false, true}) {
+    SCOPED_TRACE(toAnotherWindow ? "another window of the program" : "another program");
+    HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
+    HWND other = Make("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 50, 200, 150);
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FileMenu()), "&File");
+    ASSERT_TRUE(SetMenu(frame, bar));
+    Reg().only = {WM_LBUTTONDOWN};
+    int idle = 0;
+    Reg().handlers[{"frame", WM_ENTERIDLE}] = [&](HWND, WPARAM, LPARAM) -> LRESULT {
+      // The first idle moment takes the activation away (and wakes the
+      // loop); a loop still running at the second is ended, and the test
+      // fails.
+      if (idle++ == 0) {
+        SetActiveWindow(toAnotherWindow ? other : nullptr);
+        PostMessage(frame, WM_NULL, 0, 0);
+      } else {
+        EndMenu();
+      }
+      return 0;
+    };
+    SetActiveWindow(frame);
+    SetFocus(frame);
+    Taken();
+    InjectKeyPress(VK_MENU);
+    Pump();
+    EXPECT_EQ(idle, 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+    SetActiveWindow(frame);
+    SetFocus(frame);
+    POINT inside{20, 20};
+    ClientToScreen(frame, &inside);
+    InjectClick(inside);
+    Pump();
+    EXPECT_EQ(Taken(), std::vector<std::string>{"frame WM_LBUTTONDOWN"});
+    SetMenu(frame, nullptr);
+    DestroyMenu(bar);
+    DestroyWindow(other);
+    DestroyWindow(frame);
+  }
+}
+
 // A window procedure that throws out of the menu loop must not leave the
 // tracker behind: no menu window stays open, nothing keeps the capture, and
 // the next menu opens and runs.
