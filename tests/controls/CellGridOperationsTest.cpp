@@ -757,18 +757,6 @@ class GridOperationsTest : public GridTest {
       return;
     }
     if (fault = Mismatch(); !fault.empty()) return;
-    {
-      auto name = [&](win::HWND h) -> std::string {
-        if (!h) return "none";
-        if (h == formWindow) return "form";
-        if (h == hostWindow) return "host";
-        if (h == grid->Handle()) return "grid";
-        if (grid->InplaceEditor() && grid->InplaceEditor()->HandleAllocated() && h == grid->InplaceEditor()->Handle()) return "editor";
-        return "other";
-      };
-      TWinControl* ac = form_->ActiveControl();
-      what += " [DBG active " + name(win::GetActiveWindow()) + " focus " + name(win::GetFocus()) + " ac " + (ac ? name(ac->Handle()) : std::string("null")) + " enabled " + std::to_string(win::IsWindowEnabled(formWindow)) + "]";
-    }
 
     // The display's pump gives the activation back, and the focus.
     FromDesktop([] { return true; }, [formWindow] {
@@ -797,8 +785,8 @@ class GridOperationsTest : public GridTest {
     // A click on another single cell in full view, then typing.
     std::vector<TGridCoord> cells;
     const TGridCoord current = grid->CurrentCell();
-    for (Integer x = m.FixedCols + 1; x < m.Cols; ++x)
-      for (Integer y = m.FixedRows + 1; y < m.Rows; ++y) {
+    for (Integer x = grid->LeftCol(); x < m.Cols; ++x)
+      for (Integer y = grid->TopRow(); y < m.Rows; ++y) {
         const TRect r = grid->CellRect(x, y);
         if (!m.IsMerged(x, y) && !(TGridCoord{x, y} == current) && r.Left >= 0 && r.Top >= 0 &&
             r.Right < grid->ClientWidth() && r.Bottom < grid->ClientHeight() && r.Right > r.Left &&
@@ -815,7 +803,8 @@ class GridOperationsTest : public GridTest {
     Click(Mid(to.X, to.Y));
     const TGridCoord now = grid->CurrentCell();
     if (now.Y != to.Y || (!options.Contains(goRowSelect) && now.X != to.X)) {
-      fault = "the click after the activation came back did not move the current cell";
+      fault = "the click after the activation came back left the current cell at " +
+              std::to_string(now.X) + "," + std::to_string(now.Y);
       return;
     }
     if (after.empty()) return;
