@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/CellGrid.h"
+#include "platform/forms/CustomForms.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Utf8.h"
@@ -323,6 +324,13 @@ void TInplaceEdit::Hide() {
       Handle(), nullptr, 0, 0, 0, 0,
       SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (hadFocus && Grid_->HandleAllocated()) win::SetFocus(Grid_->Handle());
+  // Mended: the hidden editor stayed the control its form hands the focus
+  // back to (the focus had left with the form's activation, or came back to
+  // the grid from the editor, which the form is not told), and the keys
+  // typed once the form was active again went into the hidden editor. The
+  // grid takes its place.
+  if (TForm* form = GetParentForm(this); form && form->ActiveControl() == this)
+    form->SetFocusedControl(Grid_);
 }
 
 void TInplaceEdit::Deselect() {

@@ -331,6 +331,50 @@ TEST_F(EditTest, ABoxThatTakesTheFocusDuringTheWriteShowsOnce) {
   EXPECT_TRUE(grid->EditorMode());
 }
 
+// The grid's form losing the activation (to another program, to another
+// window of the program) while a cell is edited writes the cell back; once
+// the activation comes back, the focus is the grid's, and typing opens the
+// editor again. The form handed the focus back to the hidden editor, and the
+// keys went nowhere; so too after an edit ended by Enter.
+TEST_F(EditTest, KeysAfterTheActivationCameBackReachTheGrid) {
+  struct Case {
+    const char* Name;
+    bool ToOwnWindow;
+    bool EnterFirst;
+  } cases[] = {
+      {"another program", false, false},
+      {"another window of the program", true, false},
+      {"another program after Enter", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm form(nullptr);
+    form.AfterConstruction();
+    form.SetBounds(40, 40, 300, 200);
+    auto* onForm = new TCellGrid(&form);
+    onForm->SetParent(&form);
+    onForm->SetBounds(10, 10, 200, 100);
+    onForm->SetOptions(onForm->Options() + goEditing);
+    form.Show();
+    onForm->SetFocus();
+    onForm->MoveCurrent(1, 1, true);
+    Pump();
+    Type("ab");
+    ASSERT_TRUE(onForm->EditorMode());
+    if (c.EnterFirst) Key(win::VK_RETURN);
+    win::SetActiveWindow(c.ToOwnWindow ? host->Handle() : nullptr);
+    Pump();
+    EXPECT_EQ(onForm->CellAt(1, 1)->ForeText, "ab");
+    win::SetActiveWindow(form.Handle());
+    win::SetFocus(form.Handle());
+    Pump();
+    EXPECT_EQ(win::GetFocus(), onForm->Handle());
+    Type("c");
+    Key(win::VK_RETURN);
+    EXPECT_EQ(onForm->CellAt(1, 1)->ForeText, "abc");
+  }
+}
+
 TEST_F(EditTest, AlwaysShowEditorFollowsTheCurrentCell) {
   grid->CellAt(3, 2)->ForeText = "next";
   grid->SetOptions(grid->Options() + goAlwaysShowEditor);

@@ -3,7 +3,13 @@
 // row and column counts up and down (fixed counts too), cell writes, merges
 // (also in the title row and column, which a shrink clips),
 // drag moves and copies, SetSelection, fills, clearing and resetting ranges,
-// focus changes, keys and typing into the in-place editor. After every step
+// focus changes, keys and typing into the in-place editor; the grid's form
+// losing the activation to another program or to another window of its own
+// (as the display's event pump reports it) while a cell is being edited,
+// sometimes right after an Alt press that selects the form's menu bar, with
+// the write-back's handler opening a Caution box that a Return through its
+// modal loop answers, then the activation coming back and a click and typing
+// in another cell. After every step
 // the cells must equal the model; the selection, the current cell and the
 // anchor must lie in the grid, the current cell never on a fixed cell, and
 // every merged range inside the grid and whole. A failure prints the seed
@@ -11,12 +17,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "controls/CellGrid.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/MessageDialogs.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/win/Display.h"
+#include "platform/win/MenuWindows.h"
 #include "platform/win/Input.h"
 #include "platform/win/Painting.h"
 #include "platform/win/ScrollBars.h"
@@ -40,6 +54,29 @@ std::string RectText(const TGridRect& r) {
   return std::to_string(r.Left) + "," + std::to_string(r.Top) + "-" + std::to_string(r.Right) +
          "," + std::to_string(r.Bottom);
 }
+
+// The desktop as the display's event pump reports it: a change of the
+// activation, once the program has taken what it waits for (an Alt release
+// that selected the menu bar), runs from the pump, inside whatever loop
+// waits for messages then (the menu loop, a modal box).
+class TDesktop : public win::HeadlessDisplay {
+ public:
+  void Then(std::function<bool()> AReady, std::function<void()> AChange) {
+    ready_ = std::move(AReady);
+    change_ = std::move(AChange);
+  }
+  bool Pending() const { return static_cast<bool>(change_); }
+  void Forget() { Then(nullptr, nullptr); }
+  void PumpEvents() override {
+    if (!change_ || !ready_()) return;
+    ready_ = nullptr;
+    std::exchange(change_, nullptr)();  // the change may pump again
+  }
+
+ private:
+  std::function<bool()> ready_;
+  std::function<void()> change_;
+};
 
 // The grid as the model sees it.
 struct TGridModel {
@@ -130,7 +167,10 @@ class GridOperationsTest : public GridTest {
     log_ = TStepLog{ASeed, {}};
     delete grid;
     // Small cells on a small control: every paint draws the whole control.
-    grid = Place<TCellGrid>(10, 10, 260, 180);
+    grid = new TCellGrid(form_.get());
+    grid->SetParent(form_.get());
+    grid->SetBounds(10, 10, 260, 180);
+    grid->OnSetEditText = TSetEditEvent(this, &GridOperationsTest::EditWrittenBack);
     Plain();
     grid->SetDefaultColWidth(24);
     grid->SetDefaultRowHeight(14);
@@ -149,14 +189,41 @@ class GridOperationsTest : public GridTest {
   }
 
  protected:
+  // The grid stands on a form with a menu bar; the host is another window
+  // of the program, out of the form's way.
   void SetUp() override {
     GridTest::SetUp();
-    other_ = Place<TEdit>(300, 10, 60, 20);
+    auto desktop = std::make_unique<TDesktop>();
+    desktop_ = desktop.get();
+    win::InstallDisplay(std::move(desktop));
+    host->SetBounds(500, 380, 200, 150);
     Show();
+    form_ = std::make_unique<TForm>(nullptr);
+    form_->AfterConstruction();
+    form_->SetBounds(20, 20, 440, 320);
+    auto* menu = new TMainMenu(form_.get());
+    auto* file = new TMenuItem(form_.get());
+    file->SetCaption("&File");
+    menu->Items()->Add(file);
+    auto* open = new TMenuItem(form_.get());
+    open->SetCaption("&Open");
+    file->Add(open);
+    menu->AttachToForm(form_.get());
+    other_ = new TEdit(form_.get());
+    other_->SetParent(form_.get());
+    other_->SetBounds(300, 10, 60, 20);
+    form_->Show();
+    Pump();
     SetMessageBoxHook([this](const std::string& Text, const std::string& Caption, win::UINT) {
       boxes_.push_back(Caption + ": " + Text);
       return answer_;
     });
+  }
+  void TearDown() override {
+    form_.reset();
+    grid = nullptr;
+    win::InstallDisplay(nullptr);
+    GridTest::TearDown();
   }
 
  private:
@@ -216,7 +283,7 @@ class GridOperationsTest : public GridTest {
   }
 
   void Step() {
-    const int operation = static_cast<int>(Random(21));
+    const int operation = static_cast<int>(Random(22));
     boxes_.clear();
     answer_ = Random(4) == 0 ? win::IDCANCEL : win::IDOK;
     const std::string fault = random_run::RunStep(
@@ -428,6 +495,9 @@ class GridOperationsTest : public GridTest {
         what += grid->AutoUpdate() ? " AutoUpdate off" : " AutoUpdate on";
         grid->SetAutoUpdate(!grid->AutoUpdate());
         break;
+      case 21:
+        Deactivation(what, fault);
+        break;
     }
   }
 
@@ -596,6 +666,157 @@ class GridOperationsTest : public GridTest {
     shown.Fore += typed;
   }
 
+  // The app's check of a cell written back from the editor, when armed: a
+  // Caution box in its modal loop, answered by the Return queued for it,
+  // then (with an edge) the value at the band's edge written into the cell.
+  void EditWrittenBack(TObject*, Integer ACol, Integer ARow, const std::string&) {
+    if (!std::exchange(caution_, false)) return;
+    ++cautions_;
+    // A box that never sees its Return is ended after many idle turns.
+    struct TNet {
+      int Idles = 0;
+      void Idle(TObject*, bool& Done) {
+        Done = false;
+        if (++Idles > 400) Application->Terminate();
+      }
+    } net;
+    Application->OnIdle = TIdleEvent(&net, &TNet::Idle);
+    ScopeExit idle([] { Application->OnIdle = nullptr; });
+    win::InjectKeyPress(win::VK_RETURN);
+    MessageBox("The value lies outside the band.", "Caution", win::MB_OK | win::MB_ICONEXCLAMATION);
+    if (Application->Terminated()) {
+      boxStuck_ = true;
+      Application->ResetTerminated();
+    }
+    if (edge_.empty()) return;
+    edgeCell_ = grid->CellAt(ACol, ARow)->MergeRect.TopLeft();
+    grid->SetCellForeText(edgeCell_.X, edgeCell_.Y, edge_);
+  }
+
+  // Runs a change of the desktop once the program is ready for it, from the
+  // display's pump; false when it never became ready.
+  bool FromDesktop(std::function<bool()> AReady, std::function<void()> AChange) {
+    desktop_->Then(std::move(AReady), std::move(AChange));
+    for (int turn = 0; turn < 50 && desktop_->Pending(); ++turn) Pump();
+    Pump();
+    if (!desktop_->Pending()) return true;
+    desktop_->Forget();
+    return false;
+  }
+
+  // The form loses the activation, to another program or to another window
+  // of the program, while a cell is being edited (the write-back, and the
+  // Caution box its handler may open, run from inside that), sometimes just
+  // after an Alt press that selected the menu bar; then the activation
+  // comes back. A click on another cell must move the current cell there
+  // and the keys typed then go to its editor: no mode is left over.
+  void Deactivation(std::string& what, std::string& fault) {
+    TGridModel& m = model_;
+    const TCellGridOptions options = grid->Options();
+    const bool editing = options.Contains(goEditing) && !options.Contains(goRowSelect);
+    grid->SetFocus();
+    Pump();
+    const TGridRect range = m.At(grid->CurrentCell().X, grid->CurrentCell().Y).Merge;
+    const TGridCoord c = m.ScrollingCell(range.TopLeft());
+    std::string typed;
+    if (editing && Random(4) != 0)
+      for (Integer n = 1 + Random(3); n > 0; --n) typed += static_cast<char>('a' + Random(26));
+    const bool alt = Random(3) == 0, toOwnWindow = Random(3) == 0;
+    caution_ = Random(2) == 0;
+    const bool armed = caution_;
+    edge_ = caution_ && Random(2) == 0 ? "edge" : "";
+    cautions_ = 0;
+    boxStuck_ = false;
+    what += std::string(" deactivate") +
+            (typed.empty() ? "" : " while typing " + typed + " at " + std::to_string(c.X) + "," +
+                                      std::to_string(c.Y)) +
+            (alt ? " after Alt" : "") + (toOwnWindow ? " to the host" : " to another program") +
+            (armed ? " under a Caution box" : "") + (edge_.empty() ? "" : " that writes the edge");
+    if (!typed.empty()) Type(typed);
+    const bool written = !typed.empty() && !m.At(c.X, c.Y).ReadOnly;
+    const win::HWND formWindow = form_->Handle(), hostWindow = host->Handle();
+    if (alt) win::InjectKeyPress(win::VK_MENU);
+    // With Alt the change comes once the bar is selected (the menu loop
+    // holds the capture), inside that loop.
+    const bool ran = FromDesktop(
+        [alt, formWindow] { return !alt || win::GetCapture() == formWindow; },
+        [toOwnWindow, hostWindow] { win::SetActiveWindow(toOwnWindow ? hostWindow : nullptr); });
+    caution_ = false;
+    if (!ran) {
+      fault = "Alt selected no menu bar";
+      return;
+    }
+    if (written) m.At(range.Left, range.Top).Fore += typed;
+    if (cautions_ > 0 && !edge_.empty()) m.At(edgeCell_.X, edgeCell_.Y).Fore = edge_;
+    if (boxStuck_) {
+      fault = "the Caution box never took the Return queued for it";
+      return;
+    }
+    if (written && (grid->EditorMode() || cautions_ != (armed ? 1 : 0))) {
+      fault = "the edited cell was not written back when the form lost the activation";
+      return;
+    }
+    if (fault = Mismatch(); !fault.empty()) return;
+
+    // The display's pump gives the activation back, and the focus.
+    FromDesktop([] { return true; }, [formWindow] {
+      win::SetActiveWindow(formWindow);
+      win::SetFocus(formWindow);
+    });
+    if (win::GetActiveWindow() != formWindow) {
+      fault = "the form did not take the activation back";
+      return;
+    }
+    if (win::GetCapture() || win::GetOpenMenuWindow()) {
+      fault = "a mode of the deactivation was left over";
+      return;
+    }
+    if (const win::HWND focus = win::GetFocus(); focus != grid->Handle()) {
+      const bool editor = grid->InplaceEditor() && grid->InplaceEditor()->HandleAllocated() &&
+                          focus == grid->InplaceEditor()->Handle();
+      fault = std::string("the focus came back to ") +
+              (editor ? (grid->InplaceEditor()->WindowVisible() ? "the editor" : "the hidden editor")
+               : !focus            ? "no window"
+               : focus == formWindow ? "the form"
+                                     : "another window") +
+              ", not to the grid";
+      return;
+    }
+    // A click on another single cell in full view, then typing.
+    std::vector<TGridCoord> cells;
+    const TGridCoord current = grid->CurrentCell();
+    for (Integer x = grid->LeftCol(); x < m.Cols; ++x)
+      for (Integer y = grid->TopRow(); y < m.Rows; ++y) {
+        const TRect r = grid->CellRect(x, y);
+        if (!m.IsMerged(x, y) && !(TGridCoord{x, y} == current) && r.Left >= 0 && r.Top >= 0 &&
+            r.Right < grid->ClientWidth() && r.Bottom < grid->ClientHeight() && r.Right > r.Left &&
+            r.Bottom > r.Top)
+          cells.push_back({x, y});
+      }
+    if (cells.empty()) return;
+    const TGridCoord to = cells[static_cast<size_t>(Random(static_cast<Integer>(cells.size())))];
+    std::string after;
+    if (editing && !m.At(to.X, to.Y).ReadOnly)
+      for (Integer n = 1 + Random(2); n > 0; --n) after += static_cast<char>('a' + Random(26));
+    what += ", then click " + std::to_string(to.X) + "," + std::to_string(to.Y) +
+            (after.empty() ? "" : " and type " + after + " Enter");
+    Click(Mid(to.X, to.Y));
+    const TGridCoord now = grid->CurrentCell();
+    if (now.Y != to.Y || (!options.Contains(goRowSelect) && now.X != to.X)) {
+      fault = "the click after the activation came back left the current cell at " +
+              std::to_string(now.X) + "," + std::to_string(now.Y);
+      return;
+    }
+    if (after.empty()) return;
+    Type(after);
+    if (!grid->EditorMode() || !(grid->EditingCell() == to)) {
+      fault = "the keys typed after the click did not open the clicked cell's editor";
+      return;
+    }
+    Key(win::VK_RETURN);
+    m.At(to.X, to.Y).Fore += after;
+  }
+
   // The first way the grid differs from the model or breaks an invariant.
   std::string Mismatch() {
     const TGridModel& m = model_;
@@ -644,6 +865,15 @@ class GridOperationsTest : public GridTest {
 
   std::mt19937 rng_;
   TStepLog log_;
+  TDesktop* desktop_ = nullptr;
+  std::unique_ptr<TForm> form_;
+  // The write-back's handler: when armed, a Caution box, answered by a
+  // Return through its modal loop; with an edge, the cell then takes it.
+  bool caution_ = false;
+  std::string edge_;
+  int cautions_ = 0;
+  bool boxStuck_ = false;
+  TGridCoord edgeCell_;
   TGridModel model_;
   TEdit* other_ = nullptr;
   std::vector<std::string> boxes_;
