@@ -117,3 +117,18 @@ main_maximised() {
   eval "$(xdotool getwindowgeometry --shell "$main" 2>/dev/null)"
   [ "$WIDTH" -ge 1000 ]
 }
+
+# start_other_program: another program with a window of its own, to give
+# the focus to; other is that window once shown. It ends with the drive, or
+# at stop_other_program.
+start_other_program() {
+  xmessage -geometry 300x80+600+600 "another program" &
+  other_pid=$!
+  trap 'kill "$other_pid" 2>/dev/null || true; smoke_finish; stop_simulator' EXIT
+  other_window() { other=$(xdotool search --name '^xmessage$' 2>/dev/null | head -1); [ -n "$other" ] && viewable "$other"; }
+  wait_for 60 other_window || fail "the other program showed no window"
+}
+stop_other_program() {
+  kill "$other_pid" 2>/dev/null || true
+  wait_for 60 bash -c "[ -z \"\$(xdotool search --name '^xmessage\$' 2>/dev/null)\" ]" || fail "the other program did not end"
+}

@@ -76,11 +76,7 @@ closed_by_alt "exit question" "Confirmation" n alt+F4
 # and given back ends that mode, as any change of the activation does: Ctrl+S
 # saves at once. (Alt+Tab and Alt+F4 can leave the window a lone Alt when
 # the window manager takes its second key late.)
-xmessage -geometry 300x80+600+600 "another program" &
-other_pid=$!
-trap 'kill "$other_pid" 2>/dev/null || true; smoke_finish; stop_simulator' EXIT
-other_window() { other=$(xdotool search --name '^xmessage$' 2>/dev/null | head -1); [ -n "$other" ] && viewable "$other"; }
-wait_for 60 other_window || fail "the other program showed no window"
+start_other_program
 # It may have come up with the focus: the main window takes it back.
 if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
 give_keys "$main" "the main window"
@@ -99,8 +95,7 @@ wait_for 60 saved_after_mark || {
   smoke_shot "unsaved-after-focus-change.png"
   fail "after a lone Alt and the focus to another program and back, Ctrl+S saved nothing (a menu bar left selected takes the keys; the screen is in unsaved-after-focus-change.png)"
 }
-kill "$other_pid" 2>/dev/null || true
-wait_for 60 bash -c "[ -z \"\$(xdotool search --name '^xmessage\$' 2>/dev/null)\" ]" || fail "the other program did not end"
+stop_other_program
 [ "$(shown_windows)" = 1 ] || fail "after the focus change and Ctrl+S, $(shown_windows) windows of the program are shown, wanted the main window alone"
 echo "lone Alt and a focus change: Ctrl+S saved"
 if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi

@@ -24,11 +24,7 @@ start_on_main_window
 wait_for 60 main_maximised || fail "the main window is not maximised"
 
 # Another program, to give the focus to: a window of its own that takes it.
-xmessage -geometry 300x80+600+600 "another program" &
-other_pid=$!
-trap 'kill "$other_pid" 2>/dev/null || true; smoke_finish' EXIT
-other_window() { other=$(xdotool search --name '^xmessage$' 2>/dev/null | head -1); [ -n "$other" ] && viewable "$other"; }
-wait_for 60 other_window || fail "the other program showed no window"
+start_other_program
 # It came up over the program; the program gets the focus back.
 if [ -n "${VXN_SMOKE_WM:-}" ]; then
   xdotool windowactivate "$main" 2>/dev/null || true
