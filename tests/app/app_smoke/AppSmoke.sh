@@ -4,12 +4,14 @@
 # prepare_program <vxn> <folder of the files beside the program> <out>: a
 # scratch program folder <out>/prog (the program and its language and
 # settings files) and a scratch config folder <out>/config, which the
-# program's settings go to from now on.
+# program's settings go to from now on. The program is hard-linked where the
+# file system allows it: a test build's program is some hundreds of MB, and
+# a copy per smoke run would fill a small disk.
 prepare_program() {
   mkdir -p "$3"
   rm -rf "$3/prog" "$3/config"
   mkdir -p "$3/prog" "$3/config"
-  cp "$1" "$3/prog/vxn"
+  ln "$1" "$3/prog/vxn" 2>/dev/null || cp "$1" "$3/prog/vxn"
   cp "$2"/* "$3/prog/"
   export XDG_CONFIG_HOME="$3/config"
   export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../lsan.supp:print_suppressions=0"
