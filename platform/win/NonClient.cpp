@@ -360,6 +360,16 @@ void OpenSystemMenu(HWND hwnd, const Window* w) {
   LayerExtensions().systemMenu(hwnd, at);
 }
 
+// Keys read in one batch with a change of the activation reach the window
+// they were typed into after the change has run. A menu key among them opens
+// no menu of a top-level window that is no longer the active one, or that
+// waits for its modal box: menu mode there would take the keys and clicks
+// meant for the window that has the activation now.
+bool MenuKeysReachTheirWindow(HWND hwnd) {
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  return top == GetActiveWindow() && IsWindowEnabled(top);
+}
+
 }  // namespace
 
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
@@ -538,14 +548,14 @@ bool DefNonClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRES
       bool alt = wParam == VK_MENU && LayerExtensions().menuAltReleasedAlone &&
                  LayerExtensions().menuAltReleasedAlone();
       if ((!f10 && !alt) || !LayerExtensions().menuBarKey) return false;
-      SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      if (MenuKeysReachTheirWindow(hwnd)) SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
       *result = 0;
       return true;
     }
     case WM_SYSCHAR:
       // Alt+letter opens the top-level window's menu of that letter, Alt+Space
       // its system menu.
-      if (lParam & (1 << 29))
+      if ((lParam & (1 << 29)) && MenuKeysReachTheirWindow(hwnd))
         SendMessage(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
       *result = 0;
       return true;

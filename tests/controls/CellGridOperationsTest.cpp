@@ -58,7 +58,8 @@ std::string RectText(const TGridRect& r) {
 // The desktop as the display's event pump reports it: a change of the
 // activation, once the program has taken what it waits for (an Alt release
 // that selected the menu bar), runs from the pump, inside whatever loop
-// waits for messages then (the menu loop, a modal box).
+// waits for messages then (the menu loop, a modal box). A watch, when set,
+// looks at the program each time it pumps.
 class TDesktop : public win::HeadlessDisplay {
  public:
   void Then(std::function<bool()> AReady, std::function<void()> AChange) {
@@ -67,7 +68,9 @@ class TDesktop : public win::HeadlessDisplay {
   }
   bool Pending() const { return static_cast<bool>(change_); }
   void Forget() { Then(nullptr, nullptr); }
+  void Watch(std::function<void()> AWatch) { watch_ = std::move(AWatch); }
   void PumpEvents() override {
+    if (watch_) watch_();
     if (!change_ || !ready_()) return;
     ready_ = nullptr;
     std::exchange(change_, nullptr)();  // the change may pump again
@@ -76,6 +79,7 @@ class TDesktop : public win::HeadlessDisplay {
  private:
   std::function<bool()> ready_;
   std::function<void()> change_;
+  std::function<void()> watch_;
 };
 
 // The grid as the model sees it.
@@ -707,7 +711,9 @@ class GridOperationsTest : public GridTest {
   // The form loses the activation, to another program or to another window
   // of the program, while a cell is being edited (the write-back, and the
   // Caution box its handler may open, run from inside that), sometimes just
-  // after an Alt press that selected the menu bar; then the activation
+  // after an Alt press that selected the menu bar, sometimes with a lone Alt
+  // read in the same batch as the change (it reaches the grid after the
+  // change has run: it must select no menu there); then the activation
   // comes back. A click on another cell must move the current cell there
   // and the keys typed then go to its editor: no mode is left over.
   void Deactivation(std::string& what, std::string& fault) {
@@ -721,7 +727,8 @@ class GridOperationsTest : public GridTest {
     std::string typed;
     if (editing && Random(4) != 0)
       for (Integer n = 1 + Random(3); n > 0; --n) typed += static_cast<char>('a' + Random(26));
-    const bool alt = Random(3) == 0, toOwnWindow = Random(3) == 0;
+    const Integer altWay = Random(6);
+    const bool alt = altWay == 0, altInBatch = altWay == 1, toOwnWindow = Random(3) == 0;
     caution_ = Random(2) == 0;
     const bool armed = caution_;
     edge_ = caution_ && Random(2) == 0 ? "edge" : "";
@@ -730,20 +737,41 @@ class GridOperationsTest : public GridTest {
     what += std::string(" deactivate") +
             (typed.empty() ? "" : " while typing " + typed + " at " + std::to_string(c.X) + "," +
                                       std::to_string(c.Y)) +
-            (alt ? " after Alt" : "") + (toOwnWindow ? " to the host" : " to another program") +
+            (alt ? " after Alt" : altInBatch ? " with Alt in its batch" : "") + (toOwnWindow ? " to the host" : " to another program") +
             (armed ? " under a Caution box" : "") + (edge_.empty() ? "" : " that writes the edge");
     if (!typed.empty()) Type(typed);
     const bool written = !typed.empty() && !m.At(c.X, c.Y).ReadOnly;
     const win::HWND formWindow = form_->Handle(), hostWindow = host->Handle();
-    if (alt) win::InjectKeyPress(win::VK_MENU);
+    if (alt || altInBatch) win::InjectKeyPress(win::VK_MENU);
+    // A menu loop that runs while the form is not the active window is
+    // ended, and the fault told.
+    bool menuWhileInactive = false;
+    if (altInBatch)
+      desktop_->Watch([&menuWhileInactive, formWindow] {
+        if (win::GetActiveWindow() != formWindow && (win::GetOpenMenuWindow() || win::GetCapture() == formWindow)) {
+          menuWhileInactive = true;
+          win::EndMenu();
+        }
+      });
+    ScopeExit unwatch([this] { desktop_->Watch(nullptr); });
     // With Alt the change comes once the bar is selected (the menu loop
-    // holds the capture), inside that loop.
+    // holds the capture), inside that loop; with Alt in its batch, the keys
+    // read are bound to the focus, as the display does, before the change.
     const bool ran = FromDesktop(
         [alt, formWindow] { return !alt || win::GetCapture() == formWindow; },
-        [toOwnWindow, hostWindow] { win::SetActiveWindow(toOwnWindow ? hostWindow : nullptr); });
+        [toOwnWindow, hostWindow, altInBatch] {
+          if (altInBatch) win::BindQueuedKeysToFocus();
+          win::SetActiveWindow(toOwnWindow ? hostWindow : nullptr);
+        });
+    Pump();
+    desktop_->Watch(nullptr);
     caution_ = false;
     if (!ran) {
       fault = "Alt selected no menu bar";
+      return;
+    }
+    if (menuWhileInactive) {
+      fault = "the Alt read with the change selected the menu bar of the form that had lost the activation";
       return;
     }
     if (written) m.At(range.Left, range.Top).Fore += typed;

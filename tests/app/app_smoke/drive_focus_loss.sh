@@ -6,7 +6,8 @@
 # RX Frequency cell is clicked and 4002.975 typed; then another program
 # takes the focus: Alt+Tab under the window manager (and channel 2 after an
 # iconify of the main window), without one that program's window takes the
-# input focus. The cell's check asks with its
+# input focus; then a lone Alt read in one batch with the focus going to
+# that program (the next channel). The cell's check asks with its
 # Caution box: the box is drawn, Return answers it, and the program answers
 # a window manager's ping all the while (after the focus went, under the box,
 # after it); it then ends cleanly by Alt+F4.
@@ -62,6 +63,17 @@ bad_frequency_then() {
     alt-tab) xdotool key alt+Tab ;;
     iconify) xdotool windowminimize "$main" ;;
     other) xdotool windowfocus "$other" ;;
+    alt-then-other)
+      # A lone Alt and the focus going to another program, read in one
+      # batch (the program is stopped while they come, as on a busy machine
+      # where a window manager takes its Alt+Tab grab late): the Alt reaches
+      # the main window once the Caution box is up, and selects no menu bar
+      # there that would take the box's keys.
+      kill -STOP "$smoke_pid"
+      xdotool key alt
+      xdotool windowfocus "$other"
+      kill -CONT "$smoke_pid"
+      ;;
   esac
   wait_for 60 find_window "Caution" ||
     fail "no Caution box after the focus went ($1) with 4002.975 in the cell ($(shown_windows) windows of the program shown)"
@@ -80,8 +92,10 @@ bad_frequency_then() {
 if [ -n "${VXN_SMOKE_WM:-}" ]; then
   bad_frequency_then 1 alt-tab
   bad_frequency_then 2 iconify
+  bad_frequency_then 3 alt-then-other
 else
   bad_frequency_then 1 other
+  bad_frequency_then 2 alt-then-other
 fi
 
 # The image changed (the cell holds the band's edge now); leaving without

@@ -563,6 +563,66 @@ TEST_F(MenuWindowsTest, MenuModeEndsWhenItsWindowLosesTheActivation) {
   }
 }
 
+// Keys read in one batch with a change of the activation are bound to the
+// window they were typed into and reach it once the change has run (a modal
+// box that the focus loss opened may be up by then). A lone Alt, F10 or
+// Alt+letter among them selects no menu of a window that is no longer the
+// active one or that waits for its modal box: menu mode there would take the
+// keys and clicks meant for the box. Typed in the active window, the same keys
+// select its bar.
+TEST_F(MenuWindowsTest, KeysTypedBeforeTheActivationLeftSelectNoMenu) {
+  struct Keys {
+    const char* name;
+    UINT vk;
+    bool alt;
+  };
+  for (bool underBox : {false, true}) {
+    for (const Keys& k : {Keys{"Alt", VK_MENU, false}, Keys{"F10", VK_F10, false}, Keys{"Alt+F", 'F', true}}) {
+      SCOPED_TRACE(std::string(k.name) + (underBox ? ", a modal box up" : ", the activation to another program"));
+      HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
+      HWND child = Make("child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, frame);
+      HMENU bar = CreateMenu();
+      AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FileMenu()), "&File");
+      ASSERT_TRUE(SetMenu(frame, bar));
+      Reg().only = {WM_SYSCOMMAND};
+      // The bar's selection is seen, not run.
+      Reg().handlers[{"frame", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
+      SetActiveWindow(frame);
+      SetFocus(child);
+      Pump();
+      Taken();
+      InjectKeyPress(k.vk, false, false, k.alt);
+      // As the display does when it reads the focus loss in the same batch.
+      BindQueuedKeysToFocus();
+      HWND box = nullptr;
+      if (underBox) {
+        box = Make("box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 160, 90, frame);
+        EnableWindow(frame, FALSE);
+        SetActiveWindow(box);
+      } else {
+        SetActiveWindow(nullptr);
+      }
+      Pump();
+      EXPECT_EQ(Taken(), std::vector<std::string>{});
+      EXPECT_EQ(GetCapture(), nullptr);
+      if (box) {
+        EnableWindow(frame, TRUE);
+        DestroyWindow(box);
+      }
+      SetActiveWindow(frame);
+      SetFocus(child);
+      Pump();
+      Taken();
+      InjectKeyPress(k.vk, false, false, k.alt);
+      Pump();
+      EXPECT_EQ(Taken(), std::vector<std::string>{"frame WM_SYSCOMMAND 61696"});
+      SetMenu(frame, nullptr);
+      DestroyMenu(bar);
+      DestroyWindow(frame);
+    }
+  }
+}
+
 // A window procedure that throws out of the menu loop must not leave the
 // tracker behind: no menu window stays open, nothing keeps the capture, and
 // the next menu opens and runs.
