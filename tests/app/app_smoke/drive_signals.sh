@@ -22,10 +22,22 @@ rm -f "$out"/work.dat
 # edit_channel <frequency>: types a receive frequency into channel 1 of the
 # channel table (the cell at the left of its first row), which makes the
 # image differ from the file.
+# The signal sent after it comes once the program has taken every key typed:
+# a signal's notice is read before keys still queued, and the exit question
+# would take the Return meant for the cell. Shift+Home selects the typed text:
+# once the selection shows, the typed keys were taken; once the cell is drawn
+# again after Return, that was too.
 edit_channel() {
   xdotool mousemove --sync 300 145 click 1
   xdotool type --delay 20 "$1"
+  xdotool key shift+Home
+  typed_and_selected() {
+    area_shot channel.png 262 136 80 18
+    convert "$out/channel.png" -unique-colors txt:- | grep -qi '#0A246A'
+  }
+  wait_for 60 typed_and_selected || fail "the typed frequency $1 was never shown selected in the cell"
   xdotool key Return
+  wait_area_change 60 channel.png 262 136 80 18 || fail "Return did not end the edit of the cell ($1)"
 }
 # vox_byte <file>: the VOX gain level's byte of a data file (radio 0x12D).
 vox_byte() { od -An -tx1 -j $((16 + 0x12D)) -N1 "$1" | tr -d ' '; }
