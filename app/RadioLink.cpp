@@ -118,6 +118,10 @@ void TRadioLinkForm::HandleReply() {
         CollectedCount = 0;
         break;
       }
+      if (!ReplyIsTheAwaitedOne()) {
+        EndSessionOnLinkError();
+        break;
+      }
       HeadTime->SetEnabled(false);
       if (CheckIdentity()) {
         SessionState = 3;
@@ -133,9 +137,25 @@ void TRadioLinkForm::HandleReply() {
         PostAfterMessages([this] { AfterIdentityRefused(); });
       }
       break;
-    case 3: StepBlock(); break;
+    case 3:
+      if (ReplyIsTheAwaitedOne())
+        StepBlock();
+      else
+        EndSessionOnLinkError();
+      break;
     default: break;
   }
+}
+
+bool TRadioLinkForm::ReplyIsTheAwaitedOne() const {
+  // Mended: a byte more than the reply's length, or a read block whose
+  // header is not its request's, means the line lost or gained a byte; the
+  // reply's data would land shifted, so it is refused, not taken.
+  if (CollectedCount != ExpectedLength) return false;
+  if (SessionState != 3 || ExpectedLength != ReadReplyLength) return true;
+  const Byte header[] = {LinkReadReplyCommand, static_cast<Byte>(BlockAddress >> 8), static_cast<Byte>(BlockAddress),
+                         LinkBlockBytes};
+  return std::equal(std::begin(header), std::end(header), Collected.begin());
 }
 
 void TRadioLinkForm::ReceiveNotice(Word Msg, Word Data) {
@@ -276,11 +296,11 @@ void TRadioLinkForm::RunPortStep(const std::function<void()>& Step) {
     // Mended: a port that fails while a session runs (a pulled cable, a
     // vanished adapter) ends the session with a message instead of being
     // swallowed; other errors are dropped and the timers report the silence.
-    if (IsPortFailure(E)) EndSessionOnPortFailure();
+    if (IsPortFailure(E)) EndSessionOnLinkError();
   }
 }
 
-void TRadioLinkForm::EndSessionOnPortFailure() {
+void TRadioLinkForm::EndSessionOnLinkError() {
   SessionState = 0;
   StopTimers();
   if (!MessageShown) {
