@@ -75,8 +75,7 @@ bad_frequency_then() {
       kill -CONT "$smoke_pid"
       ;;
   esac
-  wait_for 60 find_window "Caution" ||
-    fail "no Caution box after the focus went ($1) with 4002.975 in the cell ($(shown_windows) windows of the program shown)"
+  await_box "the focus going ($1) with 4002.975 in the cell" "Caution" "$text_bad_frequency"
   box=$window
   answers "with the Caution box up ($1)"
   shot_when_drawn "$box" "caution-$1.png"

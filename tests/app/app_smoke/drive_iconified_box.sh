@@ -33,7 +33,7 @@ answered_after_iconify() {
   local dialog=$window
   take_keys "the write dialog"
   xdotool key alt+o
-  wait_for 60 find_window "Confirmation" || fail "writing to the N42 showed no box"
+  await_box "writing to the N42" "Confirmation" "$text_model_wrong"
   local box=$window
   shot_when_drawn "$box" "model-box-$1.png"
   take_keys "the model box"
