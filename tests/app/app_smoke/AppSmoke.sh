@@ -31,6 +31,9 @@ text_bad_frequency="The frequecy number come amiss!"
 text_out_of_range="Frequecy is Out of range."
 known_box_texts=("$text_exit" "$text_save" "$text_read_ok" "$text_write_ok" "$text_link_error"
   "$text_model_wrong" "$text_port_error" "$text_bad_frequency" "$text_out_of_range")
+# The texts of the boxes that can end a transfer (the port's own reason may
+# follow the port error's on a second line).
+transfer_texts=("$text_read_ok" "$text_write_ok" "$text_link_error" "$text_model_wrong" "$text_port_error")
 # Texts a driver adds for the boxes only it meets (a file's name in its text).
 extra_box_texts=()
 # box_text_picture <text>: sets picture to a picture of the text as the

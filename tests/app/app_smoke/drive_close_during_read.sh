@@ -111,8 +111,10 @@ read_with_close_request() {
   # The read runs once the radio has heard from the PC.
   wait_for 60 bash -c "[ \$(wc -l <'$out/radio.log') -gt $heard ]" || fail "Alt+O started no read (read $1)"
   ask_to_close
-  await_box "the read with a close request (read $1)" "Confirmation" "$text_read_ok" "$text_link_error"
+  await_box "the read with a close request (read $1)" "Confirmation" "${transfer_texts[@]}"
   local box=$window text=$box_text
+  [ "$text" = "$text_read_ok" ] || [ "$text" = "$text_link_error" ] ||
+    fail "the read ended in the box \"Confirmation\" saying \"$text\" (read $1)"
   find_window "Read data From radio" || fail "the read dialog went before the box \"$text\" over it (read $1)"
   window=$box
   take_keys "the box \"$text\" over the read"

@@ -67,7 +67,9 @@ start_on_main_window
 # The confirmation box that ends a transfer, told by its text and answered
 # with Return; prints the time from start to its appearance.
 answer_confirmation() {  # <what> <start> <limit in seconds> <text>
-  wait_for "$3" find_box "Confirmation" "$4" || fail "the $1 ended in no box saying \"$4\" ($(seen))"
+  wait_for "$3" find_box "Confirmation" "${transfer_texts[@]}" ||
+    fail "the $1 never ended ($(seen))"
+  [ "$box_text" = "$4" ] || fail "the $1 ended in the box \"Confirmation\" saying \"$box_text\", wanted \"$4\" ($(seen))"
   elapsed=$(awk -v now="$(seconds)" -v start="$2" 'BEGIN { printf "%.2f", now - start }')
   local box=$window
   shot_when_drawn "$box" "$1-done.png"

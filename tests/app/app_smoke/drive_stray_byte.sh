@@ -35,7 +35,7 @@ read_from_radio() {
   wait_for 60 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog ($1)"
   take_keys "the read dialog ($1)"
   xdotool key alt+o
-  await_box "the read ($1)" "Confirmation" "$text_read_ok" "$text_link_error"
+  await_box "the read ($1)" "Confirmation" "${transfer_texts[@]}"
   local box=$window
   shot_when_drawn "$box" "$1.png"
   [ "$box_text" = "$2" ] || fail "the read ($1) ended in the box saying \"$box_text\" ($1.png), wanted \"$2\""
