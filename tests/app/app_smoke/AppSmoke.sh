@@ -145,12 +145,13 @@ start_on_main_window() {
   wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
 }
 
-# save_as_typed <path>: Ctrl+S on an image without a file of its own, the
-# path typed straight into the save dialog (its name field has the keys)
-# and Return: the file is written and the dialog gone.
+# save_as_typed <path> [key]: Ctrl+S on an image without a file of its own
+# (or the key given: ctrl+a, Save As), the path typed straight into the save
+# dialog (its name field has the keys) and Return: the file is written and
+# the dialog gone.
 save_as_typed() {
-  xdotool key ctrl+s
-  wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
+  xdotool key "${2:-ctrl+s}"
+  wait_for 60 find_window "Save As" || fail "${2:-Ctrl+S on an unnamed image} showed no save dialog"
   take_keys "the save dialog"
   xdotool type --delay 20 "$1"
   xdotool key Return

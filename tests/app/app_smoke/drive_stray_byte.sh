@@ -60,13 +60,7 @@ find_window "N41/N42 [$out/work.dat]" ||
 # Save As writes the image: its bytes after the file's header (which holds
 # the time of the save) are work.dat's.
 give_keys "$main" "the main window"
-xdotool key ctrl+a
-wait_for 60 find_window "Save As" || fail "Ctrl+A showed no save dialog"
-take_keys "the save dialog"
-xdotool type --delay 20 "$out/after.dat"
-xdotool key Return
-wait_for 60 test -s "$out/after.dat" || fail "the path typed into the save dialog saved no file"
-wait_for 60 gone "Save As" || fail "the save dialog stayed open"
+save_as_typed "$out/after.dat" ctrl+a
 differ=$(cmp <(tail -c +17 "$out/work.dat") <(tail -c +17 "$out/after.dat") 2>&1) ||
   fail "the image changed under the failed read: after.dat's bytes from 16 on differ from work.dat's ($differ)"
 
