@@ -119,7 +119,7 @@ void TRadioLinkForm::HandleReply() {
         break;
       }
       if (!ReplyIsTheAwaitedOne()) {
-        EndSessionOnLinkError();
+        EndSessionOnPortFailure();
         break;
       }
       HeadTime->SetEnabled(false);
@@ -141,7 +141,7 @@ void TRadioLinkForm::HandleReply() {
       if (ReplyIsTheAwaitedOne())
         StepBlock();
       else
-        EndSessionOnLinkError();
+        EndSessionOnPortFailure();
       break;
     default: break;
   }
@@ -296,11 +296,11 @@ void TRadioLinkForm::RunPortStep(const std::function<void()>& Step) {
     // Mended: a port that fails while a session runs (a pulled cable, a
     // vanished adapter) ends the session with a message instead of being
     // swallowed; other errors are dropped and the timers report the silence.
-    if (IsPortFailure(E)) EndSessionOnLinkError();
+    if (IsPortFailure(E)) EndSessionOnPortFailure();
   }
 }
 
-void TRadioLinkForm::EndSessionOnLinkError() {
+void TRadioLinkForm::EndSessionOnPortFailure() {
   SessionState = 0;
   StopTimers();
   if (!MessageShown) {

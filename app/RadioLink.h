@@ -145,7 +145,7 @@ class TRadioLinkForm : public TForm {
   // A complete reply, by session state: the handshake's acknowledgement,
   // the identity (accepted or refused), a reply of the block phase. An
   // identity or a reply of the block phase that is not the awaited one
-  // whole ends the session with the link error.
+  // whole ends the session as a failing port does.
   void HandleReply();
   // Whether the collected bytes are the awaited reply whole: exactly its
   // length, and a read block's reply headed by the echo of its request.
@@ -224,9 +224,10 @@ class TRadioLinkForm : public TForm {
   // with "ComError"; any other exception is dropped, and the timers then
   // report the silence.
   void RunPortStep(const std::function<void()>& Step);
-  // A failing port, or a reply that is not the awaited one: state 0, every
-  // timer off, "ComError" unless a message was shown, then the close.
-  virtual void EndSessionOnLinkError();
+  // State 0, every timer off, "ComError" unless a message was shown, then
+  // the close: for a failing port, and for a reply that is not the awaited
+  // one.
+  virtual void EndSessionOnPortFailure();
   // Every timer of the dialog off.
   virtual void StopTimers();
   // A timer that found no answer: itself off, state 0, and unless a message

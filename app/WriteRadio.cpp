@@ -156,8 +156,8 @@ void TfWriteRadio::myPortTriggerLineError(TObject*, Word, bool) {
   PostMessageBox(LangTexts->ComError);
 }
 
-void TfWriteRadio::EndSessionOnLinkError() {
+void TfWriteRadio::EndSessionOnPortFailure() {
   // As after a block found no answer: OK usable again, then the close.
   btnOk->SetEnabled(true);
-  TRadioLinkForm::EndSessionOnLinkError();
+  TRadioLinkForm::EndSessionOnPortFailure();
 }

@@ -45,7 +45,7 @@ class TfWriteRadio : public TRadioLinkForm {
 
  protected:
   bool DrainOutput() override { return WaitWriteOutputDrained(); }
-  void EndSessionOnLinkError() override;
+  void EndSessionOnPortFailure() override;
   void StartBlockPhase() override { BlockCount = 0; }
   // Nothing was written: the dialog closes.
   void AfterIdentityRefused() override;
