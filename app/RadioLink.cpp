@@ -153,8 +153,8 @@ bool TRadioLinkForm::ReplyIsTheAwaitedOne() const {
   // reply's data would land shifted, so it is refused, not taken.
   if (CollectedCount != ExpectedLength) return false;
   if (SessionState != 3 || ExpectedLength != ReadReplyLength) return true;
-  const Byte header[] = {LinkReadReplyCommand, static_cast<Byte>(BlockAddress >> 8), static_cast<Byte>(BlockAddress),
-                         LinkBlockBytes};
+  const Byte header[] = {LinkReadReplyCommand, static_cast<Byte>(BlockAddress >> 8),
+                         static_cast<Byte>(BlockAddress), LinkBlockBytes};
   return std::equal(std::begin(header), std::end(header), Collected.begin());
 }
 

@@ -170,7 +170,7 @@ class FakeRadioPort : public IRadioPort {
     return true;
   }
 
- // The simulated radio's pieces due by now arrive, each as a burst of its
+  // The simulated radio's pieces due by now arrive, each as a burst of its
   // own, or, when the program is HeldUp, at the device without a notice.
   void ArriveDue(bool HeldUp = false) {
     while (!Scheduled.empty() && Scheduled.front().Due <= GetTickCount64()) {

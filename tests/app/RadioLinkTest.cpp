@@ -110,8 +110,15 @@ class LineFaultRun : public RadioDialogFixture<TDialog> {
     const UInt64 limit = GetTickCount64() + 600000;
     while (GetTickCount64() < limit) {
       this->Pump();
-      port.ArriveDue(HeldOneIn > 0 && Rng() % HeldOneIn == 0);
-      if (this->Deliver()) continue;
+      // What comes due while a notice is handled arrives as the next notice,
+      // before the program turns to its posted work and its paint.
+      bool delivered = false;
+      for (;;) {
+        port.ArriveDue(HeldOneIn > 0 && Rng() % HeldOneIn == 0);
+        if (!this->Deliver()) break;
+        delivered = true;
+      }
+      if (delivered) continue;
       const bool timers = this->TimersRunning();
       if (!timers && port.Scheduled.empty()) return !this->Boxes.empty() || !this->Dialog->Visible();
       UInt64 step = timers ? 10 : 1000000;
@@ -156,7 +163,8 @@ class LineFaultRun : public RadioDialogFixture<TDialog> {
     static const char* const names[] = {"stray byte before", "stray byte after", "duplicated", "split at every byte",
                                         "delayed",           "paused inside",    "hang-up instead of"};
     std::string text = std::string(names[static_cast<int>(Fault.Kind)]) + " answer " + std::to_string(Fault.Answer);
-    if (Fault.Kind == Line::StrayBefore || Fault.Kind == Line::StrayAfter) text += " (byte " + std::to_string(Fault.Byte) + ")";
+    if (Fault.Kind == Line::StrayBefore || Fault.Kind == Line::StrayAfter)
+      text += " (byte " + std::to_string(Fault.Byte) + ")";
     if (Fault.Kind != Line::HangUp) text += ", " + std::to_string(Fault.Ms) + " ms";
     return text;
   }
@@ -202,7 +210,9 @@ class LineFaultRun : public RadioDialogFixture<TDialog> {
     int written = 0;
     while (written < TfWriteRadio::WriteBlocks && blockIsImage(written)) ++written;
     if (Said == kWriteOk)
-      return written == TfWriteRadio::WriteBlocks ? "" : "\"Writing Completed.\" with block " + std::to_string(written) + " not in the radio";
+      return written == TfWriteRadio::WriteBlocks
+                 ? ""
+                 : "\"Writing Completed.\" with block " + std::to_string(written) + " not in the radio";
     if (Said != kComError && Said != kModError) return "the box \"" + Said + "\"";
     if (Said == kModError) written = 0;
     for (int block = written; block < TfWriteRadio::WriteBlocks; ++block)

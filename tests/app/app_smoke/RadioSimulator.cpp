@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
   radio.SetPacing(static_cast<int>(pacing));
   radio.SetFault(faults.at(faultName), static_cast<int>(faultBlock));
   if (faultName == "stray-before-read")
-    radio.AddLineFault({RadioProtocol::AnswerToRead(static_cast<int>(faultBlock)), SimulatedRadio::LineFault::StrayBefore,
-                        0x00, 40});
+    radio.AddLineFault(
+        {RadioProtocol::AnswerToRead(static_cast<int>(faultBlock)), SimulatedRadio::LineFault::StrayBefore, 0x00, 40});
   signal(SIGTERM, Stop);
   signal(SIGINT, Stop);
   signal(SIGPIPE, SIG_IGN);
