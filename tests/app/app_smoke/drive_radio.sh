@@ -187,7 +187,7 @@ if ! wait_for 60 replace_asked; then
 fi
 give_keys "$window" "the question whether to replace saved.dat"
 xdotool key Return
-wait_for 60 gone "Confirm Save As" || fail "Return did not answer the question whether to replace saved.dat"
+wait_for 60 gone "Confirm Save As" || fail "Return did not answer the question whether to replace saved.dat ($(seen))"
 find_window "Save As" || fail "No to replacing saved.dat closed the save dialog"
 give_keys "$save_dialog" "the save dialog"
 xdotool key Escape

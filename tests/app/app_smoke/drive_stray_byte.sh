@@ -41,7 +41,7 @@ read_from_radio() {
   [ "$box_text" = "$2" ] || fail "the read ($1) ended in the box saying \"$box_text\" ($1.png), wanted \"$2\""
   give_keys "$box" "the box \"$box_text\" ($1)"
   xdotool key Return
-  wait_for 60 gone "Confirmation" || fail "Return did not answer the box \"$box_text\" ($1)"
+  wait_for 60 gone "Confirmation" || fail "Return did not answer the box \"$box_text\" ($1; $(boxes_shown))"
   wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box \"$box_text\" ($1)"
 }
 # heard <byte>: how often the radio heard that byte (hexadecimal) from the PC.
