@@ -7,7 +7,7 @@
 // burst at the device without a notice, as when the port's delivery is held
 // up; FetchArrivedInput moves it into the input. Failures are injected by hooks that
 // run before a write or a pending-output query and may throw. In place of
-// the scripted radio, a simulated radio of the tests' support (Radio) may
+// the scripted radio, a simulated radio of the tests' support (Simulated) may
 // answer, with its line faults: its answers arrive at their times on the
 // program's clock (ArriveDue).
 #pragma once
