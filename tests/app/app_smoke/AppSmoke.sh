@@ -108,6 +108,36 @@ await_box() {
     fail "$what showed no box \"$1\" saying $(printf '"%s" or ' "${@:2}" | sed 's/ or $//') ($(boxes_shown))"
 }
 
+# start_transfer <what> <key> <title>: the key opens the transfer dialog
+# titled so and Alt+O presses its OK; dialog is its window, transfer_started
+# the moment of Alt+O (seconds).
+start_transfer() {
+  give_keys "$main" "the main window"
+  xdotool key "$2"
+  wait_for 60 find_window "$3" || fail "$2 opened no $1 dialog ($(boxes_shown))"
+  dialog=$window
+  give_keys "$dialog" "the $1 dialog"
+  transfer_started=$(date +%s.%N)
+  xdotool key alt+o
+}
+# answer_transfer_box <what> <text>: the box that ends the transfer (at most
+# 120 s after it began), told by its text, is kept as <what>-done.png and
+# answered with Return; elapsed is the time from transfer_started to the
+# box. True when it said the text; false when it said the link error
+# instead; any other box fails the run.
+answer_transfer_box() {
+  wait_for 120 find_box "Confirmation" "${transfer_texts[@]}" || fail "the $1 never ended ($(boxes_shown))"
+  elapsed=$(awk -v now="$(date +%s.%N)" -v start="$transfer_started" 'BEGIN { printf "%.2f", now - start }')
+  local box=$window said=$box_text
+  shot_when_drawn "$box" "$1-done.png"
+  [ "$said" = "$2" ] || [ "$said" = "$text_link_error" ] ||
+    fail "the $1 ended in the box \"Confirmation\" saying \"$said\" ($1-done.png), wanted \"$2\""
+  give_keys "$box" "the box \"$said\" after the $1"
+  xdotool key Return
+  wait_for 60 gone "Confirmation" || fail "Return did not answer the box \"$said\" after the $1 ($(boxes_shown))"
+  [ "$said" = "$2" ]
+}
+
 # Inside the server, with out set:
 # start_simulator <simulator> <pacing baud> [model] [fault]: serves the simulated
 # radio (model N41A unless named, band code 0xF4, its memory in <out>/radio.mem, its
@@ -198,7 +228,9 @@ leave_by_alt_f4() {
     xdotool key "$1"
   fi
   wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "the program did not end after the exit question"
-  trap - EXIT
+  # The program has ended; a simulated radio the drive started still ends
+  # with the drive.
+  trap stop_simulator EXIT
   local status=0
   wait "$smoke_pid" || status=$?
   [ "$status" = 0 ] || fail "the program ended with status $status"

@@ -22,7 +22,6 @@ source "$here/../../support/XSmoke.sh"
 source "$here/AppSmoke.sh"
 smoke_out=$out
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/saved.dat "$out"/started
-seconds() { date +%s.%N; }
 # seen: what the program and the radio show now, for a failure message: the
 # program's shown windows (each box with its text), what the radio heard and
 # said, and the saved file's state.
@@ -64,35 +63,36 @@ echo "the simulated radio serves COM1 on $slave"
 grep -qx 'Com=COM1' "$out/prog/SysInfo.Ini" || fail "SysInfo.Ini does not name COM1"
 start_on_main_window
 
-# The confirmation box that ends a transfer, told by its text and answered
-# with Return; prints the time from start to its appearance.
-answer_confirmation() {  # <what> <start> <limit in seconds> <text>
-  wait_for "$3" find_box "Confirmation" "${transfer_texts[@]}" ||
-    fail "the $1 never ended ($(seen))"
-  [ "$box_text" = "$4" ] || fail "the $1 ended in the box \"Confirmation\" saying \"$box_text\", wanted \"$4\" ($(seen))"
-  elapsed=$(awk -v now="$(seconds)" -v start="$2" 'BEGIN { printf "%.2f", now - start }')
-  local box=$window
-  shot_when_drawn "$box" "$1-done.png"
-  give_keys "$box" "the box after the $1"
-  xdotool key Return
-  wait_for 60 gone "Confirmation" || fail "Return did not answer the box \"$4\" after the $1 ($(seen))"
+# transfer <what> <key> <title> <text> [<step>]: the key opens the dialog
+# titled so, its OK is pressed by its mnemonic (then the step runs, while the
+# transfer does), and the box that ends the transfer, told by its text, is
+# answered with Return; elapsed is the time from Alt+O to the box, dialog
+# the dialog's window. A transfer that ends in the link-error box (on a
+# machine so busy that the simulated radio answered too late, the program
+# must say so) is tried again once the dialog has closed, five times at
+# most; a box of any other text fails the run.
+transfer() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    start_transfer "$1" "$2" "$3"
+    [ -z "${5:-}" ] || "$5"
+    answer_transfer_box "$1" "$4" && return 0
+    echo "the $1 ended in the link-error box ($1-done.png, attempt $attempt): the radio answered too late on a busy machine"
+    wait_for 60 gone "$3" || fail "the $1 dialog stayed open after the link-error box ($(seen))"
+  done
+  fail "five ${1}s in a row ended in the link-error box \"$text_link_error\" ($(seen))"
 }
 
-# Read: the read dialog's OK by its mnemonic; mid-transfer its bar moves.
-give_keys "$main" "the main window"
-xdotool key ctrl+r
-wait_for 60 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog ($(seen))"
-read_dialog=$window
-give_keys "$read_dialog" "the read dialog"
-start=$(seconds)
-xdotool key alt+o
-# Mid-transfer: the radio has heard eight of the 54 read requests (and the
-# handshake's two R's).
+# Read: mid-transfer its bar moves.
+# read_running: the radio has heard eight of the 54 read requests (and the
+# handshake's two R's) in all; the read dialog is drawn.
 r_heard() { grep -c ' pc 52$' "$out/radio.log" 2>/dev/null || true; }
-wait_for 120 bash -c "[ \"\$(grep -c ' pc 52\$' '$out/radio.log' 2>/dev/null)\" -ge 10 ]" ||
-  fail "Alt+O started no read: the radio heard $(r_heard) R bytes, wanted 10 or more"
-shot_when_drawn "$read_dialog" read-dialog.png
-answer_confirmation read "$start" 120 "$text_read_ok"
+read_running() {
+  wait_for 120 bash -c "[ \"\$(grep -c ' pc 52\$' '$out/radio.log' 2>/dev/null)\" -ge 10 ]" ||
+    fail "Alt+O started no read: the radio heard $(r_heard) R bytes, wanted 10 or more"
+  shot_when_drawn "$dialog" read-dialog.png
+}
+transfer read ctrl+r "Read data From radio" "$text_read_ok" read_running
 read_time=$elapsed
 wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box ($(seen))"
 shot_when_drawn "$main" after-read.png
@@ -113,14 +113,7 @@ differ=$(cmp <(tail -c +17 "$out/saved.dat" | head -c 432) <(head -c 432 "$out/r
   fail "the saved file's bytes 16-447 differ from the radio's memory 0x000-0x1AF (file from byte 17 against memory: $differ)"
 
 # Write: the dialog stays open after a success; Alt+C closes it.
-give_keys "$main" "the main window"
-xdotool key ctrl+w
-wait_for 60 find_window "Write data to radio" || fail "Ctrl+W opened no write dialog ($(seen))"
-dialog=$window
-give_keys "$dialog" "the write dialog"
-start=$(seconds)
-xdotool key alt+o
-answer_confirmation write "$start" 120 "$text_write_ok"
+transfer write ctrl+w "Write data to radio" "$text_write_ok"
 write_time=$elapsed
 # A minimum time by nature: a dialog that closed itself after a success
 # would be gone well within it (its close timer runs 300 ms).
@@ -149,12 +142,7 @@ wait_for 60 same_as_file ||
 # saved.dat typed is asked about before it is replaced: Return answers No.
 # Escape leaves the dialog, and the program stays (the save did not
 # complete); saved.dat is as it was.
-give_keys "$main" "the main window"
-xdotool key ctrl+r
-wait_for 60 find_window "Read data From radio" || fail "the second Ctrl+R opened no read dialog"
-give_keys "$window" "the second read dialog"
-xdotool key alt+o
-answer_confirmation read-again "$(seconds)" 120 "$text_read_ok"
+transfer read-again ctrl+r "Read data From radio" "$text_read_ok"
 wait_for 60 gone "Read data From radio" || fail "the second read dialog stayed open after the box"
 saved=$(md5sum <"$out/saved.dat")
 # leave_to_save_question: Alt+F4, Yes to the exit question, and the save

@@ -27,22 +27,13 @@ save_as_typed "$out/work.dat"
 wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
 
 # read_from_radio <name> <text>: Ctrl+R, Alt+O; the read ends in a box
-# saying that text (its picture <name>.png), which Return answers; the read
-# dialog closes.
+# saying that text (its picture <name>-done.png), which Return answers; the
+# read dialog closes.
 read_from_radio() {
-  give_keys "$main" "the main window"
-  xdotool key ctrl+r
-  wait_for 60 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog ($1)"
-  take_keys "the read dialog ($1)"
-  xdotool key alt+o
-  await_box "the read ($1)" "Confirmation" "${transfer_texts[@]}"
-  local box=$window
-  shot_when_drawn "$box" "$1.png"
-  [ "$box_text" = "$2" ] || fail "the read ($1) ended in the box saying \"$box_text\" ($1.png), wanted \"$2\""
-  give_keys "$box" "the box \"$box_text\" ($1)"
-  xdotool key Return
-  wait_for 60 gone "Confirmation" || fail "Return did not answer the box \"$box_text\" ($1; $(boxes_shown))"
-  wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box \"$box_text\" ($1)"
+  start_transfer "$1" ctrl+r "Read data From radio"
+  answer_transfer_box "$1" "$2" ||
+    fail "the $1 ended in the link-error box \"$text_link_error\" ($1-done.png), wanted \"$2\""
+  wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box \"$2\" ($1)"
 }
 # heard <byte>: how often the radio heard that byte (hexadecimal) from the PC.
 heard() { grep -c " pc $1\$" "$out/radio.log" 2>/dev/null || true; }
