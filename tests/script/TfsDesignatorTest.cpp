@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "platform/rtl/ObjectHandles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
@@ -452,19 +454,53 @@ TEST(CharacterDesignatorTest, ReadsAndWritesAtAndPastTheEnds) {
   }
 }
 
-// A loop that reads and writes every character of a text of 100 KB ends
-// with every character written, in a variable, an element and a list item
-// (named plainly and through a Variant): each character is read and written
-// where the text is, the text copied once at most (it was copied for every
-// character, and such a loop took minutes).
+// Counts the allocations of 20,000 bytes or more while Watching is set, where
+// the address sanitizer lets a program see its allocations.
+std::atomic<bool> gWatching{false};
+std::atomic<int> gLargeAllocations{0};
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+constexpr bool kSeesAllocations = true;
+void CountLargeAllocations() {
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(
+      [](const volatile void*, size_t size) {
+        if (size >= 20000 && gWatching) ++gLargeAllocations;
+      },
+      [](const volatile void*) {});
+  (void)installed;
+}
+#else
+constexpr bool kSeesAllocations = false;
+void CountLargeAllocations() {}
+#endif
+
+// A loop that reads and writes every character of a text of 30,000 bytes
+// ends with every character written, in a variable, an element and a list
+// item (named plainly and through a Variant), and copies the text once at
+// most (it is shared with t when the loop starts): each character is read
+// and written where the text is. The text was copied for every character,
+// so such a loop took the square of the text's length.
 TEST(CharacterDesignatorTest, LoopsOverLongTexts) {
+  CountLargeAllocations();
   const std::string body = R"(
-  SetLength(t, 100000); X := t;
+  SetLength(t, 30000); X := t;
+  Watch(True);
   for i := 1 to Length(X) do if X[i] = ' ' then X[i] := Chr(97 + i mod 26);
+  Watch(False);
   Log(Copy(X, 1, 3) + Copy(X, Length(X) - 2, 3) + IntToStr(Length(t)) + '[' + Trim(t) + ']');)";
   for (const char* place : {"s", "v", "a[1]", "sl[1]", "L[1]"}) {
-    const std::string program = CharacterProgram(place, "", "", body, "");
-    EXPECT_EQ(scriptrun::Runner().Run("PascalScript", program), "bcdcde100000[]") << place;
+    scriptrun::Runner runner;
+    runner.DeclareHostFunction("procedure Watch(On: Boolean)",
+                               [](TObject*, TClass, const std::string&, Variant& p) -> Variant {
+                                 gWatching = VarArrayGet(p, {0}).AsBoolean();
+                                 return Null();
+                               });
+    gLargeAllocations = 0;
+    EXPECT_EQ(runner.Run("PascalScript", CharacterProgram(place, "", "", body, "")), "bcduvw30000[]") << place;
+    if (kSeesAllocations) {
+      EXPECT_LE(gLargeAllocations, 1) << place;
+    }
   }
 }
 
