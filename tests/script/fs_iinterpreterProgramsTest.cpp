@@ -1463,19 +1463,26 @@ class Writer {
   // freed in a finally part around the rest.
   void Main(int i) {
     const std::string& l = P.List;
+    ObjectBlock(i, l, "TStringList", {Simple(l + ".Add(" + Quote("x") + ")"), Simple(l + ".Add(" + Quote("y") + ")")},
+                P.Main);
+  }
+
+  // object := a new object of the class; the first lines; then the body in
+  // a try part whose finally part frees the object.
+  void ObjectBlock(int i, const std::string& object, const char* cls, const std::vector<std::string>& first,
+                   const std::vector<Stmt>& body) {
     if (L == Lang::Pascal)
-      Line(i, l + " := TStringList.Create;");
+      Line(i, object + " := " + cls + ".Create;");
     else
-      Line(i, Simple(l + " = new TStringList"));
-    Line(i, Simple(l + ".Add(" + Quote("x") + ")"));
-    Line(i, Simple(l + ".Add(" + Quote("y") + ")"));
-    const std::string free = Simple(l + (CLike() ? ".Free()" : ".Free"));
+      Line(i, Simple(object + " = new " + cls));
+    for (const std::string& line : first) Line(i, line);
+    const std::string free = Simple(object + (CLike() ? ".Free()" : ".Free"));
     if (CLike()) {
-      Block(i, P.Main, "try ", "");
+      Block(i, body, "try ", "");
       Line(i, "finally { " + free + " }");
     } else {
       Line(i, "try");
-      List(i + 1, P.Main);
+      List(i + 1, body);
       Line(i, "finally");
       Line(i + 1, free);
       Line(i, L == Lang::Pascal ? "end;" : "end try");
@@ -1648,25 +1655,7 @@ class Writer {
           Line(i, Simple(target + s.Op));
         break;
       }
-      case SK::Objects: {
-        const std::string& o = s.Name;
-        if (L == Lang::Pascal)
-          Line(i, o + " := TEventList.Create;");
-        else
-          Line(i, Simple(o + " = new TEventList"));
-        const std::string free = Simple(o + (CLike() ? ".Free()" : ".Free"));
-        if (CLike()) {
-          Block(i, s.Body, "try ", "");
-          Line(i, "finally { " + free + " }");
-        } else {
-          Line(i, "try");
-          List(i + 1, s.Body);
-          Line(i, "finally");
-          Line(i + 1, free);
-          Line(i, L == Lang::Pascal ? "end;" : "end try");
-        }
-        break;
-      }
+      case SK::Objects: ObjectBlock(i, s.Name, "TEventList", {}, s.Body); break;
       case SK::ObjAdd: Line(i, Simple(s.Name + ".Add(" + Expr(*s.E) + ")")); break;
       case SK::OnClick:
         Line(i, Assignment(s.Name + ".OnClick", (L == Lang::Pascal ? "@" : L == Lang::Basic ? "addressof " : "&") + s.Op));
