@@ -827,10 +827,12 @@ TEST(ScriptMemoryTest, AnAddressSpaceLimitEndsTheScript) {
     int status = 2;
     try {
       scriptrun::Runner runner;
-      status = runner.Run("PascalScript", R"(var keep: array[0..199] of String; i: Integer;
+      const std::string result = runner.Run("PascalScript", R"(var keep: array[0..199] of String; t: String; i: Integer;
 begin
-  for i := 0 to 199 do begin SetLength(keep[i], 30000000); keep[i][1] := 'x' end;
-end.)") == "raised: Out of memory" ? 0 : 4;
+  for i := 0 to 199 do begin t := ''; SetLength(t, 30000000); keep[i] := t end;
+end.)");
+      status = result == "raised: Out of memory" ? 0 : 4;
+      if (status) std::fprintf(stderr, "the run gave: %s\n", result.c_str());
     } catch (const std::bad_alloc&) {
       status = 1;
     } catch (...) {
