@@ -430,7 +430,8 @@ bool TfsDesignator::EvaluateLinks(Integer& i, const Variant& value, Variant& cur
   const bool assign = held != nullptr;
   const Integer n = ItemCount();
   const bool pending = PendingSource != nullptr;
-  const Integer charactersFrom = pending || !(assign ? CharacterWrites : CharacterReads) ? n : n - 2;
+  Integer charactersFrom = n;
+  if (CharacterWrites && !pending && (assign || CharacterReads)) charactersFrom = n - 2;
   for (; i < n; ++i) {
     auto* link = static_cast<TfsDesignatorItem*>(FItems[static_cast<size_t>(i)]);
     TfsCustomVariable* item = link->Resolved;

@@ -88,6 +88,7 @@ struct VariantAccess {
 using VA = VariantAccess;
 
 std::atomic<int64_t> variant_detail::MeteredBytes{0};
+constinit thread_local int64_t variant_detail::UnsettledBytes = 0;
 
 namespace {
 
@@ -95,6 +96,19 @@ namespace {
 // Metering.
 
 thread_local int tMetering = 0;
+constexpr int64_t kSettleBytes = 64 * 1024;
+
+void Settle() noexcept {
+  MeteredBytes.fetch_add(UnsettledBytes, std::memory_order_relaxed);
+  UnsettledBytes = 0;
+}
+
+// Texts are made and freed by the million: each change goes to this
+// thread's part, which is settled into the shared total now and then.
+void AddMetered(int64_t bytes) noexcept {
+  UnsettledBytes += bytes;
+  if (UnsettledBytes >= kSettleBytes || UnsettledBytes <= -kSettleBytes) Settle();
+}
 
 // Counts box as bytes while metering is on here, and again at its new size
 // once it counts; what it counts goes when it is freed (Variant::Release).
@@ -102,7 +116,7 @@ void Meter(Box* box, uint64_t bytes) noexcept {
   if (box->Metered == 0 && tMetering == 0) return;
   const uint64_t units = std::min<uint64_t>((bytes + 15) / 16, std::numeric_limits<uint32_t>::max());
   if (units == box->Metered) return;
-  MeteredBytes.fetch_add((static_cast<int64_t>(units) - box->Metered) * 16, std::memory_order_relaxed);
+  AddMetered((static_cast<int64_t>(units) - box->Metered) * 16);
   box->Metered = static_cast<uint32_t>(units);
 }
 
@@ -1034,7 +1048,7 @@ Variant::Variant(const TSQLTimeStamp& value) : FType(varSQLTimeStamp), FBoxed(tr
 
 void Variant::Release() noexcept {
   if (FBox->Refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  if (FBox->Metered) MeteredBytes.fetch_sub(int64_t{FBox->Metered} * 16, std::memory_order_relaxed);
+  if (FBox->Metered) AddMetered(-int64_t{FBox->Metered} * 16);
   if (FType & varArray) delete static_cast<ArrayBox*>(FBox);
   else if (FType == varString) delete static_cast<StringBox*>(FBox);
   else if (FType == varOleStr) delete static_cast<WideBox*>(FBox);
@@ -1078,7 +1092,10 @@ std::string* Variant::MutableStringData() {
 }
 
 void VarMeterBegin() noexcept { ++tMetering; }
-void VarMeterEnd() noexcept { --tMetering; }
+void VarMeterEnd() noexcept {
+  --tMetering;
+  Settle();
+}
 
 Variant& Variant::operator+=(const Variant& right) {
   TVarType tr = right.FType;

@@ -235,7 +235,11 @@ struct Box {
   std::atomic<int32_t> Refs{1};
   uint32_t Metered = 0;  // what the payload counts in VarMeteredBytes, in 16-byte units
 };
+// The metered bytes: what all threads have settled, and what this thread
+// has metered or let go since it last settled (a thread settles once its
+// part is 64 KB or more, so the shared total is written rarely).
 extern std::atomic<int64_t> MeteredBytes;
+extern constinit thread_local int64_t UnsettledBytes;
 }  // namespace variant_detail
 
 class Variant {
@@ -362,8 +366,11 @@ Variant Unassigned();
 // Metering (see above). Begin and End nest; metering is per thread.
 void VarMeterBegin() noexcept;
 void VarMeterEnd() noexcept;
+// Exact on a thread for what that thread metered and let go; what other
+// threads let go may show up to 64 KB a thread late.
 inline uint64_t VarMeteredBytes() noexcept {
-  const int64_t bytes = variant_detail::MeteredBytes.load(std::memory_order_relaxed);
+  const int64_t bytes =
+      variant_detail::MeteredBytes.load(std::memory_order_relaxed) + variant_detail::UnsettledBytes;
   return bytes > 0 ? static_cast<uint64_t>(bytes) : 0;
 }
 Variant VarFromDateTime(TDateTime value);
