@@ -178,9 +178,16 @@ void TList::SetItems(Integer Index, Pointer Item) {
 
 void TStrings::Error(const char* Msg, Integer Data) { throw EStringListError(Format(Msg, {Data})); }
 
+char TStrings::GetChar(Integer Index, size_t Pos) const {
+  const std::string s = Get(Index);
+  if (Pos >= s.size()) Error(SListIndexError, Index);
+  return s[Pos];
+}
+
 void TStrings::PutChar(Integer Index, size_t Pos, char C) {
   std::string s = Get(Index);
-  s.at(Pos) = C;
+  if (Pos >= s.size()) Error(SListIndexError, Index);
+  s[Pos] = C;
   Put(Index, s);
 }
 
@@ -522,7 +529,8 @@ size_t TStringList::StringLength(Integer Index) const {
 
 char TStringList::GetChar(Integer Index, size_t Pos) const {
   checkIndex(Index);
-  return items_[Index].String.at(Pos);
+  if (Pos >= items_[Index].String.size()) Error(SListIndexError, Index);
+  return items_[Index].String[Pos];
 }
 
 void TStringList::PutChar(Integer Index, size_t Pos, char C) {

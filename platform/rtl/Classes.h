@@ -117,12 +117,13 @@ class TStrings : public TPersistent {
   virtual void Clear() = 0;
   virtual Integer GetCapacity() const { return GetCount(); }
   virtual void SetCapacity(Integer) {}
-  // One character of the string at Index (Pos counts bytes from 0 and lies
-  // inside the string), read and written without copying the string where
-  // the list keeps its strings; PutChar changes the list as Put of the
-  // changed string does. StringLength checks Index as Get does.
+  // One character of the string at Index (Pos counts bytes from 0), read
+  // and written without copying the string where the list keeps its
+  // strings; PutChar changes the list as Put of the changed string does. An
+  // Index outside the list, or a Pos outside the string, raises the list's
+  // index error for Index.
   virtual size_t StringLength(Integer Index) const { return Get(Index).size(); }
-  virtual char GetChar(Integer Index, size_t Pos) const { return Get(Index).at(Pos); }
+  virtual char GetChar(Integer Index, size_t Pos) const;
   virtual void PutChar(Integer Index, size_t Pos, char C);
 
   virtual Integer Add(const std::string& S);

@@ -367,6 +367,12 @@ TEST(TStrings, OneCharacterOfAnItem) {
   EXPECT_EQ(other.GetChar(0, 4), 'o');
   other.PutChar(0, 0, 'j');
   EXPECT_EQ(items(other), std::vector<std::string>{"jello"});
+  for (TStrings* strings : std::initializer_list<TStrings*>{&list, &other}) {
+    strings->Clear();
+    strings->Add("ab");
+    expectError<EStringListError>([&] { strings->GetChar(0, 2); }, "List index out of bounds (0)");
+    expectError<EStringListError>([&] { strings->PutChar(0, 2, 'x'); }, "List index out of bounds (0)");
+  }
 }
 
 class FailingHandler : public TObject {
