@@ -12,6 +12,7 @@ Variant CallOutermostRoutine(TfsProcVariable& routine) {
   // stack (ScriptStack.h), so scripts nest the fsMaxCallDepth calls they
   // may, in every build; the user-interface thread's own stack stopped them
   // after a few thousand (fewer than two thousand in the sanitizer build).
+  if (!InScriptEntry()) return CallAsScriptEntry(routine);
   if (kHasScriptStack && !OnScriptStack()) return CallOnScriptStack([&routine] { return CallOutermostRoutine(routine); });
   const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   const ScriptStackMarks marks = CurrentScriptStackMarks();

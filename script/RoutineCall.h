@@ -24,9 +24,16 @@ struct RoutineNesting {
 };
 extern thread_local constinit RoutineNesting gNesting;
 
-// The outermost call of a run: on the script stack, with the floor and the
-// deep mark its calls are checked against set.
+// The outermost call of a run: a way into the script (see InScriptEntry),
+// on the script stack, with the floor and the deep mark its calls are
+// checked against set.
 Variant CallOutermostRoutine(TfsProcVariable& routine);
+// Whether a way into a script (a compile, a run of the main block, a
+// routine called from outside any run) is running on this thread, and the
+// call of a routine as one: what the script makes meanwhile counts in its
+// total memory budget.
+bool InScriptEntry();
+Variant CallAsScriptEntry(TfsProcVariable& routine);
 [[noreturn]] void RoutinesNestedTooDeeply();
 void NoteDeepRoutine();
 

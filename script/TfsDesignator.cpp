@@ -277,10 +277,6 @@ class SavedLocals {
   alignas(Variant) unsigned char FValues[kHeld * sizeof(Variant)];
 };
 
-size_t CheckedCharIndex(const std::string& s, const Variant& index) {
-  return fsStringIndex(s, index);
-}
-
 }  // namespace
 
 // A helper link as an assigning walk set it up: the values its parameters
@@ -323,8 +319,12 @@ bool HelperLinkState::WriteCharacter(TfsCustomVariable* item, TfsCustomVariable*
   const Variant index = item->Params(0)->Value;
   for (size_t a = 0; a < Params.size(); ++a) Helper->Params(static_cast<Integer>(a))->Value = Params[a];
   Helper->ParentItem = Parent;
-  Helper->InstanceValue = Instance;
+  Helper->InstanceValue = std::move(Instance);
   Helper->OwnerScript = script;
+  // The character goes into the text where it is kept when the helper has a
+  // way; the walk's copies of that text go first, so it is not copied.
+  static_cast<TfsCustomHelper*>(item)->InstanceValue = Variant();
+  if (Helper->PutCharacter(index, value)) return true;
   std::string text = VarToStr(Helper->GetValue());
   if (TfsStringHelper::PutChar(text, index, value)) Helper->SetValue(Variant(text));
   return true;
@@ -371,6 +371,7 @@ TfsDesignatorItem* TfsDesignator::AddLink(TfsCustomVariable* item, std::string_v
 
 void TfsDesignator::Finalise() {
   Kind = dkGeneral;
+  CharacterReads = CharacterWrites = false;
   IndexExpression = nullptr;
   IndexList = nullptr;
   LinkedItem = nullptr;
@@ -415,6 +416,8 @@ void TfsDesignator::Borrow(TfsDesignator& other) {
   Clear();
   std::swap(FItems, other.FItems);
   Kind = other.Kind;
+  CharacterReads = other.CharacterReads;
+  CharacterWrites = other.CharacterWrites;
   IndexExpression = other.IndexExpression;
   IndexList = other.IndexList;
   TypeCode = other.TypeCode;
@@ -452,6 +455,7 @@ void TfsDesignator::MakeLateBound() {
 }
 
 void TfsDesignator::DropLinksFrom(Integer count) {
+  CharacterReads = CharacterWrites = false;
   while (ItemCount() > count) {
     std::unique_ptr<TObject> link(FItems.back());
     FItems.pop_back();
@@ -508,6 +512,8 @@ bool TfsDesignator::EvaluateLinks(Integer& i, const Variant& value, Variant& cur
   const bool assign = held != nullptr;
   const Integer n = ItemCount();
   const bool pending = PendingSource != nullptr;
+  Integer charactersFrom = n;
+  if (CharacterWrites && !pending && (assign || CharacterReads)) charactersFrom = n - 2;
   for (; i < n; ++i) {
     auto* link = static_cast<TfsDesignatorItem*>(FItems[static_cast<size_t>(i)]);
     TfsCustomVariable* item = link->Resolved;
@@ -541,7 +547,21 @@ bool TfsDesignator::EvaluateLinks(Integer& i, const Variant& value, Variant& cur
       if (assign && !last) held->Take(helper, args);
     }
     if (assign && last) {
+      // Nothing of the walk keeps what is assigned into, so a character
+      // goes into the text in place.
+      current = Variant();
       if (!held->WriteCharacter(item, previous, value, OwnerScript)) item->SetValue(value);
+    } else if (i >= charactersFrom) {
+      // A character of a text property (a list item): the property's indexes
+      // are checked where its text would be read, and the character is
+      // read from the host's text, not from a copy of it.
+      if (i + 2 == n) {
+        static_cast<TfsMethodHelper*>(item)->AccessCharacter(nullptr, nullptr, nullptr);
+        current = Variant();
+      } else {
+        const Variant index = item->Params(0)->Value;
+        static_cast<TfsMethodHelper*>(previous)->AccessCharacter(&index, &current, nullptr);
+      }
     } else {
       item->ResultWanted = !last || ResultWanted;
       current = item->GetValue();
@@ -620,10 +640,12 @@ void TfsStringDesignator::SetValue(const Variant& value) { Access(true, value, n
 
 Variant TfsStringDesignator::Access(bool assign, const Variant& value, TfsBoundArguments* bound) {
   auto* variable = static_cast<TfsStringVariable*>(Links(0)->Resolved);
-  const size_t at = CheckedCharIndex(variable->Str(), TakeArgument(bound, IndexExpression));
+  // The index first: it may change the variable.
+  const Variant index = TakeArgument(bound, IndexExpression);
+  const size_t at = fsStringIndex(variable->Str().size(), index);
   if (!assign) return Variant(std::string(1, variable->Str()[at]));
-  const std::string c = VarToStr(value);
-  if (!variable->ReadOnly && !c.empty()) variable->SetCharAt(at, c[0]);
+  char c = 0;
+  if (fsFirstCharacter(value, c) && !variable->ReadOnly) variable->SetCharAt(at, c);
   return Variant();
 }
 

@@ -89,6 +89,13 @@ class TfsDesignator : public TfsCustomVariable {
   TfsCustomVariable* DirectItem() const;
 
   TfsDesignatorKind Kind = dkGeneral;
+  // The last link is a character of the text that an indexed property with
+  // a character callback gives (a list item): writing it, and reading it
+  // where its index runs no script code (so nothing can change the text
+  // before the character is taken), works on the host's text without
+  // copying it. Set by the program loader once the links are final.
+  bool CharacterReads = false;
+  bool CharacterWrites = false;
   TfsScript* OwnerScript;
   TfsCustomVariable* IndexExpression = nullptr;  // dkStringChar: owned by link 1
   TfsDesignatorItem* IndexList = nullptr;        // dkArrayElement: link 1

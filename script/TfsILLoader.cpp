@@ -52,6 +52,21 @@ bool DesignatorMayCall(const TfsDesignator& d) {
   return false;
 }
 
+// A designator that ends in a character of a text property with a character
+// callback (L[i][j], L.Strings[i][j] of a string list) reaches the
+// character in the host's text: always when it is written, and when it is
+// read where its index runs no code, so that the text stands as it was when
+// the property was named.
+void MarkCharacterAccess(TfsDesignator& d) {
+  const Integer n = d.ItemCount();
+  if (n < 2 || d.Links(n - 1)->ItemCount() != 1 || !dynamic_cast<TfsStringHelper*>(d.Links(n - 1)->Resolved)) return;
+  auto* property = dynamic_cast<TfsMethodHelper*>(d.Links(n - 2)->Resolved);
+  if (!property || !property->IsIndexedAccess || !property->CharacterCallback) return;
+  TfsCustomVariable* index = d.Links(n - 1)->Arguments(0);
+  d.CharacterWrites = true;
+  d.CharacterReads = index->IsKind(fsKindExpression) && !ExpressionMayCall(static_cast<TfsExpression*>(index)->Root());
+}
+
 // The tree is walked with a list of its own: a chain of operands may be as
 // long as the source.
 bool ExpressionMayCall(TfsExpressionNode* root) {
@@ -340,6 +355,7 @@ TfsCustomVariable* TfsILParser::MakeVariable(TfsXMLItem* element, const VarShape
       elements *= std::max<Int64>(0, Int64{bounds[d + 1]} - bounds[d] + 1);
       if (elements > fsMaxArrayElements) Fail("Array is too large");
     }
+    fsCheckArrayElements(elements);
     initial = VarArrayCreate(bounds.data(), static_cast<int>(bounds.size()), varVariant);
     helper = new TfsArrayHelper("", typeName, typeCode);
     for (size_t d = 0; d < bounds.size() / 2; ++d)
@@ -977,6 +993,7 @@ void TfsILParser::FinishDesignator(TfsDesignator& d, TfsXMLItem* element, TfsScr
   }
   d.Finalise();
   CheckArguments(d, script, checkFrom);
+  MarkCharacterAccess(d);
 }
 
 void TfsILParser::Defer(TfsDesignator& d, TfsXMLItem* element, Integer from, TfsScript* script) {

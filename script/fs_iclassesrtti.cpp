@@ -46,6 +46,21 @@ TObject* Construct(TClass cls, TObject* owner) {
   throw Exception(Format("Cannot create an instance of class %s", {std::string(cls->Name)}));
 }
 
+// A character of a list item, read and written in the list's own text.
+void StringsCharacter(TObject* instance, TfsMethodHelper* c, const Variant* index, Variant* read,
+                      const Variant* put) {
+  auto* strings = As<TStrings>(instance);
+  const Integer item = Int(c, 0);
+  const size_t length = strings->StringLength(item);
+  if (!index) return;
+  const size_t at = fsStringIndex(length, *index);
+  char ch = 0;
+  if (read)
+    *read = Variant(std::string(1, strings->GetChar(item, at)));
+  else if (fsFirstCharacter(*put, ch))
+    strings->PutChar(item, at, ch);
+}
+
 Variant Methods(TObject* instance, TClass cls, const std::string& name, TfsMethodHelper* c) {
   const TClass declared = c->HostClass;
   if (Is(declared, TObject::StaticClass())) {
@@ -313,6 +328,7 @@ TFunctions::TFunctions(TfsScript* script) : TfsRTTIModule(script) {
   c->DeclareIndexedProperty("Objects", "Integer", "TObject", Methods);
   c->DeclareIndexedProperty("Values", "String", "string", Methods);
   c->DeclareDefaultIndexedProperty("Strings", "Integer", "string", Methods);
+  static_cast<TfsMethodHelper*>(c->DefaultProperty)->CharacterCallback = StringsCharacter;
   c->DeclareProperty("Text", "string", Getter, Setter);
 
   c = s.DeclareClass(TStringList::StaticClass(), "TStrings");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 #include "platform/rtl/Formatting.h"
@@ -133,9 +134,9 @@ Variant fsTypedValue(TfsVarType typeCode, const Variant& value) {
 
 void TfsCustomVariable::StoreConverted(const Variant& value) { Value = fsTypedValue(TypeCode, value); }
 
-size_t fsStringIndex(const std::string& s, const Variant& index) {
+size_t fsStringIndex(size_t length, const Variant& index) {
   const Int64 i = index.AsInt64();
-  if (i < 1 || static_cast<uint64_t>(i) > s.size())
+  if (i < 1 || static_cast<uint64_t>(i) > length)
     throw ERangeError(Format("String index %s out of range", {IntToStr(i)}));
   return static_cast<size_t>(i - 1);
 }
@@ -146,14 +147,20 @@ void TfsStringVariable::SetValue(const Variant& value) {
 }
 
 void TfsStringVariable::SetCharAt(size_t index, char c) {
-  std::string text = Str();
-  text[index] = c;
-  Value = Variant(std::move(text));
+  // Mended: the character is changed in the variable's own text (copied
+  // only when another value shares it); the whole text was copied for each
+  // character, so a loop over a long text took the square of its length.
+  (*Value.MutableStringData())[index] = c;
 }
 
 void fsOutOfMemory() {
   throw EOutOfMemory(Format("Out of memory: a string or array of a script may take at most %d MB",
                             {static_cast<Integer>(fsMaxValueBytes >> 20)}));
+}
+
+void fsOutOfScriptMemory() {
+  throw EOutOfMemory(Format("Out of memory: the strings and arrays of scripts may take at most %d MB in all",
+                            {static_cast<Integer>(fsMaxScriptBytes >> 20)}));
 }
 
 void fsCheckListItems(std::string_view text, bool commaText) {
@@ -202,6 +209,45 @@ void TfsProcVariable::AddParam(TfsParamItem* param) {
   Add(param);
   LocalScript->AddItem(param->Name, param);
 }
+
+namespace {
+
+// The ways into a script running on this thread: a compile, a run of the
+// main block, a routine called from outside any run.
+thread_local Integer gEntries = 0;
+
+// Runs body as a way into a script: what the script makes meanwhile counts
+// in its total budget (fsMaxScriptBytes).
+// Mended: running out of memory ends the script with the error "Out of
+// memory", which every host reports as it reports any script error; the
+// allocator's own exception went on past hosts that catch only the class
+// library's exceptions, and ended the program.
+template <typename Body>
+auto AsScriptEntry(Body&& body) -> decltype(body()) {
+  ++gEntries;
+  VarMeterBegin();
+  ScopeExit leave([] {
+    VarMeterEnd();
+    --gEntries;
+  });
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(SOutOfMemory);
+  }
+}
+
+}  // namespace
+
+namespace script {
+
+bool InScriptEntry() { return gEntries != 0; }
+
+Variant CallAsScriptEntry(TfsProcVariable& routine) {
+  return AsScriptEntry([&routine] { return CallRoutine(routine); });
+}
+
+}  // namespace script
 
 Variant TfsProcVariable::GetValue() { return script::CallRoutine(*this); }
 
@@ -418,6 +464,10 @@ void TfsScript::RemoveItemsOfOwner(TfsDeclarer owner) {
 }
 
 bool TfsScript::CompileSource() {
+  return AsScriptEntry([this] { return Compile(); });
+}
+
+bool TfsScript::Compile() {
   ErrorText.clear();
   ErrorUnitName.clear();
   TfsILParser parser(this);
@@ -438,7 +488,7 @@ void TfsScript::RunMainBlock() {
     ClearRequests();
     IsRunning = false;
   });
-  MainBlock->Execute();
+  AsScriptEntry([this] { MainBlock->Execute(); });
 }
 
 void TfsScript::StopRunning() {
@@ -455,25 +505,29 @@ TfsProcVariable* TfsScript::LocalRoutine(std::string_view name) const {
 Variant TfsScript::CallRoutine(std::string_view name, const Variant& arguments) {
   TfsProcVariable* proc = LocalRoutine(name);
   if (!proc) return Null();
-  if (VarIsArray(arguments)) {
-    const Integer high = VarArrayHighBound(arguments, 1);
-    for (Integer i = 0; i <= high; ++i) {
-      TfsParamItem* param = proc->Params(i);
-      param->SetValue(VarArrayGet(arguments, {i}));
+  return AsScriptEntry([&] {
+    if (VarIsArray(arguments)) {
+      const Integer high = VarArrayHighBound(arguments, 1);
+      for (Integer i = 0; i <= high; ++i) {
+        TfsParamItem* param = proc->Params(i);
+        param->SetValue(VarArrayGet(arguments, {i}));
+      }
     }
-  }
-  return proc->GetValue();
+    return proc->GetValue();
+  });
 }
 
 Variant TfsScript::CallRoutineByRef(std::string_view name, Variant& arguments) {
   TfsProcVariable* proc = LocalRoutine(name);
   if (!proc) return Null();
-  Variant result = CallRoutine(name, arguments);
-  if (VarIsArray(arguments)) {
-    const Integer high = VarArrayHighBound(arguments, 1);
-    for (Integer i = 0; i <= high; ++i) VarArrayPut(arguments, proc->Params(i)->GetValue(), {i});
-  }
-  return result;
+  return AsScriptEntry([&] {
+    Variant result = CallRoutine(name, arguments);
+    if (VarIsArray(arguments)) {
+      const Integer high = VarArrayHighBound(arguments, 1);
+      for (Integer i = 0; i <= high; ++i) VarArrayPut(arguments, proc->Params(i)->GetValue(), {i});
+    }
+    return result;
+  });
 }
 
 void TfsScript::RunLine(const std::string& unitName, const std::string& position) {
@@ -682,6 +736,8 @@ void TfsScript::UnloadHostModules() {
 // Helpers
 
 TObject* TfsCustomHelper::Instance() const { return VarToObject(InstanceValue); }
+
+bool TfsCustomHelper::PutCharacter(const Variant&, const Variant&) { return false; }
 
 Variant TfsPropertyHelper::GetValue() {
   Variant result = Null();
@@ -951,6 +1007,17 @@ void TfsMethodHelper::SetValue(const Variant& value) {
   }
 }
 
+void TfsMethodHelper::AccessCharacter(const Variant* index, Variant* read, const Variant* put) {
+  const auto [instance, cls] = CallTarget(*this, HostClass);
+  CharacterCallback(instance, this, index, read, put);
+}
+
+bool TfsMethodHelper::PutCharacter(const Variant& index, const Variant& value) {
+  if (!CharacterCallback || ReadOnly) return false;
+  AccessCharacter(&index, nullptr, &value);
+  return true;
+}
+
 TfsEventHelper::TfsEventHelper(std::string_view name, TfsEventFactory eventClass)
     : TfsCustomHelper(name, "", fvtString), EventClass(eventClass) {}
 
@@ -986,6 +1053,9 @@ Integer ArrayIndex(const Variant& index) {
 }  // namespace
 
 Variant TfsArrayHelper::GetValue() {
+  // The array the walk handed over is not kept: a later change of an
+  // element would copy the whole array to spare it.
+  InstanceValue = Variant();
   if (!ParentItem) return Null();
   const Variant& array = ParentItem->Value;
   const Integer dims = VarArrayDimCount(array);
@@ -993,6 +1063,18 @@ Variant TfsArrayHelper::GetValue() {
   Integer indices[3] = {};
   for (Integer i = 0; i < dims; ++i) indices[i] = ArrayIndex(Params(i)->GetValue());
   return VarArrayGet(array, indices, dims);
+}
+
+bool TfsArrayHelper::PutCharacter(const Variant& index, const Variant& value) {
+  InstanceValue = Variant();
+  if (!ParentItem) return false;
+  Variant& array = ParentItem->Value;
+  const Integer dims = VarArrayDimCount(array);
+  if (dims < 1 || dims > 3) return false;
+  Integer indices[3] = {};
+  for (Integer i = 0; i < dims; ++i) indices[i] = ArrayIndex(Params(i)->GetValue());
+  if (VarArrayGet(array, indices, dims).VType() != varString) return false;
+  return fsPutCharacter(VarArrayElementForChange(array, indices, dims), index, value);
 }
 
 void TfsArrayHelper::SetValue(const Variant& value) {
@@ -1009,42 +1091,74 @@ TfsStringHelper::TfsStringHelper() : TfsCustomHelper("__StringHelper", "", fvtCh
   Add(new TfsParamItem("", false, false, "Integer", fvtInt));
 }
 
-namespace {
-
-size_t CheckedStringIndex(const std::string& s, const Variant& index) {
-  return fsStringIndex(s, index);
+bool fsFirstCharacter(const Variant& value, char& c) {
+  if (const std::string* text = value.StringData()) {
+    if (text->empty()) return false;
+    c = (*text)[0];
+    return true;
+  }
+  const std::string text = VarToStr(value);
+  if (text.empty()) return false;
+  c = text[0];
+  return true;
 }
 
-}  // namespace
+bool fsPutCharacter(Variant& text, const Variant& index, const Variant& value) {
+  const std::string* s = text.StringData();
+  if (!s) return false;
+  const size_t at = fsStringIndex(s->size(), index);
+  char c = 0;
+  if (fsFirstCharacter(value, c)) (*text.MutableStringData())[at] = c;
+  return true;
+}
 
-// The string a character is taken from or put into.
+// The value a character is taken from or put into.
 // Mended: a string held by a variable or parameter is taken as it stands
 // once the index has been read, as it is for a String variable. The value
 // read before the index was used, so an index expression that changed the
 // string (s[F] with F assigning s) read a character of the old string, and
 // writing put the old string back, losing the change.
-std::string TfsStringHelper::Text() const {
-  if (ParentItem && ParentItem->IsKind(static_cast<TfsItemKind>(fsKindVariable | fsKindParam)))
-    return VarToStr(ParentItem->Value);
-  return VarToStr(InstanceValue);
+TfsCustomVariable* TfsStringHelper::Holder() const {
+  return ParentItem && ParentItem->IsKind(static_cast<TfsItemKind>(fsKindVariable | fsKindParam)) ? ParentItem
+                                                                                                   : nullptr;
 }
 
+// Mended: a character is read from the text where it is and, in a variable
+// or parameter, written there (the text copied only when another value
+// shares it); the whole text was copied for each character read, and
+// copied and stored back for each one written.
 Variant TfsStringHelper::GetValue() {
-  const std::string s = Text();
-  return Variant(std::string(1, s[CheckedStringIndex(s, Params(0)->GetValue())]));
+  TfsCustomVariable* holder = Holder();
+  const Variant& source = holder ? holder->Value : InstanceValue;
+  char c = 0;
+  if (const std::string* s = source.StringData()) {
+    c = (*s)[fsStringIndex(s->size(), Params(0)->Value)];
+  } else {
+    const std::string text = VarToStr(source);
+    c = text[fsStringIndex(text.size(), Params(0)->Value)];
+  }
+  // The walk's copy of the text goes: a later write changes it in place.
+  InstanceValue = Variant();
+  return Variant(std::string(1, c));
 }
 
 bool TfsStringHelper::PutChar(std::string& s, const Variant& index, const Variant& value) {
-  const size_t at = CheckedStringIndex(s, index);
-  const std::string c = VarToStr(value);
-  if (c.empty()) return false;
-  s[at] = c[0];
+  const size_t at = fsStringIndex(s.size(), index);
+  char c = 0;
+  if (!fsFirstCharacter(value, c)) return false;
+  s[at] = c;
   return true;
 }
 
 void TfsStringHelper::SetValue(const Variant& value) {
-  std::string s = Text();
-  if (PutChar(s, Params(0)->GetValue(), value) && ParentItem) ParentItem->SetValue(Variant(s));
+  TfsCustomVariable* holder = Holder();
+  if (holder && !holder->ReadOnly && holder->Value.VType() == varString) {
+    InstanceValue = Variant();
+    fsPutCharacter(holder->Value, Params(0)->Value, value);
+    return;
+  }
+  std::string s = holder ? VarToStr(holder->Value) : VarToStr(InstanceValue);
+  if (PutChar(s, Params(0)->Value, value) && ParentItem) ParentItem->SetValue(Variant(s));
 }
 
 // ---------------------------------------------------------------------------

@@ -68,6 +68,14 @@ using TfsGetValueEvent =
     std::function<Variant(TObject* Instance, TClass ClassType, const std::string& PropName)>;
 using TfsSetValueEvent = std::function<void(TObject* Instance, TClass ClassType,
                                             const std::string& PropName, const Variant& Value)>;
+// One character of the text an indexed property holds at the indexes the
+// caller's parameters give, without the whole text: with Index nullptr the
+// indexes are only checked (as reading the property would); else the
+// character at the 1-based Index is read into Read, or, when Read is
+// nullptr, the first character of Put is written there (nothing for an
+// empty text). Errors are those of reading and writing the property.
+using TfsCharacterEvent = std::function<void(TObject* Instance, TfsMethodHelper* Caller,
+                                             const Variant* Index, Variant* Read, const Variant* Put)>;
 
 using TfsGetUnitEvent = TDelegate<void(TfsScript* Sender, const std::string& UnitName,
                                        std::string& UnitText)>;
@@ -196,9 +204,17 @@ inline bool fsHoldsAsTyped(TfsVarType typeCode, const Variant& value) noexcept {
 }
 // The value converted for an item of typeCode (value itself when it fits).
 Variant fsTypedValue(TfsVarType typeCode, const Variant& value);
-// The 0-based place of the 1-based character index (read in 64 bits) in s;
-// an index outside s raises ERangeError.
-size_t fsStringIndex(const std::string& s, const Variant& index);
+// The 0-based place of the 1-based character index (read in 64 bits) in a
+// text of length bytes; an index outside the text raises ERangeError.
+size_t fsStringIndex(size_t length, const Variant& index);
+// The character a character write puts: the first of value's text; false
+// for an empty text (the write changes nothing).
+bool fsFirstCharacter(const Variant& value, char& c);
+// Puts the first character of value at the 1-based index of the native
+// string text holds, in place (the text is copied first only when another
+// value shares it); an index outside the text raises. False, with nothing
+// checked or changed, when text holds no native string.
+bool fsPutCharacter(Variant& text, const Variant& index, const Variant& value);
 
 inline void TfsCustomVariable::StoreTyped(const Variant& value) {
   if (fsHoldsAsTyped(TypeCode, value))
@@ -276,21 +292,30 @@ inline TfsParamItem* TfsCustomVariable::Params(Integer index) const {
 inline constexpr Integer fsMaxCallDepth = 10000;
 inline constexpr uintptr_t fsMaxCallStack = 3 * 1024 * 1024;
 
-// The most memory one string or array of a script may take: 64 MB (an
-// array: 4,194,304 elements). A script that asks for more (a concatenation,
-// SetLength, Insert, a Format width, VarArrayCreate) gets the error "Out of
-// memory" (EOutOfMemory) before anything is allocated, and its own try
-// statement can catch it; an array declaration over the limit does not
-// compile. The limit also bounds the work of one built-in call, so that a
-// host's stop request never waits long on a single statement.
+// The memory budgets of scripts. One string or array may take 64 MB (an
+// array: 4,194,304 elements), and the strings and arrays that scripts have
+// made and still hold (VarMeteredBytes: compiles, runs and routine calls
+// meter what they make) 1024 MB in all. A script that asks for more (a
+// concatenation, SetLength, Insert, a Format width, VarArrayCreate) gets the
+// error "Out of memory" (EOutOfMemory) before anything is allocated, and its
+// own try statement can catch it; an array declaration over a budget does
+// not compile. Running out of memory anywhere else in a script gives
+// EOutOfMemory too. The budget of one value also bounds the work of one
+// built-in call, so that a host's stop request never waits long on a single
+// statement.
 inline constexpr uint64_t fsMaxValueBytes = 64 * 1024 * 1024;
+inline constexpr uint64_t fsMaxScriptBytes = uint64_t{1024} * 1024 * 1024;
 inline constexpr Int64 fsMaxArrayElements = static_cast<Int64>(fsMaxValueBytes / sizeof(Variant));
 [[noreturn]] void fsOutOfMemory();
+[[noreturn]] void fsOutOfScriptMemory();
 inline void fsCheckTextBytes(uint64_t bytes) {
   if (bytes > fsMaxValueBytes) fsOutOfMemory();
+  if (bytes + VarMeteredBytes() > fsMaxScriptBytes) fsOutOfScriptMemory();
 }
 inline void fsCheckArrayElements(Int64 elements) {
   if (elements > fsMaxArrayElements) fsOutOfMemory();
+  if (elements > 0 && static_cast<uint64_t>(elements) * sizeof(Variant) + VarMeteredBytes() > fsMaxScriptBytes)
+    fsOutOfScriptMemory();
 }
 // Checks the text two values joined (by + or a concatenation) would make.
 inline void fsCheckJoin(const Variant& left, const Variant& right) {
@@ -513,6 +538,7 @@ class TfsScript : public TComponent {
   };
   static constexpr size_t kNoEntry = static_cast<size_t>(-1);
   void DeclareEnum(std::string_view typeName, std::string_view names, bool asSet);
+  bool Compile();
   void FreeItemsWhere(const std::function<bool(TObject*)>& test);
   TfsProcVariable* LocalRoutine(std::string_view name) const;
   void Reindex();  // rebuilds FNewest and the Older links after removals
@@ -563,6 +589,12 @@ class TfsCustomHelper : public TfsCustomVariable {
 
   // The object InstanceValue holds; nil for Null, Empty and 0.
   TObject* Instance() const;
+  // Puts the first character of value (nothing for an empty text) at the
+  // 1-based index of the text this item gives, as its parameters and
+  // instance now say, where the text is kept, without copying it; false when
+  // the item has no such way (the caller then reads the whole text, changes
+  // it and writes it back).
+  virtual bool PutCharacter(const Variant& index, const Variant& value);
 
   TfsCustomVariable* ParentItem = nullptr;
   Variant InstanceValue;
@@ -594,6 +626,11 @@ class TfsMethodHelper : public TfsCustomHelper {
   Variant GetValue() override;
   void SetValue(const Variant& value) override;  // indexed properties only
   Variant ParamValueAt(Integer index) const;
+  // An indexed property of texts with a character callback: the property's
+  // indexes checked (index nullptr), or the character at index read into
+  // read or written from put, in the host's own text.
+  void AccessCharacter(const Variant* index, Variant* read, const Variant* put);
+  bool PutCharacter(const Variant& index, const Variant& value) override;
 
   std::string Category;
   TClass HostClass = nullptr;
@@ -601,6 +638,7 @@ class TfsMethodHelper : public TfsCustomHelper {
   bool IsIndexedAccess = false;
   TfsCallMethod FunctionCallback;
   TfsCallMethodNew ModuleCallback;
+  TfsCharacterEvent CharacterCallback;
   Variant AssignedValue;
   std::string Syntax;
 
@@ -631,6 +669,8 @@ class TfsArrayHelper : public TfsCustomHelper {
   using TfsCustomHelper::TfsCustomHelper;
   Variant GetValue() override;
   void SetValue(const Variant& value) override;
+  // Into an element that holds a native string.
+  bool PutCharacter(const Variant& index, const Variant& value) override;
 };
 
 // One character of a string, 1-based.
@@ -647,7 +687,9 @@ class TfsStringHelper : public TfsCustomHelper {
   static bool PutChar(std::string& s, const Variant& index, const Variant& value);
 
  private:
-  std::string Text() const;
+  // The variable or parameter whose own value holds the text, else nullptr
+  // (the text is the value the link before gave, InstanceValue).
+  TfsCustomVariable* Holder() const;
 };
 
 class TfsClassVariable : public TfsCustomVariable {

@@ -178,6 +178,19 @@ void TList::SetItems(Integer Index, Pointer Item) {
 
 void TStrings::Error(const char* Msg, Integer Data) { throw EStringListError(Format(Msg, {Data})); }
 
+char TStrings::GetChar(Integer Index, size_t Pos) const {
+  const std::string s = Get(Index);
+  if (Pos >= s.size()) Error(SListIndexError, Index);
+  return s[Pos];
+}
+
+void TStrings::PutChar(Integer Index, size_t Pos, char C) {
+  std::string s = Get(Index);
+  if (Pos >= s.size()) Error(SListIndexError, Index);
+  s[Pos] = C;
+  Put(Index, s);
+}
+
 void TStrings::Put(Integer Index, const std::string& S) {
   // Keeps the object beside the replaced string.
   TObject* object = GetObject(Index);
@@ -506,6 +519,29 @@ void TStringList::Put(Integer Index, const std::string& S) {
   checkIndex(Index);
   Changing();
   items_[Index].String = S;
+  Changed();
+}
+
+size_t TStringList::StringLength(Integer Index) const {
+  checkIndex(Index);
+  return items_[Index].String.size();
+}
+
+char TStringList::GetChar(Integer Index, size_t Pos) const {
+  checkIndex(Index);
+  if (Pos >= items_[Index].String.size()) Error(SListIndexError, Index);
+  return items_[Index].String[Pos];
+}
+
+void TStringList::PutChar(Integer Index, size_t Pos, char C) {
+  if (sorted_) throw EStringListError(SSortedListError);
+  checkIndex(Index);
+  if (Pos >= items_[Index].String.size()) Error(SListIndexError, Index);
+  Changing();
+  // A change handler may have changed the list: the place is looked up again.
+  checkIndex(Index);
+  std::string& s = items_[Index].String;
+  if (Pos < s.size()) s[Pos] = C;
   Changed();
 }
 

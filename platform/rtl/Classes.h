@@ -117,6 +117,14 @@ class TStrings : public TPersistent {
   virtual void Clear() = 0;
   virtual Integer GetCapacity() const { return GetCount(); }
   virtual void SetCapacity(Integer) {}
+  // One character of the string at Index (Pos counts bytes from 0), read
+  // and written without copying the string where the list keeps its
+  // strings; PutChar changes the list as Put of the changed string does. An
+  // Index outside the list, or a Pos outside the string, raises the list's
+  // index error for Index.
+  virtual size_t StringLength(Integer Index) const { return Get(Index).size(); }
+  virtual char GetChar(Integer Index, size_t Pos) const;
+  virtual void PutChar(Integer Index, size_t Pos, char C);
 
   virtual Integer Add(const std::string& S);
   virtual Integer AddObject(const std::string& S, TObject* AObject);
@@ -225,6 +233,9 @@ class TStringList : public TStrings {
   Integer GetCount() const override { return static_cast<Integer>(items_.size()); }
   std::string Get(Integer Index) const override;
   void Put(Integer Index, const std::string& S) override;
+  size_t StringLength(Integer Index) const override;
+  char GetChar(Integer Index, size_t Pos) const override;
+  void PutChar(Integer Index, size_t Pos, char C) override;
   TObject* GetObject(Integer Index) const override;
   void PutObject(Integer Index, TObject* AObject) override;
   void Insert(Integer Index, const std::string& S) override;

@@ -530,8 +530,10 @@ Word DaysInAMonth(Word year, Word month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
+// Mended: the years 1 to 99 are valid dates, which EncodeDate encodes; it
+// refused them, holding dates to the range that has a text as a Variant.
 bool IsValidDate(Word year, Word month, Word day) {
-  return year >= MinDateTimeYear && year <= MaxDateTimeYear && month >= 1 && month <= 12 && day >= 1 &&
+  return year >= 1 && year <= MaxDateTimeYear && month >= 1 && month <= 12 && day >= 1 &&
          day <= DaysInAMonth(year, month);
 }
 
@@ -613,7 +615,7 @@ TDateTime IncMonth(TDateTime date, Integer months) {
   Int64 total = static_cast<Int64>(y) * 12 + (m - 1) + months;
   Int64 ny = total >= 0 ? total / 12 : (total - 11) / 12;
   Word nm = static_cast<Word>(total - ny * 12 + 1);
-  if (ny < MinDateTimeYear || ny > MaxDateTimeYear) throw EConvertError("Invalid argument to date encode");
+  if (ny < 1 || ny > MaxDateTimeYear) throw EConvertError("Invalid argument to date encode");
   Word dim = DaysInAMonth(static_cast<Word>(ny), nm);
   TDateTime result = EncodeDate(static_cast<Word>(ny), nm, d > dim ? dim : d);
   return CombineDateTime(result, std::fabs(date - std::trunc(date)));

@@ -1,7 +1,7 @@
 // Dates and times of the class library. A TDateTime counts days since
 // 1899-12-30; its fraction is the time of day, and for negative values the
 // time is the absolute value of the fraction (-1.25 is 1899-12-29 06:00).
-// Encoding accepts the years 100..9999.
+// Encoding accepts the years 1..9999.
 #pragma once
 
 #include <string>
@@ -14,6 +14,8 @@ inline constexpr Integer HoursPerDay = 24;
 inline constexpr Integer MinsPerDay = 24 * 60;
 inline constexpr Integer SecsPerDay = MinsPerDay * 60;
 inline constexpr Integer MSecsPerDay = SecsPerDay * 1000;
+// The years whose dates have a text as a Variant and a time stamp
+// (Variants, SqlTimSt); encoding takes the years from 1.
 inline constexpr Integer MinDateTimeYear = 100;
 inline constexpr Integer MaxDateTimeYear = 9999;
 

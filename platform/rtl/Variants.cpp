@@ -1,8 +1,10 @@
 #include "platform/rtl/Variants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -85,7 +87,47 @@ struct VariantAccess {
 
 using VA = VariantAccess;
 
+std::atomic<int64_t> variant_detail::MeteredBytes{0};
+constinit thread_local int64_t variant_detail::UnsettledBytes = 0;
+
 namespace {
+
+// ---------------------------------------------------------------------------
+// Metering.
+
+thread_local int tMetering = 0;
+constexpr int64_t kSettleBytes = 64 * 1024;
+
+void Settle() noexcept {
+  MeteredBytes.fetch_add(UnsettledBytes, std::memory_order_relaxed);
+  UnsettledBytes = 0;
+}
+
+// Texts are made and freed by the million: each change goes to this
+// thread's part, which is settled into the shared total now and then.
+void AddMetered(int64_t bytes) noexcept {
+  UnsettledBytes += bytes;
+  if (UnsettledBytes >= kSettleBytes || UnsettledBytes <= -kSettleBytes) Settle();
+}
+
+// Counts box as bytes while metering is on here, and again at its new size
+// once it counts; what it counts goes when it is freed (Variant::Release).
+void Meter(Box* box, uint64_t bytes) noexcept {
+  if (box->Metered == 0 && tMetering == 0) return;
+  const uint64_t units = std::min<uint64_t>((bytes + 15) / 16, std::numeric_limits<uint32_t>::max());
+  if (units == box->Metered) return;
+  AddMetered((static_cast<int64_t>(units) - box->Metered) * 16);
+  box->Metered = static_cast<uint32_t>(units);
+}
+
+template <typename Text>
+void MeterText(Box* box, const Text& text) noexcept {
+  Meter(box, sizeof(Box) + sizeof(Text) + (text.capacity() + 1) * sizeof(typename Text::value_type));
+}
+
+void MeterArray(ArrayBox* box) noexcept {
+  Meter(box, sizeof(ArrayBox) + box->Items.capacity() * sizeof(Variant));
+}
 
 // ---------------------------------------------------------------------------
 // Payload access.
@@ -99,12 +141,14 @@ ArrayBox* Arr(const Variant& v) { return static_cast<ArrayBox*>(VA::BoxOf(v)); }
 Variant MakeString(std::string text) {
   auto* box = new StringBox;
   box->Text = std::move(text);
+  MeterText(box, box->Text);
   return VA::Boxed(varString, box);
 }
 
 Variant MakeWide(std::u16string text) {
   auto* box = new WideBox;
   box->Text = std::move(text);
+  MeterText(box, box->Text);
   return VA::Boxed(varOleStr, box);
 }
 
@@ -547,8 +591,10 @@ ArrayBox* MutableArray(Variant& v) {
     copy->DimCount = box->DimCount;
     std::memcpy(copy->Low, box->Low, sizeof box->Low);
     std::memcpy(copy->Count, box->Count, sizeof box->Count);
+    Variant made = VA::Boxed(v.VType(), copy);
     copy->Items = box->Items;
-    v = VA::Boxed(v.VType(), copy);
+    MeterArray(copy);
+    v = std::move(made);
     return copy;
   }
   return box;
@@ -966,22 +1012,26 @@ const char* TypeName(TVarType t) {
 
 Variant::Variant(const char* text) : Variant(std::string_view(text ? text : "")) {}
 
+// A text that cannot be copied (no memory) frees its box on the way out.
 Variant::Variant(std::string_view text) : FType(varString), FBoxed(true) {
-  auto* box = new StringBox;
+  auto box = std::make_unique<StringBox>();
   box->Text.assign(text.data(), text.size());
-  FBox = box;
+  MeterText(box.get(), box->Text);
+  FBox = box.release();
 }
 
 Variant::Variant(std::string&& text) : FType(varString), FBoxed(true) {
   auto* box = new StringBox;
   box->Text = std::move(text);
+  MeterText(box, box->Text);
   FBox = box;
 }
 
 Variant::Variant(std::u16string_view text) : FType(varOleStr), FBoxed(true) {
-  auto* box = new WideBox;
+  auto box = std::make_unique<WideBox>();
   box->Text.assign(text.data(), text.size());
-  FBox = box;
+  MeterText(box.get(), box->Text);
+  FBox = box.release();
 }
 
 Variant::Variant(const TBcd& value) : FType(varFMTBcd), FBoxed(true) {
@@ -998,6 +1048,7 @@ Variant::Variant(const TSQLTimeStamp& value) : FType(varSQLTimeStamp), FBoxed(tr
 
 void Variant::Release() noexcept {
   if (FBox->Refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (FBox->Metered) AddMetered(-int64_t{FBox->Metered} * 16);
   if (FType & varArray) delete static_cast<ArrayBox*>(FBox);
   else if (FType == varString) delete static_cast<StringBox*>(FBox);
   else if (FType == varOleStr) delete static_cast<WideBox*>(FBox);
@@ -1034,6 +1085,18 @@ const std::string* Variant::StringData() const noexcept {
   return FType == varString ? &Str(*this) : nullptr;
 }
 
+std::string* Variant::MutableStringData() {
+  if (FType != varString) return nullptr;
+  if (VA::IsShared(*this)) *this = MakeString(Str(*this));
+  return &static_cast<StringBox*>(FBox)->Text;
+}
+
+void VarMeterBegin() noexcept { ++tMetering; }
+void VarMeterEnd() noexcept {
+  --tMetering;
+  Settle();
+}
+
 Variant& Variant::operator+=(const Variant& right) {
   TVarType tr = right.FType;
   if (FType == varString && IsStrType(tr) && !VA::IsShared(*this)) {
@@ -1041,12 +1104,14 @@ Variant& Variant::operator+=(const Variant& right) {
     if (tr == varOleStr) text += Utf16ToUtf8(WStr(right));
     else if (right.FBox == FBox) text += std::string(text);
     else text += Str(right);
+    MeterText(FBox, text);
     return *this;
   }
   if (FType == varOleStr && tr == varOleStr && !VA::IsShared(*this)) {
     std::u16string& text = static_cast<WideBox*>(FBox)->Text;
     if (right.FBox == FBox) text += std::u16string(text);
     else text += WStr(right);
+    MeterText(FBox, text);
     return *this;
   }
   *this = VarAdd(*this, right);
@@ -1269,6 +1334,7 @@ Variant VarArrayCreate(const Integer* bounds, int boundCount, TVarType elementTy
   }
   if (total > (size_t{1} << 28)) throw EVariantArrayCreateError("Variant array too large");
   box->Items.assign(total, InitialElement(elementType));
+  MeterArray(box);
   return result;
 }
 
@@ -1282,6 +1348,7 @@ Variant VarArrayOf(const std::vector<Variant>& values) {
   box->DimCount = 1;
   box->Count[0] = static_cast<Integer>(values.size());
   box->Items = values;
+  MeterArray(box);
   return result;
 }
 
@@ -1320,6 +1387,11 @@ void VarArrayPut(Variant& array, const Variant& value, const Integer* indices, i
   MutableArray(array)->Items[offset] = std::move(element);
 }
 
+Variant& VarArrayElementForChange(Variant& array, const Integer* indices, int indexCount) {
+  const size_t offset = ElementOffset(ArrayOf(array), indices, indexCount);
+  return MutableArray(array)->Items[offset];
+}
+
 void VarArrayPut(Variant& array, const Variant& value, std::initializer_list<Integer> indices) {
   VarArrayPut(array, value, indices.begin(), static_cast<int>(indices.size()));
 }
@@ -1335,6 +1407,7 @@ void VarArrayRedim(Variant& array, Integer highBound) {
     throw EVariantArrayCreateError("Variant array too large");
   box->Items.resize(slice * static_cast<size_t>(count), InitialElement(box->ElementType));
   box->Count[last] = static_cast<Integer>(count);
+  MeterArray(box);
 }
 
 // ---------------------------------------------------------------------------

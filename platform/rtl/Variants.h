@@ -29,6 +29,11 @@
 // reference-counted and copied on write, so copying any Variant costs at most
 // one counter increment and a copy never shares later changes.
 //
+// METERING: the texts and arrays made on a thread between VarMeterBegin and
+// VarMeterEnd count, with what they hold, in VarMeteredBytes until they are
+// freed, on whatever thread that happens. The script interpreter meters its
+// runs, so that the values scripts make have a total budget.
+//
 // Object references are Integers holding a handle of the registry of live
 // objects (ObjectHandles.h), never an address: 0 is nil, VarToStr gives the
 // number, and turning a handle back into an object checks that it is alive
@@ -228,7 +233,13 @@ namespace variant_detail {
 // Head of every shared payload (texts, arrays, custom kinds).
 struct Box {
   std::atomic<int32_t> Refs{1};
+  uint32_t Metered = 0;  // what the payload counts in VarMeteredBytes, in 16-byte units
 };
+// The metered bytes: what all threads have settled, and what this thread
+// has metered or let go since it last settled (a thread settles once its
+// part is 64 KB or more, so the shared total is written rarely).
+extern std::atomic<int64_t> MeteredBytes;
+extern constinit thread_local int64_t UnsettledBytes;
 }  // namespace variant_detail
 
 class Variant {
@@ -317,6 +328,10 @@ class Variant {
 
   // The text of a String Variant without a copy; nullptr for other kinds.
   const std::string* StringData() const noexcept;
+  // The text of a String Variant, to be changed in place without changing its
+  // length: copied first when another Variant shares it, so the change
+  // reaches this Variant only. nullptr for other kinds.
+  std::string* MutableStringData();
 
   // In-place form of VarAdd: appends without copying when this Variant holds
   // the only reference to its text (the interpreter's "s := s + x").
@@ -347,6 +362,17 @@ std::string VarTypeAsText(TVarType type);
 
 Variant Null();
 Variant Unassigned();
+
+// Metering (see above). Begin and End nest; metering is per thread.
+void VarMeterBegin() noexcept;
+void VarMeterEnd() noexcept;
+// Exact on a thread for what that thread metered and let go; what other
+// threads let go may show up to 64 KB a thread late.
+inline uint64_t VarMeteredBytes() noexcept {
+  const int64_t bytes =
+      variant_detail::MeteredBytes.load(std::memory_order_relaxed) + variant_detail::UnsettledBytes;
+  return bytes > 0 ? static_cast<uint64_t>(bytes) : 0;
+}
 Variant VarFromDateTime(TDateTime value);
 
 inline bool VarIsEmpty(const Variant& v) noexcept { return v.VType() == varEmpty; }
@@ -441,6 +467,11 @@ Variant VarArrayGet(const Variant& array, std::initializer_list<Integer> indices
 Variant VarArrayGet(const Variant& array, const Integer* indices, int indexCount);
 void VarArrayPut(Variant& array, const Variant& value, std::initializer_list<Integer> indices);
 void VarArrayPut(Variant& array, const Variant& value, const Integer* indices, int indexCount);
+// The element at the indices, to be changed in place: the array is copied
+// first when another Variant shares it, as VarArrayPut does. The reference
+// holds until the array is next changed, copied or freed; the change keeps
+// the element of the array's element type.
+Variant& VarArrayElementForChange(Variant& array, const Integer* indices, int indexCount);
 void VarArrayRedim(Variant& array, Integer highBound);
 
 // Debug and test output: the kind and the text, e.g. Integer(5), Null.

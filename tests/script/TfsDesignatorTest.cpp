@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "platform/rtl/ObjectHandles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
@@ -383,6 +385,123 @@ Log(sl[0]); Log(sl[1]); Log(sl[2]); Log(sl2[0]); Log(sl2[1]);
 delete sl; delete sl2;
 )"},
   });
+}
+
+// The program of a character test: Probe runs body with X standing for a
+// text in one of the places a text can be, then the main block runs after.
+std::string CharacterProgram(const std::string& place, const std::string& params, const std::string& args,
+                             std::string body, const std::string& after) {
+  for (size_t at = body.find('X'); at != std::string::npos; at = body.find('X', at + place.size())) {
+    body.replace(at, 1, place);
+  }
+  return "var s, u: String; v, w, L: Variant; a: array[0..2] of String; m: array[0..1, 0..1] of String;\n"
+         "  d: array of String; sl: TStringList;\n"
+         "procedure Probe" + (params.empty() ? "" : "(" + params + ")") + ";\nvar t: String; i: Integer;\nbegin\n" +
+         body + "\nend;\n"
+         "begin\n"
+         "  u := 'keep'; a[0] := 'n0'; a[2] := 'n2'; m[0, 0] := 'n0'; m[1, 1] := 'n2';\n"
+         "  w := VarArrayCreate([0, 2], 12); w[0] := 'n0'; w[2] := 'n2';\n"
+         "  SetLength(d, 3); d[0] := 'n0'; d[2] := 'n2';\n"
+         "  sl := TStringList.Create; sl.Add('n0'); sl.Add(''); sl.Add('n2');\n"
+         "  L := TStringList.Create; L.Add('n0'); L.Add(''); L.Add('n2');\n"
+         "  Probe" + (args.empty() ? "" : "(" + args + ")") + ";\n" + after + "\n"
+         "  sl.Free; L.Free;\n"
+         "end.";
+}
+
+// Every place a text can be (a String or Variant variable, a parameter by
+// value and by reference, an element of a String array of one and of two
+// dimensions, of a dynamic array and of a Variant array, an item of a string
+// list named plainly, through Strings and through a Variant), read and
+// written at the ends and past them: index 0, 1, the length, the length
+// plus 1, an empty text, a text of several bytes to a character (indexes
+// count bytes). A copy taken before the writes keeps its text; the other
+// elements and items stay as they were.
+TEST(CharacterDesignatorTest, ReadsAndWritesAtAndPastTheEnds) {
+  const std::string body = R"(
+  X := 'abc'; t := X;
+  for i := 0 to 4 do try Log(X[i]) except Log('r' + IntToStr(i)) end;
+  for i := 0 to 4 do try X[i] := Chr(Ord('p') + i) except Log('w' + IntToStr(i)) end;
+  try X[9] := '' except Log('w9') end;
+  X[2] := '';
+  Log(X + ' ' + t);
+  X := 'aéb'; X[1] := 'x'; X[4] := 'c'; Log(X + ' ' + IntToStr(Length(X)) + ' ' + X[4]);
+  X := ''; try Log(X[1]) except Log('e1') end; try X[1] := 'q' except Log('f1') end; Log('[' + X + ']');)";
+  const std::string common = "r0 a b c r4 w0 w4 w9 qrs abc xéc 4 c e1 f1 []";
+  const struct {
+    const char* Place;
+    const char* Params;
+    const char* Args;
+    const char* After;
+    const char* Expected;
+  } cases[] = {
+      {"s", "", "", "", ""},
+      {"v", "", "", "", ""},
+      {"p", "p: String", "u", "Log(u);", " keep"},
+      {"p", "var p: String", "u", "Log('[' + u + ']');", " []"},
+      {"a[1]", "", "", "Log(a[0] + a[2]);", " n0n2"},
+      {"m[1, 0]", "", "", "Log(m[0, 0] + m[1, 1]);", " n0n2"},
+      {"d[1]", "", "", "Log(d[0] + d[2]);", " n0n2"},
+      {"w[1]", "", "", "Log(w[0] + w[2]);", " n0n2"},
+      {"sl[1]", "", "", "Log(sl[0] + sl[2] + IntToStr(sl.Count));", " n0n23"},
+      {"sl.Strings[1]", "", "", "Log(sl[0] + sl[2] + IntToStr(sl.Count));", " n0n23"},
+      {"L[1]", "", "", "Log(L[0] + L[2] + IntToStr(L.Count));", " n0n23"},
+  };
+  scriptrun::Runner runner;
+  for (const auto& c : cases) {
+    const std::string program = CharacterProgram(c.Place, c.Params, c.Args, body, c.After);
+    EXPECT_EQ(runner.Run("PascalScript", program), common + c.Expected) << c.Place << " (" << c.Params << ")";
+  }
+}
+
+// Counts the allocations of 20,000 bytes or more while Watching is set, where
+// the address sanitizer lets a program see its allocations.
+std::atomic<bool> gWatching{false};
+std::atomic<int> gLargeAllocations{0};
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+constexpr bool kSeesAllocations = true;
+void CountLargeAllocations() {
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(
+      [](const volatile void*, size_t size) {
+        if (size >= 20000 && gWatching) ++gLargeAllocations;
+      },
+      [](const volatile void*) {});
+  (void)installed;
+}
+#else
+constexpr bool kSeesAllocations = false;
+void CountLargeAllocations() {}
+#endif
+
+// A loop that reads and writes every character of a text of 30,000 bytes
+// ends with every character written, in a variable, an element and a list
+// item (named plainly and through a Variant), and copies the text once at
+// most (it is shared with t when the loop starts): each character is read
+// and written where the text is. The text was copied for every character,
+// so such a loop took the square of the text's length.
+TEST(CharacterDesignatorTest, LoopsOverLongTexts) {
+  CountLargeAllocations();
+  const std::string body = R"(
+  SetLength(t, 30000); X := t;
+  Watch(True);
+  for i := 1 to Length(X) do if X[i] = ' ' then X[i] := Chr(97 + i mod 26);
+  Watch(False);
+  Log(Copy(X, 1, 3) + Copy(X, Length(X) - 2, 3) + IntToStr(Length(t)) + '[' + Trim(t) + ']');)";
+  for (const char* place : {"s", "v", "a[1]", "sl[1]", "L[1]"}) {
+    scriptrun::Runner runner;
+    runner.DeclareHostFunction("procedure Watch(On: Boolean)",
+                               [](TObject*, TClass, const std::string&, Variant& p) -> Variant {
+                                 gWatching = VarArrayGet(p, {0}).AsBoolean();
+                                 return Null();
+                               });
+    gLargeAllocations = 0;
+    EXPECT_EQ(runner.Run("PascalScript", CharacterProgram(place, "", "", body, "")), "bcduvw30000[]") << place;
+    if (kSeesAllocations) {
+      EXPECT_LE(gLargeAllocations, 1) << place;
+    }
+  }
 }
 
 // A member call or an index of a Variant that is Null when compiled waits

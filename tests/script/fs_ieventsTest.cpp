@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "platform/rtl/ObjectHandles.h"
 #include "platform/rtl/TypInfo.h"
 #include "tests/script/ScriptRun.h"
@@ -133,6 +135,23 @@ begin Host.OnCanResize := @Resize end.)";
   EXPECT_FALSE(host.OnClick.Assigned());
   EXPECT_EQ(runner.Run("PascalScript", "begin Host.OnClick := 'Missing' end."),
             "raised: Event handler must be a procedure");
+}
+
+// A handler that runs out of memory gives the host the script error "Out of
+// memory", as a run and a routine call do.
+TEST_F(EventBridgeTest, AHandlerThatRunsOutOfMemoryRaisesTheScriptError) {
+  runner.DeclareHostFunction("procedure Exhaust", [](TObject*, TClass, const std::string&, Variant&) -> Variant {
+    throw std::bad_alloc();
+  });
+  ASSERT_EQ(runner.Run("PascalScript", "procedure Click(Sender: TObject); begin Exhaust end;\n"
+                                       "begin Host.OnClick := @Click end."),
+            "");
+  try {
+    host.OnClick(&host);
+    ADD_FAILURE() << "the event ended without an error";
+  } catch (const EOutOfMemory& e) {
+    EXPECT_EQ(e.Message, "Out of memory");
+  }
 }
 
 }  // namespace

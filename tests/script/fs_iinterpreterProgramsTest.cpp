@@ -7,8 +7,12 @@
 // into elements of String arrays, Variant arrays and the list whose
 // character index calls routines that read and write other elements,
 // compound assignments and steps on elements and list items with such
-// indexes), writes it in all four languages, runs it and compares what it
-// logs with what a model of the program logs.
+// indexes, host objects the script creates, uses and frees in a
+// try-finally, whose events run script routines that the host fires while
+// the script runs, and loops that read and write every character of a text
+// of thousands of characters in a variable, an element or a list item),
+// writes it in all four languages, runs it and compares what it logs with
+// what a model of the program logs.
 // VXN_RANDOM_SEEDS makes a longer run; a failure prints the seed, the
 // language and the program.
 #include <gtest/gtest.h>
@@ -17,12 +21,25 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/ObjectHandles.h"
+#include "script/fs_ievents.h"
 #include "tests/script/ScriptRun.h"
 #include "tests/support/RandomRun.h"
+
+// The host object of the programs: a string list with an event.
+class TEventList : public TStringList {
+  VXN_DECLARE_CLASS(TEventList)
+
+ public:
+  TNotifyEvent OnClick;
+};
+VXN_IMPLEMENT_CREATABLE_CLASS(TEventList, TStringList)
+VXN_PUBLISH(TEventList) { P.Event("OnClick", &TEventList::OnClick); }
 
 namespace {
 
@@ -36,7 +53,9 @@ enum class NK {
   Int, Str, Var, Elem, Char, Bin, Neg, Call, Len, ToStr, Cat, Cmp, And, Or, Not,
   Count, Item,  // of the string list
   SElem,        // an element of a String array or a Variant array
-  ElemChar      // a character of such an element or of a list item
+  ElemChar,     // a character of such an element or of a list item
+  ObjCount,     // the count of a host object's items
+  ObjItem       // an item of a host object, at Wrap of an index and the count
 };
 
 struct Node;
@@ -88,7 +107,12 @@ enum class SK {
   AssignSElem,  // an element of a String array or a Variant array
   SetElemChar,  // a character of such an element or of a list item
   UpdateElem,   // a[i] += e, a[i]++ on an Integer array
-  UpdateItem    // L[i] += t on the string list
+  UpdateItem,   // L[i] += t on the string list
+  Objects,      // o := a new host object; try body finally o.Free
+  ObjAdd,       // o.Add(t)
+  OnClick,      // o.OnClick := @handler
+  Fire,         // the host fires o's event
+  CharLoop      // every character of a long text read and written
 };
 
 struct Stmt {
@@ -100,9 +124,10 @@ struct Stmt {
   std::vector<NodeP> Index;  // AssignElem, SetChar, SetItem...: the indexes (SetElemChar: the character's last)
   std::vector<Stmt> Body;    // then part, loop body, try part, else part of a case
   std::vector<Stmt> Other;   // else part, handler
-  std::string Op;            // Update: "+", "-", "*", "++" or "--"
-  int From = 0, To = 0;      // For: the bounds; While, Repeat: the rounds
-  bool Down = false;         // For: counting down; Repeat: the while form where there is one
+  std::string Op;            // Update: "+", "-", "*", "++" or "--"; OnClick: the handler; CharLoop: the counter
+  int From = 0, To = 0;      // For: the bounds; While, Repeat: the rounds; CharLoop: the text's length
+  bool Down = false;         // For: counting down; Repeat: the while form where there is one;
+                             // CharLoop: the character's index runs through Wrap (a call)
   bool Short = false;        // If, For: a one-statement body written without a block
   bool Strings = false;      // SetElemChar, UpdateItem on the list: named L.Strings[i]
   std::vector<std::pair<std::vector<int>, std::vector<Stmt>>> Cases;
@@ -118,8 +143,10 @@ struct Routine {
   std::string Name;
   bool IsFunction = false;
   bool Recursive = false;  // its first parameter counts the depth down
+  bool IsHandler = false;  // an event handler: its one parameter is the sender, which it does not read
   std::vector<Param> Params;
   std::vector<std::string> Ints, Strs;  // locals (loop variables and counters among the Ints)
+  std::vector<std::string> Objs;        // locals holding host objects, declared Variant
   std::vector<int> Nested;              // routines declared inside this one
   int Parent = -1;
   std::vector<Stmt> Body;
@@ -133,7 +160,10 @@ struct ArrayDecl {
 struct Program {
   std::vector<std::string> Ints, Strs;  // globals
   std::vector<std::string> Variants;    // globals holding integers, declared Variant
+  std::vector<std::string> Objs;        // globals holding the main program's host objects
+  std::vector<int> Handlers;            // the routines that handle events
   std::string Chars;                    // a global string of five characters, changed one at a time
+  std::string LongText = "lt";          // a global string a character loop starts from
   // A Variant that holds a string list, made first and freed last by the
   // main program; GetL returns it. Its members are bound when they first run.
   std::string List;
@@ -259,8 +289,31 @@ class Model {
     Output += text;
   }
 
+  // A host object: its items and the handler of its event.
+  struct Obj {
+    std::vector<std::string> Items;
+    std::string Handler;
+  };
+  Obj& ObjectOf(const std::string& variable) { return Objects.at(Slot(variable).I); }
+
+  // The text of a character loop's place.
+  std::string& PlaceOf(const Stmt& s) {
+    if (s.Index.empty()) {
+      Slot(s.Name).IsString = true;
+      return Slot(s.Name).S;
+    }
+    return Cell(s.Name, CellAt(s.Name, s.Index, 0));
+  }
+
   Value Eval(const Node& n) {
     switch (n.Kind) {
+      case NK::ObjCount: return Value{false, static_cast<int64_t>(ObjectOf(n.Text).Items.size()), {}};
+      case NK::ObjItem: {
+        const int64_t at = Eval(*n.Kids[0]).I;
+        const std::vector<std::string>& items = ObjectOf(n.Text).Items;
+        if (at < 0 || static_cast<size_t>(at) >= items.size()) throw Rejected();
+        return Value{true, 0, items[static_cast<size_t>(at)]};
+      }
       case NK::Int: return Value{false, n.Value, {}};
       case NK::Str: return Value{true, 0, n.Text};
       case NK::Var: return Slot(n.Text);
@@ -349,6 +402,7 @@ class Model {
     }
     for (const std::string& l : r.Ints) frame[l] = Value{};
     for (const std::string& l : r.Strs) frame[l] = Value{true, 0, {}};
+    for (const std::string& l : r.Objs) frame[l] = Value{};
     frame["Result"] = Value{};
     if (Frames.size() > 12) throw Rejected();
     Frames.push_back(std::move(frame));
@@ -542,6 +596,49 @@ class Model {
         const Flow g = ExecList(s.Other);
         return f > g ? f : g;
       }
+      case SK::Objects: {
+        // Made, then freed when the try part ends, however it ends.
+        const int64_t id = ++ObjectsMade;
+        Slot(s.Name) = Value{false, id, {}};
+        Objects[id];
+        struct Free {
+          std::map<int64_t, Obj>& Objects;
+          int64_t Id;
+          ~Free() { Objects.erase(Id); }
+        } free{Objects, id};
+        return ExecList(s.Body);
+      }
+      case SK::ObjAdd: {
+        std::string v = Eval(*s.E).S;
+        std::vector<std::string>& items = ObjectOf(s.Name).Items;
+        items.push_back(std::move(v));
+        if (items.size() > 100) throw Rejected();
+        return kNormal;
+      }
+      case SK::OnClick: ObjectOf(s.Name).Handler = s.Op; return kNormal;
+      case SK::Fire: {
+        // A handler that is running already is not run again.
+        const std::string handler = ObjectOf(s.Name).Handler;
+        if (handler.empty() || Running.count(handler)) return kNormal;
+        Running.insert(handler);
+        struct Done {
+          std::set<std::string>& Running;
+          std::string Handler;
+          ~Done() { Running.erase(Handler); }
+        } done{Running, handler};
+        Call(*MakeNode(NK::Call, handler, {IntNode(0)}));
+        return kNormal;
+      }
+      case SK::CharLoop: {
+        const size_t n = static_cast<size_t>(s.From);
+        std::string text(n, ' ');
+        for (size_t k = 1; k <= n; ++k) text[k - 1] = static_cast<char>('a' + k % 26);
+        std::string& place = PlaceOf(s);
+        place = text;
+        Print(text.substr(n - 3) + std::to_string(n) + "[]");
+        place = text.substr(0, 3);
+        return kNormal;
+      }
       case SK::Raise: throw Raised{s.Name};
       case SK::Break: return kBreak;
       case SK::Continue: return kContinue;
@@ -560,6 +657,9 @@ class Model {
   std::map<std::string, std::vector<int64_t>> Arrays;
   std::map<std::string, std::vector<std::string>> Texts;  // String arrays and Variant arrays
   std::vector<std::string> List;
+  std::map<int64_t, Obj> Objects;  // the host objects alive, by the number their variable holds
+  int64_t ObjectsMade = 0;
+  std::set<std::string> Running;   // the handlers running for an event
   Frame Globals;
   std::vector<Frame> Frames;
   std::string Output;
@@ -578,6 +678,16 @@ class Generator {
     TopLevel.clear();
     Names = 0;
     MakeWrap();
+    // Event handlers are named first: the routines' objects may take them.
+    const int handlers = Pick(3);
+    for (int i = 0; i < handlers; ++i) {
+      Routine h;
+      h.Name = "h" + std::to_string(i);
+      h.IsHandler = true;
+      h.Params = {{"Sender"}};
+      P.Handlers.push_back(static_cast<int>(P.Routines.size()));
+      P.Routines.push_back(h);
+    }
     const int ints = 2 + Pick(2), strs = 1 + Pick(2), arrays = 1 + Pick(2);
     for (int i = 0; i < ints; ++i) P.Ints.push_back("g" + std::to_string(i));
     for (int i = 0; i < strs; ++i) P.Strs.push_back("s" + std::to_string(i));
@@ -600,6 +710,7 @@ class Generator {
     for (int i = 0; i < varArrays; ++i) P.VarArrays.push_back({"va" + std::to_string(i), {3}});
     const int routines = 1 + Pick(4);
     for (int i = 0; i < routines; ++i) TopLevel.push_back(MakeRoutine(-1, 0));
+    for (int h : P.Handlers) MakeHandlerBody(h);
     Scope main;
     main.Ints = P.Ints;
     main.Ints.insert(main.Ints.end(), P.Variants.begin(), P.Variants.end());
@@ -640,6 +751,7 @@ class Generator {
     std::vector<std::string> Ints, Strs;  // read and written
     std::vector<std::string> Fixed;       // read only: loop variables, counters, the depth
     std::vector<int> Callable;
+    std::vector<std::string> Objects;  // variables holding host objects alive here
     int Loops = 0;
     int Tries = 0;  // try parts around the statement
     int Depth = 2;
@@ -715,6 +827,42 @@ class Generator {
     return inner;
   }
 
+  // An event handler: locals set afresh, then a few statements; it may
+  // call the top-level routines and make objects of its own.
+  void MakeHandlerBody(int index) {
+    Routine& h = P.Routines[static_cast<size_t>(index)];
+    const int ints = Pick(2), strs = Pick(2);
+    for (int i = 0; i < ints; ++i) h.Ints.push_back(h.Name + "_l" + std::to_string(i));
+    for (int i = 0; i < strs; ++i) h.Strs.push_back(h.Name + "_t" + std::to_string(i));
+    Scope s;
+    s.Routine = index;
+    s.Ints = P.Ints;
+    s.Ints.insert(s.Ints.end(), P.Variants.begin(), P.Variants.end());
+    s.Strs = P.Strs;
+    for (const std::string& l : h.Ints) s.Ints.push_back(l);
+    for (const std::string& l : h.Strs) s.Strs.push_back(l);
+    s.Callable = TopLevel;
+    s.Depth = 2;
+    std::vector<Stmt> body;
+    for (const std::string& l : h.Ints) body.push_back(Assign(l, IntNode(Pick(10))));
+    for (const std::string& l : h.Strs) body.push_back(Assign(l, MakeNode(NK::Str, Word())));
+    body.push_back(Stmt{SK::Log, {}, MakeNode(NK::Str, "<" + h.Name + ">")});
+    const int count = 1 + Pick(4);
+    for (int i = 0; i < count; ++i) body.push_back(GenStmt(s));
+    P.Routines[static_cast<size_t>(index)].Body = std::move(body);
+  }
+
+  // A new variable of the scope for a host object: a global of the main
+  // program, else a local of the routine.
+  std::string ObjectVariable(const Scope& s) {
+    const std::string name = "o" + std::to_string(Names++);
+    if (s.Routine < 0)
+      P.Objs.push_back(name);
+    else
+      P.Routines[static_cast<size_t>(s.Routine)].Objs.push_back(name);
+    return name;
+  }
+
   int MakeRoutine(int parent, int level) {
     Routine r;
     r.Name = "r" + std::to_string(P.Routines.size());
@@ -777,6 +925,7 @@ class Generator {
   // ---- expressions
 
   NodeP GenInt(Scope& s, int depth) {
+    if (!s.Objects.empty() && depth > 0 && Chance(10)) return MakeNode(NK::ObjCount, Any(s.Objects));
     const int choice = Pick(depth > 0 ? 11 : 3);
     switch (choice) {
       case 0: return IntNode(Pick(15) - 4);
@@ -818,6 +967,13 @@ class Generator {
   }
 
   NodeP GenStr(Scope& s, int depth) {
+    if (!s.Objects.empty() && depth > 0 && Chance(10)) {
+      // An item of an object (which holds one at least), at Wrap of any
+      // integer expression and its count.
+      const std::string& o = Any(s.Objects);
+      return MakeNode(NK::ObjItem, o,
+                      {MakeNode(NK::Call, "Wrap", {GenInt(s, depth - 1), MakeNode(NK::ObjCount, o)})});
+    }
     switch (Pick(depth > 0 ? 9 : 2)) {
       case 7: return TextElement(s, depth - 1);
       case 8: return P.ElementChars ? ElementChar(s, depth - 1) : TextElement(s, depth - 1);
@@ -967,8 +1123,8 @@ class Generator {
   Stmt GenStmt(Scope& s) {
     const Routine* routine = s.Routine >= 0 ? &P.Routines[static_cast<size_t>(s.Routine)] : nullptr;
     for (;;) {
-      // 24 to 27 are simple statements too.
-      int choice = Pick(s.Depth > 0 ? 28 : 18);
+      // 24 to 28 are simple statements too.
+      int choice = Pick(s.Depth > 0 ? 31 : 19);
       if (s.Depth <= 0 && choice >= 14) choice += 10;
       switch (choice) {
         case 0:
@@ -1157,6 +1313,58 @@ class Generator {
           st.Strings = Chance(50);
           return st;
         }
+        case 28: {
+          // o.Add(t), o.OnClick := @h, Fire(o)
+          if (s.Objects.empty()) continue;
+          const std::string o = Any(s.Objects);
+          const int op = Pick(3);
+          if (op == 0) return Stmt{SK::ObjAdd, o, GenStr(s, 1)};
+          if (op == 1) return Stmt{SK::Fire, o};
+          if (P.Handlers.empty()) continue;
+          Stmt st{SK::OnClick, o};
+          st.Op = P.Routines[static_cast<size_t>(Any(P.Handlers))].Name;
+          return st;
+        }
+        case 29: {
+          // o := a new object; try o.Add(t); [o.OnClick := @h;] ... [Fire(o);] finally o.Free
+          if (s.Objects.size() >= 2 || Chance(30)) continue;
+          const std::string o = ObjectVariable(s);
+          Stmt st{SK::Objects, o};
+          st.Body.push_back(Stmt{SK::ObjAdd, o, GenStr(s, 1)});
+          s.Objects.push_back(o);
+          if (!P.Handlers.empty() && Chance(70)) {
+            Stmt handler{SK::OnClick, o};
+            handler.Op = P.Routines[static_cast<size_t>(Any(P.Handlers))].Name;
+            st.Body.push_back(handler);
+          }
+          for (Stmt& more : GenList(s, 1 + Pick(3))) st.Body.push_back(std::move(more));
+          if (Chance(70)) st.Body.push_back(Stmt{SK::Fire, o});
+          s.Objects.pop_back();
+          return st;
+        }
+        case 30: {
+          // Every character of a text of thousands read and written, in a
+          // String variable, an element or a list item; then the place gets
+          // its first three characters back.
+          if (Chance(60)) continue;
+          Stmt st{SK::CharLoop};
+          st.From = 1000 + Pick(5001);
+          st.Op = LoopVariable(s, "k");
+          st.Down = Chance(30);
+          const int where = P.ElementChars ? Pick(3) : 0;
+          if (where == 0) {
+            st.Name = Any(s.Strs);
+          } else if (where == 1) {
+            const ArrayDecl& a = AnyText();
+            st.Name = a.Name;
+            for (int d : a.Dims) st.Index.push_back(IntNode(Pick(d)));
+          } else {
+            st.Name = P.List;
+            st.Index = {IntNode(Pick(2))};
+            st.Strings = Chance(50);
+          }
+          return st;
+        }
       }
     }
   }
@@ -1186,6 +1394,9 @@ class Generator {
       case SK::SetElemChar:
       case SK::UpdateElem:
       case SK::UpdateItem:
+      case SK::ObjAdd:
+      case SK::OnClick:
+      case SK::Fire:
       case SK::Log:
       case SK::Call:
       case SK::Break:
@@ -1252,19 +1463,26 @@ class Writer {
   // freed in a finally part around the rest.
   void Main(int i) {
     const std::string& l = P.List;
+    ObjectBlock(i, l, "TStringList", {Simple(l + ".Add(" + Quote("x") + ")"), Simple(l + ".Add(" + Quote("y") + ")")},
+                P.Main);
+  }
+
+  // object := a new object of the class; the first lines; then the body in
+  // a try part whose finally part frees the object.
+  void ObjectBlock(int i, const std::string& object, const char* cls, const std::vector<std::string>& first,
+                   const std::vector<Stmt>& body) {
     if (L == Lang::Pascal)
-      Line(i, l + " := TStringList.Create;");
+      Line(i, object + " := " + cls + ".Create;");
     else
-      Line(i, Simple(l + " = new TStringList"));
-    Line(i, Simple(l + ".Add(" + Quote("x") + ")"));
-    Line(i, Simple(l + ".Add(" + Quote("y") + ")"));
-    const std::string free = Simple(l + (CLike() ? ".Free()" : ".Free"));
+      Line(i, Simple(object + " = new " + cls));
+    for (const std::string& line : first) Line(i, line);
+    const std::string free = Simple(object + (CLike() ? ".Free()" : ".Free"));
     if (CLike()) {
-      Block(i, P.Main, "try ", "");
+      Block(i, body, "try ", "");
       Line(i, "finally { " + free + " }");
     } else {
       Line(i, "try");
-      List(i + 1, P.Main);
+      List(i + 1, body);
       Line(i, "finally");
       Line(i + 1, free);
       Line(i, L == Lang::Pascal ? "end;" : "end try");
@@ -1324,6 +1542,8 @@ class Writer {
       case NK::Item: return n.Text + "[" + Expr(*n.Kids[0]) + "]";
       case NK::SElem: return n.Text + "[" + Args(n.Kids) + "]";
       case NK::ElemChar: return ElementCharText(n.Text, n.Value != 0, n.Kids);
+      case NK::ObjCount: return n.Text + ".Count";
+      case NK::ObjItem: return n.Text + "[" + Expr(*n.Kids[0]) + "]";
       case NK::ToStr: return "IntToStr(" + Expr(*n.Kids[0]) + ")";
       case NK::Neg: return "(-" + Bracketed(*n.Kids[0]) + ")";
       case NK::Not:
@@ -1435,6 +1655,13 @@ class Writer {
           Line(i, Simple(target + s.Op));
         break;
       }
+      case SK::Objects: ObjectBlock(i, s.Name, "TEventList", {}, s.Body); break;
+      case SK::ObjAdd: Line(i, Simple(s.Name + ".Add(" + Expr(*s.E) + ")")); break;
+      case SK::OnClick:
+        Line(i, Assignment(s.Name + ".OnClick", (L == Lang::Pascal ? "@" : L == Lang::Basic ? "addressof " : "&") + s.Op));
+        break;
+      case SK::Fire: Line(i, Simple("Fire(" + s.Name + ")")); break;
+      case SK::CharLoop: CharacterLoop(i, s); break;
       case SK::Log: Line(i, Simple("Log(" + Expr(*s.E) + ")")); break;
       case SK::Call: Line(i, Simple(Expr(*s.E))); break;
       case SK::Raise: Line(i, Simple("RaiseException(" + Quote(s.Name) + ")")); break;
@@ -1576,6 +1803,36 @@ class Writer {
     }
   }
 
+  // lt := ''; SetLength(lt, n); X := lt;
+  // for k := 1 to n do if X[k] = ' ' then X[k] := Chr(97 + k mod 26);
+  // Log(the last three characters, the length of lt and lt trimmed); X := its first three
+  void CharacterLoop(int i, const Stmt& s) {
+    const std::string n = std::to_string(s.From);
+    const std::string& k = s.Op;
+    std::string place = s.Name;
+    if (!s.Index.empty()) place += (s.Strings ? ".Strings[" : "[") + Args(s.Index) + "]";
+    const std::string at = place + "[" + (s.Down ? "Wrap(" + k + " - 1, " + n + ") + 1" : k) + "]";
+    const std::string& lt = P.LongText;
+    const std::string join = L == Lang::Basic ? " & " : " + ";
+    Line(i, Assignment(lt, Quote("")));
+    Line(i, Simple("SetLength(" + lt + ", " + n + ")"));
+    Line(i, Assignment(place, lt));
+    const std::string letter = "Chr(97 + " + k + (CLike() ? " % 26)" : " mod 26)");
+    if (L == Lang::Pascal) {
+      Line(i, "for " + k + " := 1 to " + n + " do if " + at + " = ' ' then " + at + " := " + letter + ";");
+    } else if (CLike()) {
+      Line(i, "for (" + k + " = 1; " + k + " <= " + n + "; " + k + "++) if (" + at + " == \" \") " + at + " = " +
+                  letter + ";");
+    } else {
+      Line(i, "for " + k + " = 1 to " + n);
+      Line(i + 1, "if " + at + " = \" \" then " + at + " = " + letter);
+      Line(i, "next");
+    }
+    Line(i, Simple("Log(Copy(" + place + ", " + std::to_string(s.From - 2) + ", 3)" + join + "IntToStr(Length(" + lt +
+                   "))" + join + Quote("[") + join + "Trim(" + lt + ")" + join + Quote("]") + ")"));
+    Line(i, Assignment(place, "Copy(" + place + ", 1, 3)"));
+  }
+
   // ---- declarations
 
   std::string PascalParams(const Routine& r) {
@@ -1602,10 +1859,11 @@ class Writer {
   void PascalRoutine(int i, const Routine& r) {
     Line(i, std::string(r.IsFunction ? "function " : "procedure ") + r.Name + PascalParams(r) +
                 (r.IsFunction ? ": Integer;" : ";"));
-    if (!r.Ints.empty() || !r.Strs.empty()) {
+    if (!r.Ints.empty() || !r.Strs.empty() || !r.Objs.empty()) {
       Line(i, "var");
       if (!r.Ints.empty()) Line(i + 1, Join(r.Ints) + ": Integer;");
       if (!r.Strs.empty()) Line(i + 1, Join(r.Strs) + ": String;");
+      if (!r.Objs.empty()) Line(i + 1, Join(r.Objs) + ": Variant;");
     }
     for (int n : r.Nested) PascalRoutine(i + 1, P.Routines[static_cast<size_t>(n)]);
     Line(i, "begin");
@@ -1615,7 +1873,7 @@ class Writer {
   void Pascal() {
     Line(0, "var");
     Line(1, Join(P.Ints) + ": Integer;");
-    Line(1, Join(P.Strs) + ", " + P.Chars + ": String;");
+    Line(1, Join(P.Strs) + ", " + P.Chars + ", " + P.LongText + ": String;");
     Line(1, Join(Variants(), ", ", P.List) + ": Variant;");
     for (const auto* list : {&P.Arrays, &P.StrArrays}) {
       for (const ArrayDecl& a : *list) {
@@ -1645,12 +1903,14 @@ class Writer {
     Line(0, std::string(r.IsFunction ? "int " : "void ") + r.Name + Params(r) + " {");
     if (!r.Ints.empty()) Line(1, "int " + Join(r.Ints) + ";");
     if (!r.Strs.empty()) Line(1, "string " + Join(r.Strs) + ";");
+    if (!r.Objs.empty()) Line(1, "Variant " + Join(r.Objs) + ";");
     List(1, r.Body);
     Line(0, "}");
   }
   std::vector<std::string> Variants() const {
     std::vector<std::string> names = P.Variants;
     for (const ArrayDecl& a : P.VarArrays) names.push_back(a.Name);
+    names.insert(names.end(), P.Objs.begin(), P.Objs.end());
     return names;
   }
   static std::string ArrayDeclarations(const std::vector<ArrayDecl>& arrays) {
@@ -1664,7 +1924,7 @@ class Writer {
   }
   void Cpp() {
     Line(0, "int " + Join(P.Ints) + ";");
-    Line(0, "string " + Join(P.Strs) + ", " + P.Chars + ";");
+    Line(0, "string " + Join(P.Strs) + ", " + P.Chars + ", " + P.LongText + ";");
     Line(0, "Variant " + Join(Variants(), ", ", P.List) + ";");
     Line(0, "int " + ArrayDeclarations(P.Arrays) + ";");
     Line(0, "string " + ArrayDeclarations(P.StrArrays) + ";");
@@ -1680,6 +1940,7 @@ class Writer {
     Line(i, "function " + r.Name + Params(r) + " {");
     std::vector<std::string> locals = r.Ints;
     locals.insert(locals.end(), r.Strs.begin(), r.Strs.end());
+    locals.insert(locals.end(), r.Objs.begin(), r.Objs.end());
     if (!locals.empty()) Line(i + 1, "var " + Join(locals) + ";");
     for (int n : r.Nested) JScriptRoutine(i + 1, P.Routines[static_cast<size_t>(n)]);
     List(i + 1, r.Body);
@@ -1691,6 +1952,7 @@ class Writer {
     const std::vector<std::string> variants = Variants();
     globals.insert(globals.end(), variants.begin(), variants.end());
     globals.push_back(P.Chars);
+    globals.push_back(P.LongText);
     globals.push_back(P.List);
     std::vector<ArrayDecl> arrays = P.Arrays;
     arrays.insert(arrays.end(), P.StrArrays.begin(), P.StrArrays.end());
@@ -1711,6 +1973,7 @@ class Writer {
     Line(i, std::string(kind) + " " + r.Name + (r.Params.empty() ? "" : Params(r)));
     std::vector<std::string> locals = r.Ints;
     locals.insert(locals.end(), r.Strs.begin(), r.Strs.end());
+    locals.insert(locals.end(), r.Objs.begin(), r.Objs.end());
     if (!locals.empty()) Line(i + 1, "dim " + Join(locals));
     for (int n : r.Nested) BasicRoutine(i + 1, P.Routines[static_cast<size_t>(n)]);
     List(i + 1, r.Body);
@@ -1745,9 +2008,26 @@ Program ProgramFor(unsigned seed, std::string& expected) {
   }
 }
 
+// The programs' host: the class of their objects, whose event the host
+// function Fire raises.
+void DeclareEventHost(scriptrun::Runner& runner) {
+  TfsScript& s = *runner.Script;
+  s.DeclaredBy = fsDeclaredByModules;
+  TfsClassVariable* cls = s.DeclareClass(TEventList::StaticClass(), "TStringList");
+  cls->DeclareEvent("OnClick", fsEventFactory<TfsNotifyEvent>);
+  s.DeclaredBy = fsDeclaredByScript;
+  runner.DeclareHostFunction("procedure Fire(o: Variant)",
+                             [](TObject*, TClass, const std::string&, Variant& p) -> Variant {
+                               auto* list = VarToObject<TEventList>(VarArrayGet(p, {0}));
+                               if (list && list->OnClick.Assigned()) list->OnClick(list);
+                               return Null();
+                             });
+}
+
 TEST(RandomProgramsTest, FourLanguagesAgreeWithTheModel) {
   const TSeedRange seeds = RandomSeeds(50);
   scriptrun::Runner runner;
+  DeclareEventHost(runner);
   for (unsigned seed = seeds.First; seed < seeds.End; ++seed) {
     std::string expected;
     const Program program = ProgramFor(seed, expected);

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/rtl/ObjectHandles.h"
@@ -733,6 +739,113 @@ SetLength(v, 5000000)
 )"},
           {"JScript", jscript.c_str()},
       });
+}
+
+// Values each within the budget of one value cannot together take more
+// than the total budget: 200 arrays of 4,000,001 Variants or 200 texts of
+// 32 MB end with "Out of memory" after 1024 MB, the script's try statement
+// catches it (or the host gets it), and once the script lets its values go
+// it may make others. What one script holds counts for another (an array
+// declaration past the total does not compile) until it is freed.
+TEST(ScriptMemoryTest, ManyValuesStayWithinTheTotalBudget) {
+  const std::string total = "Out of memory: the strings and arrays of scripts may take at most 1024 MB in all";
+  const uint64_t before = VarMeteredBytes();
+  scriptrun::Runner runner, other;
+  EXPECT_EQ(runner.Run("PascalScript", R"(var keep: array[0..199] of Variant; t: String; i: Integer;
+begin
+  try
+    for i := 0 to 199 do keep[i] := VarArrayCreate([0, 4000000], 12);
+  except
+    Log('arrays ' + IntToStr(i));
+  end;
+  for i := 0 to 199 do keep[i] := 0;
+  try
+    for i := 0 to 199 do begin SetLength(t, 32000000); keep[i] := t; t := '' end;
+  except
+    Log('texts ' + IntToStr(i));
+  end;
+  SetLength(t, 32000000);
+end.)"),
+            "arrays 16 texts 33 raised: " + total);
+  const char* declaration = "var a: array[0..4000000] of Integer; begin a[1] := 1 end.";
+  const std::string compiled = other.Run("PascalScript", declaration);
+  EXPECT_EQ(compiled.substr(0, total.size() + 6), total + " at 1:") << compiled;
+  runner.Script->ClearProgram();
+  EXPECT_LT(VarMeteredBytes(), before + 1000000) << "what the script held counts no more once freed";
+  EXPECT_EQ(other.Run("PascalScript", declaration), "");
+}
+
+// Running out of memory anywhere in a script is the script error "Out of
+// memory", whichever way the host went in (a run, a routine call) and
+// whatever called out (here a host function, whose memory ran out), and the
+// script's own try statement catches it.
+TEST(ScriptMemoryTest, RunningOutOfMemoryIsAScriptError) {
+  scriptrun::Runner runner;
+  runner.DeclareHostFunction("procedure Exhaust", [](TObject*, TClass, const std::string&, Variant&) -> Variant {
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(runner.Run("PascalScript", "begin Log(1); Exhaust; Log(2) end."), "1 raised: Out of memory");
+  EXPECT_EQ(runner.Run("PascalScript", "begin try Exhaust except Log('caught') end; Log(2) end."), "caught 2");
+  ASSERT_EQ(runner.Run("PascalScript", "procedure P(n: Integer); begin if n > 0 then P(n - 1) else Exhaust end;\n"
+                                       "begin end."),
+            "");
+  for (bool byRef : {false, true}) {
+    Variant arguments = VarArrayOf({3});
+    try {
+      if (byRef)
+        runner.Script->CallRoutineByRef("P", arguments);
+      else
+        runner.Script->CallRoutine("P", arguments);
+      ADD_FAILURE() << "the call ended without an error";
+    } catch (const EOutOfMemory& e) {
+      EXPECT_EQ(e.Message, "Out of memory");
+    }
+  }
+}
+
+// Under a limit of the address space, a script that takes more and more
+// memory ends with "Out of memory", which the host catches as any other
+// error of the class library; the allocator's own exception never comes out.
+// (The sanitizer's allocator ends the process instead of failing an
+// allocation, so this runs where there is none.)
+TEST(ScriptMemoryTest, AnAddressSpaceLimitEndsTheScript) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator ends the process where memory runs out";
+#else
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // What the process maps already, and 600 MB more: less than the total budget.
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (600ul << 20);
+    const rlimit r{limit, limit};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &r) != 0) _exit(3);
+    int status = 2;
+    try {
+      scriptrun::Runner runner;
+      const std::string result = runner.Run("PascalScript", R"(var keep: array[0..199] of String; t: String; i: Integer;
+begin
+  for i := 0 to 199 do begin t := ''; SetLength(t, 30000000); keep[i] := t end;
+end.)");
+      status = result == "raised: Out of memory" ? 0 : 4;
+      if (status) std::fprintf(stderr, "the run gave: %s\n", result.c_str());
+    } catch (const std::bad_alloc&) {
+      status = 1;
+    } catch (...) {
+      status = 2;
+    }
+    _exit(status);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: std::bad_alloc came out of the run; 2: another exception; "
+                                       "3: no limit set; 4: another result";
+#endif
 }
 
 }  // namespace

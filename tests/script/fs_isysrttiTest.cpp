@@ -136,6 +136,11 @@ TEST(StandardLibraryTest, DatesAndFormats) {
   Check({
       {"FormatDateTime('yyyy-mm-dd hh:nn', EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 0))",
        "2024-03-05 07:08"},
+      // The encoder takes the years 1 to 9999.
+      {"FormatDateTime('yyyy-mm-dd', EncodeDate(1, 1, 1))", "0001-01-01"},
+      {"FormatDateTime('yyyy-mm-dd', EncodeDate(99, 12, 31))", "0099-12-31"},
+      {"EncodeDate(99, 12, 31) + 1 = EncodeDate(100, 1, 1)", "True"},
+      {"EncodeDate(0, 12, 31)", "raised: Invalid argument to date encode"},
       {"DayOfWeek(EncodeDate(2024, 3, 5))", "3"},
       {"IsLeapYear(2024)", "True"},
       {"DaysInMonth(2024, 2)", "29"},

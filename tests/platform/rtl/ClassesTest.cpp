@@ -307,6 +307,74 @@ TEST(TStringList, ChangeEventsBracketChangesOncePerUpdate) {
   EXPECT_EQ(counter.changed, 3);
 }
 
+// A list of its own storage, with no character access of its own.
+class VectorStrings : public TStrings {
+ public:
+  Integer GetCount() const override { return static_cast<Integer>(items_.size()); }
+  std::string Get(Integer Index) const override { return items_.at(static_cast<size_t>(Index)); }
+  void Insert(Integer Index, const std::string& S) override { items_.insert(items_.begin() + Index, S); }
+  void Delete(Integer Index) override { items_.erase(items_.begin() + Index); }
+  void Clear() override { items_.clear(); }
+
+ private:
+  std::vector<std::string> items_;
+};
+
+class EmptyingHandler : public TObject {
+ public:
+  void Changing(TObject*) {
+    list->OnChanging = nullptr;
+    list->Clear();
+  }
+  TStringList* list = nullptr;
+};
+
+// One character of an item, read and written without the whole item: a
+// string list changes its own string with one change notice, refuses a
+// sorted list and a bad index as Put does, and survives a change handler
+// that empties it; a list without character access goes through Get and Put.
+TEST(TStrings, OneCharacterOfAnItem) {
+  TStringList list;
+  list.Add("abc");
+  list.Add("");
+  ChangeCounter counter;
+  list.OnChanging = TNotifyEvent(&counter, &ChangeCounter::Changing);
+  list.OnChange = TNotifyEvent(&counter, &ChangeCounter::Changed);
+  EXPECT_EQ(list.StringLength(0), 3u);
+  EXPECT_EQ(list.StringLength(1), 0u);
+  EXPECT_EQ(list.GetChar(0, 2), 'c');
+  list.PutChar(0, 1, 'X');
+  EXPECT_EQ(items(list), (std::vector<std::string>{"aXc", ""}));
+  EXPECT_EQ(counter.changing, 1);
+  EXPECT_EQ(counter.changed, 1);
+  expectError<EStringListError>([&] { list.StringLength(2); }, "List index out of bounds (2)");
+  expectError<EStringListError>([&] { list.PutChar(-1, 0, 'x'); }, "List index out of bounds (-1)");
+  expectError<EStringListError>([&] { list.PutChar(1, 0, 'x'); }, "List index out of bounds (1)");
+  EXPECT_EQ(counter.changing, 1);
+  list.SetSorted(true);
+  expectError<EStringListError>([&] { list.PutChar(1, 0, 'x'); }, SSortedListError);
+  list.SetSorted(false);
+
+  EmptyingHandler emptying;
+  emptying.list = &list;
+  list.OnChanging = TNotifyEvent(&emptying, &EmptyingHandler::Changing);
+  expectError<EStringListError>([&] { list.PutChar(1, 0, 'x'); }, "List index out of bounds (1)");
+  EXPECT_EQ(list.Count(), 0);
+
+  VectorStrings other;
+  other.Add("hello");
+  EXPECT_EQ(other.StringLength(0), 5u);
+  EXPECT_EQ(other.GetChar(0, 4), 'o');
+  other.PutChar(0, 0, 'j');
+  EXPECT_EQ(items(other), std::vector<std::string>{"jello"});
+  for (TStrings* strings : std::initializer_list<TStrings*>{&list, &other}) {
+    strings->Clear();
+    strings->Add("ab");
+    expectError<EStringListError>([&] { strings->GetChar(0, 2); }, "List index out of bounds (0)");
+    expectError<EStringListError>([&] { strings->PutChar(0, 2, 'x'); }, "List index out of bounds (0)");
+  }
+}
+
 class FailingHandler : public TObject {
  public:
   void Changed(TObject*) {

@@ -35,6 +35,8 @@ TEST(EncodeDateTest, DayNumbersAndRange) {
   } cases[] = {
       {1899, 12, 30, 0},     {1899, 12, 29, -1},   {1900, 1, 1, 2},    {2024, 1, 1, 45292},
       {2024, 3, 5, 45356},   {2000, 2, 29, 36585}, {100, 1, 1, -657434}, {9999, 12, 31, 2958465},
+      // The years 1 to 99 are the encoder's too.
+      {99, 12, 31, -657435}, {1, 1, 1, -693593},   {4, 2, 29, -692439},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EncodeDate(c.Y, c.M, c.D), c.Expected) << c.Y << "-" << c.M << "-" << c.D;
@@ -43,7 +45,7 @@ TEST(EncodeDateTest, DayNumbersAndRange) {
     EXPECT_EQ(y * 10000 + m * 100 + d, c.Y * 10000 + c.M * 100 + c.D);
   }
   const Word bad[][3] = {{2023, 2, 29}, {2024, 13, 1}, {2024, 0, 1}, {2024, 4, 31},
-                         {99, 12, 31},  {10000, 1, 1}, {2024, 1, 0}};
+                         {0, 12, 31},   {10000, 1, 1}, {2024, 1, 0}, {3, 2, 29}};
   for (const auto& b : bad) {
     TDateTime out = 123;
     EXPECT_FALSE(TryEncodeDate(b[0], b[1], b[2], out));
@@ -53,7 +55,7 @@ TEST(EncodeDateTest, DayNumbersAndRange) {
 }
 
 TEST(EncodeDateTest, DecodeInvertsEncodeAcrossTheWholeRange) {
-  for (double day = -657434; day <= 2958465; day += 997) {
+  for (double day = -693593; day <= 2958465; day += 997) {
     Word y, m, d;
     DecodeDate(day, y, m, d);
     ASSERT_EQ(EncodeDate(y, m, d), day);
@@ -97,6 +99,9 @@ TEST(CalendarTest, DayOfWeekLeapYearsAndIncMonth) {
   EXPECT_EQ(IncMonth(EncodeDate(2023, 12, 15) + 0.5, 1), EncodeDate(2024, 1, 15) + 0.5);
   EXPECT_EQ(IncMonth(EncodeDate(2024, 5, 10), -17), EncodeDate(2022, 12, 10));
   EXPECT_EQ(IncMonth(EncodeDate(2024, 5, 10), 24), EncodeDate(2026, 5, 10));
+  EXPECT_EQ(IncMonth(EncodeDate(100, 2, 10), -2), EncodeDate(99, 12, 10));
+  EXPECT_EQ(IncMonth(EncodeDate(1, 1, 31), 1), EncodeDate(1, 2, 28));
+  EXPECT_THROW(IncMonth(EncodeDate(1, 1, 31), -1), EConvertError);
 }
 
 TEST(ClockDatesTest, NowDateAndTimeFollowTheInstalledClock) {

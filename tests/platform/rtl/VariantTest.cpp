@@ -439,6 +439,63 @@ TEST_F(VariantTest, InPlaceConcatenationKeepsCopiesApart) {
   EXPECT_EQ(Outcome([&] { return w; }), "OleStr:xy");
 }
 
+// A text or an element changed in place reaches the Variant changed only:
+// a shared text or array is copied first, an unshared one is not.
+TEST_F(VariantTest, ChangesInPlaceKeepCopiesApart) {
+  Variant s = std::string(100, 'a');
+  Variant copy = s;
+  std::string* text = s.MutableStringData();
+  (*text)[0] = 'x';
+  EXPECT_EQ(VarToStr(copy), std::string(100, 'a'));
+  EXPECT_EQ(VarToStr(s), "x" + std::string(99, 'a'));
+  EXPECT_EQ(s.MutableStringData(), text);  // no longer shared: the same text
+  EXPECT_EQ(Variant(1).MutableStringData(), nullptr);
+  EXPECT_EQ(Variant(u"w").MutableStringData(), nullptr);
+
+  Variant a = VarArrayOf({"p", "q"});
+  Variant b = a;
+  const Integer one[] = {1};
+  Variant& element = VarArrayElementForChange(a, one, 1);
+  (*element.MutableStringData())[0] = 'Q';
+  EXPECT_EQ(VarToStr(VarArrayGet(a, {1})), "Q");
+  EXPECT_EQ(VarToStr(VarArrayGet(b, {1})), "q");
+  EXPECT_EQ(&VarArrayElementForChange(a, one, 1), &element);
+  const Integer beyond[] = {2};
+  EXPECT_THROW(VarArrayElementForChange(a, beyond, 1), EVariantBadIndexError);
+  Variant plain = 5;
+  EXPECT_THROW(VarArrayElementForChange(plain, one, 1), EVariantInvalidArgError);
+}
+
+// Texts and arrays made while metering count in VarMeteredBytes with what
+// they hold, grow with it in place and count no more once freed, wherever
+// the last copy goes; those made without metering never count.
+TEST_F(VariantTest, MeteringCountsWhatValuesHold) {
+  const uint64_t start = VarMeteredBytes();
+  auto counted = [&] { return VarMeteredBytes() - start; };
+  Variant outside = std::string(1000, 'o');
+  EXPECT_EQ(counted(), 0u);
+  VarMeterBegin();
+  Variant text = std::string(100000, 't');
+  Variant wide = std::u16string(1000, u'w');
+  Variant array = VarArrayCreate({0, 9999}, varVariant);
+  VarMeterEnd();
+  const uint64_t made = counted();
+  EXPECT_GE(made, 100000u + 2000u + 10000 * sizeof(Variant));
+  EXPECT_LE(made, 100000u + 2000u + 10000 * sizeof(Variant) + 1000);
+  text += std::string(200000, 'u');  // grows in place, metering off or not
+  EXPECT_GE(counted(), made + 200000);
+  VarArrayRedim(array, 19999);
+  EXPECT_GE(counted(), made + 200000 + 10000 * sizeof(Variant));
+  outside += "x";  // was not counted, is not now
+  Variant copy = array;
+  array = Variant();
+  EXPECT_GE(counted(), made + 200000 + 10000 * sizeof(Variant));  // the copy holds it
+  copy = Variant();
+  text = Variant();
+  wide = Variant();
+  EXPECT_EQ(counted(), 0u);
+}
+
 // ---------------------------------------------------------------------------
 
 struct CompareCase {
