@@ -13,4 +13,7 @@ inline const std::string ProgramTitle = "VXN-N41/N42";
 // handler opens the print tables and makes the global objects), the
 // program's icon and the main window, which becomes the main form. A display
 // that was asked for and cannot open raises Exception.
-void StartProgram();
+// Reached, when given, is told as each step ends (the start-up benchmark
+// times them).
+enum class TStartStep { Libraries, Display, DataModule, MainWindow };
+void StartProgram(void (*Reached)(TStartStep) = nullptr);

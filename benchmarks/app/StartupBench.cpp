@@ -7,10 +7,13 @@
 // same start under a real display, seen from outside: the program binary
 // launched on a virtual X server of the benchmark's own, timed to its main
 // window's first complete frame (on a desktop with a session bus, as a
-// user's desktop session has), with its resident memory then, and its
-// wake-ups while the pointer rests on a control (goal: at most 2 a second,
-// hints shown and hidden included). Those are skipped on a machine without
-// Xvfb.
+// user's desktop session has), with its resident memory then, set against
+// the floor under it: the least SDL2 program showing one window of the same
+// size, launched the same way (goal: at most 1.5 times the floor's first
+// frame, resident memory under 40 MB). The start's steps under that display
+// are timed from inside a child. And the program's wake-ups while the
+// pointer rests on a control (goal: at most 2 a second, hints shown and
+// hidden included). Those are skipped on a machine without Xvfb.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -47,28 +50,45 @@ long StatusField(const std::string& name) {
 
 struct TChildReport {
   double StartSeconds = 0;
-  // Where the time goes: every library's start-up, the rest of the start
-  // routine (display, application, data module, main window), the first
-  // showing with its paint.
+  // Where the time goes: every library's start-up, the display opened, the
+  // data module made (its form, the language file, the print tables), the
+  // main window made (its form and the language's texts), the first showing
+  // with its paint.
   double LibrariesSeconds = 0;
-  double StartRoutineSeconds = 0;
+  double DisplaySeconds = 0;
+  double DataModuleSeconds = 0;
+  double MainWindowSeconds = 0;
   double ShowSeconds = 0;
   long RssKb = 0;
   long IdleSwitches = 0;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// The start's steps as StartProgram reaches them, in the child.
+Clock::time_point gStepStart;
+TChildReport* gStepReport = nullptr;
+void StepReached(TStartStep Step) {
+  const auto now = Clock::now();
+  const double seconds = std::chrono::duration<double>(now - gStepStart).count();
+  gStepStart = now;
+  switch (Step) {
+    case TStartStep::Libraries: gStepReport->LibrariesSeconds = seconds; break;
+    case TStartStep::Display: gStepReport->DisplaySeconds = seconds; break;
+    case TStartStep::DataModule: gStepReport->DataModuleSeconds = seconds; break;
+    case TStartStep::MainWindow: gStepReport->MainWindowSeconds = seconds; break;
+  }
+}
+
 // In the child: start, show, paint; then, when asked, idle for five seconds
 // in the message loop.
 [[noreturn]] void RunChild(int Pipe, bool Idle) {
   TChildReport report;
-  using Clock = std::chrono::steady_clock;
   auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
   const auto start = Clock::now();
-  InitializeUnits();  // the start routine's first step; it runs once
-  report.LibrariesSeconds = since(start);
-  const auto routine = Clock::now();
-  StartProgram();
-  report.StartRoutineSeconds = since(routine);
+  gStepStart = start;
+  gStepReport = &report;
+  StartProgram(StepReached);
   const auto show = Clock::now();
   fMainFrm->Show();
   Application->ProcessMessages();
@@ -105,22 +125,40 @@ TChildReport RunInChild(bool Idle) {
   return report;
 }
 
-void BM_StartToFirstPaintOfTheMainWindow(benchmark::State& state) {
-  setenv("VXN_DISPLAY", "headless", 1);
+// The steps' times of a run of children, as counters (ms, mean).
+void StepCounters(benchmark::State& state, const TChildReport& Sum) {
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["rss_MB"] = static_cast<double>(Sum.RssKb) / 1024.0;
+  state.counters["libraries_ms"] = 1000.0 * Sum.LibrariesSeconds / runs;
+  state.counters["display_ms"] = 1000.0 * Sum.DisplaySeconds / runs;
+  state.counters["data_module_ms"] = 1000.0 * Sum.DataModuleSeconds / runs;
+  state.counters["main_window_ms"] = 1000.0 * Sum.MainWindowSeconds / runs;
+  state.counters["show_paint_ms"] = 1000.0 * Sum.ShowSeconds / runs;
+}
+
+void AddSteps(TChildReport& Sum, const TChildReport& Report) {
+  Sum.RssKb = std::max(Sum.RssKb, Report.RssKb);
+  Sum.LibrariesSeconds += Report.LibrariesSeconds;
+  Sum.DisplaySeconds += Report.DisplaySeconds;
+  Sum.DataModuleSeconds += Report.DataModuleSeconds;
+  Sum.MainWindowSeconds += Report.MainWindowSeconds;
+  Sum.ShowSeconds += Report.ShowSeconds;
+}
+
+// Starts in a child for each round, timed by the start's own clock.
+void StartInChildren(benchmark::State& state) {
   TChildReport sum;
   for (auto _ : state) {
     const TChildReport report = RunInChild(false);
     state.SetIterationTime(report.StartSeconds);
-    sum.RssKb = std::max(sum.RssKb, report.RssKb);
-    sum.LibrariesSeconds += report.LibrariesSeconds;
-    sum.StartRoutineSeconds += report.StartRoutineSeconds;
-    sum.ShowSeconds += report.ShowSeconds;
+    AddSteps(sum, report);
   }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["rss_MB"] = static_cast<double>(sum.RssKb) / 1024.0;
-  state.counters["libraries_ms"] = 1000.0 * sum.LibrariesSeconds / runs;
-  state.counters["start_routine_ms"] = 1000.0 * sum.StartRoutineSeconds / runs;
-  state.counters["show_paint_ms"] = 1000.0 * sum.ShowSeconds / runs;
+  StepCounters(state, sum);
+}
+
+void BM_StartToFirstPaintOfTheMainWindow(benchmark::State& state) {
+  setenv("VXN_DISPLAY", "headless", 1);
+  StartInChildren(state);
 }
 BENCHMARK(BM_StartToFirstPaintOfTheMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -132,14 +170,19 @@ void BM_IdleWakeUpsOfTheStartedProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleWakeUpsOfTheStartedProgram)->Unit(benchmark::kSecond)->Iterations(1);
 
+double Median(std::vector<double> Values) {
+  if (Values.empty()) return 0;
+  std::sort(Values.begin(), Values.end());
+  const size_t n = Values.size();
+  return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
+}
+
 // Median, smallest and largest of a run's figures as counters.
 void Spread(benchmark::State& state, const std::string& Name, std::vector<double> Values) {
   if (Values.empty()) return;
-  std::sort(Values.begin(), Values.end());
-  const size_t n = Values.size();
-  state.counters[Name + "_median"] = n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
-  state.counters[Name + "_min"] = Values.front();
-  state.counters[Name + "_max"] = Values.back();
+  state.counters[Name + "_median"] = Median(Values);
+  state.counters[Name + "_min"] = *std::min_element(Values.begin(), Values.end());
+  state.counters[Name + "_max"] = *std::max_element(Values.begin(), Values.end());
 }
 
 // The picture counts as complete once it has stayed unchanged this long.
@@ -167,14 +210,25 @@ bool FirstFrameOrSkip(benchmark::State& state, TLaunchedProgram& program, TFirst
   return false;
 }
 
+// The program's first frame and, launched right after it under the same
+// display, the floor's: the least SDL2 program showing one window of the
+// size the program's main window had. The ratio is of the medians.
 void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
   TVirtualDesktop* desktop = DesktopOrSkip(state);
   if (!desktop) return;
-  std::vector<double> frame, mapped, cpu, rss, rssFile, rssAnon;
+  std::vector<double> frame, mapped, cpu, rss, rssFile, rssAnon, floorFrame, floorRss;
   for (auto _ : state) {
-    TLaunchedProgram program(*desktop, ProgramPath());
     TFirstFrame figures;
-    if (!FirstFrameOrSkip(state, program, figures)) break;
+    {
+      TLaunchedProgram program(*desktop, ProgramPath());
+      if (!FirstFrameOrSkip(state, program, figures)) break;
+    }
+    TFirstFrame floor;
+    {
+      TLaunchedProgram program(*desktop, VXN_FLOOR_PATH,
+                               {std::to_string(figures.Width), std::to_string(figures.Height)});
+      if (!FirstFrameOrSkip(state, program, floor)) break;
+    }
     state.SetIterationTime(figures.FrameSeconds);
     frame.push_back(1000 * figures.FrameSeconds);
     mapped.push_back(1000 * figures.MappedSeconds);
@@ -182,6 +236,8 @@ void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
     rss.push_back(static_cast<double>(figures.RssKb) / 1024);
     rssFile.push_back(static_cast<double>(figures.RssFileKb) / 1024);
     rssAnon.push_back(static_cast<double>(figures.RssAnonKb) / 1024);
+    floorFrame.push_back(1000 * floor.FrameSeconds);
+    floorRss.push_back(static_cast<double>(floor.RssKb) / 1024);
   }
   state.counters["session_bus"] = desktop->SessionBus().empty() ? 0 : 1;
   Spread(state, "frame_ms", frame);
@@ -190,8 +246,25 @@ void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
   Spread(state, "rss_MB", rss);
   Spread(state, "rss_file_MB", rssFile);
   Spread(state, "rss_anon_MB", rssAnon);
+  Spread(state, "floor_frame_ms", floorFrame);
+  Spread(state, "floor_rss_MB", floorRss);
+  if (!floorFrame.empty()) state.counters["ratio_to_floor"] = Median(frame) / Median(floorFrame);
 }
 BENCHMARK(BM_LaunchToFirstFrameUnderXvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Where the time to the first frame goes under the same display: the start
+// run in a child of the benchmark (its libraries loaded already), each step
+// timed from inside.
+void BM_StartStepsUnderXvfb(benchmark::State& state) {
+  TVirtualDesktop* desktop = DesktopOrSkip(state);
+  if (!desktop) return;
+  setenv("DISPLAY", desktop->Name().c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  if (!desktop->SessionBus().empty()) setenv("DBUS_SESSION_BUS_ADDRESS", desktop->SessionBus().c_str(), 1);
+  setenv("VXN_DISPLAY", "sdl", 1);
+  StartInChildren(state);
+}
+BENCHMARK(BM_StartStepsUnderXvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Spots of the main window where the pointer rests, in window coordinates:
 // without a window manager the window comes up maximised at the screen's top

@@ -243,7 +243,9 @@ TVirtualDesktop::~TVirtualDesktop() {
   EndAndWait(server_);
 }
 
-TLaunchedProgram::TLaunchedProgram(TVirtualDesktop& Desktop, const std::string& Program) : desktop_(Desktop) {
+TLaunchedProgram::TLaunchedProgram(TVirtualDesktop& Desktop, const std::string& Program,
+                                   const std::vector<std::string>& Arguments)
+    : desktop_(Desktop) {
   Display* dpy = desktop_.Connection().Dpy;
   // The pointer out of the way, and nothing left over from a run before.
   XWarpPointer(dpy, None, desktop_.Connection().Root, 0, 0, 0, 0, 1279, 1023);
@@ -260,10 +262,13 @@ TLaunchedProgram::TLaunchedProgram(TVirtualDesktop& Desktop, const std::string& 
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string program = Program;
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> args{Program};
+  args.insert(args.end(), Arguments.begin(), Arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   launched_ = Now();
-  if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+  if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
 }
 
 TLaunchedProgram::~TLaunchedProgram() {
@@ -340,6 +345,11 @@ bool TLaunchedProgram::WaitForFirstFrame(double Settle, TFirstFrame& Figures, st
     poll(&connection, 1, std::max(1, static_cast<int>((Settle - quiet) * 1000)));
   }
   XDamageDestroy(dpy, damage);
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(dpy, window_, &attributes)) {
+    Figures.Width = attributes.width;
+    Figures.Height = attributes.height;
+  }
   // The window shows: its picture can be read.
   std::vector<char> picture;
   if (!TWindowPicture(dpy, window_).Read(picture)) {

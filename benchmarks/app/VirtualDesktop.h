@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // A virtual X server (Xvfb) with one connection to it. Shared() starts it on
 // first use and ends it when the benchmark ends; null when the machine has
@@ -44,6 +45,7 @@ struct TFirstFrame {
   long RssKb = 0;            // resident memory at that picture
   long RssFileKb = 0;        // of it: the binary's and libraries' pages
   long RssAnonKb = 0;        // of it: the process's own data
+  int Width = 0, Height = 0; // the main window's size
 };
 
 struct TRestingPointer {
@@ -55,7 +57,8 @@ struct TRestingPointer {
 // real windows; killed when it goes (asked to end, it would ask whether to).
 class TLaunchedProgram {
  public:
-  TLaunchedProgram(TVirtualDesktop& Desktop, const std::string& Program);
+  TLaunchedProgram(TVirtualDesktop& Desktop, const std::string& Program,
+                   const std::vector<std::string>& Arguments = {});
   ~TLaunchedProgram();
   TLaunchedProgram(const TLaunchedProgram&) = delete;
   TLaunchedProgram& operator=(const TLaunchedProgram&) = delete;

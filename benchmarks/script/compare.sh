@@ -2,12 +2,15 @@
 # Runs each PascalScript workload of bench_script and the Lua program that
 # repeats it, alternately, for a number of rounds, and prints the medians of
 # both (CPU time, ms) and their ratio. The machine's load at the moment thus
-# weighs on both sides alike.
-# Usage: compare.sh BENCH_DIR [ROUNDS]
+# weighs on both sides alike. Given a processor number, both sides run
+# pinned to that one core.
+# Usage: compare.sh BENCH_DIR [ROUNDS] [CPU]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bench="$1/bench_script"
 rounds="${2:-5}"
+pin=()
+if [ -n "${3:-}" ]; then pin=(taskset -c "$3"); fi
 lua=$(command -v lua5.4 || true)
 if [ -z "$lua" ]; then
   echo "compare.sh: lua5.4 is not installed; no comparison" >&2
@@ -21,10 +24,10 @@ for pair in Loop:loop Strings:strings Fibonacci:fib; do
   name=BM_PascalScript${pair%%:*}
   ours=() theirs=()
   for ((r = 0; r < rounds; r++)); do
-    ours+=("$("$bench" --benchmark_filter="^$name/" --benchmark_format=csv \
+    ours+=("$("${pin[@]}" "$bench" --benchmark_filter="^$name/" --benchmark_format=csv \
       --benchmark_report_aggregates_only=true 2>/dev/null |
       awk -F, -v n="\"$name/" 'index($1, n) == 1 && $1 ~ /_median"$/ { print $4 }')")
-    theirs+=("$("$lua" "$here/${pair#*:}.lua" | awk '{ print $3 }')")
+    theirs+=("$("${pin[@]}" "$lua" "$here/${pair#*:}.lua" | awk '{ print $3 }')")
   done
   o=$(printf '%s\n' "${ours[@]}" | median)
   t=$(printf '%s\n' "${theirs[@]}" | median)
