@@ -745,7 +745,32 @@ void TfrxReport::SetPreview(TfrxCustomPreview* Value) {
   Preview_->Init();
 }
 
-void TfrxReport::Clear() { ResetReport(); }
+namespace {
+
+// Reports whose engine runs now.
+int runningReports = 0;
+
+constexpr const char* kBeingPrepared = "being prepared";
+
+}  // namespace
+
+bool frxAnyReportRunning() { return runningReports > 0; }
+
+void TfrxReport::CheckObjectsNotInUse(const std::string& Operation) const {
+  if (ObjectsInUse_) throw Exception("Cannot " + Operation + " while the report is " + kBeingPrepared);
+}
+
+void TfrxReport::CheckPagesNotInUse(const std::string& Operation) const {
+  if (PagesInUse_) throw Exception("Cannot " + Operation + " while the report is " + PagesInUse_);
+}
+
+// Mended: while the engine prints the report's pages, bands and views, the
+// report is neither reset nor read over (a script handler that tried it
+// freed what the engine went on printing); the caller gets a clear error.
+void TfrxReport::Clear() {
+  CheckObjectsNotInUse("clear " + Name());
+  ResetReport();
+}
 
 void TfrxReport::ResetReport() {
   TfrxComponent::Clear();
@@ -773,6 +798,7 @@ void TfrxReport::ShowErrors() {
 }
 
 void TfrxReport::LoadFromStream(TStream& Stream) {
+  CheckObjectsNotInUse("load " + Name());
   Errors_->Clear();
   // What belongs to the host, not to the definition, survives the read.
   TfrxEngineOptions engineOptions;
@@ -833,6 +859,7 @@ void TfrxReport::SaveToStream(TStream& Stream, bool SaveChildren, bool SaveDefau
 }
 
 bool TfrxReport::LoadFromFile(const std::string& AFileName, bool ExceptionIfNotFound) {
+  CheckObjectsNotInUse("load " + Name());
   ResetReport();
   FileName_.clear();
   const bool exists = FileExists(AFileName);
@@ -1071,6 +1098,11 @@ bool TfrxReport::SetUpScript() {
 // Preparing, showing and printing
 
 bool TfrxReport::PrepareReportPages(bool ClearLastReport) {
+  // Mended: a report is not prepared again inside its own preparing (from
+  // a script handler) or while its preview's handler uses the pages: that
+  // would free the pages, the script and the objects in use.
+  CheckPagesNotInUse("prepare " + Name());
+  auto pagesInUse = UsePages(kBeingPrepared);
   if (ClearLastReport && PreviewPages_) PreviewPages_->Clear();
   Errors_->Clear();
   SetTerminated(false);
@@ -1097,6 +1129,9 @@ bool TfrxReport::PrepareReportPages(bool ClearLastReport) {
       if (SetUpScript()) {
         if (Script_->MainBlock && Script_->MainBlock->ItemCount() > 0) Script_->RunMainBlock();
         if (!Engine_) throw Exception("The report has no engine to prepare it");
+        auto objectsInUse = SetForScope(ObjectsInUse_, true);
+        ++runningReports;
+        ScopeExit stopped([] { --runningReports; });
         if (Engine_->RunEngine()) {
           prepared = true;
           OnEndDoc(this);
@@ -1130,6 +1165,7 @@ bool TfrxReport::PrepareReportPages(bool ClearLastReport) {
 }
 
 void TfrxReport::ShowReport(bool ClearLastReport) {
+  CheckPagesNotInUse("show " + Name());
   if (ClearLastReport && PreviewPages_) PreviewPages_->Clear();
   if (!OldStyleProgress) {
     Timer_->SetEnabled(true);
@@ -1140,6 +1176,9 @@ void TfrxReport::ShowReport(bool ClearLastReport) {
 }
 
 void TfrxReport::TimerTick(TObject*) {
+  // Pages in use (a handler of the preview runs a modal box) are prepared
+  // on a later tick.
+  if (PagesInUse_) return;
   Timer_->SetEnabled(false);
   PrepareReportPages(false);
 }

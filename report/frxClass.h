@@ -18,6 +18,7 @@
 #include "platform/forms/Graphics.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Components.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/Variants.h"
@@ -448,6 +449,17 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetBound<TfrxReport> {
   // Set while the report reads itself back after preparing.
   bool IsReloading() const { return Reloading_; }
 
+  // What a script or a host may not free or replace while it is in use:
+  // while the engine runs, the report's pages, bands and views (the engine
+  // goes on printing them); while the report prepares or a script handler
+  // of its preview runs, its prepared pages. Each raises "Cannot
+  // <Operation> while the report is <what it does>" then.
+  void CheckObjectsNotInUse(const std::string& Operation) const;
+  void CheckPagesNotInUse(const std::string& Operation) const;
+  // Marks the prepared pages in use by Activity ("answering a click in its
+  // preview") until the returned scope ends.
+  [[nodiscard]] auto UsePages(const char* Activity) { return SetForScope(PagesInUse_, Activity); }
+
   // Set to stop preparing; setting it also stops the running script.
   bool Terminated() const { return Terminated_; }
   void SetTerminated(bool Value);
@@ -562,4 +574,12 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetBound<TfrxReport> {
   std::string FileName_;
   bool Reloading_ = false;
   bool Terminated_ = false;
+  // What holds the prepared pages, and whether the engine holds the
+  // report's objects (see CheckPagesNotInUse).
+  const char* PagesInUse_ = nullptr;
+  bool ObjectsInUse_ = false;
 };
+
+// True while the engine of any report runs: a report dataset may then be
+// in use by a report that does not own it.
+bool frxAnyReportRunning();

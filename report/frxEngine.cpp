@@ -443,7 +443,9 @@ void TfrxEngine::RunReportPages() {
 
 void TfrxEngine::RunAllPages() {
   bool first = true;
-  for (TfrxComponent* c : Report()->Objects()) {
+  // A page a handler makes while the pages run joins the next run.
+  const std::vector<TfrxComponent*> pages = Report()->Objects();
+  for (TfrxComponent* c : pages) {
     auto* page = dynamic_cast<TfrxReportPage*>(c);
     if (!page || page->IsSubreportPage() || !page->Visible()) continue;
     FirstPageOfRun_ = first;
@@ -1214,7 +1216,11 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
   for (TfrxView* view : ViewsOf(Band)) {
     wasVisible[view] = view->Visible();
     if (Is<TfrxSubreport>(view) || !view->Visible()) continue;
+    // Mended: only an object that stretches is split into parts; any other
+    // prints whole in the piece where it lies (a text lower than one line,
+    // split, kept nothing and its text went nowhere).
     auto* stretch = dynamic_cast<TfrxStretcheable*>(view);
+    if (stretch && stretch->StretchMode == smDontStretch) stretch = nullptr;
     if (stretch) stretch->BeginParts();
     pending.push_back({view, stretch, view->Height()});
   }
@@ -1247,7 +1253,9 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
       const double top = view->Top();
       const double bottom = top + view->Height();
       if (bottom <= limit) {
-        if (p.Stretch) p.Stretch->FitPart();
+        // Mended: an object that fits takes all its rest, so nothing of its
+        // text is left behind for a piece that never comes.
+        if (p.Stretch) p.Stretch->TakeWholeRest();
         output.push_back(view);
         pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
         continue;
@@ -1301,9 +1309,11 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
     Band->SetTop(CurY);
     // A round that places nothing leaves no empty piece behind.
     if (!output.empty()) PreviewPages->AddObject(Band);
-    if (pending.empty()) {
-      CurY += height;
-    } else {
+    // Mended: the position passes the piece before the break, so that the
+    // column footer of this page or column comes below the piece, not over
+    // it.
+    CurY += height;
+    if (!pending.empty()) {
       NewColumn();
       afterBreak = true;
     }

@@ -399,7 +399,12 @@ void TfrxPreviewPages::HandleMouse(Integer Index, Integer X, Integer Y, TMouseBu
     win::ShellExecute(win::GetDesktopWindow(), "open", url.c_str(), nullptr, nullptr, win::SW_SHOWNORMAL);
   }
   bool modified = false;
-  report->NotifyPreviewClick(hit, Button, Shift, modified);
+  {
+    // Mended: the handler may not prepare the report again, which would
+    // free the page and the object this click goes on with.
+    auto pagesInUse = report->UsePages("answering a click in its preview");
+    report->NotifyPreviewClick(hit, Button, Shift, modified);
+  }
   if (modified) {
     ReplacePage(Index, page);
     if (preview) preview->Invalidate();

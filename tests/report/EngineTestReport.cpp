@@ -7,6 +7,21 @@
 #include "report/frxReportOptions.h"
 
 
+std::string NumberedLines(int Count) {
+  std::string text;
+  for (int i = 1; i <= Count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+std::vector<std::string> LinesOf(const std::string& Text) {
+  std::vector<std::string> lines;
+  std::string rest = Text;
+  for (size_t at; (at = rest.find("\r\n")) != std::string::npos; rest.erase(0, at + 2))
+    if (at > 0) lines.push_back(rest.substr(0, at));
+  if (!rest.empty()) lines.push_back(rest);
+  return lines;
+}
+
 TEngineTestReport::TEngineTestReport() : module_(new TComponent(nullptr)), report_(new TfrxReport(nullptr)) {
   module_->SetName("EngineModule");
   report_->SetName("Report1");

@@ -35,6 +35,11 @@ class TLambdaHandler<R(A...)> {
   std::function<R(A...)> F_;
 };
 
+// "line 1" to "line Count", each followed by a line break.
+std::string NumberedLines(int Count);
+// The non-empty lines of a text whose lines end in CR LF.
+std::vector<std::string> LinesOf(const std::string& Text);
+
 // A band as the prepared pages hold it.
 struct TPreparedBand {
   std::string Name;
