@@ -960,8 +960,14 @@ void TfrxEngine::NewPage() {
     if (pages) keptTop = pages->ObjectTopOnPage(KeepPosition_, CurY);
     PreviewPages->MoveObjectsOut(KeepPosition_);
   }
-  EndPage();
-  StartNewPage();
+  {
+    // Mended: the page a break ends is never the last one, also when the
+    // run's last page breaks (a summary that does not fit): it keeps the
+    // page footer that only the last page leaves out.
+    auto notLast = SetForScope(IsLastPage_, false);
+    EndPage();
+    StartNewPage();
+  }
   if (Keeping_) {
     Aggregates_->EndKeep();
     PreviewPages->MoveObjectsIn(CurY, 0);

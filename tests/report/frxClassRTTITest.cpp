@@ -225,19 +225,9 @@ TEST(frxClassRTTITest, AScriptsDiagonalShapeDrawsTheDiagonal) {
 // handler: the handler makes a stream S for the statement and frees it
 // afterwards; the main block makes a view M in MasterData1, a data band B
 // and a page P, so that the handler has objects of the script's own.
-std::string HandlerScript(const std::string& Language, std::string Statement) {
-  auto replaceAll = [](std::string Text, const std::string& From, const std::string& To) {
-    for (size_t at = Text.find(From); at != std::string::npos; at = Text.find(From, at + To.size()))
-      Text.replace(at, From.size(), To);
-    return Text;
-  };
-  // The statements are written as C++Script and JScript take them.
-  if (Language == "PascalScript" || Language == "BasicScript") {
-    if (Statement.size() > 2 && Statement.compare(Statement.size() - 2, 2, "()") == 0)
-      Statement.resize(Statement.size() - 2);
-  }
+std::string HandlerScript(const std::string& Language, const std::string& Written) {
+  const std::string Statement = StatementIn(Language, Written);
   if (Language == "PascalScript") {
-    Statement = replaceAll(replaceAll(Statement, "\"", "'"), " = ", " := ");
     return "var S: TMemoryStream; M: TfrxMemoView; B: TfrxMasterData; P: TfrxReportPage;\r\n"
            "procedure Before(Sender: TfrxComponent);\r\nbegin\r\n  S := TMemoryStream.Create;\r\n"
            "  try\r\n    " + Statement + ";\r\n  finally\r\n    S.Free;\r\n  end;\r\nend;\r\n"
@@ -266,10 +256,9 @@ std::string HandlerScript(const std::string& Language, std::string Statement) {
 // While the report prepares, a handler that would free or replace what the
 // run holds (the band being printed, its page, the report's definition, a
 // view, band or page of the script's own, or a view moved into the band,
-// which would go with the band's copies)
-// gets a clear script error, in every language and from a band's and a
-// text's handler; the run ends with the error listed and the definition
-// stands as it was.
+// which would go with the band's added objects) gets a clear script error,
+// in every language and from a band's and a text's handler; the run ends
+// with the error listed and the definition stands as it was.
 TEST(frxClassRTTITest, HandlersCannotFreeOrReplaceWhatTheRunHolds) {
   const char* statements[] = {
       "MasterData1.Clear()",

@@ -102,6 +102,23 @@ TEST(frxEnginePagesTest, FirstAndLastPageRulesTitlesAndOverlays) {
   }
 }
 
+// A summary that does not fit the last page of records goes to a page of
+// its own. The page it leaves is not the last page: it keeps its page
+// footer also when the footer is not printed on the last page.
+TEST(frxEnginePagesTest, ASummaryOnAPageOfItsOwnLeavesTheFooterOnThePageBefore) {
+  for (bool footerOnLast : {true, false}) {
+    SCOPED_TRACE(footerOnLast ? "footer on the last page" : "no footer on the last page");
+    TEngineTestReport r;
+    r.Band<TfrxMasterData>("MD", 60, 900)->SetRowCount(1);
+    r.Band<TfrxReportSummary>("RS", 1000, 200);
+    r.Band<TfrxPageFooter>("PF", 700, 20)->PrintOnLastPage = footerOnLast;
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    ASSERT_EQ(r.PageCount(), 2);
+    EXPECT_EQ(r.Names(0), (std::vector<std::string>{"MD", "PF"}));
+    EXPECT_EQ(r.Names(1), footerOnLast ? (std::vector<std::string>{"RS", "PF"}) : std::vector<std::string>{"RS"});
+  }
+}
+
 TEST(frxEnginePagesTest, FreeSpaceLeavesRoomForThePageFooter) {
   TEngineTestReport r;
   r.Band<TfrxPageFooter>("PF", 500, 20 * 3.77953);
