@@ -756,6 +756,8 @@ constexpr const char* kBeingPrepared = "being prepared";
 
 bool frxAnyReportRunning() { return runningReports > 0; }
 
+std::string frxNameOf(TfrxComponent* Object) { return Object->Name().empty() ? Object->ClassName() : Object->Name(); }
+
 void TfrxReport::CheckObjectsNotInUse(const std::string& Operation) const {
   if (ObjectsInUse_) throw Exception("Cannot " + Operation + " while the report is " + kBeingPrepared);
 }
@@ -768,7 +770,7 @@ void TfrxReport::CheckPagesNotInUse(const std::string& Operation) const {
 // report is neither reset nor read over (a script handler that tried it
 // freed what the engine went on printing); the caller gets a clear error.
 void TfrxReport::Clear() {
-  CheckObjectsNotInUse("clear " + Name());
+  CheckObjectsNotInUse("clear " + frxNameOf(this));
   ResetReport();
 }
 
@@ -798,7 +800,7 @@ void TfrxReport::ShowErrors() {
 }
 
 void TfrxReport::LoadFromStream(TStream& Stream) {
-  CheckObjectsNotInUse("load " + Name());
+  CheckObjectsNotInUse("load " + frxNameOf(this));
   Errors_->Clear();
   // What belongs to the host, not to the definition, survives the read.
   TfrxEngineOptions engineOptions;
@@ -859,7 +861,7 @@ void TfrxReport::SaveToStream(TStream& Stream, bool SaveChildren, bool SaveDefau
 }
 
 bool TfrxReport::LoadFromFile(const std::string& AFileName, bool ExceptionIfNotFound) {
-  CheckObjectsNotInUse("load " + Name());
+  CheckObjectsNotInUse("load " + frxNameOf(this));
   ResetReport();
   FileName_.clear();
   const bool exists = FileExists(AFileName);
@@ -1101,7 +1103,7 @@ bool TfrxReport::PrepareReportPages(bool ClearLastReport) {
   // Mended: a report is not prepared again inside its own preparing (from
   // a script handler) or while its preview's handler uses the pages: that
   // would free the pages, the script and the objects in use.
-  CheckPagesNotInUse("prepare " + Name());
+  CheckPagesNotInUse("prepare " + frxNameOf(this));
   auto pagesInUse = UsePages(kBeingPrepared);
   if (ClearLastReport && PreviewPages_) PreviewPages_->Clear();
   Errors_->Clear();
@@ -1165,7 +1167,7 @@ bool TfrxReport::PrepareReportPages(bool ClearLastReport) {
 }
 
 void TfrxReport::ShowReport(bool ClearLastReport) {
-  CheckPagesNotInUse("show " + Name());
+  CheckPagesNotInUse("show " + frxNameOf(this));
   if (ClearLastReport && PreviewPages_) PreviewPages_->Clear();
   if (!OldStyleProgress) {
     Timer_->SetEnabled(true);

@@ -583,3 +583,5 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetBound<TfrxReport> {
 // True while the engine of any report runs: a report dataset may then be
 // in use by a report that does not own it.
 bool frxAnyReportRunning();
+// An object's name for messages: its name, or its class when it has none.
+std::string frxNameOf(TfrxComponent* Object);

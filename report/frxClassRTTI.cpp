@@ -73,10 +73,8 @@ std::string NamesOf() {
 // while its report's engine runs: the engine holds it (the band tree, the
 // band it prints and the views it walks), and a view moved into the band
 // being printed would go with the band's added objects.
-std::string NameOf(TfrxComponent* Object) { return Object->Name().empty() ? Object->ClassName() : Object->Name(); }
-
 void RefuseWhileRunning(TfrxComponent* Object, const std::string& Operation) {
-  if (TfrxReport* report = Object->OwnerReport()) report->CheckObjectsNotInUse(Operation + " " + NameOf(Object));
+  if (TfrxReport* report = Object->OwnerReport()) report->CheckObjectsNotInUse(Operation + " " + frxNameOf(Object));
 }
 
 // Installed as the script's free check. A report dataset may serve a
@@ -86,7 +84,7 @@ void RefuseFreeWhileRunning(TObject* Object) {
   if (!component) return;
   RefuseWhileRunning(component, "free");
   if (dynamic_cast<TfrxDataSet*>(component) && frxAnyReportRunning())
-    throw Exception("Cannot free " + NameOf(component) + " while a report is being prepared");
+    throw Exception("Cannot free " + frxNameOf(component) + " while a report is being prepared");
 }
 
 TfrxPreviewPages* PagesOf(TfrxCustomEngine* Engine) {

@@ -933,7 +933,7 @@ void TfrxEngine::NewColumn() {
   CurY = HeaderHeight;
   for (Integer i = 0; i < HeaderList_->Count(); ++i) {
     TfrxHeaderListItem* item = HeaderList_->Items(i);
-    if (!item->Band || Is<TfrxPageHeader>(item->Band)) continue;
+    if (!item->Band || item->Band == PageBreakBand_ || Is<TfrxPageHeader>(item->Band)) continue;
     CurX = item->Left + columnLeft;
     for (TfrxBand* band = item->Band; band;) {
       PrepareBand(band);
@@ -1047,10 +1047,16 @@ void TfrxEngine::OutputBand(TfrxBand* Band) {
     const bool testsFit = !multiColumn && !Is<TfrxOverlay>(Band) && !Is<TfrxNullBand>(Band) &&
                           Band != PageObjectsBand_ && !PrintingHeaders_;
     if (testsFit && FreeSpace() < Band->Height()) {
-      if (Band->AllowSplit)
+      if (Band->AllowSplit) {
         split = true;
-      else
+      } else {
+        // Mended: a band that breaks the page or column for itself is shown
+        // here, by its own caller, and not printed again as a header of the
+        // new page or column (a data header that reprints printed twice, and
+        // its second preparing inside the first left its texts evaluated).
+        auto breaking = SetForScope(PageBreakBand_, Band);
         NewColumn();
+      }
     }
     if (split) {
       SplitBand(Band);
@@ -1320,6 +1326,7 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
     // it.
     CurY += height;
     if (!pending.empty()) {
+      auto breaking = SetForScope(PageBreakBand_, Band);
       NewColumn();
       afterBreak = true;
     }

@@ -1,12 +1,13 @@
 // Seeded random reports through the band engine, each checked against a page
 // model written beside it: a report title, page and column headers and
 // footers, a data header and footer, a group header and footer over a key of
-// an in-memory table, a master band with a record code and a text that
-// stretches and splits, a child band, a summary, page numbers and totals. The
-// model follows the engine's run step by step (the record loop, the group
-// changes, the fit test, page breaks with their reprinted headers, footers
-// and the summary, splitting) and asks the text layer only how tall a text is
-// and how many of its lines fit a height. After every prepare the prepared
+// an in-memory table (groups kept together or not), a master band with a
+// record code and a text that stretches and splits, a child band, a summary,
+// page numbers and totals. The model follows the engine's run step by step
+// (the record loop, the group changes, the fit test, page breaks with their
+// reprinted headers, kept blocks moving to the next page, footers and the
+// summary, splitting) and asks the text layer only how tall a text is and
+// how many of its lines fit a height. After every prepare the prepared
 // pages must equal the model's (page count, band order, tops, heights and
 // texts), every band must lie inside the printable area, a second prepare must
 // give the same pages, and so must the definition read back from its saved
@@ -48,7 +49,7 @@ struct TReportSpec {
   TBandSpec Title, PageHeader, ColumnHeader, Header, GroupHeader, Master, Child, GroupFooter, Footer, Summary,
       ColumnFooter, PageFooter;
   bool HeaderOnFirstPage = true, FooterOnFirstPage = true, FooterOnLastPage = true;
-  bool HeaderReprints = false, GroupReprints = false;
+  bool HeaderReprints = false, GroupReprints = false, GroupKept = false;
   bool AllowSplit = false, Stretched = false, StartNewPage = false, BodyStretches = true;
   double CodeTop = 0, BodyHeight = 20;
   std::string Language = "PascalScript";
@@ -78,6 +79,7 @@ struct TReportSpec {
             std::to_string(static_cast<int>(BodyHeight)) + (BodyStretches ? " stretching" : "") +
             (AllowSplit ? ", split" : "") + (Stretched ? ", stretched" : "") + (StartNewPage ? ", new page" : "") +
             (HeaderReprints ? ", header reprints" : "") + (GroupReprints ? ", group reprints" : "") +
+            (GroupKept ? ", group kept together" : "") +
             (HeaderOnFirstPage ? "" : ", no page header on the first page") +
             (FooterOnFirstPage ? "" : ", no page footer on the first page") +
             (FooterOnLastPage ? "" : ", no page footer on the last page") + "; " + Language;
@@ -266,6 +268,13 @@ class TPageModel {
   }
   double FreeSpace() const { return pageHeight_ - FooterHeight() - curY_; }
 
+  // A band printed again at the top of every new page, and whether it was
+  // registered while a block was kept together.
+  struct THeader {
+    std::string Band;
+    bool InKeep = false;
+  };
+
   bool OnPage(const std::string& Name) const {
     return std::any_of(pages_.back().begin(), pages_.back().end(), [&](const TBandOut& B) { return B.Name == Name; });
   }
@@ -273,12 +282,33 @@ class TPageModel {
     pages_.back().push_back(TBandOut{Name, curY_, Height, std::move(Texts)});
   }
   void RemoveHeader(const std::string& Name) {
-    auto at = std::find(headerList_.begin(), headerList_.end(), Name);
+    auto at = std::find_if(headerList_.begin(), headerList_.end(), [&](const THeader& H) { return H.Band == Name; });
     if (at != headerList_.end()) headerList_.erase(at);
+  }
+  void AddHeader(const std::string& Name) { headerList_.push_back({Name, keeping_}); }
+
+  // Keeping together: the first record of a page run keeps nothing.
+  void StartKeep(const std::string& Band) {
+    if (keeping_ || dontKeep_) return;
+    keeping_ = true;
+    keepBand_ = Band;
+    keepPosition_ = pages_.back().size();
+  }
+  void EndKeep(const std::string& Band) {
+    if (Band != keepBand_) return;
+    keeping_ = false;
+    keepBand_.clear();
+  }
+  double BottomOfBands() const {
+    double bottom = 0;
+    for (const TBandOut& b : pages_.back())
+      if (b.Name != "PF") bottom = std::max(bottom, b.Top + b.Height);
+    return bottom;
   }
 
   void BeginPageRun() {
-    headerList_ = {s_.Title.On ? "RT" : "", s_.PageHeader.On ? "PH" : ""};
+    headerList_ = {{s_.Title.On ? "RT" : ""}, {s_.PageHeader.On ? "PH" : ""}};
+    dontKeep_ = true;
     curY_ = 0;
     firstPage_ = true;
     lastPage_ = false;
@@ -286,7 +316,7 @@ class TPageModel {
     headerHeight_ = curY_;
     if (s_.ColumnHeader.On) {
       ShowBand("CH");
-      headerList_.push_back("CH");
+      AddHeader("CH");
     }
     RemoveHeader(s_.Title.On ? "RT" : "");
   }
@@ -296,13 +326,14 @@ class TPageModel {
     curY_ = 0;
     headerHeight_ = 0;
     for (size_t i = 0; i < headerList_.size(); ++i) {
-      const std::string band = headerList_[i];
+      const std::string band = headerList_[i].Band;
       if (band.empty() || band == pageBreakBand_) continue;
       if (band == "PH" && firstPage_ && !s_.HeaderOnFirstPage) continue;
+      if (keeping_ && headerList_[i].InKeep) continue;
       printingHeaders_ = true;
       ShowBand(band);
       printingHeaders_ = false;
-      if (band == "RT") headerList_[i].clear();
+      if (band == "RT") headerList_[i].Band.clear();
       if (band == "PH") headerHeight_ = curY_;
     }
   }
@@ -329,13 +360,37 @@ class TPageModel {
   }
 
   // A single column: a new column is a new page. The page it ends is never
-  // the last one.
+  // the last one. A block kept together moves to the new page, once.
   void NewPage() {
+    std::vector<TBandOut> kept;
+    if (keeping_) {
+      std::vector<TBandOut>& page = pages_.back();
+      kept.assign(page.begin() + static_cast<std::ptrdiff_t>(keepPosition_), page.end());
+      page.resize(keepPosition_);
+    }
     const bool last = lastPage_;
     lastPage_ = false;
     EndPage();
     StartNewPage();
     lastPage_ = last;
+    if (keeping_) {
+      const double shift = kept.empty() ? 0 : curY_ - kept.front().Top;
+      for (TBandOut& band : kept) {
+        band.Top += shift;
+        pages_.back().push_back(band);
+      }
+      curY_ = BottomOfBands();
+    }
+    keeping_ = false;
+  }
+
+  // A page break that a band makes for itself: the band is shown by its
+  // own caller, not printed again as a header of the new page.
+  void BreakFor(const std::string& Band) {
+    const std::string outer = pageBreakBand_;
+    pageBreakBand_ = Band;
+    NewPage();
+    pageBreakBand_ = outer;
   }
 
   void ShowBand(const std::string& Name) {
@@ -344,11 +399,7 @@ class TPageModel {
   }
 
   void OutputBand(const std::string& Name) {
-    if (Name == "MD" && !printingHeaders_ && s_.StartNewPage && lineThrough_ != 1) {
-      pageBreakBand_ = Name;
-      NewPage();
-      pageBreakBand_.clear();
-    }
+    if (Name == "MD" && !printingHeaders_ && s_.StartNewPage && lineThrough_ != 1) BreakFor(Name);
     double height = SpecOf(Name).Height;
     std::vector<std::string> texts;
     double bodyHeight = s_.BodyHeight;
@@ -364,7 +415,7 @@ class TPageModel {
         SplitMaster(bodyHeight);
         return;
       }
-      NewPage();
+      BreakFor(Name);
     }
     if (!printingHeaders_ || !OnPage(Name)) Add(Name, height, texts);
     curY_ += height;
@@ -437,7 +488,7 @@ class TPageModel {
       bandTop = curY_;
       curY_ += height;
       if (!pending.empty()) {
-        NewPage();
+        BreakFor("MD");
         afterBreak = true;
       }
       for (TPending& p : pending) {
@@ -455,7 +506,7 @@ class TPageModel {
       current_ = i;
       if (!printed) {
         if (s_.Header.On) {
-          if (s_.HeaderReprints) headerList_.push_back("DH");
+          if (s_.HeaderReprints) AddHeader("DH");
           ShowBand("DH");
         }
         if (s_.GroupHeader.On) ShowGroupHeader();
@@ -469,6 +520,7 @@ class TPageModel {
       lineThrough_ = static_cast<int>(i) + 1;
       ShowBand("MD");
       printed = true;
+      dontKeep_ = false;
       groupSum_ += rows_[i].N;
       total_ += rows_[i].N;
       ++count_;
@@ -481,13 +533,15 @@ class TPageModel {
   }
 
   void ShowGroupHeader() {
+    if (s_.GroupKept) StartKeep("GH");
     ShowBand("GH");
-    if (s_.GroupReprints) headerList_.push_back("GH");
+    if (s_.GroupReprints) AddHeader("GH");
   }
   void ShowGroupFooter() {
     if (s_.GroupFooter.On) ShowBand("GF");
     groupSum_ = 0;
     RemoveHeader("GH");
+    if (s_.GroupKept) EndKeep("GH");
   }
 
   const TReportSpec& s_;
@@ -495,8 +549,10 @@ class TPageModel {
   TTextOracle& oracle_;
   const double pageHeight_;
   TPagesOut pages_;
-  std::vector<std::string> headerList_;
-  std::string pageBreakBand_;
+  std::vector<THeader> headerList_;
+  std::string pageBreakBand_, keepBand_;
+  bool keeping_ = false, dontKeep_ = false;
+  size_t keepPosition_ = 0;
   double curY_ = 0, headerHeight_ = 0;
   bool firstPage_ = false, lastPage_ = false, printingHeaders_ = false, inSummary_ = false;
   size_t current_ = 0;
@@ -524,6 +580,7 @@ class TRandomReport {
     if (group) {
       group->Condition = "T.\"G\"";
       group->ReprintOnNewPage = S.GroupReprints;
+      group->KeepTogether = S.GroupKept;
     }
     auto* master = Sync<TfrxMasterData>("MD", S.Master, kMasterTop, "");
     master->SetDataSet(table_);
@@ -651,6 +708,7 @@ class TGenerator {
     S.FooterOnLastPage = !Chance(25);
     S.HeaderReprints = Chance(50);
     S.GroupReprints = Chance(50);
+    S.GroupKept = Chance(40);
     S.AllowSplit = Chance(50);
     S.Stretched = Chance(60);
     S.StartNewPage = Chance(8);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Utf8.h"
 #include "report/frxEngine.h"
 #include "report/frxReportOptions.h"
 #include "report/frxXML.h"
@@ -63,6 +64,29 @@ TEST(frxEnginePagesTest, ReprintedHeadersOnEveryPageAndColumn) {
       EXPECT_DOUBLE_EQ(r.Bands(1).at(1).Left, 0);
     }
   }
+}
+
+// A data header that reprints on new pages and does not fit under a tall
+// title breaks the page itself: the new page shows it once, below the page
+// header, and its text object keeps its expression for the next pages.
+TEST(frxEnginePagesTest, AReprintedHeaderThatBreaksThePageItselfPrintsOnce) {
+  TEngineTestReport r;
+  r.Band<TfrxReportTitle>("T", 0, 1000);
+  r.Band<TfrxPageHeader>("PH", 10, 30);
+  auto* header = r.Band<TfrxHeader>("H", 40, 20);
+  header->ReprintOnNewPage = true;
+  TfrxMemoView* page = r.Memo(header, "HeaderPage", "[Page#]");
+  auto* master = r.Band<TfrxMasterData>("MD", 70, 400);
+  master->SetRowCount(3);
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 3);
+  EXPECT_EQ(r.Names(0), (std::vector<std::string>{"T", "PH"}));
+  EXPECT_EQ(r.Names(1, true), (std::vector<std::string>{"PH@0", "H@30", "MD@50", "MD@450"}));
+  EXPECT_EQ(r.Names(2, true), (std::vector<std::string>{"PH@0", "H@30", "MD@50"}));
+  // The header that moved was evaluated where it did not fit; the one the
+  // third page prints again shows that page's number.
+  EXPECT_EQ(r.Texts("H").back(), "3");
+  EXPECT_EQ(Utf16ToUtf8(page->Text()), "[Page#]");
 }
 
 TEST(frxEnginePagesTest, FirstAndLastPageRulesTitlesAndOverlays) {
