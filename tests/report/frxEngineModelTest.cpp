@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -674,6 +675,22 @@ class TRandomReport {
 // ---------------------------------------------------------------------------
 // Random reports and edits
 
+// The bands a random report may leave out: how often each is there and the
+// heights it takes (none so tall that a page holding its repeated headers
+// and footers has no room for a record).
+struct TOptionalBand {
+  TBandSpec TReportSpec::*Band;
+  int Percent, Low, High;
+};
+constexpr TOptionalBand kOptionalBands[] = {
+    {&TReportSpec::Title, 50, 10, 250},       {&TReportSpec::PageHeader, 60, 10, 80},
+    {&TReportSpec::ColumnHeader, 30, 10, 40}, {&TReportSpec::Header, 50, 10, 40},
+    {&TReportSpec::GroupHeader, 50, 10, 40},  {&TReportSpec::Child, 30, 10, 30},
+    {&TReportSpec::GroupFooter, 70, 10, 30},  {&TReportSpec::Footer, 50, 10, 30},
+    {&TReportSpec::Summary, 50, 10, 60},      {&TReportSpec::ColumnFooter, 40, 10, 45},
+    {&TReportSpec::PageFooter, 60, 10, 60},
+};
+
 class TGenerator {
  public:
   explicit TGenerator(unsigned Seed) : rng_(Seed) {}
@@ -681,23 +698,13 @@ class TGenerator {
   int Between(int Low, int High) { return Low + static_cast<int>(rng_() % static_cast<unsigned>(High - Low + 1)); }
   bool Chance(int Percent) { return Between(1, 100) <= Percent; }
 
-  TBandSpec Band(int Percent, int Low, int High) { return TBandSpec{Chance(Percent), double(Between(Low, High))}; }
-
   TReportSpec Report() {
     TReportSpec s;
-    s.Title = Band(50, 10, 250);
-    s.PageHeader = Band(60, 10, 80);
-    s.ColumnHeader = Band(30, 10, 40);
-    s.Header = Band(50, 10, 40);
-    s.GroupHeader = Band(50, 10, 40);
-    s.Master = TBandSpec{true, double(Between(14, 60))};
-    s.Child = Band(30, 10, 30);
-    s.GroupFooter = Band(70, 10, 30);
+    for (const TOptionalBand& band : kOptionalBands)
+      s.*band.Band = TBandSpec{Chance(band.Percent), double(Between(band.Low, band.High))};
+    // A group footer belongs to a group header.
     s.GroupFooter.On = s.GroupFooter.On && s.GroupHeader.On;
-    s.Footer = Band(50, 10, 30);
-    s.Summary = Band(50, 10, 60);
-    s.ColumnFooter = Band(40, 10, 45);
-    s.PageFooter = Band(60, 10, 60);
+    s.Master = TBandSpec{true, double(Between(14, 60))};
     Flags(s);
     return s;
   }
@@ -743,20 +750,14 @@ class TGenerator {
     S.FaultAt = 0;
     switch (Between(0, 6)) {
       case 0: {
-        TBandSpec* bands[] = {&S.Title, &S.PageHeader, &S.ColumnHeader, &S.Header, &S.GroupHeader, &S.Child,
-                              &S.GroupFooter, &S.Footer, &S.Summary, &S.ColumnFooter, &S.PageFooter};
-        TBandSpec& band = *bands[Between(0, 10)];
+        TBandSpec& band = S.*kOptionalBands[Between(0, static_cast<int>(std::size(kOptionalBands)) - 1)].Band;
         band.On = !band.On;
         S.GroupFooter.On = S.GroupFooter.On && S.GroupHeader.On;
         return "a band on or off";
       }
       case 1: {
-        TBandSpec* bands[] = {&S.Title, &S.PageHeader, &S.ColumnHeader, &S.Header, &S.GroupHeader,
-                              &S.Child, &S.GroupFooter, &S.Footer, &S.Summary, &S.ColumnFooter, &S.PageFooter};
-        const int low[] = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
-        const int high[] = {250, 80, 40, 40, 40, 30, 30, 30, 60, 45, 60};
-        const int which = Between(0, 10);
-        bands[which]->Height = Between(low[which], high[which]);
+        const TOptionalBand& band = kOptionalBands[Between(0, static_cast<int>(std::size(kOptionalBands)) - 1)];
+        (S.*band.Band).Height = Between(band.Low, band.High);
         return "a band's height";
       }
       case 2:
@@ -837,11 +838,11 @@ TEST(frxEngineModelTest, RandomReportsPrintAsThePageModelSays) {
         auto has = [&](const char* Name) {
           return std::any_of(pages[p].begin(), pages[p].end(), [&](const TBandOut& B) { return B.Name == Name; });
         };
-        if (spec.PageHeader.On && (p > 0 || spec.HeaderOnFirstPage))
-          ASSERT_TRUE(has("PH")) << "page " << p + 1 << log.Text() << Listing(pages);
-        const bool footed = (p > 0 || spec.FooterOnFirstPage) && (p + 1 < pages.size() || spec.FooterOnLastPage);
-        if (spec.PageFooter.On)
-          ASSERT_EQ(has("PF"), footed) << "page " << p + 1 << log.Text() << Listing(pages);
+        const bool headed = spec.PageHeader.On && (p > 0 || spec.HeaderOnFirstPage);
+        const bool footed = spec.PageFooter.On && (p > 0 || spec.FooterOnFirstPage) &&
+                            (p + 1 < pages.size() || spec.FooterOnLastPage);
+        ASSERT_EQ(has("PH"), headed) << "page " << p + 1 << log.Text() << Listing(pages);
+        ASSERT_EQ(has("PF"), footed) << "page " << p + 1 << log.Text() << Listing(pages);
       }
 
       // Prepared again, the pages are the same.
