@@ -518,6 +518,25 @@ TEST(frxEngineTest, ASplitBandPrintsItsSmallFieldsWhole) {
   }
 }
 
+// A text its band keeps lower than its lines (one that takes the band's
+// height in a band that does not stretch) shows what fits and keeps all its
+// lines, unsplit or split: no line of it is dropped at the split.
+TEST(frxEngineTest, ASplitTextLowerThanItsLinesKeepsThemAll) {
+  for (double title : {0.0, 1046.92981 - 40}) {
+    SCOPED_TRACE(title > 0 ? "split" : "unsplit");
+    TEngineTestReport r;
+    if (title > 0) r.Band<TfrxReportTitle>("Title", 0, title);
+    auto* master = r.Band<TfrxMasterData>("MD", 1000, 60);
+    master->SetRowCount(1);
+    master->AllowSplit = true;
+    r.Memo(master, "Long", NumberedLines(10), 0, 0, 300, 20)->StretchMode = smMaxHeight;
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    std::string printed;
+    for (const std::string& piece : r.Texts("MD")) printed += piece + "\r\n";
+    EXPECT_EQ(LinesOf(printed), LinesOf(NumberedLines(10)));
+  }
+}
+
 // Splitting always ends: objects that fit on no page are placed as they
 // stand, and footers as tall as the page leave room for nothing.
 TEST(frxEngineTest, BandsThatNeverFitEndWithBoundedPages) {
