@@ -759,7 +759,28 @@ bool frxAnyReportRunning() { return runningReports > 0; }
 std::string frxNameOf(TfrxComponent* Object) { return Object->Name().empty() ? Object->ClassName() : Object->Name(); }
 
 void TfrxReport::CheckObjectsNotInUse(const std::string& Operation) const {
-  if (ObjectsInUse_) throw Exception("Cannot " + Operation + " while the report is " + kBeingPrepared);
+  if (ObjectsInUse_) throw Exception("Cannot " + Operation + " while the report is " + ObjectsInUse_);
+}
+
+namespace {
+
+// The prepared pages that a click answers now, with what the report does.
+std::vector<std::pair<TfrxComponent*, const char*>> preparedPagesInUse;
+
+}  // namespace
+
+ScopeExit<std::function<void()>> frxUsePreparedPage(TfrxComponent* Page, const char* Activity) {
+  preparedPagesInUse.emplace_back(Page, Activity);
+  return ScopeExit<std::function<void()>>([] { preparedPagesInUse.pop_back(); });
+}
+
+void frxCheckNotInUse(TfrxComponent* Object, const std::string& Operation) {
+  TfrxComponent* root = Object;
+  while (root->Parent()) root = root->Parent();
+  const std::string what = Operation + " " + frxNameOf(Object);
+  if (auto* report = dynamic_cast<TfrxReport*>(root)) report->CheckObjectsNotInUse(what);
+  for (const auto& [page, activity] : preparedPagesInUse)
+    if (page == root) throw Exception("Cannot " + what + " while the report is " + activity);
 }
 
 void TfrxReport::CheckPagesNotInUse(const std::string& Operation) const {
@@ -1131,7 +1152,7 @@ bool TfrxReport::PrepareReportPages(bool ClearLastReport) {
       if (SetUpScript()) {
         if (Script_->MainBlock && Script_->MainBlock->ItemCount() > 0) Script_->RunMainBlock();
         if (!Engine_) throw Exception("The report has no engine to prepare it");
-        auto objectsInUse = SetForScope(ObjectsInUse_, true);
+        auto objectsInUse = UseObjects(kBeingPrepared);
         ++runningReports;
         ScopeExit stopped([] { --runningReports; });
         if (Engine_->RunEngine()) {

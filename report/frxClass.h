@@ -9,6 +9,7 @@
 // use: the report object.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -456,9 +457,11 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetBound<TfrxReport> {
   // <Operation> while the report is <what it does>" then.
   void CheckObjectsNotInUse(const std::string& Operation) const;
   void CheckPagesNotInUse(const std::string& Operation) const;
-  // Marks the prepared pages in use by Activity ("answering a click in its
-  // preview") until the returned scope ends.
+  // Marks the prepared pages, or the report's pages, bands and views, in use
+  // by Activity ("answering a click in its preview") until the returned
+  // scope ends.
   [[nodiscard]] auto UsePages(const char* Activity) { return SetForScope(PagesInUse_, Activity); }
+  [[nodiscard]] auto UseObjects(const char* Activity) { return SetForScope(ObjectsInUse_, Activity); }
 
   // Set to stop preparing; setting it also stops the running script.
   bool Terminated() const { return Terminated_; }
@@ -574,10 +577,10 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetBound<TfrxReport> {
   std::string FileName_;
   bool Reloading_ = false;
   bool Terminated_ = false;
-  // What holds the prepared pages, and whether the engine holds the
-  // report's objects (see CheckPagesNotInUse).
+  // What holds the prepared pages, and what holds the report's objects
+  // (see CheckPagesNotInUse).
   const char* PagesInUse_ = nullptr;
-  bool ObjectsInUse_ = false;
+  const char* ObjectsInUse_ = nullptr;
 };
 
 // True while the engine of any report runs: a report dataset may then be
@@ -585,3 +588,11 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetBound<TfrxReport> {
 bool frxAnyReportRunning();
 // An object's name for messages: its name, or its class when it has none.
 std::string frxNameOf(TfrxComponent* Object);
+// Marks a prepared page (one outside the report's definition) in use by
+// Activity until the returned scope ends: a click on it is answered.
+[[nodiscard]] ScopeExit<std::function<void()>> frxUsePreparedPage(TfrxComponent* Page, const char* Activity);
+// Raises "Cannot <Operation> <name> while the report is <what it does>"
+// when Object belongs to a report whose objects are in use or to a prepared
+// page in use: it may not be freed, cleared, read over, assigned over or
+// moved then.
+void frxCheckNotInUse(TfrxComponent* Object, const std::string& Operation);

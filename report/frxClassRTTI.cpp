@@ -70,19 +70,17 @@ std::string NamesOf() {
 }
 
 // A report object is not freed, cleared, read over, assigned over or moved
-// while its report's engine runs: the engine holds it (the band tree, the
-// band it prints and the views it walks), and a view moved into the band
-// being printed would go with the band's added objects.
-void RefuseWhileRunning(TfrxComponent* Object, const std::string& Operation) {
-  if (TfrxReport* report = Object->OwnerReport()) report->CheckObjectsNotInUse(Operation + " " + frxNameOf(Object));
-}
-
-// Installed as the script's free check. A report dataset may serve a
-// report that does not own it, so none is freed while any report runs.
+// (frxCheckNotInUse) while its report's engine runs: the engine holds it
+// (the band tree, the band it prints and the views it walks), and a view
+// moved into the band being printed would go with the band's added objects.
+// Nor while a click in the preview is answered: the click goes on with the
+// page and the view. Installed as the script's free check. A report dataset
+// may serve a report that does not own it, so none is freed while any
+// report runs.
 void RefuseFreeWhileRunning(TObject* Object) {
   auto* component = dynamic_cast<TfrxComponent*>(Object);
   if (!component) return;
-  RefuseWhileRunning(component, "free");
+  frxCheckNotInUse(component, "free");
   if (dynamic_cast<TfrxDataSet*>(component) && frxAnyReportRunning())
     throw Exception("Cannot free " + frxNameOf(component) + " while a report is being prepared");
 }
@@ -133,16 +131,16 @@ Variant Methods(TObject* instance, TClass, const std::string& name, TfsMethodHel
   if (declared == TfrxComponent::StaticClass()) {
     auto* component = As<TfrxComponent>(instance);
     if (name == "ASSIGN") {
-      RefuseWhileRunning(component, "assign to");
+      frxCheckNotInUse(component, "assign to");
       component->Assign(VarToObject<TPersistent>(Arg(c, 0)));
     }
     if (name == "CLEAR") {
-      RefuseWhileRunning(component, "clear");
+      frxCheckNotInUse(component, "clear");
       component->Clear();
     }
     if (name == "FINDOBJECT") return VarFromObject(component->FindObject(Str(c, 0)));
     if (name == "LOADFROMSTREAM") {
-      RefuseWhileRunning(component, "load");
+      frxCheckNotInUse(component, "load");
       component->LoadFromStream(StreamArg(c, 0));
     }
     if (name == "SAVETOSTREAM") component->SaveToStream(StreamArg(c, 0), Arg(c, 1).AsBoolean());
@@ -245,7 +243,7 @@ void Setter(TObject* instance, TClass cls, const std::string& name, const Varian
   }
   if (cls == TfrxComponent::StaticClass() && name == "PARENT") {
     auto* component = As<TfrxComponent>(instance);
-    RefuseWhileRunning(component, "move");
+    frxCheckNotInUse(component, "move");
     component->SetParent(VarToObject<TfrxComponent>(value));
   }
   if (cls == TfrxView::StaticClass() && name == "TAGSTR") As<TfrxView>(instance)->TagStr = VarToStr(value);

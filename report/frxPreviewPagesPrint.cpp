@@ -400,9 +400,13 @@ void TfrxPreviewPages::HandleMouse(Integer Index, Integer X, Integer Y, TMouseBu
   }
   bool modified = false;
   {
-    // Mended: the handler may not prepare the report again, which would
-    // free the page and the object this click goes on with.
-    auto pagesInUse = report->UsePages("answering a click in its preview");
+    // Mended: the handler may not prepare the report again, nor free or
+    // replace the report's objects or those of this page, which would free
+    // the page and the object this click goes on with.
+    const char* const answering = "answering a click in its preview";
+    auto pagesInUse = report->UsePages(answering);
+    auto objectsInUse = report->UseObjects(answering);
+    auto pageInUse = frxUsePreparedPage(page, answering);
     report->NotifyPreviewClick(hit, Button, Shift, modified);
   }
   if (modified) {
