@@ -627,6 +627,17 @@ class TRandomReport {
     return text;
   }
 
+  // The objects of the script's own that the main block makes when a
+  // handler tries a fault, for the fault to free: a view in the master band,
+  // a data band and a page, all without a name. Frees those left.
+  int FreeScriptObjects() {
+    std::vector<TfrxComponent*> made;
+    for (TfrxComponent* c : r.Report().AllObjects())
+      if (c->Name().empty()) made.push_back(c);
+    for (TfrxComponent* c : made) c->Free();
+    return static_cast<int>(made.size());
+  }
+
   TEngineTestReport r;
 
  private:
@@ -646,27 +657,54 @@ class TRandomReport {
     return band;
   }
 
+  // The handler counts its calls; at call FaultAt it makes a stream S and
+  // tries the fault, freeing S afterwards. The main block then makes the
+  // objects M, B and P (see FreeScriptObjects).
   static std::string Script(const TReportSpec& S) {
     const std::string at = std::to_string(S.FaultAt);
     const std::string fault = S.FaultAt > 0 ? StatementIn(S.Language, S.Fault) : "";
+    const bool faults = S.FaultAt > 0;
     if (S.Language == "PascalScript")
-      return "var Calls: Integer;\r\nprocedure MDBefore(Sender: TfrxComponent);\r\nbegin\r\n"
+      return "var Calls: Integer; S: TMemoryStream; M: TfrxMemoView; B: TfrxMasterData; P: TfrxReportPage;\r\n"
+             "procedure MDBefore(Sender: TfrxComponent);\r\nbegin\r\n"
              "  Calls := Calls + 1;\r\n  Report.Variables['Calls'] := Calls;\r\n" +
-             (S.FaultAt > 0 ? "  if Calls = " + at + " then " + fault + ";\r\n" : "") +
-             "end;\r\nbegin\r\n  Calls := 0;\r\n  Report.Variables['Calls'] := 0;\r\nend.";
+             (faults ? "  if Calls = " + at + " then begin\r\n    S := TMemoryStream.Create;\r\n    try\r\n      " +
+                           fault + ";\r\n    finally\r\n      S.Free;\r\n    end;\r\n  end;\r\n"
+                     : "") +
+             "end;\r\nbegin\r\n  Calls := 0;\r\n  Report.Variables['Calls'] := 0;\r\n" +
+             (faults ? "  M := TfrxMemoView.Create(MD);\r\n  B := TfrxMasterData.Create(Page1);\r\n"
+                       "  P := TfrxReportPage.Create(Report);\r\n"
+                     : "") +
+             "end.";
     if (S.Language == "C++Script")
-      return "int Calls;\r\nvoid MDBefore(TfrxComponent Sender) {\r\n  Calls = Calls + 1;\r\n"
+      return "int Calls; TMemoryStream S; TfrxMemoView M; TfrxMasterData B; TfrxReportPage P;\r\n"
+             "void MDBefore(TfrxComponent Sender) {\r\n  Calls = Calls + 1;\r\n"
              "  Report.Variables[\"Calls\"] = Calls;\r\n" +
-             (S.FaultAt > 0 ? "  if (Calls == " + at + ") { " + fault + "; }\r\n" : "") +
-             "}\r\n{\r\n  Calls = 0;\r\n  Report.Variables[\"Calls\"] = 0;\r\n}";
+             (faults ? "  if (Calls == " + at + ") {\r\n    S = new TMemoryStream;\r\n    try {\r\n      " + fault +
+                           ";\r\n    } finally {\r\n      delete S;\r\n    }\r\n  }\r\n"
+                     : "") +
+             "}\r\n{\r\n  Calls = 0;\r\n  Report.Variables[\"Calls\"] = 0;\r\n" +
+             (faults ? "  M = new TfrxMemoView(MD);\r\n  B = new TfrxMasterData(Page1);\r\n"
+                       "  P = new TfrxReportPage(Report);\r\n"
+                     : "") +
+             "}";
     if (S.Language == "JScript")
-      return "var Calls = 0;\r\nfunction MDBefore(Sender) {\r\n  Calls = Calls + 1;\r\n"
+      return "var Calls = 0, S, M, B, P;\r\nfunction MDBefore(Sender) {\r\n  Calls = Calls + 1;\r\n"
              "  Report.Variables[\"Calls\"] = Calls;\r\n" +
-             (S.FaultAt > 0 ? "  if (Calls == " + at + ") { " + fault + "; }\r\n" : "") +
-             "}\r\nReport.Variables[\"Calls\"] = 0;\r\n";
-    return "dim Calls\r\nsub MDBefore(Sender)\r\n  Calls = Calls + 1\r\n  Report.Variables[\"Calls\"] = Calls\r\n" +
-           (S.FaultAt > 0 ? "  if Calls = " + at + " then " + fault + "\r\n" : "") +
-           "end sub\r\nCalls = 0\r\nReport.Variables[\"Calls\"] = 0\r\n";
+             (faults ? "  if (Calls == " + at + ") {\r\n    S = new TMemoryStream;\r\n    try {\r\n      " + fault +
+                           ";\r\n    } finally {\r\n      S.Free();\r\n    }\r\n  }\r\n"
+                     : "") +
+             "}\r\nReport.Variables[\"Calls\"] = 0;\r\n" +
+             (faults ? "M = new TfrxMemoView(MD);\r\nB = new TfrxMasterData(Page1);\r\nP = new TfrxReportPage(Report);\r\n"
+                     : "");
+    return "dim Calls, S, M, B, P\r\nsub MDBefore(Sender)\r\n  Calls = Calls + 1\r\n"
+           "  Report.Variables[\"Calls\"] = Calls\r\n" +
+           (faults ? "  if Calls = " + at + " then\r\n    S = new TMemoryStream\r\n    try\r\n      " + fault +
+                         "\r\n    finally\r\n      S.Free\r\n    end try\r\n  end if\r\n"
+                   : "") +
+           "end sub\r\nCalls = 0\r\nReport.Variables[\"Calls\"] = 0\r\n" +
+           (faults ? "M = new TfrxMemoView(MD)\r\nB = new TfrxMasterData(Page1)\r\nP = new TfrxReportPage(Report)\r\n"
+                   : "");
   }
 
   TfrxDBDataset* table_ = nullptr;
@@ -776,11 +814,20 @@ class TGenerator {
         return "the records";
       default: {
         if (Rows.empty()) return "nothing";
-        const char* const faults[] = {"MD.Clear()", "Page1.Clear()", "Report.Clear()",
-                                      "Report.LoadFromFile(\"/no such folder/none.fr3\")", "Code.Parent = Page1",
-                                      "MD.Assign(Page1)", "Report.ShowReport()"};
+        const char* const faults[] = {"MD.Clear()",
+                                      "Page1.Clear()",
+                                      "Report.Clear()",
+                                      "Report.LoadFromFile(\"/no such folder/none.fr3\")",
+                                      "MD.LoadFromStream(S)",
+                                      "Report.LoadFromStream(S)",
+                                      "M.Free()",
+                                      "B.Free()",
+                                      "P.Free()",
+                                      "Code.Parent = Page1",
+                                      "MD.Assign(Page1)",
+                                      "Report.ShowReport()"};
         S.FaultAt = Between(1, static_cast<int>(Rows.size()));
-        S.Fault = faults[Between(0, 6)];
+        S.Fault = faults[Between(0, static_cast<int>(std::size(faults)) - 1)];
         return "a handler that tries " + S.Fault;
       }
     }
@@ -812,6 +859,7 @@ TEST(frxEngineModelTest, RandomReportsPrintAsThePageModelSays) {
         ASSERT_FALSE(r.Prepare()) << log.Text();
         const std::string errors = r.Report().Errors()->Text();
         ASSERT_NE(errors.find("while the report is being prepared"), std::string::npos) << errors << log.Text();
+        ASSERT_EQ(report.FreeScriptObjects(), 3) << "the script's M, B and P stay" << log.Text();
         ASSERT_EQ(report.Outline(), definition) << log.Text();
         ASSERT_FALSE(r.Engine()->Running) << log.Text();
         continue;
