@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/forms/GraphicHeaders.h"
+#include "platform/forms/GraphicBudget.h"
 #include "platform/forms/Jpeg.h"
 #include "platform/forms/Metafile.h"
 #include "platform/forms/PngImage.h"
@@ -69,7 +69,9 @@ size_t RowBytes(int64_t width, int bpp) { return static_cast<size_t>(((width * b
 //   or the old core header: size(4)=12 width(2) height(2) planes(2) bpp(2)
 //   [3 masks(4 each) for BI_BITFIELDS after a 40-byte header]
 //   palette      RGBQUAD (B, G, R, 0) per entry, RGBTRIPLE after a core header
-//   pixels       rows padded to 4 bytes, bottom-up unless height < 0
+//   pixels       rows padded to 4 bytes, bottom-up unless height < 0; or,
+//                compressed RLE8 or RLE4, imageSize bytes of run codes
+//                (DecodeRunLengths)
 struct DibImage {
   int Width = 0;
   int Height = 0;
@@ -79,10 +81,76 @@ struct DibImage {
   size_t End = 0;                // offset just past the pixel rows
 };
 
+// The compressions a DIB may name besides BI_RGB and BI_BITFIELDS.
+constexpr uint32_t kRle8 = 1, kRle4 = 2, kJpegInDib = 4, kPngInDib = 5;
+
+// Run-length coded rows (RLE8: a byte an index; RLE4: 4 bits an index),
+// bottom row first, in codes of two bytes:
+//
+//   n c        n > 0: n pixels of index c (RLE4: c's high and low index by turns)
+//   0 0        end of the row
+//   0 1        end of the picture
+//   0 2 dx dy  move dx pixels right and dy rows up
+//   0 n ...    n >= 3: n indices as they stand (RLE4: two a byte), padded
+//              to a whole 16-bit word
+//
+// Pixels no code reaches keep palette entry 0; a run past a row's end is
+// cut there. Data that ends without the end code ends the picture; a code
+// cut short is an error. Sets img.End just past the last code read.
+void DecodeRunLengths(const std::string& d, size_t at, size_t end, bool four, const std::vector<uint32_t>& palette,
+                      DibImage& img, const char* error) {
+  const int64_t width = img.Width, height = img.Height;
+  auto colour = [&palette](unsigned index) { return index < palette.size() ? palette[index] : 0u; };
+  img.Pixels.assign(static_cast<size_t>(width * height), colour(0));
+  auto byte = [&](size_t i) { return static_cast<uint8_t>(d[i]); };
+  auto need = [&](size_t bytes) {
+    if (end - at < bytes) throw EInvalidGraphic(error);
+  };
+  int64_t x = 0, y = 0;
+  // Index i of a run or an absolute stretch of RLE4 pairs.
+  auto put = [&](int64_t count, auto indexAt) {
+    if (y < height) {
+      uint32_t* row = &img.Pixels[static_cast<size_t>(height - 1 - y) * width];
+      for (int64_t i = 0, stop = std::min(count, width - x); i < stop; ++i) row[x + i] = colour(indexAt(i));
+    }
+    x += count;
+  };
+  while (y < height && end - at >= 2) {
+    const uint8_t n = byte(at), c = byte(at + 1);
+    at += 2;
+    if (n > 0) {
+      put(n, [&](int64_t i) -> unsigned { return four ? (i % 2 ? c & 0x0F : c >> 4) : c; });
+    } else if (c == 0) {
+      x = 0;
+      ++y;
+    } else if (c == 1) {
+      break;
+    } else if (c == 2) {
+      need(2);
+      x += byte(at);
+      y += byte(at + 1);
+      at += 2;
+    } else {
+      const size_t bytes = four ? (size_t{c} + 1) / 2 : c;
+      need(bytes + bytes % 2);
+      const size_t from = at;
+      put(c, [&](int64_t i) -> unsigned {
+        if (!four) return byte(from + static_cast<size_t>(i));
+        const uint8_t pair = byte(from + static_cast<size_t>(i / 2));
+        return i % 2 ? pair & 0x0F : pair >> 4;
+      });
+      at += bytes + bytes % 2;
+    }
+  }
+  img.End = at;
+}
+
 // Decodes the DIB whose info header starts at `at`; bitsAt is where the rows
 // start (0: right after the palette). Rows beyond the data are an error,
-// never read past it.
-DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, const char* error) {
+// never read past it. The picture is drawn from Budget before its pixels
+// are made.
+DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, const char* error,
+                   TGraphicBudget& Budget) {
   auto need = [&](size_t end) {
     if (end > d.size() || end < at) throw EInvalidGraphic(error);
   };
@@ -92,6 +160,7 @@ DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, co
   int64_t width, height;
   uint32_t compression = BI_RGB;
   uint32_t used = 0;
+  uint32_t imageSize = 0;
   bool core = headerSize == 12;
   uint32_t masks[3] = {0, 0, 0};
   if (core) {
@@ -107,15 +176,29 @@ DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, co
     height = static_cast<int32_t>(Get32(d, at + 8));
     img.Bpp = Get16(d, at + 14);
     compression = Get32(d, at + 16);
+    imageSize = Get32(d, at + 20);
     used = Get32(d, at + 32);
   }
   if (icon) height /= 2;
   bool topDown = height < 0;
   height = height < 0 ? -height : height;
   if (width <= 0 || height <= 0) throw EInvalidGraphic(error);
+  const bool runLengths = compression == kRle8 || compression == kRle4;
+  if (compression == kJpegInDib || compression == kPngInDib)
+    throw EInvalidGraphic("Bitmap image holding a JPEG or PNG picture is not read");
+  if (compression != BI_RGB && compression != BI_BITFIELDS && !runLengths)
+    throw EInvalidGraphic("Bitmap image of an unknown compression (" + IntToStr(static_cast<int64_t>(compression)) +
+                          ") is not read");
+  // Run-length rows are coded bottom-up, RLE8 at 8 bits a pixel and RLE4
+  // at 4.
+  if (runLengths && (topDown || img.Bpp != (compression == kRle8 ? 8 : 4))) throw EInvalidGraphic(error);
   // Mended: the decoded pixels and the picture made of them are two buffers
-  // of the declared size; they must fit what a picture may take.
-  CheckGraphicDecodeSize(width, height, d.size() - at, cDibPixelsPerByte, 2);
+  // of the declared size; they must fit what a picture may take and what is
+  // left of the load's budget.
+  // Mended: the file's bytes are held to the density of its own compression,
+  // so that run-length coded bitmaps (a flat colour in a few bytes a row)
+  // are read, not refused by the density of uncompressed rows.
+  Budget.DrawPicture(width, height, d.size() - at, DibPixelsPerByte(compression), 2);
   img.Width = static_cast<int>(width);
   img.Height = static_cast<int>(height);
   size_t pos = at + headerSize;
@@ -128,8 +211,6 @@ DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, co
       for (int i = 0; i < 3; ++i) masks[i] = Get32(d, pos + 4 * i);
       pos += 12;
     }
-  } else if (compression != BI_RGB) {
-    throw EInvalidGraphic(error);  // RLE and embedded JPEG/PNG bitmaps are not read
   } else if (img.Bpp == 16) {
     masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
   }
@@ -149,6 +230,12 @@ DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, co
     throw EInvalidGraphic(error);
   }
   if (bitsAt) pos = bitsAt;
+  if (runLengths) {
+    need(pos);
+    const size_t end = imageSize ? pos + std::min<size_t>(imageSize, d.size() - pos) : d.size();
+    DecodeRunLengths(d, pos, end, compression == kRle4, palette, img, error);
+    return img;
+  }
   size_t stride = RowBytes(width, img.Bpp);
   need(pos + stride * img.Height);
   img.End = pos + stride * img.Height;
@@ -879,6 +966,11 @@ void TGraphic::Changed() {
   OnChange(this);
 }
 
+void TGraphic::LoadFromStream(TStream& Stream) {
+  TGraphicLoad load;
+  ReadPicture(Stream, load.Budget());
+}
+
 void TGraphic::LoadFromFile(const std::string& FileName) {
   TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(stream);
@@ -1102,7 +1194,7 @@ uint32_t* TBitmap::ScanLine(Integer Row) {
   return Bits_ + static_cast<size_t>(Row) * Width_;
 }
 
-void TBitmap::ReadBmp(const std::string& Data) {
+void TBitmap::ReadBmp(const std::string& Data, TGraphicBudget& Budget) {
   bool file = Data.size() >= 2 && Data[0] == 'B' && Data[1] == 'M';
   // Resources may hold the bitmap without the file header.
   size_t headerAt = file ? 14 : 0;
@@ -1112,7 +1204,7 @@ void TBitmap::ReadBmp(const std::string& Data) {
     bitsAt = Get32(Data, 10);
     if (bitsAt >= Data.size()) throw EInvalidGraphic(SInvalidBitmap);
   }
-  DibImage img = DecodeDib(Data, headerAt, bitsAt, false, SInvalidBitmap);
+  DibImage img = DecodeDib(Data, headerAt, bitsAt, false, SInvalidBitmap, Budget);
   uint32_t headerSize = Get32(Data, headerAt);
   bool is565 = false;
   if (img.Bpp == 16 && headerSize >= 40 && Get32(Data, headerAt + 16) == BI_BITFIELDS) {
@@ -1133,8 +1225,7 @@ void TBitmap::ReadBmp(const std::string& Data) {
   PixelFormat_ = FormatOfDepth(img.Bpp, is565);
 }
 
-void TBitmap::LoadFromStream(TStream& Stream) {
-  // A BMP file says how long it is, so that more may follow in the stream.
+void TBitmap::ReadPicture(TStream& Stream, TGraphicBudget& Budget) {
   Int64 start = Stream.Position();
   char header[14];
   if (Stream.Read(header, 14) != 14 || header[0] != 'B' || header[1] != 'M') throw EInvalidGraphic(SInvalidBitmap);
@@ -1144,7 +1235,7 @@ void TBitmap::LoadFromStream(TStream& Stream) {
   if (size < 14 || size > left) size = static_cast<uint32_t>(left);
   data.resize(size);
   Stream.ReadBuffer(data.data() + 14, size - 14);
-  ReadBmp(data);
+  ReadBmp(data, Budget);
   Changed();
 }
 
@@ -1156,7 +1247,8 @@ void TBitmap::SaveToStream(TStream& Stream) {
 }
 
 void TBitmap::LoadFromResourceName(const std::string& ResName) {
-  ReadBmp(std::string(LoadResource(ResName, "BITMAP")));
+  TGraphicLoad load;
+  ReadBmp(std::string(LoadResource(ResName, "BITMAP")), load.Budget());
   Changed();
 }
 
@@ -1282,7 +1374,7 @@ void TIcon::SetHeight(Integer) { throw EInvalidGraphicOperation("Cannot change t
 //            bitCount(2) bytes(4) offset(4), count times
 //   images   a DIB with doubled height: colour rows, then the 1-bit AND
 //            mask (1 = transparent); or a whole PNG file
-void TIcon::LoadFromStream(TStream& Stream) {
+void TIcon::ReadPicture(TStream& Stream, TGraphicBudget& Budget) {
   std::string d = ReadRest(Stream);
   if (d.size() < 6 || Get16(d, 0) != 0 || (Get16(d, 2) != 1 && Get16(d, 2) != 2)) throw EInvalidGraphic(SInvalidIcon);
   unsigned count = Get16(d, 4);
@@ -1304,9 +1396,9 @@ void TIcon::LoadFromStream(TStream& Stream) {
   std::string image = d.substr(offset, bytes);
   TAlphaImage decoded;
   if (image.size() >= 8 && image.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
-    if (!DecodePng(image, decoded)) throw EInvalidGraphic(SInvalidIcon);
+    if (!DecodePng(image, decoded, Budget)) throw EInvalidGraphic(SInvalidIcon);
   } else {
-    DibImage dib = DecodeDib(image, 0, 0, true, SInvalidIcon);
+    DibImage dib = DecodeDib(image, 0, 0, true, SInvalidIcon, Budget);
     decoded.Width = dib.Width;
     decoded.Height = dib.Height;
     decoded.Pixels = std::move(dib.Pixels);
