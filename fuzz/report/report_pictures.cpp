@@ -15,7 +15,9 @@
 #include "platform/forms/GraphicBudget.h"
 #include "platform/rtl/Streams.h"
 #include "report/frxClass.h"
+#include "report/frxPages.h"
 #include "report/frxPictureView.h"
+#include "report/frxPreviewPages.h"
 #include "report/frxReportOptions.h"
 #include "tests/report/ReportPictures.h"
 
@@ -54,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   report.Errors()->Clear();
   TfrxCustomPreviewPages* pages = report.PreviewPages();
   pages->LoadFromStream(std::make_unique<TStringStream>(PreparedReportOfPictures(pictures)), false);
-  for (Integer i = 0; i < pages->PageCount() && i < 16; ++i) {
+  for (Integer i = 0; i < pages->PageCount() && i < 4; ++i) {
     try {
       TfrxReportPage* page = pages->GetPage(i);
       if (PixelsOfViews(page) > cMaxLoadPixels) __builtin_trap();

@@ -55,7 +55,7 @@ struct ScanCounter {
   int Counted = 0;
 };
 
-void CountScans(j_common_ptr common) {
+void DrawScanWork(j_common_ptr common) {
   auto* info = reinterpret_cast<j_decompress_ptr>(common);
   auto* counter = reinterpret_cast<ScanCounter*>(info->progress);
   for (; counter->Counted < info->input_scan_number; ++counter->Counted) {
@@ -79,7 +79,7 @@ class JpegReader {
     info_.err = jpeg_std_error(&error_.Manager);
     error_.Manager.error_exit = ErrorExit;
     error_.Manager.output_message = NoOutput;
-    scans_.Manager.progress_monitor = CountScans;
+    scans_.Manager.progress_monitor = DrawScanWork;
     scans_.Budget = &Budget;
     scans_.Error = &error_;
   }
@@ -108,9 +108,9 @@ class JpegReader {
 
   // From here on every scan draws its work from the budget; the first,
   // whose header jpeg_read_header has read, at once.
-  void CountScans() {
+  void DrawScansFromBudget() {
     info_.progress = &scans_.Manager;
-    Run([this] { ::CountScans(reinterpret_cast<j_common_ptr>(&info_)); });
+    Run([this] { DrawScanWork(reinterpret_cast<j_common_ptr>(&info_)); });
   }
 
  private:
@@ -155,7 +155,7 @@ void DecodeJpeg(const std::string& Data, TBitmap& Out, bool& Gray, TGraphicBudge
   reader.Run([&info] { jpeg_read_header(&info, TRUE); });
   const int64_t extra = WholePictureCoefficientBytes(info);
   Budget.DrawPicture(info.image_width, info.image_height, Data.size(), cJpegPixelsPerByte, 1, extra);
-  reader.CountScans();
+  reader.DrawScansFromBudget();
   // libjpeg's own buffers stay within what is left of the budget.
   info.mem->max_memory_to_use =
       static_cast<long>(cMaxGraphicDecodeBytes - int64_t{info.image_width} * info.image_height * 4);
