@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fuzz/platform/forms/PictureFuzz.h"
+#include "fuzz/report/FuzzedReport.h"
 #include "platform/forms/GraphicBudget.h"
 #include "platform/rtl/Streams.h"
 #include "report/frxClass.h"
@@ -22,17 +23,6 @@
 #include "tests/report/ReportPictures.h"
 
 namespace {
-
-// One report for all inputs: making a report declares every script module.
-TfrxReport& FuzzedReport() {
-  static TfrxReport* report = [] {
-    auto* made = new TfrxReport(nullptr);
-    made->EngineOptions()->NewSilentMode = simSilent;
-    return made;
-  }();
-  report->Errors()->Clear();
-  return *report;
-}
 
 int64_t PixelsOfViews(TfrxComponent* Root) {
   int64_t pixels = 0;

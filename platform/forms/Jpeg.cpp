@@ -33,9 +33,9 @@ void ErrorExit(j_common_ptr info) {
 void NoOutput(j_common_ptr) {}
 
 // The decoding work of a scan: every 8 x 8 block of each component it
-// holds is walked once (64 units, a pixel's worth each), and a scan costs
-// at least 64 blocks' worth for its own set-up (tables built anew), so
-// that many scans of a small picture are counted too.
+// holds is walked once (64 units, a pixel's worth each), and 64 blocks'
+// worth more for the scan's own set-up (its tables built anew), so that
+// many scans of a small picture count too.
 int64_t ScanWork(const jpeg_decompress_struct& info) {
   int64_t blocks = 64;
   for (int i = 0; i < info.comps_in_scan; ++i)

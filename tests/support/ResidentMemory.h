@@ -4,8 +4,12 @@
 // libraries' too. Large blocks are always fresh mappings (the C library's
 // and the address sanitizer's allocators map blocks of megabytes on their
 // own), so a large buffer is counted even where freed memory is reused.
-// Without a test framework, for benchmarks too (tests use PeakMemory.h).
+// Memory freed before the run is given back to the system first, so that
+// the run's use of it counts too. Without a test framework, for benchmarks
+// too (tests use PeakMemory.h).
 #pragma once
+
+#include <malloc.h>
 
 #include <cstdint>
 #include <fstream>
@@ -29,6 +33,7 @@ struct TPeak {
 
 template <class TRun>
 TPeak PeakOf(TRun Run) {
+  malloc_trim(0);
   {
     std::ofstream reset("/proc/self/clear_refs");
     reset << "5";
