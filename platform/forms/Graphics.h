@@ -4,6 +4,7 @@
 // images) that a canvas draws.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -381,7 +382,10 @@ class TBitmap : public TGraphic {
   void ReadPicture(TStream& Stream, TGraphicBudget& Budget) override;
 
  private:
-  void NewImage(Integer AWidth, Integer AHeight, bool AMonochrome);
+  // A new image of the size: the common part of the old one on white, or,
+  // for a colour image, the pixels Fill writes (rows of 0x00RRGGBB).
+  void NewImage(Integer AWidth, Integer AHeight, bool AMonochrome,
+                const std::function<void(uint32_t*)>& Fill = nullptr);
   void DestroyImage();
   void ReadBmp(const std::string& Data, TGraphicBudget& Budget);
   void CanvasChanged(TObject* Sender);
