@@ -498,11 +498,15 @@ TEST(GraphicsTest, RunLengthBitmapsLoadAndDraw) {
       {"rows top-down", RunLengthBmp(6, -4, 8, palette, FlatRunLengths(6, 4, 1))},
       {"RLE8 at 4 bits a pixel", RunLengthBmp(6, 4, 4, palette, FlatRunLengths(6, 4, 1)).replace(30, 1, "\1")},
   };
+  // A refused file leaves the bitmap as it was, also when its codes fail
+  // only once the new image is being written.
   for (const Damage& d : damages) {
     TCustomMemoryStream stream(d.File.data(), static_cast<Int64>(d.File.size()));
     TBitmap b;
+    FillTestBitmap(b, 3, 2, clBlue);
     EXPECT_THROW(b.LoadFromStream(stream), EInvalidGraphic) << d.Name;
-    EXPECT_TRUE(b.Empty()) << d.Name;
+    EXPECT_EQ(b.Width(), 3) << d.Name;
+    EXPECT_EQ(b.Canvas()->Pixels(2, 1), clBlue) << d.Name;
   }
 }
 
