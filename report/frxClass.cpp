@@ -6,6 +6,7 @@
 
 #include "platform/forms/CustomForms.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/GraphicBudget.h"
 #include "platform/forms/Timer.h"
 #include "platform/rtl/ComponentStreams.h"
 #include "platform/rtl/FileUtils.h"
@@ -314,6 +315,9 @@ void TfrxComponent::CloneFrom(TfrxComponent* Source) {
 void TfrxComponent::LoadFromStream(TStream& Stream) { ReadFromStream(Stream); }
 
 bool TfrxComponent::ReadFromStream(TStream& Stream) {
+  // Mended: the pictures of one definition are read within one budget,
+  // summed, not each checked alone.
+  TGraphicLoad pictures;
   const std::string savedName = Name();
   TComponent::SetName("");
   Clear();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/GraphicBudget.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/ModalCloseQuery.h"
 #include "platform/rtl/FormFiles.h"
@@ -127,8 +128,12 @@ TForm::~TForm() {
 
 void TForm::AfterConstruction() {
   if (Created_) return;
-  if (ClassType() != TForm::StaticClass() && !InitInheritedComponent(this, TForm::StaticClass()))
-    throw EResNotFound(Format(SResNotFound, {ClassName()}));
+  {
+    // The pictures of a form file are read within one budget.
+    TGraphicLoad pictures;
+    if (ClassType() != TForm::StaticClass() && !InitInheritedComponent(this, TForm::StaticClass()))
+      throw EResNotFound(Format(SResNotFound, {ClassName()}));
+  }
   Created_ = true;
   try {
     OnCreate(this);

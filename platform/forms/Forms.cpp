@@ -9,6 +9,7 @@
 
 #include "platform/forms/CustomForms.h"
 #include "platform/forms/FormsPrivate.h"
+#include "platform/forms/GraphicBudget.h"
 #include "platform/forms/MessageDialogs.h"
 #include "platform/rtl/ComponentStreams.h"
 #include "platform/rtl/FileUtils.h"
@@ -855,8 +856,13 @@ void TDataModule::BeforeDestruction() {
 
 void TDataModule::AfterConstruction() {
   if (Created_) return;
-  if (ClassType() != TDataModule::StaticClass() && !InitInheritedComponent(this, TDataModule::StaticClass()))
-    throw EResNotFound(Format(SResNotFound, {ClassName()}));
+  {
+    // The pictures of a data module's file (a report definition kept in it
+    // among them) are read within one budget.
+    TGraphicLoad pictures;
+    if (ClassType() != TDataModule::StaticClass() && !InitInheritedComponent(this, TDataModule::StaticClass()))
+      throw EResNotFound(Format(SResNotFound, {ClassName()}));
+  }
   Created_ = true;
   DoCreate();
 }
