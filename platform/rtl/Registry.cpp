@@ -68,8 +68,9 @@ std::string join(const std::string& a, const std::string& b) {
 }
 
 // Mended: a name or value is written into the ini lines so that they hold
-// it, and read back as it was given, never cut or taken apart by the file: a byte the file cannot hold where it
-// stands is written as '%' and two hex digits. Each kind of text reads
+// it and read back as it was given, never cut or taken apart by the file:
+// a byte the file cannot hold where it stands is written as '%' and two hex
+// digits. Each kind of text reads
 // "%XX" back only for the bytes that kind escapes (none of them a letter,
 // and the digits read in either case, so names still compare without regard
 // to case), and a '%' that would read as such an escape is escaped itself;

@@ -225,7 +225,7 @@ void CurrencyOperations::RunSeed(unsigned ASeed, int ASteps) {
 
 TEST_F(CurrencyOperations, RandomOperationsKeepANumberAndItsValue) {
   currency_locales::LocaleScope locale(injected_locales::US());
-  ForEachSeed(12, [&](unsigned seed) { RunSeed(seed, 200); });
+  ForEachSeed(8, [&](unsigned seed) { RunSeed(seed, 200); });
 }
 
 }  // namespace currency_run

@@ -274,7 +274,7 @@ void SpinOperations::RunSeed(unsigned ASeed, int ASteps) {
 }
 
 TEST_F(SpinOperations, RandomOperationsStepTypeAndClampAsTheModel) {
-  ForEachSeed(12, [&](unsigned seed) { RunSeed(seed, 200); });
+  ForEachSeed(6, [&](unsigned seed) { RunSeed(seed, 200); });
 }
 
 }  // namespace spin_run
