@@ -126,6 +126,9 @@ void TForm::GetChildren(TGetChildProc Proc, TComponent* Root) {
 }
 
 TForm::~TForm() {
+  // Freed by delete as by Free: the form and what it owns know they go
+  // before the first window of theirs does.
+  Destroying();
   if (Created_) {
     try {
       OnDestroy(this);
@@ -549,9 +552,13 @@ void TForm::Hide() {
 }
 
 bool TForm::CloseQuery() {
-  if (Modal_ && ModalResult_ != mrCancel)
+  // Mended: a modeless form's close first lets its focused control take
+  // what it holds (a cell's typed value, with its check); closed without,
+  // the value was dropped, or checked inside the form's destructor.
+  const UINT query = !Modal_ ? CM_QUERYFORMCLOSE : ModalResult_ != mrCancel ? CM_QUERYMODALCLOSE : 0;
+  if (query)
     for (TWinControl* c = ActiveControl_; c && c != this; c = c->Parent())
-      if (c->Perform(CM_QUERYMODALCLOSE, 0, 0) != 0) return false;
+      if (c->Perform(query, 0, 0) != 0) return false;
   bool canClose = true;
   OnCloseQuery(this, canClose);
   return canClose;
