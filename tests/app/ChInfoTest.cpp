@@ -497,6 +497,7 @@ class TSeenHeadless : public win::HeadlessDisplay {
 struct TStroke {
   win::UINT Key;
   bool Alt = false;
+  bool Ctrl = false;
 };
 
 constexpr win::UINT KeyYes = win::VK_RETURN;
@@ -532,7 +533,7 @@ class ChInfoCommandTest : public ChInfoFixture, public ::testing::WithParamInter
   void Then(std::function<void()> Act) { Then([] { return true; }, std::move(Act)); }
   void Press(std::vector<TStroke> Strokes) {
     Then([Strokes] {
-      for (const TStroke& s : Strokes) win::InjectKeyPress(s.Key, false, false, s.Alt);
+      for (const TStroke& s : Strokes) win::InjectKeyPress(s.Key, false, s.Ctrl, s.Alt);
     });
   }
   // A step once the box of that caption is up, modal, waiting for its key.
@@ -566,6 +567,15 @@ class ChInfoCommandTest : public ChInfoFixture, public ::testing::WithParamInter
     EXPECT_EQ(Application->EndingSignal(), 0);
     EXPECT_EQ(Shown, Boxes);
     EXPECT_EQ(ChannelOneRxOfFile(File(Name)), "450.00000");
+  }
+  // The table closed after its box, the image holding the checked value.
+  void ExpectClosedKeepingTheValue(bool Ended) {
+    EXPECT_FALSE(Ended);
+    EXPECT_EQ(Shown, std::vector<std::string>{Caution});
+    EXPECT_EQ(fChInfo, nullptr);
+    EXPECT_EQ(fMainFrm->MDIChildCount(), 0);
+    EXPECT_EQ(ChannelOneRx(), "450.00000");
+    EXPECT_TRUE(ALL->Dirty);
   }
   // The item's command reaches the main window as a chosen item's does.
   static void PostCommand(const char* Item) {
@@ -813,19 +823,22 @@ INSTANTIATE_TEST_SUITE_P(
                      [](ChInfoCommandTest& T, bool Ended) {
                        T.ExpectEndedSaving(Ended, {T.Caution, T.ExitQuestion, T.SaveQuestion}, "box.dat");
                      }},
-        // Window > Close All Windows (its menu is hidden) and the language
+        // Window > Close All Windows (its menu is hidden: its command as
+        // the item gives it) and the table's own close (Ctrl+F4) while the
+        // value is typed: the close takes the value first, its box comes,
+        // and the table closes once the checked value is in the image.
+        TCommandCase{"CloseAllWhileTheValueIsTyped",
+                     [](ChInfoCommandTest& T) { T.Then([] { ChInfoCommandTest::PostCommand("nCloseAll"); }); },
+                     [](ChInfoCommandTest& T, bool Ended) { T.ExpectClosedKeepingTheValue(Ended); }},
+        TCommandCase{"TableClosedByCtrlF4",
+                     [](ChInfoCommandTest& T) { T.Press({{win::VK_F4, false, true}}); },
+                     [](ChInfoCommandTest& T, bool Ended) { T.ExpectClosedKeepingTheValue(Ended); }},
+        // Window > Close All Windows and the language
         // change reaching the window while the box is up: they run once it
         // is answered.
         TCommandCase{"CloseAllUnderTheBox",
                      [](ChInfoCommandTest& T) { T.UnderTheBox([] { ChInfoCommandTest::PostCommand("nCloseAll"); }); },
-                     [](ChInfoCommandTest& T, bool Ended) {
-                       EXPECT_FALSE(Ended);
-                       EXPECT_EQ(T.Shown, std::vector<std::string>{T.Caution});
-                       EXPECT_EQ(fChInfo, nullptr);
-                       EXPECT_EQ(fMainFrm->MDIChildCount(), 0);
-                       EXPECT_EQ(T.ChannelOneRx(), "450.00000");
-                       EXPECT_TRUE(ALL->Dirty);
-                     }},
+                     [](ChInfoCommandTest& T, bool Ended) { T.ExpectClosedKeepingTheValue(Ended); }},
         TCommandCase{"LanguageUnderTheBox",
                      [](ChInfoCommandTest& T) {
                        T.UnderTheBox([] { ChInfoCommandTest::PostCommand("nLanguage"); });
