@@ -6,7 +6,7 @@
 # VXN_SMOKE_WM names, else none). The frequency is typed, not entered; then
 # File > New, File > Open, Setup > Model Information and Setup > Language
 # File Setup, each chosen by the menu's keys (Alt+letter, the arrows,
-# Return); File > Exit the same way; SIGTERM while the typed value waits,
+# Return), and the table's own close (Ctrl+F4); File > Exit the same way; SIGTERM while the typed value waits,
 # and SIGTERM while its Caution box is up. Each time the cell's Caution box
 # comes first and is answered (Return or Escape), then the command's own
 # questions and dialogs; the program answers a window manager's ping after
@@ -45,28 +45,26 @@ type_refused() {
   wait_for 60 typed_and_selected || { smoke_shot not-typed.png; fail "the typed frequency was never shown selected in the cell"; }
 }
 
-# caution_answered <key> <what>: the cell's Caution box is up, shown with
-# the refused value's text; the key answers it.
+# caution_answered <key> <what>: the cell's Caution box is up, told by its
+# text (the refused frequency's: a number the band refuses, or one out of
+# the range of the model chosen since); the key answers it.
 caution_answered() {
-  wait_for 60 find_window "Caution" ||
-    { smoke_shot no-caution.png; fail "no Caution box after $2 ($(shown_windows) windows of the program shown)"; }
+  await_box "$2" "Caution" "$text_bad_frequency" "$text_out_of_range"
   local box=$window
   take_keys "the Caution box after $2"
-  shot_when_drawn "$box" "caution-$(echo "$2" | tr ' >' '__').png"
+  shot_when_drawn "$box" "caution-$(echo "$2" | tr ' >+()' '_____').png"
   xdotool key "$1"
-  wait_for 60 gone "Caution" || fail "$1 did not answer the Caution box after $2"
+  wait_for 60 gone "Caution" || fail "$1 did not answer the Caution box after $2 ($(boxes_shown))"
   running "when the Caution box after $2 was answered"
 }
 
-# question <what>: a Confirmation box other than $asked_before is up and
-# has the keys; question_window is it.
-asked_before=""
+# question <text> <what>: the Confirmation box saying that text is up and
+# has the keys.
+text_clear_data="Do you wish to Clear Data?"
+extra_box_texts=("$text_clear_data")
 question() {
-  other_question() { find_window "Confirmation" && [ "$window" != "$asked_before" ]; }
-  wait_for 60 other_question || { smoke_shot no-question.png; fail "no question: $1"; }
-  question_window=$window
-  asked_before=$window
-  take_keys "the question: $1"
+  await_box "$2" "Confirmation" "$1"
+  take_keys "the question \"$1\" ($2)"
 }
 
 # dialog <title> <what>: a dialog of that title is up and has the keys.
@@ -105,7 +103,7 @@ answers "at the start"
 type_refused
 xdotool key alt+f Return
 caution_answered Return "File > New"
-question "New's save question"
+question "$text_save" "File > New"
 xdotool key Return
 saved_as "$out/new.dat" "File > New"
 wait_for 60 find_window "N41/N42" || fail "after File > New the main window is not titled N41/N42"
@@ -114,7 +112,7 @@ answers "after File > New"
 type_refused
 xdotool key alt+f Down Return
 caution_answered Escape "File > Open"
-question "Open's save question"
+question "$text_save" "File > Open"
 xdotool key n
 dialog "Open" "File > Open"
 xdotool type --delay 20 "$out/new.dat"
@@ -128,12 +126,33 @@ xdotool key alt+s Return
 caution_answered Return "Setup > Model Information"
 dialog "Model Information" "Setup > Model Information"
 xdotool key Down alt+o
-question "the model change's question whether to clear the data"
+question "$text_clear_data" "the model change"
 xdotool key Return
-question "the model change's save question"
+question "$text_save" "the model change"
 xdotool key n
 wait_for 60 gone "Model Information" || fail "the Model Information dialog stayed"
 answers "after Setup > Model Information"
+
+# The table's own close (Ctrl+F4), the close Window > Close All gives each
+# child (that menu is hidden): the close takes the typed value first, its
+# box comes, and the table closes with the checked value in the image.
+# Edit > Channel Information opens it again.
+type_refused
+xdotool key ctrl+F4
+caution_answered Return "the table's close (Ctrl+F4)"
+# Where the table's cells were, the empty client area: none of the cells'
+# white.
+table_gone() {
+  area_shot table-area.png 262 136 200 60
+  local colours
+  colours=$(convert "$out/table-area.png" -unique-colors txt:-)
+  [[ $colours != *'#FFFFFF'* ]]
+}
+wait_for 60 table_gone || { smoke_shot table-stayed.png; fail "the channel table stayed after Ctrl+F4 and the Caution box"; }
+answers "after the table's close"
+xdotool key alt+e Return
+table_back() { ! table_gone; }
+wait_for 60 table_back || fail "Edit > Channel Information did not open the table again"
 
 type_refused
 xdotool key alt+s Up Return
@@ -155,13 +174,12 @@ cp "$out/SysInfo.start" "$out/prog/SysInfo.Ini"
 # focus from the cell, whose Caution box comes over it; Yes, then the save
 # question saves the checked value.
 start_on_main_window --sigterm
-asked_before=""
 type_refused
 xdotool key alt+f Up Return
 caution_answered Return "File > Exit"
-question "the exit question"
+question "$text_exit" "File > Exit"
 xdotool key Return
-question "the save question on leaving"
+question "$text_save" "Yes to File > Exit"
 xdotool key Return
 saved_as "$out/exit.dat" "File > Exit"
 ended_with 0 "Yes to File > Exit's questions"
@@ -172,11 +190,10 @@ echo "File > Exit saved the checked value"
 # first, then the exit question; Yes, Yes save the checked value.
 for when in typed box; do
   start_on_main_window --sigterm
-  asked_before=""
-  type_refused
+    type_refused
   if [ "$when" = box ]; then
     xdotool key Return
-    wait_for 60 find_window "Caution" || fail "Return in the cell brought no Caution box"
+    await_box "Return in the cell" "Caution" "$text_bad_frequency"
     kill -TERM "$smoke_pid"
     # The program has taken the signal once it answers the ping.
     answers "after SIGTERM under the Caution box"
@@ -184,9 +201,9 @@ for when in typed box; do
     kill -TERM "$smoke_pid"
   fi
   caution_answered Return "SIGTERM ($when)"
-  question "the exit question after SIGTERM ($when)"
+  question "$text_exit" "SIGTERM ($when)"
   xdotool key Return
-  question "the save question after SIGTERM ($when)"
+  question "$text_save" "Yes to SIGTERM ($when)"
   xdotool key Return
   saved_as "$out/signal-$when.dat" "SIGTERM ($when)"
   ended_with 0 "Yes to SIGTERM's questions ($when)"
