@@ -37,15 +37,19 @@ smoke_run() {
 # X server, the window manager, the program, a simulated radio, a helper
 # left in the background). Once the command has ended, a marked process
 # that is still running after 20 s is named, ended and fails the run
-# (status 1 unless the command failed already). Should this shell itself be
-# killed (ctest ends a test that timed out by killing its first process
-# only), a watcher started here ends the marked processes; it writes what it
-# ended to <out>/guard.log.
+# (status 1 unless the command failed already). Should this shell or its
+# parent be killed (ctest ends a test that timed out by killing the process
+# it started only, which may be a "cmake -E env" that started this shell), a
+# watcher started here ends the marked processes, looking each second; it
+# writes what it ended to <out>/guard.log.
 smoke_guarded() {
-  local out=$1 mark status=0
+  local out=$1 mark status=0 parent=$PPID
   shift
   mark="$$.${EPOCHREALTIME/./}.$RANDOM"
-  ( tail --pid=$$ -f /dev/null; smoke_end_marked "$mark" 0 ) </dev/null >>"$out/guard.log" 2>&1 &
+  (
+    while kill -0 $$ 2>/dev/null && kill -0 "$parent" 2>/dev/null; do nap 1; done
+    smoke_end_marked "$mark" 0
+  ) </dev/null >>"$out/guard.log" 2>&1 &
   env VXN_SMOKE_RUN="$mark" "$@" || status=$?
   if ! smoke_end_marked "$mark" 20; then
     echo "FAIL: the processes above were still running when the run had ended"

@@ -3,8 +3,9 @@
 # The smoke harness ends what a run started (smoke_run in XSmoke.sh): a
 # drive that leaves a process running fails the run, whether it passed or
 # failed itself, and the run names the process and ends it; a run killed as
-# ctest kills a test that timed out (SIGKILL to its first process only) has
-# every process it started ended, the X server with them.
+# ctest kills a test that timed out (SIGKILL to the process it started only,
+# "cmake -E env" here: CMAKE names cmake) has every process it started
+# ended, the X server with them.
 set -euo pipefail
 out=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,12 +20,13 @@ mkdir -p "$out"
 ended_marks=()
 trap 'for mark in "${ended_marks[@]}"; do smoke_end_marked "$mark" 0 >/dev/null || true; done' EXIT
 
-# start_drive <case>: smoke_run on drive_leak.sh in a shell of its own
-# (run is its pid), its output in <out>/<case>/run.log.
+# start_drive <case>: smoke_run on drive_leak.sh in a shell of its own,
+# started as ctest starts the app's smoke runs (by "cmake -E env"; run is
+# its pid), its output in <out>/<case>/run.log.
 start_drive() {
   mkdir -p "$out/$1"
   rm -f "$out/$1"/mark "$out/$1"/leaked
-  VXN_LEAK_CASE=$1 VXN_LEAK_TOKEN="$1-$$" bash -c 'source "$1"; smoke_run /bin/true "$2" "$3"' _ \
+  "${CMAKE:-cmake}" -E env VXN_LEAK_CASE="$1" VXN_LEAK_TOKEN="$1-$$" bash -c 'source "$1"; smoke_run /bin/true "$2" "$3"' _ \
     "$here/../../support/XSmoke.sh" "$out/$1" "$here/drive_leak.sh" >"$out/$1/run.log" 2>&1 &
   run=$!
 }

@@ -131,5 +131,6 @@ app_smoke_under_window_managers(app_refused_cell_commands drive_refused_cell_com
 # drive leaves running fails the run, which names and ends it, and a run
 # killed as ctest kills a test that timed out has all its processes ended.
 add_test(NAME app_smoke_leftovers
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/leftovers.sh ${CMAKE_BINARY_DIR}/app_smoke_leftovers_out)
+  COMMAND ${CMAKE_COMMAND} -E env CMAKE=${CMAKE_COMMAND}
+          bash ${CMAKE_CURRENT_LIST_DIR}/leftovers.sh ${CMAKE_BINARY_DIR}/app_smoke_leftovers_out)
 set_tests_properties(app_smoke_leftovers PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
