@@ -118,3 +118,19 @@ add_test(NAME app_iconified_box_openbox
           ${CMAKE_BINARY_DIR}/app_iconified_box_openbox_out drive_iconified_box.sh)
 set_tests_properties(app_iconified_box_openbox PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77
   ENVIRONMENT VXN_SMOKE_WM=openbox)
+
+# The main window's commands that close the channel table, given while its
+# cell holds a frequency the band refuses (drive_refused_cell_commands.sh):
+# New, Open, the model and language changes and File > Exit by the menu's
+# keys, SIGTERM while the value is typed and while its Caution box is up:
+# the box comes first and is answered, the program runs on or ends its
+# usual way, and a save holds the checked value.
+app_smoke_under_window_managers(app_refused_cell_commands drive_refused_cell_commands.sh)
+
+# The smoke harness ends what a run started (leftovers.sh): a process a
+# drive leaves running fails the run, which names and ends it, and a run
+# killed as ctest kills a test that timed out has all its processes ended.
+add_test(NAME app_smoke_leftovers
+  COMMAND ${CMAKE_COMMAND} -E env CMAKE=${CMAKE_COMMAND}
+          bash ${CMAKE_CURRENT_LIST_DIR}/leftovers.sh ${CMAKE_BINARY_DIR}/app_smoke_leftovers_out)
+set_tests_properties(app_smoke_leftovers PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
