@@ -102,3 +102,21 @@ add_test(NAME app_iconified_box_openbox
           ${CMAKE_BINARY_DIR}/app_iconified_box_openbox_out drive_iconified_box.sh)
 set_tests_properties(app_iconified_box_openbox PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77
   ENVIRONMENT VXN_SMOKE_WM=openbox)
+
+# A window manager that never shows a window (a manager caught in its
+# start, then ended), for drive_window_manager_start.sh.
+add_executable(stalled_window_manager ${CMAKE_CURRENT_LIST_DIR}/StalledWindowManager.cpp)
+target_link_libraries(stalled_window_manager PRIVATE PkgConfig::VXN_X11)
+add_dependencies(test_app stalled_window_manager)
+
+# The program started while openbox starts (drive_window_manager_start.sh):
+# under a window manager that takes the request to show the main window and
+# never answers it the program goes on, and the main window shows once
+# openbox is up; started at the same moment as openbox, and with openbox
+# coming up later, it shows too.
+add_test(NAME app_window_manager_start
+  COMMAND ${CMAKE_COMMAND} -E env STALLED_WM=$<TARGET_FILE:stalled_window_manager>
+          PING_WINDOW=$<TARGET_FILE:ping_window>
+          bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
+          ${CMAKE_BINARY_DIR}/app_window_manager_start_out drive_window_manager_start.sh)
+set_tests_properties(app_window_manager_start PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
