@@ -91,6 +91,12 @@ app_smoke_under_window_managers(app_unreadable_language drive_unreadable_languag
 # with the image as it was; the next read completes.
 app_smoke_under_window_managers(app_stray_byte drive_stray_byte.sh)
 
+# Every box the program shows answered by a click on each of its buttons
+# (drive_box_clicks.sh): the boxes that end a read or write (completed,
+# model wrong, link error, port error), the channel table's Caution box, the
+# exit and save questions; the transfer dialogs' Ok and Cancel clicked too.
+app_smoke_under_window_managers(app_box_clicks drive_box_clicks.sh)
+
 # Without a display it can open the program says so and ends; headless on
 # purpose, every termination signal ends it at once (no_display.sh).
 add_test(NAME app_no_display
