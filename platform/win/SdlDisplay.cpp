@@ -286,12 +286,19 @@ class SdlDisplay : public DisplayBackend {
     uint64_t ticks;
     if (connectionFd_ < 0 && timerFd_.Valid()) sys::Read(timerFd_.Get(), &ticks, sizeof ticks);
     PresentAll();
-    const bool outerFocusLost = std::exchange(focusLost_, false);
-    ScopeExit restoreFocusLost([&] { focusLost_ = outerFocusLost; });
+    std::vector<HWND> outerFocusLost = std::exchange(focusLost_, {});
+    ScopeExit restoreFocusLost([&] { focusLost_ = std::move(outerFocusLost); });
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
-    if (std::exchange(focusLost_, false) && !SDL_GetKeyboardFocus() && GetActiveWindow())
-      SetActiveWindow(nullptr);
+    // The desktop's focus gone from the windows that lost it, and given to
+    // none of the program's, once the whole batch is read: the program is
+    // no longer active, once the input read before is taken.
+    if (!focusLost_.empty() && !SDL_GetKeyboardFocus())
+      ApplyAfterQueuedInput([lost = std::exchange(focusLost_, {})] {
+        HWND active = GetActiveWindow();
+        if (active && !SDL_GetKeyboardFocus() && std::find(lost.begin(), lost.end(), active) != lost.end())
+          SetActiveWindow(nullptr);
+      });
     FollowLayerState();
     PresentAll();
   }
@@ -689,12 +696,6 @@ class SdlDisplay : public DisplayBackend {
         if (IsIconic(h)) ShowWindow(h, SW_RESTORE);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-        // Mended: keys read in one batch with a change of the desktop's
-        // focus went to the focus as it was once the change had run: typed
-        // before another window took it they went there, typed just before
-        // it left they found none and were dropped. Those read before the
-        // change are bound to the focus they were typed into.
-        if (!s.popup && GetActiveWindow() != h) BindQueuedKeysToFocus();
         // The keys held when the focus came are held before any handler
         // pumps again and reads their reports.
         SyncModifiers();
@@ -702,8 +703,15 @@ class SdlDisplay : public DisplayBackend {
           // The desktop gave the focus to a window that waits for its modal
           // dialog: the dialog comes up and keeps the focus.
           FocusModalWindowOf(h);
-        } else if (!s.popup && GetActiveWindow() != h) {
-          SetActiveWindow(h);
+        } else if (!s.popup) {
+          // Mended: keys read in one batch with a change of the desktop's
+          // focus reached their window after the change had run: the window
+          // heard that it lost the focus (and checked what it held) before
+          // the last characters typed into it came. The change waits behind
+          // the input read before it.
+          ApplyAfterQueuedInput([h] {
+            if (IsWindow(h) && GetActiveWindow() != h) SetActiveWindow(h);
+          });
         }
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -711,11 +719,10 @@ class SdlDisplay : public DisplayBackend {
         // dialog, whose owner the program has activated since) losing the
         // desktop's focus leaves the activation alone; the focus follows
         // the active window below. Deactivating there left the program
-        // without an active window and without keys.
-        if (h == GetActiveWindow()) {
-          BindQueuedKeysToFocus();
-          focusLost_ = true;
-        }
+        // without an active window and without keys. Whether it is the
+        // active one is asked when the change is applied, after the changes
+        // read before it.
+        if (!s.popup) focusLost_.push_back(h);
         break;
       case SDL_WINDOWEVENT_LEAVE:
         if (!GetCapture()) InjectMouseMove(GlobalPoint());
@@ -903,7 +910,7 @@ class SdlDisplay : public DisplayBackend {
   HCURSOR cursor_ = nullptr;
   bool cursorVisible_ = true;
   bool captured_ = false;
-  bool focusLost_ = false;
+  std::vector<HWND> focusLost_;  // windows that lost the desktop's focus in this level's batch
   UINT_PTR mapTimer_ = 0;  // asks again for windows not shown yet
   HWND staleUnmap_ = nullptr;  // the window of the native event read last, when it is an unmapping that is over
   bool textFromKey_ = false;
