@@ -91,6 +91,12 @@ app_smoke_under_window_managers(app_unreadable_language drive_unreadable_languag
 # with the image as it was; the next read completes.
 app_smoke_under_window_managers(app_stray_byte drive_stray_byte.sh)
 
+# Every box the program shows answered by a click on each of its buttons
+# (drive_box_clicks.sh): the boxes that end a read or write (completed,
+# model wrong, link error, port error), the channel table's Caution box, the
+# exit and save questions; the transfer dialogs' Ok and Cancel clicked too.
+app_smoke_under_window_managers(app_box_clicks drive_box_clicks.sh)
+
 # Without a display it can open the program says so and ends; headless on
 # purpose, every termination signal ends it at once (no_display.sh).
 add_test(NAME app_no_display
@@ -134,3 +140,21 @@ add_test(NAME app_smoke_leftovers
   COMMAND ${CMAKE_COMMAND} -E env CMAKE=${CMAKE_COMMAND}
           bash ${CMAKE_CURRENT_LIST_DIR}/leftovers.sh ${CMAKE_BINARY_DIR}/app_smoke_leftovers_out)
 set_tests_properties(app_smoke_leftovers PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
+
+# A window manager that never shows a window (a manager caught in its
+# start, then ended), for drive_window_manager_start.sh.
+add_executable(stalled_window_manager ${CMAKE_CURRENT_LIST_DIR}/StalledWindowManager.cpp)
+target_link_libraries(stalled_window_manager PRIVATE PkgConfig::VXN_X11)
+add_dependencies(test_app stalled_window_manager)
+
+# The program started while openbox starts (drive_window_manager_start.sh):
+# under a window manager that takes the request to show the main window and
+# never answers it the program goes on, and the main window shows once
+# openbox is up; started at the same moment as openbox, and with openbox
+# coming up later, it shows too.
+add_test(NAME app_window_manager_start
+  COMMAND ${CMAKE_COMMAND} -E env STALLED_WM=$<TARGET_FILE:stalled_window_manager>
+          PING_WINDOW=$<TARGET_FILE:ping_window>
+          bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
+          ${CMAKE_BINARY_DIR}/app_window_manager_start_out drive_window_manager_start.sh)
+set_tests_properties(app_window_manager_start PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
