@@ -18,13 +18,14 @@ prepare_program() {
 }
 
 # Inside the server, with out set:
-# start_simulator <simulator> <pacing baud> [model]: serves the simulated
-# radio (model N41A unless named, band code 0xF4, its memory in <out>/radio.mem, its
-# transcript in <out>/radio.log) on a pseudo-terminal, named to the program
-# as COM1 (VXN_COM1; slave holds its path). stop_simulator ends it; the
-# drive's EXIT trap calls it.
+# start_simulator <simulator> <pacing baud> [model [fault]]: serves the
+# simulated radio (model N41A unless named, band code 0xF4, its memory in
+# <out>/radio.mem, its transcript in <out>/radio.log, the simulator's fault,
+# none unless named) on a pseudo-terminal, named to the program as COM1
+# (VXN_COM1; slave holds its path). stop_simulator ends it; the drive's EXIT
+# trap calls it.
 start_simulator() {
-  coproc simulator_proc { exec "$1" "${3:-N41A}" 0xF4 "$out/radio.mem" "$2" none "$out/radio.log" 2>"$out/radio.err"; }
+  coproc simulator_proc { exec "$1" "${3:-N41A}" 0xF4 "$out/radio.mem" "$2" "${4:-none}" "$out/radio.log" 2>"$out/radio.err"; }
   simulator_pid=$simulator_proc_PID
   trap stop_simulator EXIT
   slave=""
