@@ -796,18 +796,23 @@ class Run {
       AnswerFileDialog(*top, v);
       return true;
     }
-    // A file dialog that has the keys under another window (a box of its
-    // own, a progress box) gets no other key: a click on the top window, or
-    // its own answer.
+    // A file dialog under another window (a box of its own, a progress box)
+    // gets no key but its answer: a click on the top window, or its answer.
     const Shown* focused = v.Focused();
-    if (focused && focused->IsFileDialog()) {
-      if (top->Popup || Chance(50)) ClickIn(*top, v);
-      else AnswerFileDialog(*focused, v);
+    const Shown* fileDialog = v.Find([](const Shown& s) { return s.IsFileDialog(); });
+    if (fileDialog && ((focused && focused->IsFileDialog()) || Chance(50))) {
+      if (Chance(50)) ClickIn(*top, v);
+      else AnswerFileDialog(*fileDialog, v);
       return true;
     }
     if (top->Popup) {
-      if (Chance(50)) ClickIn(*top, v);
-      else PressKey(Pick<std::string>({"Up", "Down", "Left", "Right", "Return", "Escape", "s", "a", "o", "n", "x", "v", "l", "c"}), v);
+      // A menu, a drop-down list or a progress box: a click in it, a key, or
+      // a click on the window under it.
+      const Shown* under = v.Find([](const Shown& s) { return !s.Popup; });
+      const int roll = Roll(100);
+      if (roll < 45 || (roll >= 80 && !under)) ClickIn(*top, v);
+      else if (roll < 80) PressKey(Pick<std::string>({"Up", "Down", "Left", "Right", "Return", "Escape", "s", "a", "o", "n", "x", "v", "l", "c"}), v);
+      else ClickIn(*under, v);
       return true;
     }
     // Keys typed into another program are lost; a person mostly notices and
@@ -1373,6 +1378,8 @@ class Run {
           dup2(quiet, 1);
           dup2(quiet, 2);
         }
+        // Its own files (a log in the cache folder) are not the program's.
+        setenv("HOME", o_.Out.c_str(), 1);
         execlp(o_.WindowManager.c_str(), o_.WindowManager.c_str(), "--replace", static_cast<char*>(nullptr));
         _exit(127);
       }

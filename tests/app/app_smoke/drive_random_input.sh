@@ -30,6 +30,9 @@ first=${VXN_RANDOM_FIRST_SEED:-1}
 seeds=${VXN_RANDOM_SEEDS:-2}
 steps=${VXN_RANDOM_STEPS:-150}
 
+# The window manager's own files (a log in its cache folder) are kept out
+# of the watched home folder.
+if [ -n "${VXN_SMOKE_WM:-}" ]; then smoke_start_wm; fi
 home=$out/home
 scratch=$home/scratch
 rm -rf "$home" "$out"/steps-*.log "$out"/failure-*.png "$out"/program.pid "$out"/radio.mem "$out"/radio.log
@@ -39,7 +42,6 @@ export HOME=$home TMPDIR=$home/tmp
 export CUPS_SERVER=$out/no-print-server.sock
 cp "$out/prog/SysInfo.Ini" "$out/SysInfo.installed"
 
-if [ -n "${VXN_SMOKE_WM:-}" ]; then smoke_start_wm; fi
 # Another program's window, to give the focus to.
 xmessage -geometry 300x80+600+600 "another program" &
 other_pid=$!
