@@ -808,7 +808,7 @@ class Run {
     if (top->Popup) {
       // A menu, a drop-down list or a progress box: a click in it, a key, or
       // a click on the window under it.
-      const Shown* under = v.Find([](const Shown& s) { return !s.Popup; });
+      const Shown* under = v.Find([](const Shown& s) { return !s.Popup && !s.IsFileDialog(); });
       const int roll = Roll(100);
       if (roll < 45 || (roll >= 80 && !under)) ClickIn(*top, v);
       else if (roll < 80) PressKey(Pick<std::string>({"Up", "Down", "Left", "Right", "Return", "Escape", "s", "a", "o", "n", "x", "v", "l", "c"}), v);
@@ -829,7 +829,7 @@ class Run {
       if (roll >= at && roll < at + weight) ++kinds_[kind];
       return roll < (at += weight);
     };
-    if (band(290, "clicks")) ClickIn(*top, v);
+    if (band(265, "clicks")) ClickIn(*top, v);
     else if (band(230, "keys")) PressKey(Pick(keys_), v);
     else if (band(70, "typed texts")) TypeText(v, false);
     else if (band(70, "typed texts with a focus change at once")) TypeText(v, true);
@@ -837,6 +837,7 @@ class Run {
     else if (band(35, !o_.WindowManager.empty() ? "iconify cycles" : "focus away and back")) IconifyCycle(v);
     else if (band(35, "language changes")) ChangeLanguage(v);
     else if (band(45, "editor windows opened")) OpenEditorWindow(v);
+    else if (band(25, "cell edits closed at once")) EditThenClose(v);
     else if (band(35, "reads")) Transfer(v, false);
     else if (band(35, "writes")) Transfer(v, true);
     else if (band(20, "signals")) SendSignal(v);
@@ -1060,6 +1061,27 @@ class Run {
     desk_.Key(letter);
   }
 
+  // The channel table brought up from the Edit menu, a frequency typed into
+  // its current cell (in the band or not) and, before anything ends the
+  // edit, a command that closes the child windows: the language changed, a
+  // new image, a file opened, or the program asked to end.
+  void EditThenClose(const View& v) {
+    if (!MenuKeys(v, "alt+e", "")) return;
+    Note("key h in the Edit menu (Channel Information)");
+    desk_.Key("h");
+    if (!Settle() || KeysToFileDialog()) return;
+    const std::string text = Pick<std::string>({"67.0", "4002.975", "999.9999", "462.5625", "455.5"});
+    Note("type \"" + text + "\" into the channel table");
+    desk_.Type(text);
+    const View now = Look();
+    switch (Roll(4)) {
+      case 0: ChangeLanguage(now); break;
+      case 1: PressKey("ctrl+n", now); break;
+      case 2: PressKey("ctrl+o", now); break;
+      default: PressKey("alt+F4", now); break;
+    }
+  }
+
   // A menu of the main window opened by its key (and a key in it); false
   // when the main window is not the one to take keys, or no menu came.
   bool MenuKeys(const View& v, const std::string& open, const std::string& then) {
@@ -1237,6 +1259,14 @@ class Run {
     return true;
   }
 
+  // A time on the monotonic clock as seconds into the run, as the step log
+  // counts them.
+  std::string RunSeconds(long long us) const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(us - runStartUs_) / 1e6);
+    return text;
+  }
+
   static std::string FormatSeconds(double s) {
     std::ostringstream out;
     out << s;
@@ -1264,7 +1294,10 @@ class Run {
     }
     if (!after.Any([](const Shown& s) { return s.IsWriteDialog(); }))
       for (auto& c : writeConfirms_)
-        if (!c.second) c.second = NowUs();
+        if (!c.second) {
+          c.second = NowUs();
+          Note("no write dialog shown: an input to it at " + RunSeconds(c.first) + " s is closed");
+        }
     savePossible_ = false;
     return true;
   }
@@ -1277,11 +1310,19 @@ class Run {
       int status;
       WaitFor(10, [&] { return !program_.Running() || program_.Ended(status); });
       output_ += program_.NewOutput();
-      return Fail("a sanitizer reported:\n" + output_.substr(report, 6000));
+      return Fail("a sanitizer reported" + KnownFault() + ":\n" + output_.substr(report, 6000));
     }
     // Only a tail is kept: a report's first line is all that is looked for.
     if (output_.size() > 4096) output_.erase(0, output_.size() - 256);
     return true;
+  }
+
+  // The name of a fault known to be under repair that the program's output
+  // shows, to tell it apart in a long run's list; "" for any other.
+  std::string KnownFault() const {
+    if (output_.find("HideEdit") != std::string::npos || output_.find("TInplaceEdit") != std::string::npos)
+      return " (known: the cell editor's check answered while the channel table closes)";
+    return "";
   }
 
   bool CheckEnd(int status) {
@@ -1299,10 +1340,7 @@ class Run {
       ++ends_;
       return true;
     }
-    std::string known;
-    if (output_.find("HideEdit") != std::string::npos || output_.find("TInplaceEdit") != std::string::npos)
-      known = " (the known crash of a cell editor closed under its own check's box)";
-    return Fail("the program ended unasked, with " + how + known);
+    return Fail("the program ended unasked, with " + how + KnownFault());
   }
 
   void TakeAllFiles(FileMap& files) {
@@ -1348,8 +1386,13 @@ class Run {
       if (confirm == writeConfirms_.end()) {
         char address[16];
         std::snprintf(address, sizeof address, "0x%03X", w.Address);
-        return Fail(std::string("the radio was written (first block at ") + address +
-                    ") in a session that no input to the write dialog began");
+        std::string inputs;
+        for (const auto& c : writeConfirms_)
+          inputs += " " + RunSeconds(c.first) + "-" + (c.second ? RunSeconds(c.second) : std::string("open"));
+        return Fail(std::string("the radio was written (first block at ") + address + ", " + RunSeconds(w.FirstBlockUs) +
+                    " s) in a session begun at " + RunSeconds(w.BeganUs) +
+                    " s, which no input to the write dialog began (inputs to it, from-to:" +
+                    (inputs.empty() ? " none" : inputs) + ")");
       }
       writeConfirms_.erase(confirm);
       ++writes_;

@@ -56,9 +56,12 @@ end_left_program() {
 end_run() { end_left_program; kill "$other_pid" 2>/dev/null || true; stop_simulator; }
 trap end_run EXIT
 # The radio's line fault of each seed, by the seed's number: most seeds have
-# none; the others read or write against a radio that falls silent, hangs
-# up, refuses a block or is of another model.
-faults=(none none nak-to-write:3 silence-after-read:20 none wrong-model hang-up-after-write:10 silence-after-write:30)
+# none; the others read or write against a radio that falls silent, refuses
+# a block or is of another model. None hangs up: a radio that hangs up
+# gives its pseudo-terminal's number back, the next one made anywhere on
+# the machine may take it, and the program, opening COM1 again, would talk
+# to that one.
+faults=(none none nak-to-write:3 silence-after-read:20 none wrong-model silence-after-write:10 silence-after-read:3)
 other_shown() { [ -n "$(xdotool search --name '^xmessage$' 2>/dev/null | head -1)" ]; }
 wait_for 60 other_shown || fail "the other program showed no window"
 
