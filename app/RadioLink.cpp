@@ -118,6 +118,10 @@ void TRadioLinkForm::HandleReply() {
         CollectedCount = 0;
         break;
       }
+      if (!ReplyIsTheAwaitedOne()) {
+        EndSessionOnPortFailure();
+        break;
+      }
       HeadTime->SetEnabled(false);
       if (CheckIdentity()) {
         SessionState = 3;
@@ -133,9 +137,25 @@ void TRadioLinkForm::HandleReply() {
         PostAfterMessages([this] { AfterIdentityRefused(); });
       }
       break;
-    case 3: StepBlock(); break;
+    case 3:
+      if (ReplyIsTheAwaitedOne())
+        StepBlock();
+      else
+        EndSessionOnPortFailure();
+      break;
     default: break;
   }
+}
+
+bool TRadioLinkForm::ReplyIsTheAwaitedOne() const {
+  // Mended: a byte more than the reply's length, or a read block whose
+  // header is not its request's, means the line lost or gained a byte; the
+  // reply's data would land shifted, so it is refused, not taken.
+  if (CollectedCount != ExpectedLength) return false;
+  if (SessionState != 3 || ExpectedLength != ReadReplyLength) return true;
+  const Byte header[] = {LinkReadReplyCommand, static_cast<Byte>(BlockAddress >> 8),
+                         static_cast<Byte>(BlockAddress), LinkBlockBytes};
+  return std::equal(std::begin(header), std::end(header), Collected.begin());
 }
 
 void TRadioLinkForm::ReceiveNotice(Word Msg, Word Data) {

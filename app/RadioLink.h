@@ -9,7 +9,7 @@
 //   'P' 'R' 'O' 'G' 'R' 'A' 'M' 0x06            handshake (2 ms after each of the first six)
 //   0x02                        16 bytes        identity; bytes 1-4 the model code
 //   0x06                        0x06            opens the block phase, and after every block
-//   'R' hi lo 0x08              12 bytes        read block; bytes 4-11 the data
+//   'R' hi lo 0x08              12 bytes        read block: 'W' hi lo 0x08, then the data
 //   'W' hi lo 0x08 + 8 bytes    0x06            write block
 //   'E'                         -               end of the session
 #pragma once
@@ -34,6 +34,8 @@ inline constexpr Byte LinkIdentityRequest = 0x02;
 inline constexpr Byte LinkEnd = 0x45;           // 'E'
 inline constexpr Byte LinkReadCommand = 0x52;   // 'R'
 inline constexpr Byte LinkWriteCommand = 0x57;  // 'W'
+// A read block's reply starts as the write of that block would.
+inline constexpr Byte LinkReadReplyCommand = LinkWriteCommand;
 inline constexpr Byte LinkBlockBytes = 0x08;
 inline constexpr Integer IdentityReplyLength = 16;
 inline constexpr Integer ReadReplyLength = 12;
@@ -141,8 +143,13 @@ class TRadioLinkForm : public TForm {
   bool IdentityRefused = false;
 
   // A complete reply, by session state: the handshake's acknowledgement,
-  // the identity (accepted or refused), a reply of the block phase.
+  // the identity (accepted or refused), a reply of the block phase. An
+  // identity or a reply of the block phase that is not the awaited one
+  // whole ends the session as a failing port does.
   void HandleReply();
+  // Whether the collected bytes are the awaited reply whole: exactly its
+  // length, and a read block's reply headed by the echo of its request.
+  bool ReplyIsTheAwaitedOne() const;
   // Whether the identity's radio may take part in the session.
   virtual bool CheckIdentity() = 0;
   // A complete reply of the block phase.
@@ -218,7 +225,8 @@ class TRadioLinkForm : public TForm {
   // report the silence.
   void RunPortStep(const std::function<void()>& Step);
   // State 0, every timer off, "ComError" unless a message was shown, then
-  // the close.
+  // the close: for a failing port, and for a reply that is not the awaited
+  // one.
   virtual void EndSessionOnPortFailure();
   // Every timer of the dialog off.
   virtual void StopTimers();

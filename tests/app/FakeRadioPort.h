@@ -6,7 +6,10 @@
 // leave the input only when it returns. ArriveUnannounced puts the next
 // burst at the device without a notice, as when the port's delivery is held
 // up; FetchArrivedInput moves it into the input. Failures are injected by hooks that
-// run before a write or a pending-output query and may throw.
+// run before a write or a pending-output query and may throw. In place of
+// the scripted radio, a simulated radio of the tests' support (Simulated) may
+// answer, with its line faults: its answers arrive at their times on the
+// program's clock (ArriveDue).
 #pragma once
 
 #include <algorithm>
@@ -20,6 +23,7 @@
 #include "platform/rtl/Clock.h"
 #include "serial/AdExcept.h"
 #include "serial/AwWin32.h"
+#include "tests/support/SimulatedRadio.h"
 
 class FakeRadioPort : public IRadioPort {
  public:
@@ -36,6 +40,18 @@ class FakeRadioPort : public IRadioPort {
   };
 
   Radio Sim;
+  // When set, this radio answers instead of Sim. Each piece of its answer
+  // is due its pause after the piece before it, the first counted from when
+  // the command has left the port (and, with LineBaud, once its own bytes
+  // have passed the line); a hang-up makes the port fail from then on.
+  RadioProtocol* Simulated = nullptr;
+  struct TimedPiece {
+    UInt64 Due;
+    std::vector<Byte> Bytes;
+    bool HangUp;
+  };
+  std::deque<TimedPiece> Scheduled;  // the simulated radio's answers not yet due
+  bool HungUp = false;
   std::vector<std::vector<Byte>> Writes;  // every WriteBlock, in order
   std::vector<UInt64> WriteTicks;         // its time on the program's clock
   std::deque<std::vector<Byte>> Bursts;   // answers not yet arrived
@@ -103,15 +119,21 @@ class FakeRadioPort : public IRadioPort {
   void WriteBlock(const Byte* Block, Integer Length) override {
     std::vector<Byte> bytes(Block, Block + Length);
     if (BeforeWrite) BeforeWrite(bytes);
+    FailWhenHungUp();
     Writes.push_back(bytes);
     WriteTicks.push_back(GetTickCount64());
     pending_ = PendingQueriesPerWrite;
     if (LineBaud > 0)
       lineEndUs_ = std::max(lineEndUs_, GetTickCount64() * 1000) + bytes.size() * 11000000ull / LineBaud;
-    for (Byte b : bytes) Answer(b);
+    for (Byte b : bytes)
+      if (Simulated)
+        Schedule(Simulated->Take(b));
+      else
+        Answer(b);
   }
   Integer OutputPending() override {
     if (BeforePendingQuery) BeforePendingQuery();
+    FailWhenHungUp();
     if (LineBaud > 0) {
       const UInt64 nowUs = GetTickCount64() * 1000;
       const UInt64 byteUs = 11000000ull / LineBaud;
@@ -148,7 +170,39 @@ class FakeRadioPort : public IRadioPort {
     return true;
   }
 
+  // The simulated radio's pieces due by now arrive, each as a burst of its
+  // own, or, when the program is HeldUp, at the device without a notice.
+  void ArriveDue(bool HeldUp = false) {
+    while (!Scheduled.empty() && Scheduled.front().Due <= GetTickCount64()) {
+      TimedPiece piece = std::move(Scheduled.front());
+      Scheduled.pop_front();
+      if (piece.HangUp) {
+        HungUp = true;
+        Scheduled.clear();
+        return;
+      }
+      if (HeldUp)
+        AtDevice.insert(AtDevice.end(), piece.Bytes.begin(), piece.Bytes.end());
+      else
+        Bursts.push_back(std::move(piece.Bytes));
+    }
+  }
+
  private:
+  void FailWhenHungUp() const {
+    if (HungUp) throw EInOutError(5, "Input/output error");
+  }
+
+  void Schedule(const std::vector<RadioProtocol::Piece>& Answer) {
+    const UInt64 byteUs = LineBaud > 0 ? 11000000ull / LineBaud : 0;
+    UInt64 atUs = std::max({GetTickCount64() * 1000, LineBaud > 0 ? lineEndUs_ : 0, lastDueUs_});
+    for (const RadioProtocol::Piece& piece : Answer) {
+      atUs += static_cast<UInt64>(piece.PauseMs) * 1000 + piece.Bytes.size() * byteUs;
+      Scheduled.push_back({(atUs + 999) / 1000, piece.Bytes, piece.HangUp});
+    }
+    lastDueUs_ = atUs;
+  }
+
   void Opening() {
     if (Open) return;
     if (BeforeOpen) BeforeOpen();
@@ -222,6 +276,7 @@ class FakeRadioPort : public IRadioPort {
   bool delivering_ = false;
   int pending_ = 0;
   UInt64 lineEndUs_ = 0;  // when the last byte written has left the port
+  UInt64 lastDueUs_ = 0;  // when the simulated radio's last piece is due
   int phase_ = 0;
   std::vector<Byte> command_;
 };

@@ -257,6 +257,34 @@ TEST_F(ReadFromRadioTest, ARadioThatStopsOrHangsUpInTheBlockPhaseIsReported) {
   }
 }
 
+TEST_F(ReadFromRadioTest, AStrayOrRepeatedByteInTheBlockPhaseEndsInTheLinkError) {
+  using Line = SimulatedRadio::LineFault;
+  struct Case {
+    const char* name;
+    SimulatedRadio::LineFaultAt fault;
+  } cases[] = {
+      {"0x00 40 ms before the reply to request 10", {RadioProtocol::AnswerToRead(10), Line::StrayBefore, 0x00, 40}},
+      {"0x00 right after the reply to request 10", {RadioProtocol::AnswerToRead(10), Line::StrayAfter, 0x00, 0}},
+      {"the 0x06 after block 10 twice", {RadioProtocol::AckAfterRead(10), Line::Duplicated, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boxes.clear();
+    SimulatedRadio radio(1, "N42A");
+    radio.SetMemory(N42VhfMemory());
+    radio.AddLineFault(c.fault);
+    radio.Start();
+    PressOkWhenShown();
+    AnswerNextBox(win::IDOK, kComError);
+    Read();
+    ASSERT_EQ(Boxes.size(), 1u);
+    // No request after the one the bad reply answered.
+    EXPECT_EQ(radio.BlocksRead(), 11);
+    ExpectClosedAfterTheBox(Boxes[0]);
+    ExpectNothingChanged();
+  }
+}
+
 TEST_F(ReadFromRadioTest, AnOverlongBurstIsDroppedAndTheTimerReports) {
   SimulatedRadio radio(1, "N42A");
   radio.SetFault(SimulatedRadio::Fault::OverlongIdentity);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,62 @@ TEST_F(ReadRadioTest, AStrayByteBeforeTheAcknowledgementInOneNoticeIsAccepted) {
   Run();
   EXPECT_TRUE(Dialog->ReadComplete);
   EXPECT_EQ(ALL->MemoryImage, ExpectedImage(ImageBefore, Port.Sim.Memory));
+}
+
+TEST_F(ReadRadioTest, AReplyThatIsNotTheAwaitedOneWholeEndsTheReadAtOnce) {
+  using Bursts = std::deque<std::vector<Byte>>;
+  const std::vector<Byte> request10 = {'R', 0x00, 0x50, 0x08};
+  struct Case {
+    const char* name;
+    std::vector<Byte> request;                                  // the request the reply answers
+    std::function<Bursts(const std::vector<Byte>&)> onTheLine;  // what the line makes of the reply
+  } cases[] = {
+      {"a 0x00 before the reply, its first 12 bytes in one notice", request10,
+       [](const std::vector<Byte>& r) {
+         std::vector<Byte> first = {0x00};
+         first.insert(first.end(), r.begin(), r.end() - 1);
+         return Bursts{first, {r.back()}};
+       }},
+      {"a 0x00 after the reply, in its notice", request10,
+       [](std::vector<Byte> r) {
+         r.push_back(0x00);
+         return Bursts{r};
+       }},
+      {"the reply of block 0x058", request10,
+       [](std::vector<Byte> r) {
+         r[2] = 0x58;
+         return Bursts{r};
+       }},
+      {"the reply headed 'R'", request10,
+       [](std::vector<Byte> r) {
+         r[0] = 'R';
+         return Bursts{r};
+       }},
+      {"a 0x00 after the identity, in its notice", {0x02},
+       [](std::vector<Byte> r) {
+         r.push_back(0x00);
+         return Bursts{r};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshSession();
+    Show();
+    PressOk();
+    RunUntil([&] { return !Port.Writes.empty() && Port.Writes.back() == c.request; });
+    Port.Bursts = c.onTheLine(Port.Bursts.front());
+    const UInt64 asked = GetTickCount64();
+    const size_t writes = Port.Writes.size();
+    AnswerNextBox(win::IDOK, kComError);
+    RunUntil([&] { return !Boxes.empty(); });
+    // At once, not after the reply timer; nothing more is asked.
+    EXPECT_EQ(Boxes[0].Ticks, asked);
+    EXPECT_EQ(Port.Writes.size(), writes);
+    EXPECT_EQ(Dialog->SessionState, 0);
+    RunUntil([&] { return !Dialog->Visible(); });
+    EXPECT_EQ(Boxes.size(), 1u);
+    ExpectImageUnchanged();
+  }
 }
 
 TEST_F(ReadRadioTest, ANoticeAnnouncingMoreThanArrivedInventsNoByte) {

@@ -154,6 +154,35 @@ TEST_F(WriteToRadioTest, ARadioThatStopsAnswersWronglyOrHangsUpIsReported) {
   }
 }
 
+TEST_F(WriteToRadioTest, AnAcknowledgementTwiceOrWithAStrayByteEndsInTheLinkError) {
+  using Line = SimulatedRadio::LineFault;
+  struct Case {
+    const char* name;
+    SimulatedRadio::LineFaultAt fault;
+  } cases[] = {
+      {"the 0x06 after block 10 twice", {RadioProtocol::AckOfWrite(10), Line::Duplicated, 0, 0}},
+      {"0x00 40 ms before the 0x06 after block 10", {RadioProtocol::AckOfWrite(10), Line::StrayBefore, 0x00, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boxes.clear();
+    SimulatedRadio radio(1, ALL->ModelCode);
+    Empty(radio);
+    radio.AddLineFault(c.fault);
+    radio.Start();
+    PressOkWhenShown();
+    AnswerNextBox(win::IDOK, kComError);
+    Write();
+    ASSERT_EQ(Boxes.size(), 1u);
+    // Blocks 0-10 are in the radio, and nothing went out after block 10.
+    EXPECT_EQ(radio.BlocksWritten(), 11);
+    EXPECT_EQ(radio.Received().size(), 9u + 12u * 11);
+    ExpectClosedAfterTheBox(Boxes[0]);
+    ExpectRadioHolds(radio, 11);
+    ExpectFileStateUnchanged();
+  }
+}
+
 TEST_F(WriteToRadioTest, ASilentRadioIsReportedAfterThreeSeconds) {
   SimulatedRadio radio(1, ALL->ModelCode);
   Empty(radio);

@@ -23,7 +23,7 @@ const std::string kHandshake = "PROGRAM";
 }  // namespace
 
 SimulatedRadio::SimulatedRadio(int comNumber, std::string modelCode)
-    : comNumber_(comNumber), modelCode_(std::move(modelCode)), memory_(MemorySize) {
+    : comNumber_(comNumber), protocol_(std::move(modelCode)) {
   int slave = -1;
   char name[128] = {};
   if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
@@ -39,8 +39,6 @@ SimulatedRadio::SimulatedRadio(int comNumber, std::string modelCode)
   if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   wakeRead_ = pipeFds[0];
   wakeWrite_ = pipeFds[1];
-  std::vector<uint8_t> pattern = Pattern(MemorySize);
-  memory_.assign(pattern.begin(), pattern.end());
   envName_ = "VXN_COM" + std::to_string(comNumber_);
   setenv(envName_.c_str(), slavePath_.c_str(), 1);
   win::SetSerialUnsentFunction(slavePath_, [this] { return UnsentByPc(); });
@@ -59,12 +57,6 @@ SimulatedRadio::~SimulatedRadio() {
   if (wakeRead_ >= 0) close(wakeRead_);
   if (wakeWrite_ >= 0) close(wakeWrite_);
   unsetenv(envName_.c_str());
-}
-
-std::vector<uint8_t> SimulatedRadio::Pattern(int count) {
-  std::vector<uint8_t> bytes(count);
-  for (int i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
-  return bytes;
 }
 
 void SimulatedRadio::Start() {
@@ -90,20 +82,34 @@ void SimulatedRadio::CloseLine() {
   recorded_.notify_all();
 }
 
-void SimulatedRadio::FailInBlockPhase(bool hangUp) {
-  if (!hangUp) {
-    silent_ = true;
-    return;
-  }
+void SimulatedRadio::SetFault(Fault fault, int block) {
   std::lock_guard<std::mutex> guard(lock_);
-  stop_ = true;
-  CloseLine();
+  protocol_.SetFault(fault, block);
+}
+
+void SimulatedRadio::AddLineFault(const LineFaultAt& fault) {
+  std::lock_guard<std::mutex> guard(lock_);
+  protocol_.AddLineFault(fault);
 }
 
 void SimulatedRadio::SetMemory(const std::vector<uint8_t>& memory) {
   std::lock_guard<std::mutex> guard(lock_);
-  memory_ = memory;
-  memory_.resize(MemorySize, 0xFF);
+  protocol_.SetMemory(memory);
+}
+
+int SimulatedRadio::BlocksRead() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return protocol_.BlocksRead();
+}
+
+int SimulatedRadio::BlocksWritten() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return protocol_.BlocksWritten();
+}
+
+bool SimulatedRadio::SessionEnded() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return protocol_.SessionEnded();
 }
 
 void SimulatedRadio::Record(Event::Kind kind, uint8_t byte) {
@@ -150,7 +156,7 @@ void SimulatedRadio::PaceOnLine(int baud, std::chrono::steady_clock::time_point 
 
 std::vector<uint8_t> SimulatedRadio::Memory() const {
   std::lock_guard<std::mutex> guard(lock_);
-  return memory_;
+  return protocol_.Memory();
 }
 
 std::vector<uint8_t> SimulatedRadio::Received() const {
@@ -215,8 +221,14 @@ void SimulatedRadio::Run() {
   }
 }
 
+void SimulatedRadio::Pause(int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!stop_ && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        until - std::chrono::steady_clock::now(), std::chrono::milliseconds(10)));
+}
+
 void SimulatedRadio::Send(const std::vector<uint8_t>& bytes) {
-  if (silent_ || fault_ == Fault::Silence) return;
   int baud = pacingBaud_;
   if (baud <= 0) {
     // One write: the PC sees the answer as one burst.
@@ -235,6 +247,116 @@ void SimulatedRadio::Send(const std::vector<uint8_t>& bytes) {
 
 void SimulatedRadio::Handle(uint8_t byte) {
   Record(Event::FromPc, byte);
+  std::vector<RadioProtocol::Piece> answer;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    answer = protocol_.Take(byte);
+  }
+  for (const RadioProtocol::Piece& piece : answer) {
+    Pause(piece.PauseMs);
+    if (stop_) return;
+    if (piece.HangUp) {
+      std::lock_guard<std::mutex> guard(lock_);
+      stop_ = true;
+      CloseLine();
+      return;
+    }
+    Send(piece.Bytes);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The radio's side of the protocol.
+
+RadioProtocol::RadioProtocol(std::string modelCode) : modelCode_(std::move(modelCode)), memory_(Pattern(MemorySize)) {}
+
+std::vector<uint8_t> RadioProtocol::Pattern(int count) {
+  std::vector<uint8_t> bytes(count);
+  for (int i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  return bytes;
+}
+
+void RadioProtocol::SetMemory(const std::vector<uint8_t>& memory) {
+  memory_ = memory;
+  memory_.resize(MemorySize, 0xFF);
+}
+
+std::vector<RadioProtocol::Piece> RadioProtocol::FailInBlockPhase(bool hangUp) {
+  if (!hangUp) {
+    silent_ = true;
+    return {};
+  }
+  hungUp_ = true;
+  return {{0, {}, true}};
+}
+
+void RadioProtocol::Disturb(std::vector<Piece>& pieces, const std::vector<uint8_t>& answer,
+                            const LineFaultAt& fault) {
+  const int ms = fault.Ms;
+  switch (fault.Kind) {
+    case LineFault::StrayBefore:
+      if (ms == 0) {
+        pieces.front().Bytes.insert(pieces.front().Bytes.begin(), fault.Byte);
+      } else {
+        pieces.insert(pieces.begin(), {pieces.front().PauseMs, {fault.Byte}, false});
+        pieces[1].PauseMs = ms;
+      }
+      break;
+    case LineFault::StrayAfter:
+      if (ms == 0)
+        pieces.back().Bytes.push_back(fault.Byte);
+      else
+        pieces.push_back({ms, {fault.Byte}, false});
+      break;
+    case LineFault::Duplicated:
+      if (ms == 0)
+        pieces.back().Bytes.insert(pieces.back().Bytes.end(), answer.begin(), answer.end());
+      else
+        pieces.push_back({ms, answer, false});
+      break;
+    case LineFault::SplitEveryByte: {
+      std::vector<Piece> split;
+      for (const Piece& piece : pieces)
+        for (size_t i = 0; i < piece.Bytes.size(); ++i)
+          split.push_back({i == 0 ? piece.PauseMs : ms, {piece.Bytes[i]}, false});
+      pieces = std::move(split);
+      break;
+    }
+    case LineFault::Delayed: pieces.front().PauseMs += ms; break;
+    case LineFault::PausedInside:
+      if (pieces.front().Bytes.size() < 2) {
+        pieces.front().PauseMs += ms;
+      } else {
+        std::vector<uint8_t> rest(pieces.front().Bytes.begin() + 1, pieces.front().Bytes.end());
+        pieces.front().Bytes.resize(1);
+        pieces.insert(pieces.begin() + 1, {ms, std::move(rest), false});
+      }
+      break;
+    case LineFault::HangUp: pieces = {{ms, {}, true}}; break;
+  }
+}
+
+std::vector<RadioProtocol::Piece> RadioProtocol::Answer(std::vector<uint8_t> bytes) {
+  const int number = answers_++;
+  if (silent_ || fault_ == Fault::Silence) return {};
+  std::vector<Piece> pieces = {{0, bytes, false}};
+  if (number == 0 && fault_ == Fault::StrayInSameBurst) Disturb(pieces, bytes, {0, LineFault::StrayBefore, 0x00, 0});
+  if (number == 0 && fault_ == Fault::StrayInOwnBurst) Disturb(pieces, bytes, {0, LineFault::StrayBefore, 0x00, 20});
+  for (auto it = lineFaults_.begin(); it != lineFaults_.end();) {
+    if (it->Answer != number) {
+      ++it;
+      continue;
+    }
+    Disturb(pieces, bytes, *it);
+    it = lineFaults_.erase(it);
+  }
+  for (const Piece& piece : pieces)
+    if (piece.HangUp) hungUp_ = true;
+  return pieces;
+}
+
+std::vector<RadioProtocol::Piece> RadioProtocol::Take(uint8_t byte) {
+  if (hungUp_) return {};
   pending_.push_back(byte);
   // A 'P' where a command starts begins a new session, whatever came before
   // (the PC gave up on the last one).
@@ -242,18 +364,17 @@ void SimulatedRadio::Handle(uint8_t byte) {
   switch (phase_) {
     case 0: {  // the handshake word, wherever it starts
       if (pending_.size() > kHandshake.size()) pending_.erase(pending_.begin());
-      if (std::string(pending_.begin(), pending_.end()) == kHandshake) {
-        pending_.clear();
-        phase_ = 1;
-        silent_ = false;
-        ended_ = false;
-        Send({fault_ == Fault::WrongHandshakeByte ? kNak : kAck});
-      }
-      return;
+      if (std::string(pending_.begin(), pending_.end()) != kHandshake) return {};
+      pending_.clear();
+      phase_ = 1;
+      silent_ = false;
+      ended_ = false;
+      answers_ = 0;
+      return Answer({fault_ == Fault::WrongHandshakeByte ? kNak : kAck});
     }
     case 1: {
       pending_.clear();
-      if (byte != 0x02) return;
+      if (byte != 0x02) return {};
       std::string code = fault_ == Fault::WrongIdentity ? std::string("ZZ99") : modelCode_;
       std::vector<uint8_t> identity(16, 0x20);
       identity[0] = 0x49;
@@ -261,79 +382,63 @@ void SimulatedRadio::Handle(uint8_t byte) {
       identity[15] = 0x00;
       if (fault_ == Fault::OverlongIdentity) identity.resize(60, 0x20);
       phase_ = 2;
-      Send(identity);
-      return;
+      return Answer(identity);
     }
     case 2: {
       pending_.clear();
       if (byte == 0x45) {
         phase_ = 0;
         ended_ = true;
-        return;
+        return {};
       }
-      if (byte != kAck) return;
+      if (byte != kAck) return {};
       phase_ = 3;
-      Send({kAck});
-      return;
+      return Answer({kAck});
     }
     default: break;
   }
 
   // Block phase: one command at a time.
-  uint8_t command = pending_[0];
+  const uint8_t command = pending_[0];
   if (command == kAck) {
     pending_.clear();
-    Send({kAck});
-    return;
+    return Answer({kAck});
   }
   if (command == 0x45) {
     pending_.clear();
     phase_ = 0;
     ended_ = true;
-    return;
+    return {};
   }
   if (command == 0x52) {
-    if (pending_.size() < 4) return;
-    int address = (pending_[1] << 8) | pending_[2];
+    if (pending_.size() < 4) return {};
+    const int address = (pending_[1] << 8) | pending_[2];
     pending_.clear();
-    int done = blocksRead_;
-    if ((fault_ == Fault::SilenceAfterBlock || fault_ == Fault::HangUpAfterBlock) && done >= faultBlock_) {
-      FailInBlockPhase(fault_ == Fault::HangUpAfterBlock);
-      return;
-    }
+    if ((fault_ == Fault::SilenceAfterBlock || fault_ == Fault::HangUpAfterBlock) && blocksRead_ >= faultBlock_)
+      return FailInBlockPhase(fault_ == Fault::HangUpAfterBlock);
     std::vector<uint8_t> reply = {0x57, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address), 0x08};
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      for (int i = 0; i < 8; ++i) reply.push_back(address + i < MemorySize ? memory_[address + i] : 0xFF);
-    }
+    for (int i = 0; i < 8; ++i) reply.push_back(address + i < MemorySize ? memory_[address + i] : 0xFF);
     ++blocksRead_;
-    Send(reply);
-    return;
+    return Answer(reply);
   }
   if (command == 0x57) {
-    if (pending_.size() < 12) return;
-    int address = (pending_[1] << 8) | pending_[2];
-    const int done = blocksWritten_;
-    if ((fault_ == Fault::SilenceAfterWrite || fault_ == Fault::HangUpAfterWrite) && done >= faultBlock_) {
+    if (pending_.size() < 12) return {};
+    const int address = (pending_[1] << 8) | pending_[2];
+    if ((fault_ == Fault::SilenceAfterWrite || fault_ == Fault::HangUpAfterWrite) && blocksWritten_ >= faultBlock_) {
       pending_.clear();
-      FailInBlockPhase(fault_ == Fault::HangUpAfterWrite);
-      return;
+      return FailInBlockPhase(fault_ == Fault::HangUpAfterWrite);
     }
-    if (fault_ == Fault::NakToWrite && done == faultBlock_) {
+    if (fault_ == Fault::NakToWrite && blocksWritten_ == faultBlock_) {
       pending_.clear();
-      Send({kNak});
-      return;
+      return Answer({kNak});
     }
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      for (int i = 0; i < 8; ++i)
-        if (address + i < MemorySize) memory_[address + i] = pending_[4 + i];
-    }
+    for (int i = 0; i < 8; ++i)
+      if (address + i < MemorySize) memory_[address + i] = pending_[4 + i];
     pending_.clear();
     ++blocksWritten_;
-    Send({kAck});
-    return;
+    return Answer({kAck});
   }
   // Anything else is line noise to the radio.
   pending_.clear();
+  return {};
 }

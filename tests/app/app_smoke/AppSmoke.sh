@@ -17,13 +17,134 @@ prepare_program() {
   export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../lsan.supp:print_suppressions=0"
 }
 
+# Boxes told by their text, not only by their title (several boxes share
+# "Confirmation"). The texts the drivers meet, as the English language file
+# and the file dialogs give them:
+text_exit="Do you wish to exit program?"
+text_save="Do you wish to save the changes?"
+text_read_ok="Reading Completed."
+text_write_ok="Writing Completed."
+text_link_error="Please check all connections and communication port settings."
+text_model_wrong="Model Type Wrong."
+text_port_error="Cannot Open Communication Port."
+text_bad_frequency="The frequecy number come amiss!"
+text_out_of_range="Frequecy is Out of range."
+known_box_texts=("$text_exit" "$text_save" "$text_read_ok" "$text_write_ok" "$text_link_error"
+  "$text_model_wrong" "$text_port_error" "$text_bad_frequency" "$text_out_of_range")
+# The texts of the boxes that can end a transfer (the port's own reason may
+# follow the port error's on a second line).
+transfer_texts=("$text_read_ok" "$text_write_ok" "$text_link_error" "$text_model_wrong" "$text_port_error")
+# Texts a driver adds for the boxes only it meets (a file's name in its text).
+extra_box_texts=()
+# box_text_picture <text>: sets picture to a picture of the text as the
+# program's boxes draw it (VXN_BOX_TEXT names the program that draws it),
+# made once per text under <out>/box-texts.
+box_text_picture() {
+  local key
+  key=$(printf '%s' "$1" | md5sum | cut -c1-16)
+  picture=$smoke_out/box-texts/$key.png
+  [ -s "$picture" ] && return 0
+  mkdir -p "$smoke_out/box-texts"
+  VXN_DISPLAY=headless "${VXN_BOX_TEXT:?the program that draws a box text}" "$picture.drawn.png" "$1" ||
+    fail "the box text \"$1\" could not be drawn"
+  convert "$picture.drawn.png" -alpha off "$picture"
+  rm -f "$picture.drawn.png"
+}
+# box_says <window> <text>: the box shows that text (a picture of the box
+# holds the text drawn as the program draws it).
+box_says() {
+  local found
+  box_text_picture "$2"
+  import -window "$1" "$smoke_out/box-seen.png" 2>/dev/null || return 1
+  found=$(compare -metric AE -subimage-search "$smoke_out/box-seen.png" "$picture" null: 2>&1 || true)
+  [ "${found%% *}" = 0 ]
+}
+# box_said <window>: sets said to what the box shows: one of the known
+# texts, or that it is none of them (its picture kept as box-<window>.png).
+box_said() {
+  local text
+  for text in "${known_box_texts[@]}" "${extra_box_texts[@]}"; do
+    if box_says "$1" "$text"; then said="\"$text\""; return 0; fi
+  done
+  import -window "$1" "$smoke_out/box-$1.png" 2>/dev/null || true
+  said="none of the known texts (box-$1.png)"
+}
+# boxes_shown: the program's shown windows, each with its title, and what
+# each box of a title a box has says: for a failure message.
+boxes_shown() {
+  local w title list=""
+  for w in $(xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null); do
+    title=$(xdotool getwindowname "$w" 2>/dev/null)
+    case $title in
+      Confirmation | Caution | "Confirm Save As" | VXN-N41/N42)
+        box_said "$w"
+        list+=" the box \"$title\" saying $said;" ;;
+      *) list+=" \"$title\";" ;;
+    esac
+  done
+  echo "windows shown:${list:- none}"
+}
+# find_box <title> <text>...: sets window to a shown box of the program of
+# that title that shows one of the texts, and box_text to that text.
+find_box() {
+  local w text title=$1
+  shift
+  for w in $(xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] || continue
+    for text in "$@"; do
+      if box_says "$w" "$text"; then window=$w box_text=$text; return 0; fi
+    done
+  done
+  return 1
+}
+# await_box <what> <title> <text>...: waits at most 60 s for a box of that
+# title saying one of the texts, after <what>; window is the box and
+# box_text its text. A failure says what came instead: the windows shown,
+# and what each box says.
+await_box() {
+  local what=$1
+  shift
+  wait_for 60 find_box "$@" ||
+    fail "$what showed no box \"$1\" saying $(printf '"%s" or ' "${@:2}" | sed 's/ or $//') ($(boxes_shown))"
+}
+
+# start_transfer <what> <key> <title>: the key opens the transfer dialog
+# titled so and Alt+O presses its OK; dialog is its window, transfer_started
+# the moment of Alt+O (seconds).
+start_transfer() {
+  give_keys "$main" "the main window"
+  xdotool key "$2"
+  wait_for 60 find_window "$3" || fail "$2 opened no $1 dialog ($(boxes_shown))"
+  dialog=$window
+  give_keys "$dialog" "the $1 dialog"
+  transfer_started=$(date +%s.%N)
+  xdotool key alt+o
+}
+# answer_transfer_box <what> <text>: the box that ends the transfer (at most
+# 120 s after it began), told by its text, is kept as <what>-done.png and
+# answered with Return; elapsed is the time from transfer_started to the
+# box. True when it said the text; false when it said the link error
+# instead; any other box fails the run.
+answer_transfer_box() {
+  wait_for 120 find_box "Confirmation" "${transfer_texts[@]}" || fail "the $1 never ended ($(boxes_shown))"
+  elapsed=$(awk -v now="$(date +%s.%N)" -v start="$transfer_started" 'BEGIN { printf "%.2f", now - start }')
+  local box=$window said=$box_text
+  shot_when_drawn "$box" "$1-done.png"
+  [ "$said" = "$2" ] || [ "$said" = "$text_link_error" ] ||
+    fail "the $1 ended in the box \"Confirmation\" saying \"$said\" ($1-done.png), wanted \"$2\""
+  give_keys "$box" "the box \"$said\" after the $1"
+  xdotool key Return
+  wait_for 60 gone "Confirmation" || fail "Return did not answer the box \"$said\" after the $1 ($(boxes_shown))"
+  [ "$said" = "$2" ]
+}
+
 # Inside the server, with out set:
-# start_simulator <simulator> <pacing baud> [model [fault]]: serves the
-# simulated radio (model N41A unless named, band code 0xF4, its memory in
-# <out>/radio.mem, its transcript in <out>/radio.log, the simulator's fault,
-# none unless named) on a pseudo-terminal, named to the program as COM1
-# (VXN_COM1; slave holds its path). stop_simulator ends it; the drive's EXIT
-# trap calls it.
+# start_simulator <simulator> <pacing baud> [model] [fault]: serves the simulated
+# radio (model N41A unless named, band code 0xF4, its memory in <out>/radio.mem, its
+# transcript in <out>/radio.log, the fault as the simulator names it, none unless
+# named) on a pseudo-terminal, named to the program
+# as COM1 (VXN_COM1; slave holds its path). stop_simulator ends it; the
+# drive's EXIT trap calls it.
 start_simulator() {
   coproc simulator_proc { exec "$1" "${3:-N41A}" 0xF4 "$out/radio.mem" "$2" "${4:-none}" "$out/radio.log" 2>"$out/radio.err"; }
   simulator_pid=$simulator_proc_PID
@@ -54,12 +175,13 @@ start_on_main_window() {
   wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
 }
 
-# save_as_typed <path>: Ctrl+S on an image without a file of its own, the
-# path typed straight into the save dialog (its name field has the keys)
-# and Return: the file is written and the dialog gone.
+# save_as_typed <path> [key]: Ctrl+S on an image without a file of its own
+# (or the key given: ctrl+a, Save As), the path typed straight into the save
+# dialog (its name field has the keys) and Return: the file is written and
+# the dialog gone.
 save_as_typed() {
-  xdotool key ctrl+s
-  wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog"
+  xdotool key "${2:-ctrl+s}"
+  wait_for 60 find_window "Save As" || fail "${2:-Ctrl+S on an unnamed image} showed no save dialog"
   take_keys "the save dialog"
   xdotool type --delay 20 "$1"
   xdotool key Return
@@ -97,18 +219,18 @@ open_vox_window() {
 # 0 (so the sanitizers found nothing).
 leave_by_alt_f4() {
   xdotool key alt+F4
-  wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing"
-  local exit_question=$window
+  await_box "Alt+F4" "Confirmation" "$text_exit"
   take_keys "the exit question"
   xdotool key Return
   if [ $# -gt 0 ]; then
-    save_question() { find_window "Confirmation" && [ "$window" != "$exit_question" ]; }
-    wait_for 60 save_question || fail "no question whether to save the changed image"
+    await_box "Yes to the exit question on a changed image" "Confirmation" "$text_save"
     take_keys "the save question"
     xdotool key "$1"
   fi
   wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "the program did not end after the exit question"
-  trap - EXIT
+  # The program has ended; a simulated radio the drive started still ends
+  # with the drive.
+  trap stop_simulator EXIT
   local status=0
   wait "$smoke_pid" || status=$?
   [ "$status" = 0 ] || fail "the program ended with status $status"

@@ -16,8 +16,11 @@
 //   BANDCODE    the band code stored at radio 0x175 (0xF4, or decimal)
 //   PACINGBAUD  0 for none, else the rate both directions are paced at
 //   FAULT       none, silence, wrong-model, silence-after-read, hang-up-after-read,
-//               silence-after-write, hang-up-after-write or nak-to-write; BLOCK is
-//               the block count for the faults of the block phase
+//               silence-after-write, hang-up-after-write, nak-to-write or
+//               stray-before-read; BLOCK is the block count for the faults of the
+//               block phase, and for stray-before-read the read request whose
+//               reply a 0x00 precedes by 40 ms (once, in the first session
+//               that gets that far)
 #include <signal.h>
 #include <unistd.h>
 
@@ -122,6 +125,7 @@ int main(int argc, char** argv) {
       {"silence-after-write", SimulatedRadio::Fault::SilenceAfterWrite},
       {"hang-up-after-write", SimulatedRadio::Fault::HangUpAfterWrite},
       {"nak-to-write", SimulatedRadio::Fault::NakToWrite},
+      {"stray-before-read", SimulatedRadio::Fault::None},
   };
   if (model.size() != 4) return Usage(argv[0], "the model code has four characters: " + model);
   if (bandCode < 0 || bandCode > 0xFF) return Usage(argv[0], std::string("not a band code: ") + argv[2]);
@@ -143,6 +147,9 @@ int main(int argc, char** argv) {
   radio.SetMemory(memory);
   radio.SetPacing(static_cast<int>(pacing));
   radio.SetFault(faults.at(faultName), static_cast<int>(faultBlock));
+  if (faultName == "stray-before-read")
+    radio.AddLineFault(
+        {RadioProtocol::AnswerToRead(static_cast<int>(faultBlock)), SimulatedRadio::LineFault::StrayBefore, 0x00, 40});
   signal(SIGTERM, Stop);
   signal(SIGINT, Stop);
   signal(SIGPIPE, SIG_IGN);

@@ -5,6 +5,7 @@ program=$1
 out=$2
 
 source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
+source "$(cd "$(dirname "$0")" && pwd)/AppSmoke.sh"
 touch "$out/started"
 # A minimum time by nature: SysInfo.Ini must be written after this moment
 # to count as written, later than the time stamp's resolution.
@@ -53,7 +54,6 @@ smoke_rest_wakeups 60 600 "the tree"
 # closed by its Cancel button (Alt+C): the model panel of the status bar is
 # as it was, and the image stays clean, so leaving below asks nothing more
 # than the exit question.
-gone() { ! find_window "$1"; }
 # The Setup menu is a window of its own: M goes to it once it is shown.
 give_keys "$main" "the main window"
 xdotool key alt+s
@@ -150,7 +150,7 @@ wait_for 60 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$s
 # Alt+F4 asks the exit question; Return answers Yes and the program ends.
 give_keys "$main" "the main window"
 xdotool key alt+F4
-wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing"
+await_box "Alt+F4" "Confirmation" "$text_exit"
 question=$window
 shot_when_drawn "$question" question.png
 give_keys "$question" "the exit question"

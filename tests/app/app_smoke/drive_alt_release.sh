@@ -32,14 +32,19 @@ save_as_typed "$out/work.dat"
 mark_file() { touch -d '2000-01-01 00:00:00' "$out/work.dat"; }
 saved_after_mark() { [ "$(stat -c %Y "$out/work.dat")" -gt 946771200 ]; }
 
-# closed_by_alt <what> <title> <letter> <key...>: the keys open the dialog
-# titled so; Alt held, the letter closes it; Alt is let go once the dialog
-# is gone and the main window has the keys again; then Ctrl+S must save.
+# closed_by_alt <what> <title> <text> <letter> <key...>: the keys open the
+# dialog titled so (a box saying the text, unless it is "-"); Alt held, the
+# letter closes it; Alt is let go once the dialog is gone and the main
+# window has the keys again; then Ctrl+S must save.
 closed_by_alt() {
-  local what=$1 title=$2 letter=$3
-  shift 3
+  local what=$1 title=$2 text=$3 letter=$4
+  shift 4
   xdotool key "$@"
-  wait_for 60 find_window "$title" || fail "$* opened no $what"
+  if [ "$text" = - ]; then
+    wait_for 60 find_window "$title" || fail "$* opened no $what"
+  else
+    await_box "$*" "$title" "$text"
+  fi
   take_keys "the $what"
   mark_file
   xdotool keydown alt
@@ -56,21 +61,21 @@ closed_by_alt() {
   echo "$what: Ctrl+S saved after Alt+$letter"
 }
 
-closed_by_alt "write dialog" "Write data to radio" c ctrl+w
-closed_by_alt "read dialog" "Read data From radio" c ctrl+r
+closed_by_alt "write dialog" "Write data to radio" - c ctrl+w
+closed_by_alt "read dialog" "Read data From radio" - c ctrl+r
 # The Setup menu is a window of its own: its letter goes to it once shown.
 open_setup() {
   xdotool key alt+s
   wait_shown_windows 2 "Alt+S opened no Setup menu"
 }
 open_setup
-closed_by_alt "model dialog" "Model Information" c m
+closed_by_alt "model dialog" "Model Information" - c m
 open_setup
-closed_by_alt "port dialog" "Communication Port" c c
+closed_by_alt "port dialog" "Communication Port" - c c
 open_setup
-closed_by_alt "language dialog" "Language File Setup" c Up Return
+closed_by_alt "language dialog" "Language File Setup" - c Up Return
 # The exit question, a message box, answered No by Alt+N.
-closed_by_alt "exit question" "Confirmation" n alt+F4
+closed_by_alt "exit question" "Confirmation" "$text_exit" n alt+F4
 
 # A lone Alt selects the menu bar; the focus then taken by another program
 # and given back ends that mode, as any change of the activation does: Ctrl+S
@@ -104,7 +109,7 @@ give_keys "$main" "the main window, after the other program"
 # Alt+F4 asks the exit question; Return answers Yes and the program ends
 # with status 0 (the image is saved: nothing more is asked).
 xdotool key alt+F4
-wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing"
+await_box "Alt+F4" "Confirmation" "$text_exit"
 take_keys "the exit question"
 xdotool key Return
 trap stop_simulator EXIT

@@ -69,17 +69,16 @@ wait_for 60 focused "$main" || fail "the main window did not get the focus back 
 find_window "N41/N42 [$out/work.dat]" || fail "after Open the window's name does not name work.dat"
 
 # Read, and while it runs the desktop asks the main window to close. The
-# first box is the read's own, answered with Return where the focus is:
-# its completion box, or, on a machine too busy for the radio to answer in
-# time, its link-error box ("Please check all connections and communication
-# port settings."). What answering it did tells which: the read dialog
-# closes and the program runs on after either; after the completion box
-# the radio has heard the session's end ('E') and the window's name no
-# longer names work.dat; after the link-error box neither, and the radio
-# hears nothing more. A question that the close request asked over the
-# running read ends the program when Return answers it Yes, or stays after
-# the read's own box. A read that ended in the link-error box tells nothing
-# of the close request's end: it is tried again, five times at most.
+# first box is the read's own, told by its text and answered with Return
+# where the focus is: its completion box, or, on a machine too busy for the
+# radio to answer in time, its link-error box. The read dialog closes and
+# the program runs on after either; after the completion box the radio has
+# heard the session's end ('E') and the window's name no longer names
+# work.dat; after the link-error box neither, and the radio hears nothing
+# more. A question that the close request asked over the running read (the
+# exit question) fails the run, named with its text. A read that ended in
+# the link-error box tells nothing of the close request's end: it is tried
+# again, five times at most.
 ends_heard() { grep -c ' pc 45$' "$out/radio.log" 2>/dev/null || true; }
 transcript_lines() { wc -l <"$out/radio.log"; }
 program_ended() { ! kill -0 "$smoke_pid" 2>/dev/null; }
@@ -112,24 +111,28 @@ read_with_close_request() {
   # The read runs once the radio has heard from the PC.
   wait_for 60 bash -c "[ \$(wc -l <'$out/radio.log') -gt $heard ]" || fail "Alt+O started no read (read $1)"
   ask_to_close
-  wait_for 60 find_window "Confirmation" || fail "the read never ended (read $1)"
-  local box=$window
-  find_window "Read data From radio" || fail "the read dialog went before the box over it (read $1)"
+  await_box "the read with a close request (read $1)" "Confirmation" "${transfer_texts[@]}"
+  local box=$window text=$box_text
+  [ "$text" = "$text_read_ok" ] || [ "$text" = "$text_link_error" ] ||
+    fail "the read ended in the box \"Confirmation\" saying \"$text\" (read $1)"
+  find_window "Read data From radio" || fail "the read dialog went before the box \"$text\" over it (read $1)"
   window=$box
-  take_keys "the box over the read"
+  take_keys "the box \"$text\" over the read"
   smoke_shot read-box-$1.png
   xdotool key Return
-  local seen="the box \"Confirmation\" over the read (read-box-$1.png)"
+  local seen="the box \"Confirmation\" saying \"$text\" over the read (read-box-$1.png)"
   wait_for 60 dialog_gone_or_program_ended || fail "the read dialog stayed open after Return on $seen"
   program_ended && fail "the close request asked a question over the running read: Return on $seen ended the program"
   wait_for 60 read_settled || fail "the read's end never settled after $seen"
-  gone "Confirmation" || fail "the close request asked a question over the running read: a box \"Confirmation\" stayed after $seen"
+  gone "Confirmation" || fail "the close request asked a question over the running read: after $seen came $(boxes_shown)"
   [ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed during the read"
-  if read_completed; then
-    wait_for 60 find_window "N41/N42" || fail "after the read and its completion box the window's name still names a file"
+  if [ "$text" = "$text_read_ok" ]; then
+    read_completed || fail "$seen, and yet the radio heard no end of the session and the window still names work.dat"
+    wait_for 60 find_window "N41/N42" || fail "after $seen the window's name still names a file"
     return 0
   fi
-  last_box="the link-error box \"Confirmation\" (\"Please check all connections and communication port settings.\", read-box-$1.png): the radio heard no end of the session and the window still names work.dat"
+  read_completed && fail "$seen, and yet the read completed (the radio heard its end, or the window's name was dropped)"
+  last_box="$seen: the radio heard no end of the session and the window still names work.dat"
   return 1
 }
 read_number=1
@@ -173,12 +176,10 @@ wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"
 # again and No to the save question ends it, work.dat as it was.
 close_and_answer_save() {  # <key answering the save question>
   ask_to_close
-  wait_for 60 find_window "Confirmation" || fail "the close request asked nothing"
-  local exit_question=$window
+  await_box "the close request" "Confirmation" "$text_exit"
   take_keys "the exit question"
   xdotool key Return
-  save_question() { find_window "Confirmation" && [ "$window" != "$exit_question" ]; }
-  wait_for 60 save_question || fail "no question whether to save the read image"
+  await_box "Yes to the exit question on the read image" "Confirmation" "$text_save"
   take_keys "the save question"
   xdotool key "$1"
 }

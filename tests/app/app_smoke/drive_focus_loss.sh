@@ -75,15 +75,14 @@ bad_frequency_then() {
       kill -CONT "$smoke_pid"
       ;;
   esac
-  wait_for 60 find_window "Caution" ||
-    fail "no Caution box after the focus went ($1) with 4002.975 in the cell ($(shown_windows) windows of the program shown)"
+  await_box "the focus going ($1) with 4002.975 in the cell" "Caution" "$text_bad_frequency"
   box=$window
   answers "with the Caution box up ($1)"
   shot_when_drawn "$box" "caution-$1.png"
   # The box asks for the person's answer where it is: it has the keys.
   take_keys "the Caution box ($1)"
   xdotool key Return
-  wait_for 60 gone "Caution" || fail "Return did not answer the Caution box ($1)"
+  wait_for 60 gone "Caution" || fail "Return did not answer the Caution box ($1; $(boxes_shown))"
   answers "after the Caution box ($1)"
   # The answered box gives the keys back to the main window.
   [ "$1" != iconify ] || xdotool windowactivate "$main" 2>/dev/null || true

@@ -33,7 +33,7 @@ answered_after_iconify() {
   local dialog=$window
   take_keys "the write dialog"
   xdotool key alt+o
-  wait_for 60 find_window "Confirmation" || fail "writing to the N42 showed no box"
+  await_box "writing to the N42" "Confirmation" "$text_model_wrong"
   local box=$window
   shot_when_drawn "$box" "model-box-$1.png"
   take_keys "the model box"
@@ -56,7 +56,7 @@ answered_after_iconify() {
     # The box's only button, OK, sits centred near its bottom edge.
     xdotool mousemove --sync "$((X + WIDTH / 2))" "$((Y + HEIGHT - 22))" click 1
   fi
-  wait_for 60 gone "Confirmation" || fail "the box brought back from the iconify did not take its answer ($1)"
+  wait_for 60 gone "Confirmation" || fail "the box brought back from the iconify did not take its answer ($1; $(boxes_shown))"
   # The refused write closes its dialog once the box is answered.
   wait_for 60 gone "Write data to radio" || fail "the write dialog stayed after the box was answered ($1)"
   wait_for 60 focused "$main" || fail "the main window did not get the keys back"

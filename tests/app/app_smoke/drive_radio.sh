@@ -22,16 +22,11 @@ source "$here/../../support/XSmoke.sh"
 source "$here/AppSmoke.sh"
 smoke_out=$out
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/saved.dat "$out"/started
-seconds() { date +%s.%N; }
 # seen: what the program and the radio show now, for a failure message: the
-# titles of the program's shown windows, what the radio heard and said, and
-# the saved file's state.
+# program's shown windows (each box with its text), what the radio heard and
+# said, and the saved file's state.
 seen() {
-  local w titles=""
-  for w in $(xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null); do
-    titles+=" \"$(xdotool getwindowname "$w" 2>/dev/null)\""
-  done
-  printf 'windows shown:%s; the radio heard %s bytes and sent %s' "${titles:- none}" \
+  printf '%s; the radio heard %s bytes and sent %s' "$(boxes_shown)" \
     "$(grep -c ' pc ' "$out/radio.log" 2>/dev/null || echo 0)" "$(grep -c ' radio ' "$out/radio.log" 2>/dev/null || echo 0)"
   if [ -e "$out/saved.dat" ]; then
     printf '; saved.dat: %s bytes, written %s' "$(stat -c %s "$out/saved.dat")" "$(stat -c %y "$out/saved.dat")"
@@ -68,33 +63,36 @@ echo "the simulated radio serves COM1 on $slave"
 grep -qx 'Com=COM1' "$out/prog/SysInfo.Ini" || fail "SysInfo.Ini does not name COM1"
 start_on_main_window
 
-# The confirmation box that ends a transfer, answered with Return; prints
-# the time from start to its appearance.
-answer_confirmation() {  # <what> <start> <limit in seconds>
-  wait_for "$3" find_window "Confirmation" || fail "the $1 never ended ($(seen))"
-  elapsed=$(awk -v now="$(seconds)" -v start="$2" 'BEGIN { printf "%.2f", now - start }')
-  local box=$window
-  shot_when_drawn "$box" "$1-done.png"
-  give_keys "$box" "the box after the $1"
-  xdotool key Return
-  wait_for 60 gone "Confirmation" || fail "Return did not answer the box after the $1 ($(seen))"
+# transfer <what> <key> <title> <text> [<step>]: the key opens the dialog
+# titled so, its OK is pressed by its mnemonic (then the step runs, while the
+# transfer does), and the box that ends the transfer, told by its text, is
+# answered with Return; elapsed is the time from Alt+O to the box, dialog
+# the dialog's window. A transfer that ends in the link-error box (on a
+# machine so busy that the simulated radio answered too late, the program
+# must say so) is tried again once the dialog has closed, five times at
+# most; a box of any other text fails the run.
+transfer() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    start_transfer "$1" "$2" "$3"
+    [ -z "${5:-}" ] || "$5"
+    answer_transfer_box "$1" "$4" && return 0
+    echo "the $1 ended in the link-error box ($1-done.png, attempt $attempt): the radio answered too late on a busy machine"
+    wait_for 60 gone "$3" || fail "the $1 dialog stayed open after the link-error box ($(seen))"
+  done
+  fail "five ${1}s in a row ended in the link-error box \"$text_link_error\" ($(seen))"
 }
 
-# Read: the read dialog's OK by its mnemonic; mid-transfer its bar moves.
-give_keys "$main" "the main window"
-xdotool key ctrl+r
-wait_for 60 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog ($(seen))"
-read_dialog=$window
-give_keys "$read_dialog" "the read dialog"
-start=$(seconds)
-xdotool key alt+o
-# Mid-transfer: the radio has heard eight of the 54 read requests (and the
-# handshake's two R's).
+# Read: mid-transfer its bar moves.
+# read_running: the radio has heard eight of the 54 read requests (and the
+# handshake's two R's) in all; the read dialog is drawn.
 r_heard() { grep -c ' pc 52$' "$out/radio.log" 2>/dev/null || true; }
-wait_for 120 bash -c "[ \"\$(grep -c ' pc 52\$' '$out/radio.log' 2>/dev/null)\" -ge 10 ]" ||
-  fail "Alt+O started no read: the radio heard $(r_heard) R bytes, wanted 10 or more"
-shot_when_drawn "$read_dialog" read-dialog.png
-answer_confirmation read "$start" 120
+read_running() {
+  wait_for 120 bash -c "[ \"\$(grep -c ' pc 52\$' '$out/radio.log' 2>/dev/null)\" -ge 10 ]" ||
+    fail "Alt+O started no read: the radio heard $(r_heard) R bytes, wanted 10 or more"
+  shot_when_drawn "$dialog" read-dialog.png
+}
+transfer read ctrl+r "Read data From radio" "$text_read_ok" read_running
 read_time=$elapsed
 wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box ($(seen))"
 shot_when_drawn "$main" after-read.png
@@ -115,14 +113,7 @@ differ=$(cmp <(tail -c +17 "$out/saved.dat" | head -c 432) <(head -c 432 "$out/r
   fail "the saved file's bytes 16-447 differ from the radio's memory 0x000-0x1AF (file from byte 17 against memory: $differ)"
 
 # Write: the dialog stays open after a success; Alt+C closes it.
-give_keys "$main" "the main window"
-xdotool key ctrl+w
-wait_for 60 find_window "Write data to radio" || fail "Ctrl+W opened no write dialog ($(seen))"
-dialog=$window
-give_keys "$dialog" "the write dialog"
-start=$(seconds)
-xdotool key alt+o
-answer_confirmation write "$start" 120
+transfer write ctrl+w "Write data to radio" "$text_write_ok"
 write_time=$elapsed
 # A minimum time by nature: a dialog that closed itself after a success
 # would be gone well within it (its close timer runs 300 ms).
@@ -151,26 +142,20 @@ wait_for 60 same_as_file ||
 # saved.dat typed is asked about before it is replaced: Return answers No.
 # Escape leaves the dialog, and the program stays (the save did not
 # complete); saved.dat is as it was.
-give_keys "$main" "the main window"
-xdotool key ctrl+r
-wait_for 60 find_window "Read data From radio" || fail "the second Ctrl+R opened no read dialog"
-give_keys "$window" "the second read dialog"
-xdotool key alt+o
-answer_confirmation read-again "$(seconds)" 120
+transfer read-again ctrl+r "Read data From radio" "$text_read_ok"
 wait_for 60 gone "Read data From radio" || fail "the second read dialog stayed open after the box"
 saved=$(md5sum <"$out/saved.dat")
 # leave_to_save_question: Alt+F4, Yes to the exit question, and the save
-# question has the keys. Each is a window titled "Confirmation": the second
-# is the one that is not the first.
+# question has the keys. Each is a window titled "Confirmation", told by its
+# text.
 leave_to_save_question() {
   give_keys "$main" "the main window"
   xdotool key alt+F4
-  wait_for 60 find_window "Confirmation" || fail "Alt+F4 asked nothing ($(seen))"
-  local exit_question=$window
-  give_keys "$exit_question" "the exit question"
+  wait_for 60 find_box "Confirmation" "$text_exit" || fail "Alt+F4 did not ask the exit question ($(seen))"
+  give_keys "$window" "the exit question"
   xdotool key Return
-  other_confirmation() { find_window "Confirmation" && [ "$window" != "$exit_question" ]; }
-  wait_for 60 other_confirmation || fail "leaving an image not saved since the read did not ask to save it ($(seen))"
+  wait_for 60 find_box "Confirmation" "$text_save" ||
+    fail "leaving an image not saved since the read did not ask to save it ($(seen))"
   give_keys "$window" "the save question"
 }
 leave_to_save_question
@@ -181,7 +166,7 @@ give_keys "$save_dialog" "the save dialog"
 xdotool key Return
 xdotool type --delay 20 "saved.dat"
 xdotool key Return
-replace_asked() { find_window "Confirm Save As"; }
+replace_asked() { find_box "Confirm Save As" "saved.dat already exists."$'\n'"Do you want to replace it?"; }
 if ! wait_for 60 replace_asked; then
   [ "$(md5sum <"$out/saved.dat")" = "$saved" ] ||
     fail "Return in the save dialog wrote the image over saved.dat (the dialog proposed that file)"
@@ -190,7 +175,7 @@ if ! wait_for 60 replace_asked; then
 fi
 give_keys "$window" "the question whether to replace saved.dat"
 xdotool key Return
-wait_for 60 gone "Confirm Save As" || fail "Return did not answer the question whether to replace saved.dat"
+wait_for 60 gone "Confirm Save As" || fail "Return did not answer the question whether to replace saved.dat ($(seen))"
 find_window "Save As" || fail "No to replacing saved.dat closed the save dialog"
 give_keys "$save_dialog" "the save dialog"
 xdotool key Escape

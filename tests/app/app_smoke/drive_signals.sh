@@ -45,9 +45,7 @@ vox_byte() { od -An -tx1 -j $((16 + 0x12D)) -N1 "$1" | tr -d ' '; }
 # status.
 ended_after() {
   if ! wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null"; then
-    local asking=""
-    find_window "Confirmation" && asking=" (a question is shown)"
-    fail "$1 did not end the program$asking"
+    fail "$1 did not end the program ($(boxes_shown))"
   fi
   trap - EXIT
   local status=0
@@ -57,7 +55,7 @@ ended_after() {
 # asked <what>: the exit question came and has the keys; exit_question is
 # its window.
 asked() {
-  wait_for 60 find_window "Confirmation" || fail "$1 did not ask the exit question"
+  await_box "$1" "Confirmation" "$text_exit"
   exit_question=$window
   take_keys "the exit question after $1"
 }
@@ -80,7 +78,7 @@ kill -TERM "$smoke_pid"
 asked "SIGTERM"
 shot_when_drawn "$exit_question" sigterm-question.png
 xdotool key n
-wait_for 60 gone "Confirmation" || fail "N did not answer the exit question"
+wait_for 60 gone "Confirmation" || fail "N did not answer the exit question ($(boxes_shown))"
 running() { kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended although the exit question was answered No"; }
 wait_for 60 focused "$main" || { running; fail "the main window did not get the keys back after No"; }
 running
@@ -92,8 +90,7 @@ touch -d '2000-01-01 00:00:00' "$out/prog/SysInfo.Ini"
 kill -HUP "$smoke_pid"
 asked "SIGHUP after No"
 xdotool key Return
-save_question() { find_window "Confirmation" && [ "$window" != "$exit_question" ]; }
-wait_for 60 save_question || fail "Yes to the exit question did not ask whether to save the edited image"
+await_box "Yes to the exit question on the edited image" "Confirmation" "$text_save"
 take_keys "the save question"
 xdotool key Return
 ended_after "Yes to SIGHUP's questions" 0

@@ -19,19 +19,22 @@ language=$out/prog/Chinese.Ini
 sed -i 's/^DefaultLanguage=.*/DefaultLanguage=1/' "$out/prog/SysInfo.Ini"
 grep -q '^Language=English|Chinese' "$out/prog/SysInfo.Ini" || fail "SysInfo.Ini does not list Chinese second"
 
-# started_complete <what>: the program started on that unreadable file
-# shows one box (titled with the program's title) over its main window;
-# Return answers it, and the main window is titled and takes the keys.
-# Edit > Vox Function, translated from the same file, shows and brings no
-# second box.
+# started_complete <what> <reason>: the program started on that unreadable
+# file shows one box (titled with the program's title) over its main window,
+# saying it cannot open the file and why; Return answers it, and the main
+# window is titled and takes the keys. Edit > Vox Function, translated from
+# the same file, shows and brings no second box.
 started_complete() {
   smoke_start --sigterm "$program" "$out"
+  local text="Cannot open file \"$language\". $2"
+  extra_box_texts=("$text")
   wait_for 300 find_window "VXN-N41/N42" || fail "$1: the program said nothing of its language file"
+  await_box "$1: the start" "VXN-N41/N42" "$text"
   local box=$window
   take_keys "the box about $1"
   shot_when_drawn "$box" unreadable-box.png
   xdotool key Return
-  wait_for 60 gone "VXN-N41/N42" || fail "$1: Return did not answer the box"
+  wait_for 60 gone "VXN-N41/N42" || fail "$1: Return did not answer the box ($(boxes_shown))"
   if ! wait_for 60 find_window "N41/N42"; then
     find_window && fail "$1: after the box the main window is titled \"$(xdotool getwindowname "$window")\", not N41/N42"
     fail "$1: no main window after the box"
@@ -43,7 +46,7 @@ started_complete() {
   [ "$(shown_windows)" = 1 ] || fail "$1: the Vox Function window came with $(shown_windows) windows of the program shown (a second box?)"
   # Alt+F4 and Yes to the exit question end it with status 0.
   xdotool key alt+F4
-  wait_for 60 find_window "Confirmation" || fail "$1: Alt+F4 asked nothing"
+  await_box "$1: Alt+F4" "Confirmation" "$text_exit"
   take_keys "$1: the exit question"
   xdotool key Return
   trap - EXIT
@@ -56,13 +59,13 @@ started_complete() {
 
 rm -f "$language"
 mkdir "$language"
-started_complete "a folder named Chinese.Ini"
+started_complete "a folder named Chinese.Ini" "Is a directory."
 rmdir "$language"
 cp "$here/../../../resources/beside/Chinese.Ini" "$language"
 chmod 000 "$language"
 if [ -r "$language" ]; then
   echo "a Chinese.Ini without read permission is read all the same (as root): not tried"
 else
-  started_complete "a Chinese.Ini without read permission"
+  started_complete "a Chinese.Ini without read permission" "Permission denied."
 fi
 echo "unreadable language file passed${VXN_SMOKE_WM:+ under $VXN_SMOKE_WM}"

@@ -1,10 +1,20 @@
+# A message box's text drawn as the program's boxes draw it: the smoke
+# drivers tell a box they see by its text (box_says in AppSmoke.sh), not only
+# by its title.
+add_executable(box_text ${CMAKE_CURRENT_LIST_DIR}/BoxText.cpp)
+target_link_libraries(box_text PRIVATE vxn_forms)
+target_include_directories(box_text PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(box_text PRIVATE VXN_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+add_dependencies(test_app box_text)
+
 # The program as a person starts and ends it: run.sh copies vxn with the
 # files that live beside it into a scratch program folder and starts it on
 # a virtual X server; drive.sh checks the main window, keeps screenshots,
 # opens the print preview (Ctrl+V) on the report's first page and closes
 # it, closes the program with Alt+F4 and answers the exit question.
 add_test(NAME app_smoke
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
+  COMMAND ${CMAKE_COMMAND} -E env VXN_BOX_TEXT=$<TARGET_FILE:box_text>
+          bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
           ${CMAKE_BINARY_DIR}/app_smoke_out)
 # 77: the X tools are missing on this machine (CI installs them).
 set_tests_properties(app_smoke PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
@@ -23,7 +33,7 @@ add_dependencies(test_app radio_simulator)
 # memory against the file after the write, both transfer times printed; the
 # save asked for on leaving after a second read replaces no file unasked.
 add_test(NAME app_radio_smoke
-  COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
+  COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator> VXN_BOX_TEXT=$<TARGET_FILE:box_text>
           bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
           ${CMAKE_BINARY_DIR}/app_radio_smoke_out drive_radio.sh)
 set_tests_properties(app_radio_smoke PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
@@ -40,7 +50,7 @@ function(app_smoke_under_window_managers name drive)
     add_test(NAME ${test}
       COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
               CLOSE_REQUEST=$<TARGET_FILE:close_request> PING_WINDOW=$<TARGET_FILE:ping_window>
-              RANDOM_INPUT=$<TARGET_FILE:random_input>
+              RANDOM_INPUT=$<TARGET_FILE:random_input> VXN_BOX_TEXT=$<TARGET_FILE:box_text>
               bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
               ${CMAKE_BINARY_DIR}/${test}_out ${drive})
     set_tests_properties(${test} PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
@@ -76,6 +86,11 @@ app_smoke_under_window_managers(app_signals drive_signals.sh)
 # and says once which file it could not read.
 app_smoke_under_window_managers(app_unreadable_language drive_unreadable_language.sh)
 
+# A read on a line that gains a stray byte before one reply
+# (drive_stray_byte.sh): it ends in the link-error box, told by its text,
+# with the image as it was; the next read completes.
+app_smoke_under_window_managers(app_stray_byte drive_stray_byte.sh)
+
 # Without a display it can open the program says so and ends; headless on
 # purpose, every termination signal ends it at once (no_display.sh).
 add_test(NAME app_no_display
@@ -98,7 +113,7 @@ app_smoke_under_window_managers(app_focus_loss drive_focus_loss.sh)
 # bar's click (drive_iconified_box.sh, under openbox): it takes its answer,
 # and the main window is still maximised.
 add_test(NAME app_iconified_box_openbox
-  COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
+  COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator> VXN_BOX_TEXT=$<TARGET_FILE:box_text>
           bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
           ${CMAKE_BINARY_DIR}/app_iconified_box_openbox_out drive_iconified_box.sh)
 set_tests_properties(app_iconified_box_openbox PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77
