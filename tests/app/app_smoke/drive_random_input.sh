@@ -43,8 +43,7 @@ export CUPS_SERVER=$out/no-print-server.sock
 cp "$out/prog/SysInfo.Ini" "$out/SysInfo.installed"
 
 # Another program's window, to give the focus to.
-xmessage -geometry 300x80+600+600 "another program" &
-other_pid=$!
+start_other_program
 # A program the driver left running after a failure is ended with the run.
 end_left_program() {
   local pid
@@ -57,13 +56,12 @@ end_run() { end_left_program; kill "$other_pid" 2>/dev/null || true; stop_simula
 trap end_run EXIT
 # The radio's line fault of each seed, by the seed's number: most seeds have
 # none; the others read or write against a radio that falls silent, refuses
-# a block or is of another model. None hangs up: a radio that hangs up
-# gives its pseudo-terminal's number back, the next one made anywhere on
-# the machine may take it, and the program, opening COM1 again, would talk
-# to that one.
-faults=(none none nak-to-write:3 silence-after-read:20 none wrong-model silence-after-write:10 silence-after-read:3)
-other_shown() { [ -n "$(xdotool search --name '^xmessage$' 2>/dev/null | head -1)" ]; }
-wait_for 60 other_shown || fail "the other program showed no window"
+# a block, is of another model or sends a stray byte before one reply. None
+# hangs up: a radio that hangs up gives its pseudo-terminal's number back,
+# the next one made anywhere on the machine may take it, and the program,
+# opening COM1 again, would talk to that one.
+faults=(none none nak-to-write:3 silence-after-read:20 none wrong-model silence-after-write:10 silence-after-read:3
+  stray-before-read:10)
 
 for ((seed = first; seed < first + seeds; seed++)); do
   cp "$out/SysInfo.installed" "$out/prog/SysInfo.Ini"
