@@ -1287,6 +1287,7 @@ class Run {
     // Allowances and confirmations wear off once nothing is open that may
     // still save or write.
     if (!after.Busy()) {
+      --mayEndQuietLeft_;
       for (Allowance& a : allowances_) --a.QuietLeft;
       allowances_.erase(std::remove_if(allowances_.begin(), allowances_.end(),
                                        [](const Allowance& a) { return a.QuietLeft <= 0; }),
@@ -1330,7 +1331,7 @@ class Run {
     const int code = exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     const std::string how =
         exited ? "status " + std::to_string(code) : "signal " + std::to_string(WTERMSIG(status));
-    if (exited && code == 0 && NowUs() <= mayEndUntilUs_) {
+    if (exited && code == 0 && MayHaveEnded()) {
       Note("the program ended with status 0");
       ++ends_;
       return true;
@@ -1520,9 +1521,16 @@ class Run {
   // Until when the program may end with status 0: an input to a question
   // (the exit question's Yes, the save question's answer) or a file dialog
   // (the save on the way out) may end it, and the way out takes its time
-  // (the leak check at the end above all), during the next steps too.
+  // (the leak check at the end above all), during the next steps too: for
+  // a minute, and on a loaded machine, where a minute may pass in one step,
+  // until that many steps ended with nothing open that may still end it.
   long long mayEndUntilUs_ = 0;
-  void MayEnd() { mayEndUntilUs_ = NowUs() + 60000000LL; }
+  int mayEndQuietLeft_ = 0;
+  void MayEnd() {
+    mayEndUntilUs_ = NowUs() + 60000000LL;
+    mayEndQuietLeft_ = 3;
+  }
+  bool MayHaveEnded() const { return NowUs() <= mayEndUntilUs_ || mayEndQuietLeft_ > 0; }
   bool savePossible_ = false;
   std::string failure_;
   std::string output_;
