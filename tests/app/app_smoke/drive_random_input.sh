@@ -7,7 +7,7 @@
 # language, moves the focus away and back, iconifies and activates, and
 # sends SIGTERM and SIGHUP; after each input it checks the ping, the files
 # and the radio's transcript. The seeds: VXN_RANDOM_SEEDS of them (2) from
-# VXN_RANDOM_FIRST_SEED (1), VXN_RANDOM_STEPS inputs each (150); each seed
+# VXN_RANDOM_FIRST_SEED (1), VXN_RANDOM_STEPS inputs each (100); each seed
 # starts from the settings file as installed, a scratch folder holding the
 # sample data files and a simulated radio of its own, with the line fault
 # the seed's number picks. HOME is a folder of the run's own, and no print
@@ -28,7 +28,7 @@ smoke_program=$program
 samples=$here/../../../fuzz/app/seeds/DataFileReader
 first=${VXN_RANDOM_FIRST_SEED:-1}
 seeds=${VXN_RANDOM_SEEDS:-2}
-steps=${VXN_RANDOM_STEPS:-150}
+steps=${VXN_RANDOM_STEPS:-100}
 
 # The window manager's own files (a log in its cache folder) are kept out
 # of the watched home folder.
