@@ -1245,6 +1245,10 @@ class Run {
       if (!Alive()) return true;
       if (!desk_.Ping(main_, o_.PingSeconds, [this] { return Alive(); })) {
         if (!Alive()) return true;
+        // On its way out (the save, then the leak check at the end) the
+        // program answers no ping: after an input that may have ended it,
+        // it ends, on a loaded machine after minutes.
+        if (MayHaveEnded() && WaitFor(o_.PingSeconds * 10, [this] { return !Alive(); })) return true;
         failure_ = "the program did not answer the ping within " + FormatSeconds(o_.PingSeconds) + " s";
         return false;
       }
@@ -1311,19 +1315,11 @@ class Run {
       int status;
       WaitFor(10, [&] { return !program_.Running() || program_.Ended(status); });
       output_ += program_.NewOutput();
-      return Fail("a sanitizer reported" + KnownFault() + ":\n" + output_.substr(report, 6000));
+      return Fail("a sanitizer reported:\n" + output_.substr(report, 6000));
     }
     // Only a tail is kept: a report's first line is all that is looked for.
     if (output_.size() > 4096) output_.erase(0, output_.size() - 256);
     return true;
-  }
-
-  // The name of a fault known to be under repair that the program's output
-  // shows, to tell it apart in a long run's list; "" for any other.
-  std::string KnownFault() const {
-    if (output_.find("HideEdit") != std::string::npos || output_.find("TInplaceEdit") != std::string::npos)
-      return " (known: the cell editor's check answered while the channel table closes)";
-    return "";
   }
 
   bool CheckEnd(int status) {
@@ -1341,7 +1337,7 @@ class Run {
       ++ends_;
       return true;
     }
-    return Fail("the program ended unasked, with " + how + KnownFault());
+    return Fail("the program ended unasked, with " + how);
   }
 
   void TakeAllFiles(FileMap& files) {
