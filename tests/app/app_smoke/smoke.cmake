@@ -50,7 +50,7 @@ function(app_smoke_under_window_managers name drive)
     add_test(NAME ${test}
       COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
               CLOSE_REQUEST=$<TARGET_FILE:close_request> PING_WINDOW=$<TARGET_FILE:ping_window>
-              VXN_BOX_TEXT=$<TARGET_FILE:box_text>
+              RANDOM_INPUT=$<TARGET_FILE:random_input> VXN_BOX_TEXT=$<TARGET_FILE:box_text>
               bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
               ${CMAKE_BINARY_DIR}/${test}_out ${drive})
     set_tests_properties(${test} PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
@@ -158,3 +158,19 @@ add_test(NAME app_window_manager_start
           bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
           ${CMAKE_BINARY_DIR}/app_window_manager_start_out drive_window_manager_start.sh)
 set_tests_properties(app_window_manager_start PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
+
+# Random input to the whole program (drive_random_input.sh, RandomInput.cpp):
+# clicks and keys on whatever window is on top, typed text with a change of
+# the focus at once, iconify and activate cycles, language changes, reads
+# and writes of the simulated radio, signals answered Yes and No; after
+# every input the program answers the ping, no file outside the scratch
+# folder changes, a file changes only after a save was asked for, and the
+# radio is written only after the write dialog's OK. A few seeds here;
+# VXN_RANDOM_SEEDS, VXN_RANDOM_FIRST_SEED and VXN_RANDOM_STEPS make a long
+# run (random_input_long.sh runs one under openbox).
+pkg_check_modules(VXN_XTST REQUIRED IMPORTED_TARGET xtst)
+add_executable(random_input ${CMAKE_CURRENT_LIST_DIR}/RandomInput.cpp)
+target_link_libraries(random_input PRIVATE PkgConfig::VXN_X11 PkgConfig::VXN_XTST)
+target_include_directories(random_input PRIVATE ${CMAKE_SOURCE_DIR})
+add_dependencies(test_app random_input)
+app_smoke_under_window_managers(app_random_input drive_random_input.sh)
