@@ -1,11 +1,13 @@
 #include "script/TfsDesignator.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "platform/rtl/ObjectHandles.h"
 #include "platform/rtl/SysUtils.h"
+#include "script/RoutineCall.h"
 #include "script/TfsExpression.h"
 #include "script/fs_xml.h"
 
@@ -70,25 +72,36 @@ struct FrameEntry {
 };
 
 // The entries up to the high-water mark stay allocated; those above the top
-// hold no value.
+// hold no value. Entries are reached by index: a pointer into the stack is
+// good only until the next push, which may move them.
 class FrameStack {
  public:
-  size_t Top() const { return FTop; }
-  FrameEntry* At(size_t index) { return FEntries.data() + index; }
+  size_t Top() const { return static_cast<size_t>(FTop - FBase); }
+  FrameEntry* At(size_t index) { return FBase + index; }
   void Push(TfsCustomVariable* item, Variant&& value) {
-    if (FTop == FEntries.size()) FEntries.emplace_back();
-    FrameEntry& e = FEntries[FTop++];
-    e.Item = item;
-    e.Value = std::move(value);
+    if (FTop == FEnd) Grow();
+    FTop->Item = item;
+    FTop->Value = std::move(value);
+    ++FTop;
   }
   // Drops the entries above top, letting go of their values.
   void PopTo(size_t top) {
-    while (FTop > top) FEntries[--FTop].Value = Variant();
+    for (FrameEntry* to = FBase + top; FTop > to;) (--FTop)->Value = Variant();
   }
 
  private:
+  void Grow() {
+    const size_t top = Top();
+    FEntries.resize(std::max<size_t>(64, 2 * FEntries.size()));
+    FBase = FEntries.data();
+    FTop = FBase + top;
+    FEnd = FBase + FEntries.size();
+  }
+
   std::vector<FrameEntry> FEntries;
-  size_t FTop = 0;
+  FrameEntry* FBase = nullptr;
+  FrameEntry* FTop = nullptr;
+  FrameEntry* FEnd = nullptr;
 };
 thread_local FrameStack gFrames;
 
@@ -193,6 +206,75 @@ class CallFrame {
   size_t FArguments = 0;
   size_t FSaved = kNone;
   std::vector<std::pair<size_t, TfsBoundArguments>> FBound;  // by argument index
+};
+
+// Up to N values held on the native stack: the arguments of a routine call
+// without var arguments while they are read.
+template <size_t N>
+class HeldValues {
+ public:
+  HeldValues() = default;
+  HeldValues(const HeldValues&) = delete;
+  HeldValues& operator=(const HeldValues&) = delete;
+  ~HeldValues() {
+    for (size_t i = 0; i < FCount; ++i) (*this)[i].~Variant();
+  }
+  size_t Count() const { return FCount; }
+  Variant& operator[](size_t i) { return reinterpret_cast<Variant*>(FStorage)[i]; }
+  void Add(Variant&& value) {
+    new (FStorage + FCount * sizeof(Variant)) Variant(std::move(value));
+    ++FCount;
+  }
+
+ private:
+  alignas(Variant) unsigned char FStorage[N * sizeof(Variant)];
+  size_t FCount = 0;
+};
+constexpr size_t kHeldArguments = 4;
+
+// The locals and parameters of a routine called while it runs (recursion)
+// are the caller's: saved while the call runs and put back when it is over,
+// also when it raises. A few are held on the native stack, more on the
+// frame stack.
+class SavedLocals {
+ public:
+  explicit SavedLocals(TfsProcVariable* routine) {
+    if (!routine->Running) return;
+    const std::vector<TfsCustomVariable*>& locals = routine->LocalScript->LocalValues();
+    if (locals.size() <= kHeld) {
+      for (TfsCustomVariable* local : locals) {
+        FItems[FCount] = local;
+        new (FValues + FCount * sizeof(Variant)) Variant(local->Value);
+        ++FCount;
+      }
+      return;
+    }
+    FStack = &gFrames;
+    FMark = FStack->Top();
+    for (TfsCustomVariable* local : locals) FStack->Push(local, Variant(local->Value));
+  }
+  SavedLocals(const SavedLocals&) = delete;
+  SavedLocals& operator=(const SavedLocals&) = delete;
+  ~SavedLocals() {
+    auto* values = reinterpret_cast<Variant*>(FValues);
+    for (size_t i = 0; i < FCount; ++i) {
+      FItems[i]->Value = std::move(values[i]);
+      values[i].~Variant();
+    }
+    if (!FStack) return;
+    const size_t top = FStack->Top();
+    FrameEntry* e = FStack->At(FMark);
+    for (size_t i = FMark; i < top; ++i, ++e) e->Item->Value = std::move(e->Value);
+    FStack->PopTo(FMark);
+  }
+
+ private:
+  static constexpr size_t kHeld = 8;
+  size_t FCount = 0;  // held here
+  FrameStack* FStack = nullptr;
+  size_t FMark = 0;
+  TfsCustomVariable* FItems[kHeld];
+  alignas(Variant) unsigned char FValues[kHeld * sizeof(Variant)];
 };
 
 }  // namespace
@@ -517,6 +599,22 @@ Variant TfsRoutineCallDesignator::GetValue() {
   if (!FPrepared) Prepare();
   auto* link = static_cast<TfsDesignatorItem*>(FItems[0]);
   auto* routine = static_cast<TfsProcVariable*>(link->Resolved);
+  if (FVarArguments || FArguments.size() > kHeldArguments || routine->MacroParams)
+    return CallThroughFrame(link, routine);
+  // The values wait here until all are read (see FrameStack); a routine
+  // called while it runs has its locals saved first.
+  HeldValues<kHeldArguments> values;
+  for (const Argument& a : FArguments) values.Add(a.Root ? a.Root->GetValue() : a.Item->GetValue());
+  const SavedLocals saved(routine);
+  for (size_t a = 0; a < values.Count(); ++a)
+    if (!FArguments[a].Param->ReadOnly) FArguments[a].Param->StoreTyped(std::move(values[a]));
+  routine->ResultWanted = ResultWanted;
+  Variant result = script::CallRoutine(*routine);
+  if (routine->TypeCode == fvtConstructor) fsMarkScriptCreated(VarToObject(result));
+  return result;
+}
+
+Variant TfsRoutineCallDesignator::CallThroughFrame(TfsDesignatorItem* link, TfsProcVariable* routine) {
   CallFrame frame;
   for (const Argument& a : FArguments) {
     if (a.Bound)

@@ -162,6 +162,9 @@ class TfsRoutineCallDesignator : public TfsDesignator {
     TfsDesignator* Bound;  // a var argument read and assigned with its index values kept
   };
   void Prepare();
+  // The call through the frame stack: with var arguments, many arguments
+  // or a macro routine's source texts.
+  Variant CallThroughFrame(TfsDesignatorItem* link, TfsProcVariable* routine);
   std::vector<Argument> FArguments;
   bool FPrepared = false;
   bool FVarArguments = false;

@@ -173,9 +173,9 @@ TfsIfStmt::~TfsIfStmt() = default;
 void TfsIfStmt::Execute() {
   if (!Guarded(*this)) return;
   if (Test->Holds())
-    TfsStatement::Execute();
+    ExecuteList();
   else
-    ElsePart->TfsStatement::Execute();  // a plain statement list
+    ElsePart->ExecuteList();
 }
 
 TfsCaseSelector::~TfsCaseSelector() = default;
@@ -209,7 +209,7 @@ void TfsRepeatStmt::Execute() {
   if (!Guarded(*this)) return;
   const auto end = LoopRequestsEnd(Script);
   for (;;) {
-    TfsStatement::Execute();
+    ExecuteList();
     if (LeaveLoop(Script)) break;
     Script->ContinueRequested = false;
     const bool c = Test->Holds();
@@ -224,7 +224,7 @@ void TfsWhileStmt::Execute() {
   if (!Guarded(*this)) return;
   const auto end = LoopRequestsEnd(Script);
   while (Test->Holds()) {
-    TfsStatement::Execute();
+    ExecuteList();
     if (LeaveLoop(Script)) break;
     Script->ContinueRequested = false;
     if (!NextRound(*this)) break;
@@ -248,7 +248,7 @@ void TfsForStmt::Execute() {
         LoopVariable->StoreTyped(LoopValue(i));
       else
         LoopVariable->Value = LoopValue(i);
-      TfsStatement::Execute();
+      ExecuteList();
       if (LeaveLoop(Script)) break;
       Script->ContinueRequested = false;
       if (i == limit) break;  // checked before stepping, so the limit never overflows
@@ -268,7 +268,7 @@ void TfsVbForStmt::Execute() {
   const bool down = VarCmpLt(step, 0);
   while (down ? VarCmpGe(v, limit) : VarCmpLe(v, limit)) {
     LoopVariable->StoreTyped(v);
-    TfsStatement::Execute();
+    ExecuteList();
     if (LeaveLoop(Script)) break;
     Script->ContinueRequested = false;
     v = VarAdd(v, step);
@@ -289,7 +289,7 @@ void TfsCppForStmt::Execute() {
   InitPart->Execute();
   if (!Script->StopRequested) {
     while (Test->Holds()) {
-      TfsStatement::Execute();
+      ExecuteList();
       if (LeaveLoop(Script)) break;
       Script->ContinueRequested = false;
       NextPart->Execute();
@@ -311,7 +311,7 @@ void TfsTryStmt::Execute() {
   if (!Guarded(*this)) return;
   if (CatchForm) {
     try {
-      TfsStatement::Execute();
+      ExecuteList();
     } catch (const std::exception&) {
       HandlerPart->Execute();  // the exception is consumed
     }
@@ -322,7 +322,7 @@ void TfsTryStmt::Execute() {
   // break in the try part cut the finally part short) and stands again
   // afterwards, together with whatever the finally part requested itself.
   try {
-    TfsStatement::Execute();
+    ExecuteList();
   } catch (...) {
     // Mended: while an exception passes, a break, continue or exit of the
     // finally part is dropped: the exception goes on. The request stayed
@@ -353,6 +353,6 @@ void TfsExitStmt::Execute() { Script->ExitRequested = true; }
 TfsWithStmt::~TfsWithStmt() = default;
 
 void TfsWithStmt::Execute() {
-  TfsStatement::Execute();
+  ExecuteList();
   WithVariable->SetValue(WithDesignator->GetValue());
 }

@@ -10,7 +10,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
-#include "script/ScriptStack.h"
+#include "script/RoutineCall.h"
 #include "script/fs_iconst.h"
 #include "script/fs_iparser.h"
 #include "script/TfsILParser.h"
@@ -212,14 +212,6 @@ void TfsProcVariable::AddParam(TfsParamItem* param) {
 
 namespace {
 
-// Script routines calling each other nest native frames; past a number of
-// calls, or past the stack's floor, a script error stops the run instead of
-// the stack overflowing. The floor is the script stack's, or a share of the
-// caller's stack below the outermost call where there is none.
-thread_local Integer gCallDepth = 0;
-thread_local uintptr_t gStackFloor = 0;
-thread_local uintptr_t gDeepMark = 0;  // the run is deep past this frame
-
 // The ways into a script running on this thread: a compile, a run of the
 // main block, a routine called from outside any run.
 thread_local Integer gEntries = 0;
@@ -247,75 +239,17 @@ auto AsScriptEntry(Body&& body) -> decltype(body()) {
 
 }  // namespace
 
-Variant TfsProcVariable::GetValue() {
-  // Mended: a routine called from outside any script runs on the script
-  // stack (ScriptStack.h), so scripts nest the fsMaxCallDepth calls they
-  // may, in every build; the user-interface thread's own stack stopped them
-  // after a few thousand (fewer than two thousand in the sanitizer build).
-  const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (gCallDepth == 0) {
-    if (gEntries == 0) return AsScriptEntry([this] { return TfsProcVariable::GetValue(); });
-    if (script::kHasScriptStack && !script::OnScriptStack())
-      return script::CallOnScriptStack([this] { return TfsProcVariable::GetValue(); });
-    const script::ScriptStackMarks marks = script::CurrentScriptStackMarks();
-    gStackFloor = script::kHasScriptStack ? marks.Floor : frame > fsMaxCallStack ? frame - fsMaxCallStack : 0;
-    gDeepMark = marks.DeepMark;
-  } else if (gCallDepth >= fsMaxCallDepth || frame < gStackFloor) {
-    throw Exception(Format("Script routines are nested too deeply (%d calls)", {gCallDepth}));
-  }
-  if (frame < gDeepMark) {
-    script::NoteDeepRun();
-    gDeepMark = 0;
-  }
-  ++gCallDepth;
-  const bool wasRunning = Running;
-  Running = true;
-  TfsScript* mainProgram = LocalScript->IsMainProgram ? LocalScript : nullptr;
-  TfsScript* outermost = LocalScript;
-  bool stop = false;  // a script the routine is nested in has a stop standing
-  for (TfsScript* s = LocalScript->ParentScript; s; s = s->ParentScript) {
-    if (!mainProgram && s->IsMainProgram) mainProgram = s;
-    if (s->ParentScript) stop = stop || s->StopRequested;
-    outermost = s;
-  }
-  TfsScript* previousLocal = mainProgram ? mainProgram->RunningLocalScript : nullptr;
-  if (mainProgram) mainProgram->RunningLocalScript = LocalScript;
-  // A call from outside any run starts one: a stop request left from an
-  // earlier run is dropped.
-  if (!outermost->IsRunning && outermost->ActiveCalls == 0)
-    outermost->ClearRequests();
-  else if (outermost != LocalScript)
-    stop = stop || outermost->StopRequested;
-  ++outermost->ActiveCalls;
-  // Mended: a break or continue the routine left standing (one outside any
-  // loop, or one an exception carried out of a loop) is cleared with exit
-  // and stop; it cut every later call of the routine short after its first
-  // statement.
-  // Mended: a stop request holds until the run ends. The routine starts and
-  // ends with the stop of the scripts it is nested in, so a call after the
-  // stop (the second call of one statement, an outer call of the same
-  // routine) does not run its body; each call cleared the request, and a
-  // second call that looped in the same statement never stopped.
-  // A stop standing on the routine's script at its end came from a script
-  // it is nested in (at the start or by a host's stop during the call).
-  ScopeExit restore([&] {
-    if (--outermost->ActiveCalls == 0 && !outermost->IsRunning) outermost->ClearRequests();
-    const bool stopped = LocalScript->StopRequested;
-    LocalScript->ClearRequests();
-    LocalScript->ExitRequested = LocalScript->StopRequested = stopped;
-    LocalScript->IsRunning = false;
-    if (mainProgram) mainProgram->RunningLocalScript = previousLocal;
-    Running = wasRunning;
-    --gCallDepth;
-  });
-  LocalScript->ClearRequests();
-  LocalScript->ExitRequested = LocalScript->StopRequested = stop;
-  LocalScript->IsRunning = true;
-  // A routine's body is a plain statement list.
-  LocalScript->MainBlock->TfsStatement::Execute();
-  if (!HasResult) return Null();
-  return LinkedItem->ReadsValue() ? LinkedItem->Value : LinkedItem->GetValue();
+namespace script {
+
+bool InScriptEntry() { return gEntries != 0; }
+
+Variant CallAsScriptEntry(TfsProcVariable& routine) {
+  return AsScriptEntry([&routine] { return CallRoutine(routine); });
 }
+
+}  // namespace script
+
+Variant TfsProcVariable::GetValue() { return script::CallRoutine(*this); }
 
 namespace {
 
@@ -368,14 +302,7 @@ TfsStatement* TfsStatement::Statements(Integer index) const {
   return static_cast<TfsStatement*>(ItemAt(index));
 }
 
-void TfsStatement::Execute() {
-  TfsScript* const script = Script;
-  for (size_t i = 0; i < FItems.size() && !script->StopRequested; ++i) {
-    static_cast<TfsStatement*>(FItems[i])->Execute();
-    // One test for the three requests that end the list.
-    if (script->BreakRequested | script->ContinueRequested | script->ExitRequested) break;
-  }
-}
+void TfsStatement::Execute() { ExecuteList(); }
 
 
 // ---------------------------------------------------------------------------

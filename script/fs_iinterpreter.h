@@ -368,6 +368,10 @@ class TfsStatement : public TfsItemList {
   TfsStatement(TfsScript* script, std::string_view sourcePosition, std::string_view sourceUnit);
 
   virtual void Execute();
+  // What Execute does for a plain statement list: runs the statements until
+  // one ends the list (a stop, break, continue or exit request). Inline, so
+  // that a statement runs the lists it holds without a further call.
+  void ExecuteList();
   // Raises OnRunLine of the first script of the scope chain that has one.
   void RunLine();
   TfsStatement* Statements(Integer index) const;
@@ -551,6 +555,15 @@ class TfsScript : public TComponent {
   mutable bool FLocalValuesValid = false;
   std::unique_ptr<TStringList> FLines;
 };
+
+inline void TfsStatement::ExecuteList() {
+  TfsScript* const script = Script;
+  for (size_t i = 0; i < FItems.size() && !script->StopRequested; ++i) {
+    static_cast<TfsStatement*>(FItems[i])->Execute();
+    // One test for the three requests that end the list.
+    if (script->BreakRequested | script->ContinueRequested | script->ExitRequested) break;
+  }
+}
 
 // Most statements run with no handler anywhere in the scope chain: the
 // chain is looked at here, without a call.

@@ -487,6 +487,63 @@ begin Log(Twice(Twice(4611686018427387904))) end.)",
   for (const auto& c : cases) EXPECT_EQ(Runner().Run("PascalScript", c.source), c.logged) << c.source;
 }
 
+// A recursive call gives the caller its parameters and locals back, also
+// when the call raises, whatever their number: calls with few arguments and
+// locals keep them on the native stack, the others on the frame stack, and
+// the counts here lie on both sides of each edge.
+TEST(ScriptProgramsTest, RecursionGivesBackEveryParameterAndLocal) {
+  for (int params = 2; params <= 6; ++params)
+    for (int locals = 1; locals <= 8; ++locals)
+      for (const bool fail : {false, true}) {
+        // R(depth, p2..pN): each level sets its locals, calls R one level
+        // down with p + 1, then reports its depth and the sum of its own
+        // parameters and locals; the deepest level raises when Fail is set.
+        std::string head = "function R(p1";
+        std::string down = "R(p1 - 1";
+        std::string sum = "0";
+        std::string start = "R(2";
+        for (int k = 2; k <= params; ++k) {
+          const std::string p = "p" + std::to_string(k);
+          head += ", " + p;
+          down += ", " + p + " + 1";
+          sum += " + " + p;
+          start += ", " + std::to_string(10 * k);
+        }
+        std::string set;
+        head += ": Integer): String;\nvar ";
+        for (int i = 1; i <= locals; ++i) {
+          const std::string v = "v" + std::to_string(i);
+          head += (i > 1 ? ", " : "") + v;
+          set += v + " := p1 * 100 + " + std::to_string(i) + "; ";
+          sum += " + " + v;
+        }
+        const std::string source = "var Fail: Boolean;\n" + head + R"(: Integer;
+begin
+  )" + set + R"(
+  if p1 = 0 then begin
+    if Fail then RaiseException('deep');
+    Result := 'end';
+  end else begin
+    try
+      Result := )" + down + R"();
+    except
+      Result := 'caught';
+    end;
+    Result := Result + ' ' + IntToStr(p1) + ':' + IntToStr()" + sum + R"();
+  end;
+end;
+begin Fail := )" + (fail ? "True" : "False") + "; Log(" + start + ")) end.";
+        std::string expected = fail ? "caught" : "end";
+        for (int depth = 1; depth <= 2; ++depth) {
+          int total = 0;
+          for (int k = 2; k <= params; ++k) total += 10 * k + (2 - depth);
+          for (int i = 1; i <= locals; ++i) total += depth * 100 + i;
+          expected += " " + std::to_string(depth) + ":" + std::to_string(total);
+        }
+        EXPECT_EQ(Runner().Run("PascalScript", source), expected) << source;
+      }
+}
+
 // Every language nests the 10,000 calls a script may, whatever the build's
 // frames take, and the call beyond is a script error, never a crash.
 TEST(ScriptProgramsTest, RecursionReachesTheFullDepthInEveryLanguage) {

@@ -1,0 +1,138 @@
+// A call of a script routine: the checks of its nesting, what the call
+// changes in the scripts it is nested in, and its body's run. Inline, so
+// that the designator of a routine named alone (TfsRoutineCallDesignator)
+// runs a routine without a further call; TfsProcVariable::GetValue runs it
+// the same way.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "platform/rtl/Variants.h"
+#include "script/fs_iinterpreter.h"
+
+namespace script {
+
+// Script routines calling each other nest native frames; past a number of
+// calls, or past the stack's floor, a script error stops the run instead of
+// the stack overflowing. The floor is the script stack's, or a share of the
+// caller's stack below the outermost call where there is none.
+struct RoutineNesting {
+  Integer Depth = 0;
+  uintptr_t StackFloor = 0;
+  uintptr_t DeepMark = 0;  // the run is deep past this frame
+};
+extern thread_local constinit RoutineNesting gNesting;
+
+// The outermost call of a run: a way into the script (see InScriptEntry),
+// on the script stack, with the floor and the deep mark its calls are
+// checked against set.
+Variant CallOutermostRoutine(TfsProcVariable& routine);
+// Whether a way into a script (a compile, a run of the main block, a
+// routine called from outside any run) is running on this thread, and the
+// call of a routine as one: what the script makes meanwhile counts in its
+// total memory budget.
+bool InScriptEntry();
+Variant CallAsScriptEntry(TfsProcVariable& routine);
+[[noreturn]] void RoutinesNestedTooDeeply();
+void NoteDeepRoutine();
+
+// A routine's call in the scripts it is nested in: on entry it takes the
+// stop standing on them, becomes the main program's running local script
+// and counts as a call of the outermost script's run; its destructor puts
+// that back and ends the call's nesting. Only the routine's own script
+// keeps what the call left: a stop.
+// Mended: a break or continue the routine left standing (one outside any
+// loop, or one an exception carried out of a loop) is cleared with exit
+// and stop; it cut every later call of the routine short after its first
+// statement.
+// Mended: a stop request holds until the run ends. The routine starts and
+// ends with the stop of the scripts it is nested in, so a call after the
+// stop (the second call of one statement, an outer call of the same
+// routine) does not run its body; each call cleared the request, and a
+// second call that looped in the same statement never stopped.
+class RoutineCallScope {
+ public:
+  explicit RoutineCallScope(TfsProcVariable& routine)
+      : FRoutine(routine), FLocal(routine.LocalScript), FWasRunning(routine.Running) {
+    ++gNesting.Depth;
+    routine.Running = true;
+    TfsScript* const local = FLocal;
+    TfsScript* const parent = local->ParentScript;
+    TfsScript* mainProgram;
+    TfsScript* outermost;
+    bool stop = false;  // a script the routine is nested in has a stop standing
+    if (parent && !parent->ParentScript && !local->IsMainProgram) {
+      // The usual routine: one of the outermost script's own.
+      mainProgram = parent->IsMainProgram ? parent : nullptr;
+      outermost = parent;
+    } else {
+      mainProgram = local->IsMainProgram ? local : nullptr;
+      outermost = local;
+      for (TfsScript* s = parent; s; s = s->ParentScript) {
+        if (!mainProgram && s->IsMainProgram) mainProgram = s;
+        if (s->ParentScript) stop |= s->StopRequested;
+        outermost = s;
+      }
+    }
+    FMainProgram = mainProgram;
+    FOutermost = outermost;
+    if (mainProgram) FPreviousLocal = std::exchange(mainProgram->RunningLocalScript, local);
+    // A call from outside any run starts one: a stop request left from an
+    // earlier run is dropped.
+    if (!outermost->IsRunning && outermost->ActiveCalls == 0)
+      outermost->ClearRequests();
+    else if (outermost != local)
+      stop |= outermost->StopRequested;
+    ++outermost->ActiveCalls;
+    local->BreakRequested = local->ContinueRequested = false;
+    local->ExitRequested = local->StopRequested = stop;
+    local->IsRunning = true;
+  }
+  RoutineCallScope(const RoutineCallScope&) = delete;
+  RoutineCallScope& operator=(const RoutineCallScope&) = delete;
+  // A stop standing on the routine's script at its end came from a script
+  // it is nested in (at the start or by a host's stop during the call).
+  ~RoutineCallScope() {
+    if (--FOutermost->ActiveCalls == 0 && !FOutermost->IsRunning) FOutermost->ClearRequests();
+    TfsScript* const local = FLocal;
+    local->BreakRequested = local->ContinueRequested = false;
+    local->ExitRequested = local->StopRequested;
+    local->IsRunning = false;
+    if (FMainProgram) FMainProgram->RunningLocalScript = FPreviousLocal;
+    FRoutine.Running = FWasRunning;
+    --gNesting.Depth;
+  }
+
+ private:
+  TfsProcVariable& FRoutine;
+  TfsScript* FLocal;
+  TfsScript* FMainProgram;
+  TfsScript* FOutermost;
+  TfsScript* FPreviousLocal = nullptr;
+  bool FWasRunning;
+};
+
+// Runs the routine's body (a plain statement list) in its call's scope and
+// gives its result.
+inline Variant RunRoutineBody(TfsProcVariable& routine) {
+  {
+    const RoutineCallScope scope(routine);
+    routine.LocalScript->MainBlock->ExecuteList();
+  }
+  if (!routine.HasResult) return Null();
+  TfsCustomVariable* result = routine.LinkedItem;
+  return result->ReadsValue() ? result->Value : result->GetValue();
+}
+
+// Calls the routine, whose arguments are in its parameters.
+inline Variant CallRoutine(TfsProcVariable& routine) {
+  RoutineNesting& nesting = gNesting;
+  if (nesting.Depth == 0) return CallOutermostRoutine(routine);
+  const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (nesting.Depth >= fsMaxCallDepth || frame < nesting.StackFloor) RoutinesNestedTooDeeply();
+  if (frame < nesting.DeepMark) NoteDeepRoutine();
+  return RunRoutineBody(routine);
+}
+
+}  // namespace script
