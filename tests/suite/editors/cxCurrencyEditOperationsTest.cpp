@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -93,6 +94,13 @@ class CurrencyOperations : public EditorOnFormKeepingBoxes<TcxCurrencyEdit> {
   void RunSeed(unsigned ASeed, int ASteps);
 };
 
+// A double exactly, so two values that print alike are told apart.
+std::string HexDouble(double Value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", Value);
+  return FloatToStr(Value) + " (" + text + ")";
+}
+
 void CurrencyOperations::RunSeed(unsigned ASeed, int ASteps) {
   std::mt19937 rng(ASeed);
   auto random = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
@@ -137,7 +145,8 @@ void CurrencyOperations::RunSeed(unsigned ASeed, int ASteps) {
         m.focused = false;
         leftValue = m.text.empty() ? 0 : v;
         if (edit->Value() != leftValue || VarIsNull(edit->EditValue()) != m.text.empty())
-          what += " (value " + FloatToStr(edit->Value()) + ", the model " + FloatToStr(leftValue) + ")";
+          what += " (\"" + m.Text() + "\" gives the value " + HexDouble(edit->Value()) + ", the model " +
+                  HexDouble(leftValue) + ")";
         break;
       }
       case 1:
