@@ -330,7 +330,7 @@ void TfMainFrm::RefreshViews(Integer Mode) {
 void TfMainFrm::CloseAllChildren() {
   if (TForm* table = fChInfo) {
     fChInfo = nullptr;
-    table->Free();
+    table->FreeOrRelease();
   }
   // The list changes as children close: take it first, then close each one.
   std::vector<TForm*> children;

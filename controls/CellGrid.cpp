@@ -8,6 +8,7 @@
 
 #include "controls/GridDrawing.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/ModalCloseQuery.h"
 #include "platform/rtl/ComponentStreams.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/win/Gdi.h"
@@ -1103,6 +1104,9 @@ void TCustomCellGrid::WndProc(TMessage& Message) {
     case CM_FONTCHANGED:
       TCustomControl::WndProc(Message);
       if (InplaceEdit_) InplaceEdit_->SetFont(Font());
+      return;
+    case CM_QUERYFORMCLOSE:
+      Message.Result = TakeEditBeforeClose() ? 0 : 1;
       return;
     default:
       break;

@@ -462,6 +462,9 @@ class TCustomCellGrid : public TCustomControl {
   // cells, each coordinate on its own: where a current cell may lie.
   TGridCoord ScrollingCell(TGridCoord Cell) const;
   bool HideEdit(bool KeepOnRefusal);
+  // The grid, or the form it stands on, is being freed.
+  bool GoingAway();
+  bool TakeEditBeforeClose();
   Integer PrevVisible(bool Columns, Integer From) const;
   Integer NextVisible(bool Columns, Integer From) const;
 

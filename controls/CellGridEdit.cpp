@@ -138,6 +138,15 @@ void TCustomCellGrid::HideEditor() {
 // reported once, and with KeepOnRefusal the editor stays open with it.
 bool TCustomCellGrid::HideEdit(bool KeepOnRefusal) {
   if (WritingBack_ || !InplaceEdit_) return true;
+  // Mended: a grid whose form is being freed takes nothing back and runs no
+  // handler (the focus leaving the editor as the windows go): the write's
+  // check opened its box inside the form's destructor, and the key that
+  // answered it reached the editor of a grid being destroyed. The form's
+  // close takes the text back first (CM_QUERYFORMCLOSE).
+  if (GoingAway()) {
+    EditingCell_ = {-1, -1};
+    return true;
+  }
   const TGridCoord cell = EditingCell_;
   if (cell.X >= 0) {
     EditingCell_ = {-1, -1};
@@ -167,6 +176,22 @@ bool TCustomCellGrid::HideEdit(bool KeepOnRefusal) {
   if (cell.X >= 0) InplaceEdit_->DoExit();
   InplaceEdit_->Hide();
   return true;
+}
+
+bool TCustomCellGrid::GoingAway() {
+  if (ComponentState().Contains(csDestroying)) return true;
+  TForm* form = GetParentForm(this);
+  return form && form->ComponentState().Contains(csDestroying);
+}
+
+// The form closes: the editor's text goes back, with its check; a refused
+// value keeps the editor open with it and the form with it.
+bool TCustomCellGrid::TakeEditBeforeClose() {
+  if (EditingCell_.X < 0) return true;
+  EditorMode_ = false;
+  if (HideEdit(true)) return true;
+  EditorMode_ = true;
+  return false;
 }
 
 void TCustomCellGrid::UpdateEdit() {

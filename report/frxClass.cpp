@@ -6,6 +6,7 @@
 
 #include "platform/forms/CustomForms.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/GraphicBudget.h"
 #include "platform/forms/Timer.h"
 #include "platform/rtl/ComponentStreams.h"
 #include "platform/rtl/FileUtils.h"
@@ -314,6 +315,9 @@ void TfrxComponent::CloneFrom(TfrxComponent* Source) {
 void TfrxComponent::LoadFromStream(TStream& Stream) { ReadFromStream(Stream); }
 
 bool TfrxComponent::ReadFromStream(TStream& Stream) {
+  // Mended: the pictures of one definition are read within one budget,
+  // summed, not each checked alone.
+  TGraphicLoad pictures;
   const std::string savedName = Name();
   TComponent::SetName("");
   Clear();
@@ -745,7 +749,55 @@ void TfrxReport::SetPreview(TfrxCustomPreview* Value) {
   Preview_->Init();
 }
 
-void TfrxReport::Clear() { ResetReport(); }
+namespace {
+
+// Reports whose engine runs now.
+int runningReports = 0;
+
+constexpr const char* kBeingPrepared = "being prepared";
+
+}  // namespace
+
+bool frxAnyReportRunning() { return runningReports > 0; }
+
+std::string frxNameOf(TfrxComponent* Object) { return Object->Name().empty() ? Object->ClassName() : Object->Name(); }
+
+void TfrxReport::CheckObjectsNotInUse(const std::string& Operation) const {
+  if (ObjectsInUse_) throw Exception("Cannot " + Operation + " while the report is " + ObjectsInUse_);
+}
+
+namespace {
+
+// The prepared pages that a click answers now, with what the report does.
+std::vector<std::pair<TfrxComponent*, const char*>> preparedPagesInUse;
+
+}  // namespace
+
+ScopeExit<std::function<void()>> frxUsePreparedPage(TfrxComponent* Page, const char* Activity) {
+  preparedPagesInUse.emplace_back(Page, Activity);
+  return ScopeExit<std::function<void()>>([] { preparedPagesInUse.pop_back(); });
+}
+
+void frxCheckNotInUse(TfrxComponent* Object, const std::string& Operation) {
+  TfrxComponent* root = Object;
+  while (root->Parent()) root = root->Parent();
+  const std::string what = Operation + " " + frxNameOf(Object);
+  if (auto* report = dynamic_cast<TfrxReport*>(root)) report->CheckObjectsNotInUse(what);
+  for (const auto& [page, activity] : preparedPagesInUse)
+    if (page == root) throw Exception("Cannot " + what + " while the report is " + activity);
+}
+
+void TfrxReport::CheckPagesNotInUse(const std::string& Operation) const {
+  if (PagesInUse_) throw Exception("Cannot " + Operation + " while the report is " + PagesInUse_);
+}
+
+// Mended: while the engine prints the report's pages, bands and views, the
+// report is neither reset nor read over (a script handler that tried it
+// freed what the engine went on printing); the caller gets a clear error.
+void TfrxReport::Clear() {
+  CheckObjectsNotInUse("clear " + frxNameOf(this));
+  ResetReport();
+}
 
 void TfrxReport::ResetReport() {
   TfrxComponent::Clear();
@@ -773,6 +825,7 @@ void TfrxReport::ShowErrors() {
 }
 
 void TfrxReport::LoadFromStream(TStream& Stream) {
+  CheckObjectsNotInUse("load " + frxNameOf(this));
   Errors_->Clear();
   // What belongs to the host, not to the definition, survives the read.
   TfrxEngineOptions engineOptions;
@@ -833,6 +886,7 @@ void TfrxReport::SaveToStream(TStream& Stream, bool SaveChildren, bool SaveDefau
 }
 
 bool TfrxReport::LoadFromFile(const std::string& AFileName, bool ExceptionIfNotFound) {
+  CheckObjectsNotInUse("load " + frxNameOf(this));
   ResetReport();
   FileName_.clear();
   const bool exists = FileExists(AFileName);
@@ -1071,6 +1125,11 @@ bool TfrxReport::SetUpScript() {
 // Preparing, showing and printing
 
 bool TfrxReport::PrepareReportPages(bool ClearLastReport) {
+  // Mended: a report is not prepared again inside its own preparing (from
+  // a script handler) or while its preview's handler uses the pages: that
+  // would free the pages, the script and the objects in use.
+  CheckPagesNotInUse("prepare " + frxNameOf(this));
+  auto pagesInUse = UsePages(kBeingPrepared);
   if (ClearLastReport && PreviewPages_) PreviewPages_->Clear();
   Errors_->Clear();
   SetTerminated(false);
@@ -1097,6 +1156,9 @@ bool TfrxReport::PrepareReportPages(bool ClearLastReport) {
       if (SetUpScript()) {
         if (Script_->MainBlock && Script_->MainBlock->ItemCount() > 0) Script_->RunMainBlock();
         if (!Engine_) throw Exception("The report has no engine to prepare it");
+        auto objectsInUse = UseObjects(kBeingPrepared);
+        ++runningReports;
+        ScopeExit stopped([] { --runningReports; });
         if (Engine_->RunEngine()) {
           prepared = true;
           OnEndDoc(this);
@@ -1130,6 +1192,7 @@ bool TfrxReport::PrepareReportPages(bool ClearLastReport) {
 }
 
 void TfrxReport::ShowReport(bool ClearLastReport) {
+  CheckPagesNotInUse("show " + frxNameOf(this));
   if (ClearLastReport && PreviewPages_) PreviewPages_->Clear();
   if (!OldStyleProgress) {
     Timer_->SetEnabled(true);
@@ -1140,6 +1203,9 @@ void TfrxReport::ShowReport(bool ClearLastReport) {
 }
 
 void TfrxReport::TimerTick(TObject*) {
+  // Pages in use (a handler of the preview runs a modal box) are prepared
+  // on a later tick.
+  if (PagesInUse_) return;
   Timer_->SetEnabled(false);
   PrepareReportPages(false);
 }

@@ -9,6 +9,7 @@
 // use: the report object.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/forms/Graphics.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Components.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/Variants.h"
@@ -448,6 +450,19 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetBound<TfrxReport> {
   // Set while the report reads itself back after preparing.
   bool IsReloading() const { return Reloading_; }
 
+  // What a script or a host may not free or replace while it is in use:
+  // while the engine runs, the report's pages, bands and views (the engine
+  // goes on printing them); while the report prepares or a script handler
+  // of its preview runs, its prepared pages. Each raises "Cannot
+  // <Operation> while the report is <what it does>" then.
+  void CheckObjectsNotInUse(const std::string& Operation) const;
+  void CheckPagesNotInUse(const std::string& Operation) const;
+  // Marks the prepared pages, or the report's pages, bands and views, in use
+  // by Activity ("answering a click in its preview") until the returned
+  // scope ends.
+  [[nodiscard]] auto UsePages(const char* Activity) { return SetForScope(PagesInUse_, Activity); }
+  [[nodiscard]] auto UseObjects(const char* Activity) { return SetForScope(ObjectsInUse_, Activity); }
+
   // Set to stop preparing; setting it also stops the running script.
   bool Terminated() const { return Terminated_; }
   void SetTerminated(bool Value);
@@ -562,4 +577,22 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetBound<TfrxReport> {
   std::string FileName_;
   bool Reloading_ = false;
   bool Terminated_ = false;
+  // What holds the prepared pages, and what holds the report's objects
+  // (see CheckPagesNotInUse).
+  const char* PagesInUse_ = nullptr;
+  const char* ObjectsInUse_ = nullptr;
 };
+
+// True while the engine of any report runs: a report dataset may then be
+// in use by a report that does not own it.
+bool frxAnyReportRunning();
+// An object's name for messages: its name, or its class when it has none.
+std::string frxNameOf(TfrxComponent* Object);
+// Marks a prepared page (one outside the report's definition) in use by
+// Activity until the returned scope ends: a click on it is answered.
+[[nodiscard]] ScopeExit<std::function<void()>> frxUsePreparedPage(TfrxComponent* Page, const char* Activity);
+// Raises "Cannot <Operation> <name> while the report is <what it does>"
+// when Object belongs to a report whose objects are in use or to a prepared
+// page in use: it may not be freed, cleared, read over, assigned over or
+// moved then.
+void frxCheckNotInUse(TfrxComponent* Object, const std::string& Operation);

@@ -28,6 +28,7 @@
 #include "report/frxUnicodeUtils.h"
 #include "report/frxUtils.h"
 #include "report/frxView.h"
+#include "script/fs_iclassesrtti.h"
 #include "script/fs_idialogsrtti.h"
 
 namespace frxClassRTTI {
@@ -66,6 +67,22 @@ std::string NamesOf(const TTypeInfo* Type) {
 template <typename E>
 std::string NamesOf() {
   return NamesOf(VxnTypeInfoOf(static_cast<E*>(nullptr)));
+}
+
+// A report object is not freed, cleared, read over, assigned over or moved
+// (frxCheckNotInUse) while its report's engine runs: the engine holds it
+// (the band tree, the band it prints and the views it walks), and a view
+// moved into the band being printed would go with the band's added objects.
+// Nor while a click in the preview is answered: the click goes on with the
+// page and the view. Installed as the script's free check. A report dataset
+// may serve a report that does not own it, so none is freed while any
+// report runs.
+void RefuseFreeWhileRunning(TObject* Object) {
+  auto* component = dynamic_cast<TfrxComponent*>(Object);
+  if (!component) return;
+  frxCheckNotInUse(component, "free");
+  if (dynamic_cast<TfrxDataSet*>(component) && frxAnyReportRunning())
+    throw Exception("Cannot free " + frxNameOf(component) + " while a report is being prepared");
 }
 
 TfrxPreviewPages* PagesOf(TfrxCustomEngine* Engine) {
@@ -113,9 +130,19 @@ Variant Methods(TObject* instance, TClass, const std::string& name, TfsMethodHel
   }
   if (declared == TfrxComponent::StaticClass()) {
     auto* component = As<TfrxComponent>(instance);
-    if (name == "CLEAR") component->Clear();
+    if (name == "ASSIGN") {
+      frxCheckNotInUse(component, "assign to");
+      component->Assign(VarToObject<TPersistent>(Arg(c, 0)));
+    }
+    if (name == "CLEAR") {
+      frxCheckNotInUse(component, "clear");
+      component->Clear();
+    }
     if (name == "FINDOBJECT") return VarFromObject(component->FindObject(Str(c, 0)));
-    if (name == "LOADFROMSTREAM") component->LoadFromStream(StreamArg(c, 0));
+    if (name == "LOADFROMSTREAM") {
+      frxCheckNotInUse(component, "load");
+      component->LoadFromStream(StreamArg(c, 0));
+    }
     if (name == "SAVETOSTREAM") component->SaveToStream(StreamArg(c, 0), Arg(c, 1).AsBoolean());
     if (name == "SETBOUNDS") component->SetBounds(Float(c, 0), Float(c, 1), Float(c, 2), Float(c, 3));
   }
@@ -214,8 +241,11 @@ void Setter(TObject* instance, TClass cls, const std::string& name, const Varian
     fsCheckListItems(text, false);
     As<TWideStrings>(instance)->SetText(Utf8ToUtf16(text));
   }
-  if (cls == TfrxComponent::StaticClass() && name == "PARENT")
-    As<TfrxComponent>(instance)->SetParent(VarToObject<TfrxComponent>(value));
+  if (cls == TfrxComponent::StaticClass() && name == "PARENT") {
+    auto* component = As<TfrxComponent>(instance);
+    frxCheckNotInUse(component, "move");
+    component->SetParent(VarToObject<TfrxComponent>(value));
+  }
   if (cls == TfrxView::StaticClass() && name == "TAGSTR") As<TfrxView>(instance)->TagStr = VarToStr(value);
   if (cls == TfrxCustomMemoView::StaticClass()) {
     auto* memo = As<TfrxCustomMemoView>(instance);
@@ -321,7 +351,8 @@ TFunctions::TFunctions(TfsScript* script) : TfsRTTIModule(script) {
   DeclarePlain(s, {TfrxUserDataSet::StaticClass(), TfrxCustomDBDataSet::StaticClass()}, "TfrxDataSet");
 
   c = s.DeclareClass(TfrxComponent::StaticClass(), "TComponent");
-  for (const char* syntax : {"procedure Clear", "function FindObject(s: String): TfrxComponent",
+  for (const char* syntax : {"procedure Assign(Source: TPersistent)", "procedure Clear",
+                             "function FindObject(s: String): TfrxComponent",
                              "procedure LoadFromStream(Stream: TStream)",
                              "procedure SaveToStream(Stream: TStream; SaveChildren: Boolean = True)",
                              "procedure SetBounds(ALeft, ATop, AWidth, AHeight: Extended)"})
@@ -423,6 +454,7 @@ void Register() {
   done = true;
   fsRegisterHostModuleBefore([](TfsScript* script) -> TfsRTTIModule* { return new TFunctions(script); },
                              fs_idialogsrtti::CreateModule);
+  fs_iclassesrtti::SetFreeCheck(RefuseFreeWhileRunning);
 }
 
 }  // namespace frxClassRTTI

@@ -86,7 +86,15 @@ TfrxDataSet::TfrxDataSet(TComponent* AOwner) : TfrxDialogComponent(AOwner) {
 
 TfrxDataSet::~TfrxDataSet() {
   ListLock lock;
-  frxGlobalDataSetList()->Remove(this);
+  // Mended: datasets mostly go in the reverse order of their making (an
+  // owner frees its last object first), so the search starts at the end:
+  // freeing many data bands, each with its record counter, stays linear.
+  TfrxGlobalDataSetList* list = frxGlobalDataSetList();
+  for (Integer i = list->Count() - 1; i >= 0; --i)
+    if (list->Items(i) == this) {
+      list->Delete(i);
+      break;
+    }
 }
 
 void TfrxDataSet::SetUserName(const std::string& Value) {

@@ -443,7 +443,9 @@ void TfrxEngine::RunReportPages() {
 
 void TfrxEngine::RunAllPages() {
   bool first = true;
-  for (TfrxComponent* c : Report()->Objects()) {
+  // A page a handler makes while the pages run joins the next run.
+  const std::vector<TfrxComponent*> pages = Report()->Objects();
+  for (TfrxComponent* c : pages) {
     auto* page = dynamic_cast<TfrxReportPage*>(c);
     if (!page || page->IsSubreportPage() || !page->Visible()) continue;
     FirstPageOfRun_ = first;
@@ -931,7 +933,7 @@ void TfrxEngine::NewColumn() {
   CurY = HeaderHeight;
   for (Integer i = 0; i < HeaderList_->Count(); ++i) {
     TfrxHeaderListItem* item = HeaderList_->Items(i);
-    if (!item->Band || Is<TfrxPageHeader>(item->Band)) continue;
+    if (!item->Band || item->Band == PageBreakBand_ || Is<TfrxPageHeader>(item->Band)) continue;
     CurX = item->Left + columnLeft;
     for (TfrxBand* band = item->Band; band;) {
       PrepareBand(band);
@@ -958,8 +960,14 @@ void TfrxEngine::NewPage() {
     if (pages) keptTop = pages->ObjectTopOnPage(KeepPosition_, CurY);
     PreviewPages->MoveObjectsOut(KeepPosition_);
   }
-  EndPage();
-  StartNewPage();
+  {
+    // Mended: the page a break ends is never the last one, also when the
+    // run's last page breaks (a summary that does not fit): it keeps the
+    // page footer that only the last page leaves out.
+    auto notLast = SetForScope(IsLastPage_, false);
+    EndPage();
+    StartNewPage();
+  }
   if (Keeping_) {
     Aggregates_->EndKeep();
     PreviewPages->MoveObjectsIn(CurY, 0);
@@ -1039,10 +1047,16 @@ void TfrxEngine::OutputBand(TfrxBand* Band) {
     const bool testsFit = !multiColumn && !Is<TfrxOverlay>(Band) && !Is<TfrxNullBand>(Band) &&
                           Band != PageObjectsBand_ && !PrintingHeaders_;
     if (testsFit && FreeSpace() < Band->Height()) {
-      if (Band->AllowSplit)
+      if (Band->AllowSplit) {
         split = true;
-      else
+      } else {
+        // Mended: a band that breaks the page or column for itself is shown
+        // here, by its own caller, and not printed again as a header of the
+        // new page or column (a data header that reprints printed twice, and
+        // its second preparing inside the first left its texts evaluated).
+        auto breaking = SetForScope(PageBreakBand_, Band);
         NewColumn();
+      }
     }
     if (split) {
       SplitBand(Band);
@@ -1214,7 +1228,11 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
   for (TfrxView* view : ViewsOf(Band)) {
     wasVisible[view] = view->Visible();
     if (Is<TfrxSubreport>(view) || !view->Visible()) continue;
+    // Mended: only an object that stretches is split into parts; any other
+    // prints whole in the piece where it lies (a text lower than one line,
+    // split, kept nothing and its text went nowhere).
     auto* stretch = dynamic_cast<TfrxStretcheable*>(view);
+    if (stretch && stretch->StretchMode == smDontStretch) stretch = nullptr;
     if (stretch) stretch->BeginParts();
     pending.push_back({view, stretch, view->Height()});
   }
@@ -1247,7 +1265,9 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
       const double top = view->Top();
       const double bottom = top + view->Height();
       if (bottom <= limit) {
-        if (p.Stretch) p.Stretch->FitPart();
+        // Mended: an object that fits takes all its rest, so nothing of its
+        // text is left behind for a piece that never comes.
+        if (p.Stretch) p.Stretch->TakeWholeRest();
         output.push_back(view);
         pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
         continue;
@@ -1301,9 +1321,12 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
     Band->SetTop(CurY);
     // A round that places nothing leaves no empty piece behind.
     if (!output.empty()) PreviewPages->AddObject(Band);
-    if (pending.empty()) {
-      CurY += height;
-    } else {
+    // Mended: the position passes the piece before the break, so that the
+    // column footer of this page or column comes below the piece, not over
+    // it.
+    CurY += height;
+    if (!pending.empty()) {
+      auto breaking = SetForScope(PageBreakBand_, Band);
       NewColumn();
       afterBreak = true;
     }

@@ -121,8 +121,10 @@ Integer TfrxPictureView::LoadPictureFromStream(TStream& Stream) {
       Picture_->Assign(nullptr);
       return win::E_INVALIDARG;
   }
+  // Mended: the picture read is kept as read, not copied: a copy held its
+  // pixels twice for a while.
   graphic->LoadFromStream(Stream);
-  Picture_->SetGraphic(graphic.get());
+  Picture_->TakeGraphic(std::move(graphic));
   return 0;
 }
 

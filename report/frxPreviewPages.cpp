@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/forms/GraphicBudget.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Formatting.h"
 #include "platform/rtl/ScopeExit.h"
@@ -196,7 +197,7 @@ bool TfrxPreviewPages::UsesFileCache() const { return Report() && Report()->Engi
 
 std::vector<Integer> TfrxPreviewPages::CachedPages() const {
   std::vector<Integer> result;
-  for (const auto& entry : Cache_) result.push_back(entry.first);
+  for (const TCachedPage& entry : Cache_) result.push_back(entry.Index);
   return result;
 }
 
@@ -492,15 +493,19 @@ TfrxReportPage* TfrxPreviewPages::GetPage(Integer Index) {
   if (PagesNode_->Count() == 0) return nullptr;
   if (!Engine || !Engine->Running) {
     for (size_t i = 0; i < Cache_.size(); ++i) {
-      if (Cache_[i].first != Index) continue;
+      if (Cache_[i].Index != Index) continue;
       std::rotate(Cache_.begin(), Cache_.begin() + static_cast<std::ptrdiff_t>(i),
                   Cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-      return Cache_.front().second.get();
+      return Cache_.front().Page.get();
     }
   }
   TfrxXMLItem* item = PagesNode_->Items(Index);
   if (!item->Loaded()) Document_->LoadItem(item);
 
+  // Mended: reading a page is one load: the pictures of its objects are read
+  // within one budget, summed.
+  TGraphicBudget pictures;
+  TGraphicLoad load(pictures);
   std::unique_ptr<TfrxReportPage> page;
   if (SameText(item->Name, "TfrxReportPage") || SameText(item->Name, "TfrxDMPPage")) {
     page.reset(MakeObject<TfrxReportPage>(GetClass(item->Name), nullptr));
@@ -531,20 +536,26 @@ TfrxReportPage* TfrxPreviewPages::GetPage(Integer Index) {
   page->ArrangeByAlign();
 
   for (size_t i = 0; i < Cache_.size(); ++i)
-    if (Cache_[i].first == Index) {
+    if (Cache_[i].Index == Index) {
       Cache_.erase(Cache_.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
-  Cache_.insert(Cache_.begin(), {Index, std::move(page)});
-  if (static_cast<Integer>(Cache_.size()) > kCachedPages) {
-    const Integer dropped = Cache_.back().first;
+  Cache_.insert(Cache_.begin(), {Index, std::move(page), pictures.PixelsDrawn()});
+  // Mended: the pages kept hold the pixels of one load at the most (besides
+  // the page read last), so that reading many pages with large pictures
+  // does not keep all of them.
+  int64_t pixels = 0;
+  for (const TCachedPage& entry : Cache_) pixels += entry.PicturePixels;
+  while (Cache_.size() > 1 && (static_cast<Integer>(Cache_.size()) > kCachedPages || pixels > cMaxLoadPixels)) {
+    const Integer dropped = Cache_.back().Index;
+    pixels -= Cache_.back().PicturePixels;
     Cache_.pop_back();
     if (UsesFileCache() && dropped < PagesNode_->Count()) {
       TfrxXMLItem* element = PagesNode_->Items(dropped);
       if (element->Unloadable) Document_->UnloadItem(element);
     }
   }
-  return Cache_.front().second.get();
+  return Cache_.front().Page.get();
 }
 
 TPoint TfrxPreviewPages::GetPageSize(Integer Index) {
@@ -695,6 +706,9 @@ void TfrxPreviewPages::LoadFailed(const std::string& Text) {
 
 void TfrxPreviewPages::LoadFromStream(std::unique_ptr<TStream> Stream, bool AllowPartialLoading) {
   Clear();
+  // Mended: the pictures of the source pages are read within one budget.
+  TGraphicBudget pictures;
+  TGraphicLoad load(pictures);
   // Mended: whatever is wrong with the file ends loading with one error
   // and no pages, never with half of them.
   std::string failure;

@@ -88,7 +88,9 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   explicit TfrxPreviewPages(TfrxReport* AReport);
   ~TfrxPreviewPages() override;
 
-  // Pages kept as objects at the most.
+  // Pages kept as objects at the most. Fewer are kept when their pictures
+  // hold more than one load's pixels (cMaxLoadPixels) in all: the page read
+  // last always stays.
   static constexpr Integer kCachedPages = 50;
 
   TfrxXMLDocument* Document() const { return Document_.get(); }
@@ -181,8 +183,14 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   std::unique_ptr<TfrxXMLDocument> Document_;
   std::unique_ptr<TfrxDictionary> Dictionary_;
   std::vector<std::unique_ptr<TfrxPage>> SourcePages_;
+  struct TCachedPage {
+    Integer Index;
+    std::unique_ptr<TfrxReportPage> Page;
+    // The pixels of the pictures read with the page.
+    int64_t PicturePixels;
+  };
   // Most recently used first.
-  std::vector<std::pair<Integer, std::unique_ptr<TfrxReportPage>>> Cache_;
+  std::vector<TCachedPage> Cache_;
   TfrxXMLItem* PagesNode_ = nullptr;
   Integer MarkPage_ = -1;
   Integer MarkCount_ = 0;

@@ -399,7 +399,16 @@ void TfrxPreviewPages::HandleMouse(Integer Index, Integer X, Integer Y, TMouseBu
     win::ShellExecute(win::GetDesktopWindow(), "open", url.c_str(), nullptr, nullptr, win::SW_SHOWNORMAL);
   }
   bool modified = false;
-  report->NotifyPreviewClick(hit, Button, Shift, modified);
+  {
+    // Mended: the handler may not prepare the report again, nor free or
+    // replace the report's objects or those of this page, which would free
+    // the page and the object this click goes on with.
+    const char* const answering = "answering a click in its preview";
+    auto pagesInUse = report->UsePages(answering);
+    auto objectsInUse = report->UseObjects(answering);
+    auto pageInUse = frxUsePreparedPage(page, answering);
+    report->NotifyPreviewClick(hit, Button, Shift, modified);
+  }
   if (modified) {
     ReplacePage(Index, page);
     if (preview) preview->Invalidate();

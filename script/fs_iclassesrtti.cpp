@@ -1,5 +1,7 @@
 #include "script/fs_iclassesrtti.h"
 
+#include <utility>
+
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Components.h"
 #include "platform/rtl/ObjectHandles.h"
@@ -13,6 +15,8 @@ namespace fs_iclassesrtti {
 VXN_IMPLEMENT_CLASS(TFunctions, TfsRTTIModule)
 
 namespace {
+
+TFreeCheck freeCheck = nullptr;
 
 Variant Arg(TfsMethodHelper* c, Integer i) { return c->ParamValueAt(i); }
 std::string Str(TfsMethodHelper* c, Integer i) { return VarToStr(Arg(c, i)); }
@@ -71,6 +75,7 @@ Variant Methods(TObject* instance, TClass cls, const std::string& name, TfsMetho
       if (!instance) return 0;
       if (!fsIsScriptCreated(instance))
         throw Exception(Format("Cannot free %s: the script did not create it", {instance->ClassName()}));
+      if (freeCheck) freeCheck(instance);
       fsForgetScriptCreated(instance);
       delete instance;
       return 0;
@@ -271,6 +276,8 @@ void Setter(TObject* instance, TClass cls, const std::string& name, const Varian
 }
 
 }  // namespace
+
+TFreeCheck SetFreeCheck(TFreeCheck Check) { return std::exchange(freeCheck, Check); }
 
 TFunctions::TFunctions(TfsScript* script) : TfsRTTIModule(script) {
   TfsScript& s = *script;

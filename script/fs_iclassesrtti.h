@@ -17,4 +17,11 @@ class TFunctions : public TfsRTTIModule {
 // Adds the module to the host module list (once).
 void Register();
 
+// Asked before a script frees an object it made (its Free and its delete
+// statement): a host whose objects are in use refuses by raising, and the
+// object stays. Installed by a host's start-up; returns the check
+// installed before (none at first).
+using TFreeCheck = void (*)(TObject* Object);
+TFreeCheck SetFreeCheck(TFreeCheck Check);
+
 }  // namespace fs_iclassesrtti

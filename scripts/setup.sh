@@ -11,7 +11,7 @@ PACKAGES=(
   cmake g++ ninja-build ccache pkg-config locales make mold lld
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  libcairo2-dev libpango1.0-dev libpixman-1-dev libfontconfig-dev libsdl2-dev libx11-dev
+  libcairo2-dev libpango1.0-dev libpixman-1-dev libfontconfig-dev libsdl2-dev libx11-dev libxtst-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libcups2-dev cups cups-client
   xvfb xauth xdotool imagemagick openbox x11-utils libxdamage-dev dbus-daemon
   fonts-dejavu-core fonts-liberation fonts-wqy-microhei

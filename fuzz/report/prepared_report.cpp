@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/report/FuzzedReport.h"
 #include "platform/forms/Graphics.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -35,21 +36,6 @@ void ReadBack(TfrxCustomPreviewPages* Pages) {
     Pages->SaveToStream(out);
   } catch (const Exception&) {
   }
-}
-
-// One report for all inputs: making a report declares every script module,
-// which took half of each run. A file can set only the report's three
-// settings, which every input starts from afresh.
-TfrxReport& FuzzedReport() {
-  static TfrxReport* report = [] {
-    auto* made = new TfrxReport(nullptr);
-    made->EngineOptions()->NewSilentMode = simSilent;
-    return made;
-  }();
-  report->Errors()->Clear();
-  report->DotMatrixReport = false;
-  report->PreviewOptions()->Clear();
-  return *report;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/GraphicBudget.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/ModalCloseQuery.h"
 #include "platform/rtl/FormFiles.h"
@@ -29,8 +30,26 @@ std::vector<TForm*> ChildrenOf(HWND client) {
   std::vector<TForm*> out;
   if (!client) return out;
   for (HWND w = GetWindow(client, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-    if (auto* f = dynamic_cast<TForm*>(FindControl(w))) out.push_back(f);
+    if (auto* f = dynamic_cast<TForm*>(FindControl(w)); f && !f->ReleaseWaiting()) out.push_back(f);
   return out;
+}
+
+// Forms are stamped as they are made and modal loops as they begin, from
+// one count: a form made before a running loop began may have a handler
+// waiting in that loop.
+UInt64& LastStamp() {
+  static UInt64 stamp = 0;
+  return stamp;
+}
+// The stamps of the modal loops that run, the innermost last.
+std::vector<UInt64>& RunningModalLoops() {
+  static std::vector<UInt64> loops;
+  return loops;
+}
+// Forms whose release waits for the innermost modal loop to end.
+std::vector<TForm*>& HeldReleases() {
+  static std::vector<TForm*> forms;
+  return forms;
 }
 
 TForm* ActiveChildOf(HWND client) {
@@ -85,7 +104,7 @@ VXN_PUBLISH(TForm) {
   P.Event("OnShow", &TForm::OnShow);
 }
 
-TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {
+TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner), Made_(++LastStamp()) {
   ControlStyle += csAcceptsControls;
   SetVisible(false);
   SetColor(clBtnFace);
@@ -108,6 +127,9 @@ void TForm::GetChildren(TGetChildProc Proc, TComponent* Root) {
 }
 
 TForm::~TForm() {
+  // Freed by delete as by Free: the form and what it owns know they go
+  // before the first window of theirs does.
+  Destroying();
   if (Created_) {
     try {
       OnDestroy(this);
@@ -116,6 +138,7 @@ TForm::~TForm() {
     }
   }
   if (Screen) Screen->RemoveForm(this);
+  std::erase(HeldReleases(), this);
   HWND client = FormStyle_ == fsMDIChild && HandleAllocated() ? GetParent(Handle()) : nullptr;
   bool wasActive = client && ActiveChildOf(client) == this;
   DestroyHandle();
@@ -127,8 +150,12 @@ TForm::~TForm() {
 
 void TForm::AfterConstruction() {
   if (Created_) return;
-  if (ClassType() != TForm::StaticClass() && !InitInheritedComponent(this, TForm::StaticClass()))
-    throw EResNotFound(Format(SResNotFound, {ClassName()}));
+  {
+    // The pictures of a form file are read within one budget.
+    TGraphicLoad pictures;
+    if (ClassType() != TForm::StaticClass() && !InitInheritedComponent(this, TForm::StaticClass()))
+      throw EResNotFound(Format(SResNotFound, {ClassName()}));
+  }
   Created_ = true;
   try {
     OnCreate(this);
@@ -530,9 +557,13 @@ void TForm::Hide() {
 }
 
 bool TForm::CloseQuery() {
-  if (Modal_ && ModalResult_ != mrCancel)
+  // Mended: a modeless form's close first lets its focused control take
+  // what it holds (a cell's typed value, with its check); closed without,
+  // the value was dropped, or checked inside the form's destructor.
+  const UINT query = !Modal_ ? CM_QUERYFORMCLOSE : ModalResult_ != mrCancel ? CM_QUERYMODALCLOSE : 0;
+  if (query)
     for (TWinControl* c = ActiveControl_; c && c != this; c = c->Parent())
-      if (c->Perform(CM_QUERYMODALCLOSE, 0, 0) != 0) return false;
+      if (c->Perform(query, 0, 0) != 0) return false;
   bool canClose = true;
   OnCloseQuery(this, canClose);
   return canClose;
@@ -589,6 +620,7 @@ TModalResult TForm::ShowModal() {
   for (HWND w : disabled) EnableWindow(w, FALSE);
   Modal_ = true;
   ModalResult_ = mrNone;
+  RunningModalLoops().push_back(++LastStamp());
   // The form belongs to the window it interrupts: it stays above it, on the
   // desktop too.
   HWND ownerBefore = reinterpret_cast<HWND>(GetWindowLongPtr(Handle(), GWLP_HWNDPARENT));
@@ -597,6 +629,7 @@ TModalResult TForm::ShowModal() {
   // However the loop ends, the other windows work again and the one that
   // was active before gets the activation (and its focus) back.
   ScopeExit ended([&] {
+    RunningModalLoops().pop_back();
     Modal_ = false;
     for (HWND w : disabled)
       if (IsWindow(w)) EnableWindow(w, TRUE);
@@ -605,6 +638,11 @@ TModalResult TForm::ShowModal() {
       SetWindowLongPtr(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerBefore));
     if (previouslyActive && IsWindow(previouslyActive) && IsWindowVisible(previouslyActive))
       SetActiveWindow(previouslyActive);
+    // The releases that waited for this loop are tried again once the loop
+    // below it runs: by then the handler that opened this one has returned.
+    for (TForm* held : std::exchange(HeldReleases(), {}))
+      if (held->HandleAllocated()) PostMessage(held->Handle(), CM_RELEASE, 0, 0);
+    if (Application) Application->ModalLoopEnded();
   });
   Show();
   while (true) {
@@ -633,6 +671,26 @@ TModalResult TForm::ShowModal() {
 void TForm::Release() {
   HandleNeeded();
   PostMessage(Handle(), CM_RELEASE, 0, 0);
+}
+
+bool TForm::HeldByModalLoop() const {
+  return !RunningModalLoops().empty() && RunningModalLoops().back() > Made_;
+}
+
+// Mended: a form closed for good while a modal loop that began in its
+// lifetime still runs (its cell's check waiting for a Caution box, and a
+// command run under the box closing the form) is hidden now and freed once
+// that loop has ended: freed at once, the handler went on in a freed form
+// when the box was answered.
+void TForm::FreeOrRelease() {
+  if (!HeldByModalLoop()) {
+    Free();
+    return;
+  }
+  ReleaseWaiting_ = true;
+  Hide();
+  if (std::find(HeldReleases().begin(), HeldReleases().end(), this) == HeldReleases().end())
+    HeldReleases().push_back(this);
 }
 
 void TForm::Paint() {
@@ -692,7 +750,7 @@ void NotifyActivation(TForm* Form, bool Active) {
 
 void TForm::WndProc(TMessage& Message) {
   if (Message.Msg == CM_RELEASE) {
-    Free();
+    FreeOrRelease();
     return;
   }
   if (Message.Msg == WM_CLOSE) {

@@ -126,8 +126,18 @@ class TForm : public TCustomForm {
   // Disables the other windows of the application, runs messages until
   // ModalResult is set and the form agrees to close, and returns it.
   virtual TModalResult ShowModal();
-  // Frees the form once the messages now waiting have been handled.
+  // Frees the form once the messages now waiting have been handled, and no
+  // modal loop that began while it existed runs any more.
   void Release();
+  // Frees the form now, as Free does, unless a modal loop that began while
+  // the form existed still runs (a handler of the form may be waiting in
+  // it, and would go on in a freed form once the loop ends): the form is
+  // then hidden at once and freed as Release frees it.
+  void FreeOrRelease();
+  // A modal loop that began while the form existed still runs.
+  bool HeldByModalLoop() const;
+  // The form is hidden and waits to be freed (FreeOrRelease, Release).
+  bool ReleaseWaiting() const { return ReleaseWaiting_; }
   bool Modal() const { return Modal_; }
 
   // MDI frames (fsMDIForm): the client window holds the children
@@ -211,6 +221,9 @@ class TForm : public TCustomForm {
   TWinControl* ExitUpTo(TWinControl* From, TWinControl* Next);
   TModalResult ModalResult_ = mrNone;
   bool Modal_ = false;
+  bool ReleaseWaiting_ = false;
+  // When the form was made, in the order of forms made and modal loops begun.
+  UInt64 Made_ = 0;
   bool Created_ = false;
   bool Placed_ = false;
 };

@@ -263,6 +263,10 @@ void TFileDialogForm::FileClick(TObject*) {
 }
 
 void TFileDialogForm::FileDblClick(TObject* Sender) {
+  // Mended: only a double click on a file chooses it; one beside the files
+  // chose the name in the field, and a save dialog saved under the name it
+  // proposed.
+  if (Files_->ItemAtPos(Files_->ScreenToClient(Mouse->CursorPos()), true) < 0) return;
   FileClick(Sender);
   Accept();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/forms/CustomForms.h"
 #include "platform/forms/FormsPrivate.h"
+#include "platform/forms/GraphicBudget.h"
 #include "platform/forms/MessageDialogs.h"
 #include "platform/rtl/ComponentStreams.h"
 #include "platform/rtl/FileUtils.h"
@@ -70,6 +71,9 @@ int DefaultMessageBox(const std::string& Text, const std::string& Caption, UINT 
 constexpr UINT kTerminationSignalMessage = CM_BASE + 0x100;
 // Posted to the application window for each step of PostStep.
 constexpr UINT kRunStepMessage = CM_BASE + 0x101;
+// The LParam of a termination signal's message posted again once the main
+// form takes input: the signal that waited for it, not a new one.
+constexpr LPARAM kResumedSignal = 1;
 
 constexpr UINT_PTR kHintShowTimer = 1;
 constexpr UINT_PTR kHintHideTimer = 2;
@@ -338,7 +342,23 @@ void TApplication::WndProc(TMessage& Message) {
       // Mended: the end waited on an exit question nobody could see or answer.
       // Mended: No to the question a signal asked ended the program all the same.
       const int signal = static_cast<int>(Message.WParam);
-      if (MainForm_ && signal != SIGINT && !SignalClosing_ && CurrentDisplay().SeenByAPerson()) {
+      const bool resumed = Message.LParam == kResumedSignal;
+      if (resumed) {
+        if (SignalWaiting_ != signal) return;
+        SignalWaiting_ = 0;
+      }
+      if (MainForm_ && signal != SIGINT && !SignalClosing_ && (resumed || !SignalWaiting_) &&
+          CurrentDisplay().SeenByAPerson()) {
+        // Mended: while a modal box keeps the main form waiting (a cell's
+        // Caution box, whose value is stored once it is answered), the
+        // signal's questions wait too, as a person's close does: asked under
+        // the box, a Yes ended the program before that value was in the image
+        // the save question offered. A signal that comes meanwhile ends the
+        // program at once, as a second one does under the questions.
+        if (MainForm_->HandleAllocated() && !IsWindowEnabled(MainForm_->Handle())) {
+          SignalWaiting_ = signal;
+          return;
+        }
         SignalClosing_ = true;
         ScopeExit asked([this] { SignalClosing_ = false; });
         MainForm_->Perform(WM_CLOSE, 0, 0);
@@ -530,6 +550,7 @@ void TApplication::HandleMessage() {
 void TApplication::Run() {
   Running_ = true;
   SignalClosing_ = false;
+  SignalWaiting_ = 0;
   EndingSignal_ = 0;
   Handle();
   // Asked to end by the session, a terminal or kill: the program closes as
@@ -556,6 +577,12 @@ void TApplication::Run() {
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }
+
+void TApplication::ModalLoopEnded() {
+  if (!SignalWaiting_ || !Handle_ || !MainForm_ || (MainForm_->HandleAllocated() && !IsWindowEnabled(MainForm_->Handle())))
+    return;
+  PostMessage(Handle_, kTerminationSignalMessage, static_cast<WPARAM>(SignalWaiting_), kResumedSignal);
+}
 
 // Exceptions ---------------------------------------------------------------------------
 
@@ -855,8 +882,13 @@ void TDataModule::BeforeDestruction() {
 
 void TDataModule::AfterConstruction() {
   if (Created_) return;
-  if (ClassType() != TDataModule::StaticClass() && !InitInheritedComponent(this, TDataModule::StaticClass()))
-    throw EResNotFound(Format(SResNotFound, {ClassName()}));
+  {
+    // The pictures of a data module's file (a report definition kept in it
+    // among them) are read within one budget.
+    TGraphicLoad pictures;
+    if (ClassType() != TDataModule::StaticClass() && !InitInheritedComponent(this, TDataModule::StaticClass()))
+      throw EResNotFound(Format(SResNotFound, {ClassName()}));
+  }
   Created_ = true;
   DoCreate();
 }

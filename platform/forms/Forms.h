@@ -145,6 +145,9 @@ class TApplication : public TComponent {
 
   // A control is going away: forget every reference to it.
   void ControlDestroyed(TControl* Control);
+  // A modal loop (TForm::ShowModal) has ended: a termination signal that
+  // waited for the main form asks its question once the form takes input.
+  void ModalLoopEnded();
 
  private:
   TComponent* CreateFormInstance(TClass InstanceClass);
@@ -168,6 +171,7 @@ class TApplication : public TComponent {
   TWinControl* MainForm_ = nullptr;
   bool Terminated_ = false;
   bool SignalClosing_ = false;  // a termination signal's close asks its questions
+  int SignalWaiting_ = 0;       // a termination signal waits for the main form to take input
   int EndingSignal_ = 0;
   bool Running_ = false;
   std::vector<TWindowHook> Hooks_;

@@ -21,8 +21,9 @@ constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
 TGraphicHeaderSize Truncated() { return {TGraphicHeaderKind::Truncated, 0, 0}; }
 
 // Width x Height <= Bytes x PixelsPerByte, for sides up to 2^32 (whose
-// product would overflow).
+// product would overflow); any size for a density of 0.
 bool Describable(int64_t Width, int64_t Height, size_t Bytes, int64_t PixelsPerByte) {
+  if (PixelsPerByte == 0) return true;
   const int64_t most = static_cast<int64_t>(std::min<size_t>(Bytes, size_t{1} << 40)) * PixelsPerByte;
   return Width <= most / Height;
 }
@@ -44,21 +45,24 @@ TGraphicHeaderSize PngSize(std::string_view d) {
 }
 
 // A device-independent bitmap's info header at `at`: size(4), then either
-// width(2) height(2) (the 12-byte core header) or width(4) height(4), the
-// height negative for top-down rows; an icon's holds twice the height.
+// width(2) height(2) (the 12-byte core header) or width(4) height(4)
+// planes(2) bits(2) compression(4), the height negative for top-down rows;
+// an icon's holds twice the height.
 TGraphicHeaderSize DibSize(std::string_view d, size_t at, bool icon) {
   if (d.size() < at + 12) return Truncated();
   int64_t width, height;
+  uint32_t compression = 0;
   if (Le32(d, at) == 12) {
     width = Le16(d, at + 4);
     height = static_cast<int16_t>(Le16(d, at + 6));
   } else {
     width = static_cast<int32_t>(Le32(d, at + 4));
     height = static_cast<int32_t>(Le32(d, at + 8));
+    if (d.size() >= at + 20) compression = Le32(d, at + 16);
   }
   if (height < 0) height = -height;
   if (icon) height /= 2;
-  return Sized(width, height, d.size() - at, cDibPixelsPerByte);
+  return Sized(width, height, d.size() - at, DibPixelsPerByte(compression));
 }
 
 // BMP file: "BM" size(4) reserved(4) bits offset(4), then the info header.
@@ -119,6 +123,17 @@ TGraphicHeaderSize ReadGraphicHeaderSize(std::string_view Bytes) {
   return {};
 }
 
+int64_t DibPixelsPerByte(uint32_t Compression) {
+  constexpr uint32_t kRle8 = 1, kRle4 = 2;
+  return Compression == kRle8 || Compression == kRle4 ? cRleDibPixelsPerByte : cDibPixelsPerByte;
+}
+
+std::string GraphicSizeRefusal(int64_t Width, int64_t Height) {
+  if (Width <= cMaxGraphicSide && Height <= cMaxGraphicSide && Width * Height <= cMaxGraphicPixels) return {};
+  return "Picture of " + IntToStr(Width) + " x " + IntToStr(Height) + " pixels is larger than " +
+         IntToStr(cMaxGraphicSide) + " pixels a side or " + IntToStr(cMaxGraphicPixels) + " in all";
+}
+
 void CheckGraphicDecodeSize(int64_t Width, int64_t Height, size_t Bytes, int64_t PixelsPerByte, int Buffers,
                             int64_t ExtraBytes) {
   const std::string size = IntToStr(Width) + " x " + IntToStr(Height);
@@ -142,12 +157,11 @@ std::string GraphicHeaderRefusal(std::string_view Bytes) {
     case TGraphicHeaderKind::Truncated: return "Picture file is cut short";
     case TGraphicHeaderKind::Sized: break;
   }
-  const std::string text = IntToStr(size.Width) + " x " + IntToStr(size.Height);
-  if (size.Width > cMaxGraphicSide || size.Height > cMaxGraphicSide ||
-      int64_t{size.Width} * size.Height > cMaxGraphicPixels)
-    return "Picture of " + text + " pixels is larger than " + IntToStr(cMaxGraphicSide) + " pixels a side or " +
-           IntToStr(cMaxGraphicPixels) + " in all";
-  if (!size.Describable) return "Picture of " + text + " pixels cannot be held in the bytes of its file";
+  std::string refusal = GraphicSizeRefusal(size.Width, size.Height);
+  if (!refusal.empty()) return refusal;
+  if (!size.Describable)
+    return "Picture of " + IntToStr(size.Width) + " x " + IntToStr(size.Height) +
+           " pixels cannot be held in the bytes of its file";
   return {};
 }
 

@@ -31,12 +31,20 @@ struct TGraphicHeaderSize {
 
 TGraphicHeaderSize ReadGraphicHeaderSize(std::string_view Bytes);
 
-// The limits pictures from outside (values, the clipboard) are read within:
-// 16384 pixels a side and 4096 x 4096 pixels in all (a 64 MB bitmap), more
-// than a picture shown in an editor or kept in a record needs. A larger
-// one is refused from its header, before anything is decoded.
+// The limits every picture is read within: 16384 pixels a side and 4096 x
+// 4096 pixels in all (a 64 MB bitmap), more than a picture shown in an
+// editor, kept in a record or printed in a report needs. A larger one is
+// refused from its header, before anything is decoded.
 inline constexpr Integer cMaxGraphicSide = 16384;
 inline constexpr int64_t cMaxGraphicPixels = int64_t{4096} * 4096;
+
+// What one load (GraphicBudget.h) may decode over every picture it reads,
+// nested ones included: as many pixels as the largest picture, and the work
+// of 32 passes over them, where a pixel decoded is one unit and a JPEG's
+// scan costs 64 units for each 8 x 8 block it walks (a progressive file
+// walks its blocks once a scan). Both are drawn before the work is done.
+inline constexpr int64_t cMaxLoadPixels = cMaxGraphicPixels;
+inline constexpr int64_t cMaxLoadWork = cMaxLoadPixels * 32;
 
 // The memory one picture may take while it is decoded: its pixels (4 bytes
 // each) and the decoder's own buffers. A file that would need more is
@@ -46,19 +54,30 @@ inline constexpr int64_t cMaxGraphicDecodeBytes = int64_t{512} << 20;
 // The most pixels one byte of a file can describe, by format. A JPEG codes
 // every 8 x 8 block of its fullest component with at least one bit (512
 // pixels a byte), taken twice over; a PNG compresses at most 1032 to 1
-// (deflate) rows of at least 1 bit a pixel; a BMP (uncompressed) holds at
+// (deflate) rows of at least 1 bit a pixel; an uncompressed BMP holds at
 // least 1 bit a pixel. A file that declares more pixels than that does not
 // hold the picture it declares: decoding it would only make up the rest.
+// A run-length compressed BMP (RLE8, RLE4) ends a row, or the whole
+// picture, in 2 bytes, so a few bytes describe a picture of any size: only
+// the limits and the load's budget bound it (0: no bound).
 inline constexpr int64_t cJpegPixelsPerByte = 1024;
 inline constexpr int64_t cPngPixelsPerByte = 8 * 1032;
 inline constexpr int64_t cDibPixelsPerByte = 8;
+inline constexpr int64_t cRleDibPixelsPerByte = 0;
+
+// The density of a device-independent bitmap by its compression field.
+int64_t DibPixelsPerByte(uint32_t Compression);
 
 // Raises EInvalidGraphic, naming the size, when a picture of Width x Height
 // pixels needs more than cMaxGraphicDecodeBytes (Buffers buffers of its
 // pixels at 4 bytes each, and ExtraBytes of the decoder's) or has more
-// pixels than Bytes bytes can describe at PixelsPerByte.
+// pixels than Bytes bytes can describe at PixelsPerByte (0: any).
 void CheckGraphicDecodeSize(int64_t Width, int64_t Height, size_t Bytes, int64_t PixelsPerByte, int Buffers = 1,
                             int64_t ExtraBytes = 0);
+
+// Why a picture of Width x Height pixels is larger than one picture may be
+// (cMaxGraphicSide, cMaxGraphicPixels); empty when it is not.
+std::string GraphicSizeRefusal(int64_t Width, int64_t Height);
 
 // Why a picture from outside is refused from its header alone: a header of
 // a known format that is cut short, declares more than the limits or more

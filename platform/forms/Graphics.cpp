@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/forms/GraphicHeaders.h"
+#include "platform/forms/GraphicBudget.h"
 #include "platform/forms/Jpeg.h"
 #include "platform/forms/Metafile.h"
 #include "platform/forms/PngImage.h"
@@ -69,20 +69,95 @@ size_t RowBytes(int64_t width, int bpp) { return static_cast<size_t>(((width * b
 //   or the old core header: size(4)=12 width(2) height(2) planes(2) bpp(2)
 //   [3 masks(4 each) for BI_BITFIELDS after a 40-byte header]
 //   palette      RGBQUAD (B, G, R, 0) per entry, RGBTRIPLE after a core header
-//   pixels       rows padded to 4 bytes, bottom-up unless height < 0
+//   pixels       rows padded to 4 bytes, bottom-up unless height < 0; or,
+//                compressed RLE8 or RLE4, imageSize bytes of run codes
+//                (DecodeRunLengths)
 struct DibImage {
   int Width = 0;
   int Height = 0;
   int Bpp = 0;
-  std::vector<uint32_t> Pixels;  // 0x00RRGGBB, top row first
-  std::vector<uint8_t> Alpha;    // 32-bit images only
-  size_t End = 0;                // offset just past the pixel rows
+  uint32_t Compression = BI_RGB;
+  bool TopDown = false;
+  uint32_t Masks[3] = {0, 0, 0};
+  std::vector<uint32_t> Palette;
+  size_t Bits = 0;     // offset of the pixel rows or the run codes
+  size_t BitsEnd = 0;  // where the run codes end
+  size_t End = 0;      // offset just past the pixel rows (run codes: once decoded)
 };
 
-// Decodes the DIB whose info header starts at `at`; bitsAt is where the rows
-// start (0: right after the palette). Rows beyond the data are an error,
-// never read past it.
-DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, const char* error) {
+// The compressions a DIB may name besides BI_RGB and BI_BITFIELDS.
+constexpr uint32_t kRle8 = 1, kRle4 = 2, kJpegInDib = 4, kPngInDib = 5;
+
+// Run-length coded rows (RLE8: a byte an index; RLE4: 4 bits an index),
+// bottom row first, in codes of two bytes:
+//
+//   n c        n > 0: n pixels of index c (RLE4: c's high and low index by turns)
+//   0 0        end of the row
+//   0 1        end of the picture
+//   0 2 dx dy  move dx pixels right and dy rows up
+//   0 n ...    n >= 3: n indices as they stand (RLE4: two a byte), padded
+//              to a whole 16-bit word
+//
+// Pixels no code reaches keep palette entry 0; a run past a row's end is
+// cut there. Data that ends without the end code ends the picture; a code
+// cut short is an error. Sets img.End just past the last code read.
+void DecodeRunLengths(const std::string& d, DibImage& img, uint32_t* Out, const char* error) {
+  const int64_t width = img.Width, height = img.Height;
+  const std::vector<uint32_t>& palette = img.Palette;
+  const bool four = img.Compression == kRle4;
+  auto colour = [&palette](unsigned index) { return index < palette.size() ? palette[index] : 0u; };
+  std::fill(Out, Out + width * height, colour(0));
+  auto byte = [&](size_t i) { return static_cast<uint8_t>(d[i]); };
+  size_t at = img.Bits;
+  const size_t end = img.BitsEnd;
+  auto need = [&](size_t bytes) {
+    if (end - at < bytes) throw EInvalidGraphic(error);
+  };
+  int64_t x = 0, y = 0;
+  // Index i of a run or an absolute stretch of RLE4 pairs.
+  auto put = [&](int64_t count, auto indexAt) {
+    if (y < height) {
+      uint32_t* row = Out + (height - 1 - y) * width;
+      for (int64_t i = 0, stop = std::min(count, width - x); i < stop; ++i) row[x + i] = colour(indexAt(i));
+    }
+    x += count;
+  };
+  while (y < height && end - at >= 2) {
+    const uint8_t n = byte(at), c = byte(at + 1);
+    at += 2;
+    if (n > 0) {
+      put(n, [&](int64_t i) -> unsigned { return four ? (i % 2 ? c & 0x0F : c >> 4) : c; });
+    } else if (c == 0) {
+      x = 0;
+      ++y;
+    } else if (c == 1) {
+      break;
+    } else if (c == 2) {
+      need(2);
+      x += byte(at);
+      y += byte(at + 1);
+      at += 2;
+    } else {
+      const size_t bytes = four ? (size_t{c} + 1) / 2 : c;
+      need(bytes + bytes % 2);
+      const size_t from = at;
+      put(c, [&](int64_t i) -> unsigned {
+        if (!four) return byte(from + static_cast<size_t>(i));
+        const uint8_t pair = byte(from + static_cast<size_t>(i / 2));
+        return i % 2 ? pair & 0x0F : pair >> 4;
+      });
+      at += bytes + bytes % 2;
+    }
+  }
+  img.End = at;
+}
+
+// Reads the header, masks and palette of the DIB whose info header starts
+// at `at`; bitsAt is where the rows start (0: right after the palette).
+// Rows beyond the data are an error, never read past. The picture is
+// drawn from Budget before any of its pixels is made.
+DibImage ReadDibHeader(const std::string& d, size_t at, size_t bitsAt, bool icon, const char* error,
+                       TGraphicBudget& Budget) {
   auto need = [&](size_t end) {
     if (end > d.size() || end < at) throw EInvalidGraphic(error);
   };
@@ -90,10 +165,9 @@ DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, co
   DibImage img;
   uint32_t headerSize = Get32(d, at);
   int64_t width, height;
-  uint32_t compression = BI_RGB;
   uint32_t used = 0;
+  uint32_t imageSize = 0;
   bool core = headerSize == 12;
-  uint32_t masks[3] = {0, 0, 0};
   if (core) {
     // Mended: the core header's height is the 16 bits after the width (the
     // planes follow), not the planes.
@@ -106,34 +180,46 @@ DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, co
     width = static_cast<int32_t>(Get32(d, at + 4));
     height = static_cast<int32_t>(Get32(d, at + 8));
     img.Bpp = Get16(d, at + 14);
-    compression = Get32(d, at + 16);
+    img.Compression = Get32(d, at + 16);
+    imageSize = Get32(d, at + 20);
     used = Get32(d, at + 32);
   }
   if (icon) height /= 2;
-  bool topDown = height < 0;
+  img.TopDown = height < 0;
   height = height < 0 ? -height : height;
   if (width <= 0 || height <= 0) throw EInvalidGraphic(error);
-  // Mended: the decoded pixels and the picture made of them are two buffers
-  // of the declared size; they must fit what a picture may take.
-  CheckGraphicDecodeSize(width, height, d.size() - at, cDibPixelsPerByte, 2);
+  const uint32_t compression = img.Compression;
+  const bool runLengths = compression == kRle8 || compression == kRle4;
+  if (compression == kJpegInDib || compression == kPngInDib)
+    throw EInvalidGraphic("Bitmap image holding a JPEG or PNG picture is not read");
+  if (compression != BI_RGB && compression != BI_BITFIELDS && !runLengths)
+    throw EInvalidGraphic("Bitmap image of an unknown compression (" + IntToStr(static_cast<int64_t>(compression)) +
+                          ") is not read");
+  // Run-length rows are coded bottom-up, RLE8 at 8 bits a pixel and RLE4
+  // at 4.
+  if (runLengths && (img.TopDown || img.Bpp != (compression == kRle8 ? 8 : 4))) throw EInvalidGraphic(error);
+  // Mended: the pixels are decoded straight into the picture that keeps
+  // them; they must fit what a picture may take and what is left of the
+  // load's budget.
+  // Mended: the file's bytes are held to the density of its own compression,
+  // so that run-length coded bitmaps (a flat colour in a few bytes a row)
+  // are read, not refused by the density of uncompressed rows.
+  Budget.DrawPicture(width, height, d.size() - at, DibPixelsPerByte(compression));
   img.Width = static_cast<int>(width);
   img.Height = static_cast<int>(height);
   size_t pos = at + headerSize;
   if (compression == BI_BITFIELDS) {
     if (img.Bpp != 16 && img.Bpp != 32) throw EInvalidGraphic(error);
     if (headerSize >= 52) {
-      for (int i = 0; i < 3; ++i) masks[i] = Get32(d, at + 40 + 4 * i);
+      for (int i = 0; i < 3; ++i) img.Masks[i] = Get32(d, at + 40 + 4 * i);
     } else {
       need(pos + 12);
-      for (int i = 0; i < 3; ++i) masks[i] = Get32(d, pos + 4 * i);
+      for (int i = 0; i < 3; ++i) img.Masks[i] = Get32(d, pos + 4 * i);
       pos += 12;
     }
-  } else if (compression != BI_RGB) {
-    throw EInvalidGraphic(error);  // RLE and embedded JPEG/PNG bitmaps are not read
   } else if (img.Bpp == 16) {
-    masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+    img.Masks[0] = 0x7C00, img.Masks[1] = 0x03E0, img.Masks[2] = 0x001F;
   }
-  std::vector<uint32_t> palette;
   if (img.Bpp == 1 || img.Bpp == 4 || img.Bpp == 8) {
     size_t count = used ? used : (size_t{1} << img.Bpp);
     if (count > 256) throw EInvalidGraphic(error);
@@ -141,19 +227,34 @@ DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, co
     need(pos + count * entry);
     for (size_t i = 0; i < count; ++i) {
       size_t e = pos + i * entry;
-      palette.push_back((static_cast<uint8_t>(d[e + 2]) << 16) | (static_cast<uint8_t>(d[e + 1]) << 8) |
-                        static_cast<uint8_t>(d[e]));
+      img.Palette.push_back((static_cast<uint8_t>(d[e + 2]) << 16) | (static_cast<uint8_t>(d[e + 1]) << 8) |
+                            static_cast<uint8_t>(d[e]));
     }
     pos += count * entry;
   } else if (img.Bpp != 16 && img.Bpp != 24 && img.Bpp != 32) {
     throw EInvalidGraphic(error);
   }
   if (bitsAt) pos = bitsAt;
-  size_t stride = RowBytes(width, img.Bpp);
+  img.Bits = pos;
+  if (runLengths) {
+    need(pos);
+    img.BitsEnd = imageSize ? pos + std::min<size_t>(imageSize, d.size() - pos) : d.size();
+    return img;
+  }
+  const size_t stride = RowBytes(width, img.Bpp);
   need(pos + stride * img.Height);
   img.End = pos + stride * img.Height;
-  img.Pixels.assign(static_cast<size_t>(width * height), 0);
-  if (img.Bpp == 32) img.Alpha.assign(img.Pixels.size(), 0);
+  return img;
+}
+
+// Decodes the pixels of a DIB read by ReadDibHeader into Out (Width x
+// Height 0x00RRGGBB pixels, top row first) and, for a 32-bit one, their
+// alpha into Alpha when it is given.
+void DecodeDibPixels(const std::string& d, DibImage& img, uint32_t* Out, uint8_t* Alpha, const char* error) {
+  if (img.Compression == kRle8 || img.Compression == kRle4) return DecodeRunLengths(d, img, Out, error);
+  const size_t stride = RowBytes(img.Width, img.Bpp);
+  const uint32_t* masks = img.Masks;
+  const std::vector<uint32_t>& palette = img.Palette;
   auto channel = [](uint32_t v, uint32_t mask) -> uint32_t {
     if (!mask) return 0;
     int shift = __builtin_ctz(mask);
@@ -161,8 +262,9 @@ DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, co
     return ((v & mask) >> shift) * 255 / max;
   };
   for (int y = 0; y < img.Height; ++y) {
-    const auto* row = reinterpret_cast<const uint8_t*>(d.data() + pos + stride * y);
-    uint32_t* out = &img.Pixels[static_cast<size_t>(topDown ? y : img.Height - 1 - y) * img.Width];
+    const auto* row = reinterpret_cast<const uint8_t*>(d.data() + img.Bits + stride * y);
+    const size_t first = static_cast<size_t>(img.TopDown ? y : img.Height - 1 - y) * img.Width;
+    uint32_t* out = Out + first;
     for (int x = 0; x < img.Width; ++x) {
       uint32_t p = 0;
       switch (img.Bpp) {
@@ -183,18 +285,17 @@ DibImage DecodeDib(const std::string& d, size_t at, size_t bitsAt, bool icon, co
         case 32: {
           uint32_t v = row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16) |
                        (static_cast<uint32_t>(row[4 * x + 3]) << 24);
-          if (compression == BI_BITFIELDS)
+          if (img.Compression == BI_BITFIELDS)
             p = (channel(v, masks[0]) << 16) | (channel(v, masks[1]) << 8) | channel(v, masks[2]);
           else
             p = v & 0xFFFFFF;
-          img.Alpha[&out[x] - img.Pixels.data()] = static_cast<uint8_t>(v >> 24);
+          if (Alpha) Alpha[first + x] = static_cast<uint8_t>(v >> 24);
           break;
         }
       }
       out[x] = p;
     }
   }
-  return img;
 }
 
 TPixelFormat FormatOfDepth(int bpp, bool bitfields565) {
@@ -879,6 +980,11 @@ void TGraphic::Changed() {
   OnChange(this);
 }
 
+void TGraphic::LoadFromStream(TStream& Stream) {
+  TGraphicLoad load;
+  ReadPicture(Stream, load.Budget());
+}
+
 void TGraphic::LoadFromFile(const std::string& FileName) {
   TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
   LoadFromStream(stream);
@@ -960,7 +1066,8 @@ void TBitmap::DestroyImage() {
   Bits_ = nullptr;
 }
 
-void TBitmap::NewImage(Integer AWidth, Integer AHeight, bool AMonochrome) {
+void TBitmap::NewImage(Integer AWidth, Integer AHeight, bool AMonochrome,
+                       const std::function<void(uint32_t*)>& Fill) {
   if (AWidth < 0 || AHeight < 0 || int64_t{AWidth} * AHeight > kMaxPixels)
     throw EInvalidGraphic(SInvalidBitmap);
   HBITMAP fresh = nullptr;
@@ -978,14 +1085,22 @@ void TBitmap::NewImage(Integer AWidth, Integer AHeight, bool AMonochrome) {
       bits = static_cast<uint32_t*>(p);
     }
     if (!fresh) throw EOutOfResources("Out of system resources");
-    MemoryDc dc;
-    ObjectSelection selected(dc, fresh);
-    PatBlt(dc, 0, 0, AWidth, AHeight, WHITENESS);
-    if (Bitmap_) {
-      SetTextColor(dc, RGB(0, 0, 0));
-      SetBkColor(dc, RGB(255, 255, 255));
-      SetBkColor(DC(), RGB(255, 255, 255));
-      BitBlt(dc, 0, 0, std::min(AWidth, Width_), std::min(AHeight, Height_), DC(), 0, 0, SRCCOPY);
+    if (Fill && bits) {
+      // Every pixel comes from Fill; when it raises, the new image goes and
+      // the bitmap keeps the one it had.
+      ScopeExit drop([fresh] { DeleteObject(fresh); });
+      Fill(bits);
+      drop.Dismiss();
+    } else {
+      MemoryDc dc;
+      ObjectSelection selected(dc, fresh);
+      PatBlt(dc, 0, 0, AWidth, AHeight, WHITENESS);
+      if (Bitmap_) {
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        SetBkColor(DC(), RGB(255, 255, 255));
+        BitBlt(dc, 0, 0, std::min(AWidth, Width_), std::min(AHeight, Height_), DC(), 0, 0, SRCCOPY);
+      }
     }
   }
   DestroyImage();
@@ -1102,7 +1217,7 @@ uint32_t* TBitmap::ScanLine(Integer Row) {
   return Bits_ + static_cast<size_t>(Row) * Width_;
 }
 
-void TBitmap::ReadBmp(const std::string& Data) {
+void TBitmap::ReadBmp(const std::string& Data, TGraphicBudget& Budget) {
   bool file = Data.size() >= 2 && Data[0] == 'B' && Data[1] == 'M';
   // Resources may hold the bitmap without the file header.
   size_t headerAt = file ? 14 : 0;
@@ -1112,29 +1227,29 @@ void TBitmap::ReadBmp(const std::string& Data) {
     bitsAt = Get32(Data, 10);
     if (bitsAt >= Data.size()) throw EInvalidGraphic(SInvalidBitmap);
   }
-  DibImage img = DecodeDib(Data, headerAt, bitsAt, false, SInvalidBitmap);
+  DibImage img = ReadDibHeader(Data, headerAt, bitsAt, false, SInvalidBitmap, Budget);
   uint32_t headerSize = Get32(Data, headerAt);
   bool is565 = false;
   if (img.Bpp == 16 && headerSize >= 40 && Get32(Data, headerAt + 16) == BI_BITFIELDS) {
     size_t greenAt = headerAt + (headerSize >= 52 ? 40 : headerSize) + 4;
     is565 = Get32(Data, greenAt) == 0x07E0;
   }
-  bool mono = img.Bpp == 1;
-  NewImage(img.Width, img.Height, mono);
-  if (mono) {
+  if (img.Bpp == 1) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(img.Width) * img.Height);
+    DecodeDibPixels(Data, img, pixels.data(), nullptr, SInvalidBitmap);
+    NewImage(img.Width, img.Height, true);
     HDC dc = DC();
     for (int y = 0; y < img.Height; ++y)
       for (int x = 0; x < img.Width; ++x)
-        if ((img.Pixels[static_cast<size_t>(y) * img.Width + x] & 0xFFFFFF) != 0xFFFFFF)
-          SetPixel(dc, x, y, RGB(0, 0, 0));
+        if ((pixels[static_cast<size_t>(y) * img.Width + x] & 0xFFFFFF) != 0xFFFFFF) SetPixel(dc, x, y, RGB(0, 0, 0));
   } else {
-    std::memcpy(Bits_, img.Pixels.data(), img.Pixels.size() * sizeof(uint32_t));
+    NewImage(img.Width, img.Height, false,
+             [&](uint32_t* Bits) { DecodeDibPixels(Data, img, Bits, nullptr, SInvalidBitmap); });
   }
   PixelFormat_ = FormatOfDepth(img.Bpp, is565);
 }
 
-void TBitmap::LoadFromStream(TStream& Stream) {
-  // A BMP file says how long it is, so that more may follow in the stream.
+void TBitmap::ReadPicture(TStream& Stream, TGraphicBudget& Budget) {
   Int64 start = Stream.Position();
   char header[14];
   if (Stream.Read(header, 14) != 14 || header[0] != 'B' || header[1] != 'M') throw EInvalidGraphic(SInvalidBitmap);
@@ -1144,7 +1259,7 @@ void TBitmap::LoadFromStream(TStream& Stream) {
   if (size < 14 || size > left) size = static_cast<uint32_t>(left);
   data.resize(size);
   Stream.ReadBuffer(data.data() + 14, size - 14);
-  ReadBmp(data);
+  ReadBmp(data, Budget);
   Changed();
 }
 
@@ -1156,7 +1271,8 @@ void TBitmap::SaveToStream(TStream& Stream) {
 }
 
 void TBitmap::LoadFromResourceName(const std::string& ResName) {
-  ReadBmp(std::string(LoadResource(ResName, "BITMAP")));
+  TGraphicLoad load;
+  ReadBmp(std::string(LoadResource(ResName, "BITMAP")), load.Budget());
   Changed();
 }
 
@@ -1282,7 +1398,7 @@ void TIcon::SetHeight(Integer) { throw EInvalidGraphicOperation("Cannot change t
 //            bitCount(2) bytes(4) offset(4), count times
 //   images   a DIB with doubled height: colour rows, then the 1-bit AND
 //            mask (1 = transparent); or a whole PNG file
-void TIcon::LoadFromStream(TStream& Stream) {
+void TIcon::ReadPicture(TStream& Stream, TGraphicBudget& Budget) {
   std::string d = ReadRest(Stream);
   if (d.size() < 6 || Get16(d, 0) != 0 || (Get16(d, 2) != 1 && Get16(d, 2) != 2)) throw EInvalidGraphic(SInvalidIcon);
   unsigned count = Get16(d, 4);
@@ -1304,13 +1420,15 @@ void TIcon::LoadFromStream(TStream& Stream) {
   std::string image = d.substr(offset, bytes);
   TAlphaImage decoded;
   if (image.size() >= 8 && image.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
-    if (!DecodePng(image, decoded)) throw EInvalidGraphic(SInvalidIcon);
+    if (!DecodePng(image, decoded, Budget)) throw EInvalidGraphic(SInvalidIcon);
   } else {
-    DibImage dib = DecodeDib(image, 0, 0, true, SInvalidIcon);
+    DibImage dib = ReadDibHeader(image, 0, 0, true, SInvalidIcon, Budget);
     decoded.Width = dib.Width;
     decoded.Height = dib.Height;
-    decoded.Pixels = std::move(dib.Pixels);
-    bool alpha = std::any_of(dib.Alpha.begin(), dib.Alpha.end(), [](uint8_t a) { return a != 0; });
+    decoded.Pixels.resize(static_cast<size_t>(dib.Width) * dib.Height);
+    std::vector<uint8_t> alphas(dib.Bpp == 32 ? decoded.Pixels.size() : 0);
+    DecodeDibPixels(image, dib, decoded.Pixels.data(), alphas.empty() ? nullptr : alphas.data(), SInvalidIcon);
+    bool alpha = std::any_of(alphas.begin(), alphas.end(), [](uint8_t a) { return a != 0; });
     size_t stride = RowBytes(dib.Width, 1);
     bool hasMask = image.size() >= dib.End + stride * dib.Height;
     for (int y = 0; y < dib.Height; ++y) {
@@ -1318,7 +1436,7 @@ void TIcon::LoadFromStream(TStream& Stream) {
         size_t i = static_cast<size_t>(y) * dib.Width + x;
         uint32_t a = 255;
         if (alpha) {
-          a = dib.Alpha[i];
+          a = alphas[i];
         } else if (hasMask) {
           size_t row = dib.End + stride * (dib.Height - 1 - y);
           if ((static_cast<uint8_t>(image[row + x / 8]) >> (7 - x % 8)) & 1) a = 0;

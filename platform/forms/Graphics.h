@@ -4,6 +4,7 @@
 // images) that a canvas draws.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -180,6 +181,7 @@ class TBrush : public TGraphicsObject {
 };
 
 class TGraphic;
+class TGraphicBudget;
 
 class TCanvas : public TPersistent {
   VXN_DECLARE_CLASS(TCanvas)
@@ -295,7 +297,12 @@ class TGraphic : public TPersistent {
   bool Modified() const { return Modified_; }
   void SetModified(bool Value);
 
-  virtual void LoadFromStream(TStream& Stream) = 0;
+  // Reads the picture from the stream's position on: the one entry every
+  // picture is read through. It joins the load in progress (a document,
+  // a report definition, a metafile holding this picture) or opens one for
+  // this picture alone, and the kind's ReadPicture draws from its budget
+  // (GraphicBudget.h).
+  void LoadFromStream(TStream& Stream);
   virtual void SaveToStream(TStream& Stream) = 0;
   void LoadFromFile(const std::string& FileName);
   void SaveToFile(const std::string& FileName);
@@ -311,6 +318,11 @@ class TGraphic : public TPersistent {
   TNotifyEvent OnChange;
 
  protected:
+  // Each kind's reader: decodes the picture from Stream, drawing its pixels
+  // and decoding work from Budget before the work is done; raises
+  // EInvalidGraphic, leaving the picture as it was, for anything it cannot
+  // or may not read.
+  virtual void ReadPicture(TStream& Stream, TGraphicBudget& Budget) = 0;
   virtual void Changed();
   bool Transparent_ = false;
   bool Modified_ = false;
@@ -357,7 +369,6 @@ class TBitmap : public TGraphic {
   void Dormant() {}
   void FreeImage() {}
 
-  void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) override;
   void LoadFromResourceName(const std::string& ResName);
   void Draw(TCanvas* ACanvas, const TRect& R) override;
@@ -366,10 +377,17 @@ class TBitmap : public TGraphic {
   // The memory DC the bitmap sits in (made on demand).
   win::HDC DC();
 
+ protected:
+  // A BMP file says how long it is, so that more may follow in the stream.
+  void ReadPicture(TStream& Stream, TGraphicBudget& Budget) override;
+
  private:
-  void NewImage(Integer AWidth, Integer AHeight, bool AMonochrome);
+  // A new image of the size: the common part of the old one on white, or,
+  // for a colour image, the pixels Fill writes (rows of 0x00RRGGBB).
+  void NewImage(Integer AWidth, Integer AHeight, bool AMonochrome,
+                const std::function<void(uint32_t*)>& Fill = nullptr);
   void DestroyImage();
-  void ReadBmp(const std::string& Data);
+  void ReadBmp(const std::string& Data, TGraphicBudget& Budget);
   void CanvasChanged(TObject* Sender);
 
   class TBitmapCanvas;
@@ -410,9 +428,6 @@ class TIcon : public TGraphic {
   void SetWidth(Integer Value) override;
   void SetHeight(Integer Value) override;
 
-  // Decodes the image of the icon file closest to 32 x 32 (ties go to the
-  // deeper colours); the whole file is kept and saved unchanged.
-  void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) override;
   void Draw(TCanvas* ACanvas, const TRect& R) override;
   void Assign(TPersistent* Source) override;
@@ -429,6 +444,9 @@ class TIcon : public TGraphic {
   win::HICON Handle();
 
  protected:
+  // Decodes the image of the icon file closest to 32 x 32 (ties go to the
+  // deeper colours); the whole file is kept and saved unchanged.
+  void ReadPicture(TStream& Stream, TGraphicBudget& Budget) override;
   void Changed() override;
 
  private:

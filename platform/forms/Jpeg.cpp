@@ -7,8 +7,9 @@
 
 #include <jpeglib.h>
 
-#include "platform/forms/GraphicHeaders.h"
+#include "platform/forms/GraphicBudget.h"
 #include "platform/forms/LibraryErrorJump.h"
+#include "platform/rtl/SysUtils.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TJPEGImage, TGraphic)
 
@@ -19,6 +20,8 @@ struct JpegError {
   jpeg_error_mgr Manager;
   jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX];
+  // Set when the picture is refused by its budget rather than by libjpeg.
+  bool Refused = false;
 };
 
 void ErrorExit(j_common_ptr info) {
@@ -29,14 +32,56 @@ void ErrorExit(j_common_ptr info) {
 
 void NoOutput(j_common_ptr) {}
 
+// The decoding work of a scan: every 8 x 8 block of each component it
+// holds is walked once (64 units, a pixel's worth each), and 64 blocks'
+// worth more for the scan's own set-up (its tables built anew), so that
+// many scans of a small picture count too.
+int64_t ScanWork(const jpeg_decompress_struct& info) {
+  int64_t blocks = 64;
+  for (int i = 0; i < info.comps_in_scan; ++i)
+    blocks += int64_t{info.cur_comp_info[i]->width_in_blocks} * info.cur_comp_info[i]->height_in_blocks;
+  return blocks * 64;
+}
+
+// Counts the scans libjpeg has come to and draws their work from the
+// budget. libjpeg calls the progress monitor before it reads each piece of
+// input, so a scan is counted after its header is read and before any of
+// its data is decoded; a scan the budget cannot pay for ends the decoding
+// through the error jump.
+struct ScanCounter {
+  jpeg_progress_mgr Manager;  // first: libjpeg sees only this
+  TGraphicBudget* Budget = nullptr;
+  JpegError* Error = nullptr;
+  int Counted = 0;
+};
+
+void DrawScanWork(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  auto* counter = reinterpret_cast<ScanCounter*>(info->progress);
+  for (; counter->Counted < info->input_scan_number; ++counter->Counted) {
+    if (counter->Budget->TryDrawWork(ScanWork(*info))) continue;
+    {
+      const std::string text = "JPEG picture of " + IntToStr(static_cast<int64_t>(info->image_width)) + " x " +
+                               IntToStr(static_cast<int64_t>(info->image_height)) + " pixels in more than " +
+                               IntToStr(counter->Counted) + " scans: " + counter->Budget->WorkRefusal();
+      std::snprintf(counter->Error->Message, sizeof counter->Error->Message, "%s", text.c_str());
+    }
+    counter->Error->Refused = true;
+    std::longjmp(counter->Error->Jump, 1);
+  }
+}
+
 // One decompression, freed with the object. Every libjpeg call goes
 // through Run.
 class JpegReader {
  public:
-  explicit JpegReader(const std::string& Data) : data_(Data) {
+  JpegReader(const std::string& Data, TGraphicBudget& Budget) : data_(Data) {
     info_.err = jpeg_std_error(&error_.Manager);
     error_.Manager.error_exit = ErrorExit;
     error_.Manager.output_message = NoOutput;
+    scans_.Manager.progress_monitor = DrawScanWork;
+    scans_.Budget = &Budget;
+    scans_.Error = &error_;
   }
   JpegReader(const JpegReader&) = delete;
   JpegReader& operator=(const JpegReader&) = delete;
@@ -48,7 +93,9 @@ class JpegReader {
   // message when it fails.
   template <class Step>
   void Run(Step step) {
-    if (!RunUntilErrorJump(error_.Jump, step)) throw EInvalidGraphic(std::string("JPEG error: ") + error_.Message);
+    if (RunUntilErrorJump(error_.Jump, step)) return;
+    if (error_.Refused) throw EInvalidGraphic(error_.Message);
+    throw EInvalidGraphic(std::string("JPEG error: ") + error_.Message);
   }
 
   void Start() {
@@ -59,10 +106,18 @@ class JpegReader {
     });
   }
 
+  // From here on every scan draws its work from the budget; the first,
+  // whose header jpeg_read_header has read, at once.
+  void DrawScansFromBudget() {
+    info_.progress = &scans_.Manager;
+    Run([this] { DrawScanWork(reinterpret_cast<j_common_ptr>(&info_)); });
+  }
+
  private:
   const std::string& data_;
   jpeg_decompress_struct info_{};
   JpegError error_{};
+  ScanCounter scans_{};
 };
 
 // The bytes of coefficients libjpeg keeps for the whole picture when it
@@ -89,13 +144,18 @@ int64_t WholePictureCoefficientBytes(const jpeg_decompress_struct& info) {
 // picture may take, or that declares more pixels than its bytes can
 // describe (libjpeg would make up the rest), is refused; the pixels are
 // decoded straight into the one bitmap that keeps them.
-void DecodeJpeg(const std::string& Data, TBitmap& Out, bool& Gray) {
-  JpegReader reader(Data);
+// Mended: a progressive file walks every block once for each of its scans,
+// and a few bytes make a scan; each scan's walk is drawn from the load's
+// budget before it is decoded, so that many scans cost a clear refusal,
+// not minutes.
+void DecodeJpeg(const std::string& Data, TBitmap& Out, bool& Gray, TGraphicBudget& Budget) {
+  JpegReader reader(Data, Budget);
   reader.Start();
   jpeg_decompress_struct& info = reader.Info();
   reader.Run([&info] { jpeg_read_header(&info, TRUE); });
   const int64_t extra = WholePictureCoefficientBytes(info);
-  CheckGraphicDecodeSize(info.image_width, info.image_height, Data.size(), cJpegPixelsPerByte, 1, extra);
+  Budget.DrawPicture(info.image_width, info.image_height, Data.size(), cJpegPixelsPerByte, 1, extra);
+  reader.DrawScansFromBudget();
   // libjpeg's own buffers stay within what is left of the budget.
   info.mem->max_memory_to_use =
       static_cast<long>(cMaxGraphicDecodeBytes - int64_t{info.image_width} * info.image_height * 4);
@@ -215,12 +275,12 @@ void TJPEGImage::Compress() {
     throw EInvalidGraphic("JPEG error: " + message);
 }
 
-void TJPEGImage::LoadFromStream(TStream& Stream) {
+void TJPEGImage::ReadPicture(TStream& Stream, TGraphicBudget& Budget) {
   std::string data(static_cast<size_t>(std::max<Int64>(Stream.Size() - Stream.Position(), 0)), '\0');
   data.resize(static_cast<size_t>(Stream.Read(data.data(), static_cast<Int64>(data.size()))));
   auto decoded = std::make_unique<TBitmap>();
   bool gray = false;
-  DecodeJpeg(data, *decoded, gray);
+  DecodeJpeg(data, *decoded, gray, Budget);
   Bitmap_ = std::move(decoded);
   Bitmap_->OnChange = TNotifyEvent(this, &TJPEGImage::BitmapChanged);
   Grayscale_ = gray;

@@ -34,10 +34,14 @@ class TJPEGImage : public TGraphic {
   void JPEGNeeded() { if (Data_.empty() && !Empty()) Compress(); }
   void DIBNeeded() {}
 
-  void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) override;
   void Draw(TCanvas* ACanvas, const TRect& R) override;
   void Assign(TPersistent* Source) override;
+
+ protected:
+  // Draws from Budget each scan's walk over its blocks as libjpeg comes to
+  // the scan, before the scan is decoded.
+  void ReadPicture(TStream& Stream, TGraphicBudget& Budget) override;
 
  private:
   void BitmapChanged(TObject* Sender);

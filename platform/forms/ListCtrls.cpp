@@ -95,9 +95,23 @@ void TListControlItems::PutObject(Integer Index, TObject* AObject) {
 }
 
 void TListControlItems::Put(Integer Index, const std::string& S) {
-  TObject* object = GetObject(Index);
+  Rewrite(Index, S, GetObject(Index), Target_->ItemsSorted());
+}
+
+void TListControlItems::Exchange(Integer Index1, Integer Index2) {
+  const Entry first{Get(Index1), GetObject(Index1)};
+  const Entry second{Get(Index2), GetObject(Index2)};
+  if (Index1 == Index2) return;
+  Rewrite(Index1, second.Text, second.Object, false);
+  Rewrite(Index2, first.Text, first.Object, false);
+}
+
+void TListControlItems::Rewrite(Integer Index, const std::string& S, TObject* AObject, bool Resort) {
+  // Mended: the item keeps its selection (it is the same item with a new
+  // text), and a sorted list stays sorted.
+  const TTarget::TItemSelection state = Target_->SelectionOf(Index);
   Delete(Index);
-  InsertItem(Index, S, object);
+  Target_->Reselect(InsertItem(Resort ? -1 : Index, S, AObject), state);
 }
 
 Integer TListControlItems::Add(const std::string& S) { return InsertItem(-1, S, nullptr); }
@@ -152,9 +166,17 @@ void TListControlItems::LoadWindow(HWND Wnd) const {
     SendMessage(Wnd, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(e.Text.c_str()));
 }
 
-void TListControlItems::SortAsWindow() {
-  std::stable_sort(Items_.begin(), Items_.end(),
-                   [](const Entry& a, const Entry& b) { return SortKey(a.Text) < SortKey(b.Text); });
+std::vector<Integer> TListControlItems::SortAsWindow() {
+  std::vector<Integer> order(Items_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
+  std::stable_sort(order.begin(), order.end(), [this](Integer a, Integer b) {
+    return SortKey(Items_[static_cast<size_t>(a)].Text) < SortKey(Items_[static_cast<size_t>(b)].Text);
+  });
+  std::vector<Entry> sorted;
+  sorted.reserve(Items_.size());
+  for (Integer from : order) sorted.push_back(std::move(Items_[static_cast<size_t>(from)]));
+  Items_ = std::move(sorted);
+  return order;
 }
 
 // TCustomListBox -------------------------------------------------------------------------------
@@ -211,6 +233,10 @@ void TCustomListBox::CreateWnd() {
   SetWindowLongPtr(Handle(), GWLP_ID, NextListId());
   SendMessage(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
   if (Style_ == lbOwnerDrawFixed) SendMessage(Handle(), LB_SETITEMHEIGHT, 0, ItemHeight_);
+  if (SortPending_) {
+    SortPending_ = false;
+    SortKeptItems();
+  }
   Items_->LoadWindow(Handle());
   if (MultiSelect_) {
     for (size_t i = 0; i < SavedSelected_.size() && static_cast<Integer>(i) < Items_->Count(); ++i)
@@ -254,6 +280,38 @@ void TCustomListBox::ItemsCleared() {
   SavedIndex_ = -1;
   SavedTop_ = 0;
   SavedSelected_.clear();
+}
+
+TListControlItems::TTarget::TItemSelection TCustomListBox::SelectionOf(Integer Index) {
+  TItemSelection state;
+  state.Selected = Selected(Index);
+  state.Current = ItemIndex() == Index;
+  return state;
+}
+
+void TCustomListBox::Reselect(Integer Index, TItemSelection State) {
+  if (!MultiSelect_) {
+    if (State.Selected) SetItemIndex(Index);
+    return;
+  }
+  // Selecting moves the caret: it goes back to its own item.
+  const Integer caret = ItemIndex();
+  if (State.Selected) SetSelected(Index, true);
+  SetItemIndex(State.Current ? Index : caret);
+}
+
+void TCustomListBox::SortKeptItems() {
+  const std::vector<Integer> order = Items_->SortAsWindow();
+  // The saved selection names items by place: it goes to their new places.
+  std::vector<bool> selected(order.size(), false);
+  Integer index = -1;
+  for (size_t to = 0; to < order.size(); ++to) {
+    const auto from = static_cast<size_t>(order[to]);
+    if (from < SavedSelected_.size()) selected[to] = SavedSelected_[from];
+    if (order[to] == SavedIndex_) index = static_cast<Integer>(to);
+  }
+  SavedSelected_ = std::move(selected);
+  SavedIndex_ = index;
 }
 
 Integer TCustomListBox::ItemIndex() {
@@ -316,16 +374,15 @@ void TCustomListBox::SetExtendedSelect(bool Value) {
 void TCustomListBox::SetSorted(bool Value) {
   if (Value == Sorted_) return;
   Sorted_ = Value;
-  if (!Value) {
-    if (HandleAllocated()) RecreateWnd();
+  if (!HandleAllocated()) {
+    if (Value) SortKeptItems();
     return;
   }
-  // Selections name items by place, and the places change.
-  bool had = HandleAllocated();
-  if (had) DestroyHandle();
-  Items_->SortAsWindow();
-  ItemsCleared();
-  if (had) HandleNeeded();
+  // Mended: the order is a style of the window, so a new window comes, with
+  // the focus (RecreateWnd gives it back) and the selection of this one,
+  // each selected item where sorting took it.
+  SortPending_ = Value;
+  RecreateWnd();
 }
 
 Integer TCustomListBox::TopIndex() {
@@ -694,6 +751,16 @@ void TCustomComboBox::ItemsCleared() {
   ShowEditText("");
 }
 
+TListControlItems::TTarget::TItemSelection TCustomComboBox::SelectionOf(Integer Index) {
+  TItemSelection state;
+  state.Selected = state.Current = ItemIndex_ == Index;
+  return state;
+}
+
+void TCustomComboBox::Reselect(Integer Index, TItemSelection State) {
+  if (State.Selected) SelectIndex(Index, false);
+}
+
 void TCustomComboBox::Clear() {
   Items_->Clear();
   ShowEditText("");
@@ -756,13 +823,16 @@ void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
 void TCustomComboBox::SetSorted(bool Value) {
   if (Value == Sorted_) return;
   Sorted_ = Value;
-  if (!Value) return;
-  bool had = HandleAllocated();
-  if (had) DestroyHandle();
-  std::string current = ItemIndex_ >= 0 ? Items_->Strings(ItemIndex_) : std::string();
-  Items_->SortAsWindow();
-  if (ItemIndex_ >= 0) ItemIndex_ = Items_->IndexOf(current);
-  if (had) HandleNeeded();
+  if (Value) {
+    // Mended: the selected item stays selected where sorting takes it, not
+    // the first item of its text.
+    const std::vector<Integer> order = Items_->SortAsWindow();
+    const auto at = std::find(order.begin(), order.end(), ItemIndex_);
+    ItemIndex_ = at == order.end() ? -1 : static_cast<Integer>(at - order.begin());
+  }
+  // Mended: the order is a style of the list's window, on and off, so new
+  // windows come; RecreateWnd gives the focus back.
+  RecreateWnd();
 }
 
 void TCustomComboBox::SetItemHeight(Integer Value) {

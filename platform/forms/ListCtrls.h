@@ -38,11 +38,20 @@ class TListControlItems : public TStrings {
     virtual void ItemInserted(Integer Index) = 0;
     virtual void ItemDeleted(Integer Index) = 0;
     virtual void ItemsCleared() = 0;
+    // The owner's selection of one item, carried over a rewrite of its text
+    // (which takes the item out and puts it in again).
+    struct TItemSelection {
+      bool Selected = false;
+      bool Current = false;  // the item index, or the caret of a multi-select list
+    };
+    virtual TItemSelection SelectionOf(Integer Index) = 0;
+    virtual void Reselect(Integer Index, TItemSelection State) = 0;
   };
   explicit TListControlItems(TTarget* Target) : Target_(Target) {}
 
   Integer GetCount() const override { return static_cast<Integer>(Items_.size()); }
   std::string Get(Integer Index) const override;
+  // A sorted list puts the item at its sorted place; its selection goes with it.
   void Put(Integer Index, const std::string& S) override;
   TObject* GetObject(Integer Index) const override;
   void PutObject(Integer Index, TObject* AObject) override;
@@ -51,10 +60,13 @@ class TListControlItems : public TStrings {
   void Delete(Integer Index) override;
   void Clear() override;
   Integer IndexOf(const std::string& S) const override;
+  // The two items trade places, sorted list or not; each place keeps its selection.
+  void Exchange(Integer Index1, Integer Index2) override;
   // Fills a new window with the kept items.
   void LoadWindow(win::HWND Wnd) const;
-  // Sorts the kept items as the window sorts them (Sorted turned on).
-  void SortAsWindow();
+  // Sorts the kept items as the window sorts them (Sorted turned on). The
+  // answer gives, for each new place, the item's place before.
+  std::vector<Integer> SortAsWindow();
 
  private:
   struct Entry {
@@ -62,6 +74,8 @@ class TListControlItems : public TStrings {
     TObject* Object = nullptr;
   };
   Integer InsertItem(Integer Index, const std::string& S, TObject* AObject);
+  // Gives an item a new text and object, at its sorted place or at its own.
+  void Rewrite(Integer Index, const std::string& S, TObject* AObject, bool Resort);
   std::vector<Entry> Items_;
   TTarget* Target_;
 };
@@ -124,6 +138,10 @@ class TCustomListBox : public TWinControl, private TListControlItems::TTarget {
   void ItemInserted(Integer Index) override;
   void ItemDeleted(Integer Index) override;
   void ItemsCleared() override;
+  TItemSelection SelectionOf(Integer Index) override;
+  void Reselect(Integer Index, TItemSelection State) override;
+  // Sorts the kept items; the saved selection follows them.
+  void SortKeptItems();
   void SnapHeight(Integer& AHeight);
 
   std::unique_ptr<TListControlItems> Items_;
@@ -140,6 +158,8 @@ class TCustomListBox : public TWinControl, private TListControlItems::TTarget {
   Integer SavedIndex_ = -1;
   Integer SavedTop_ = 0;
   std::vector<bool> SavedSelected_;
+  // Sorted turned on with a window: the next window sorts the kept items.
+  bool SortPending_ = false;
 };
 
 class TListBox : public TCustomListBox {
@@ -219,6 +239,8 @@ class TCustomComboBox : public TCustomCombo, private TListControlItems::TTarget 
   void ItemInserted(Integer Index) override;
   void ItemDeleted(Integer Index) override;
   void ItemsCleared() override;
+  TItemSelection SelectionOf(Integer Index) override;
+  void Reselect(Integer Index, TItemSelection State) override;
   bool HasEdit() const { return Style_ == csDropDown || Style_ == csSimple; }
   bool OwnerDraw() const { return Style_ == csOwnerDrawFixed || Style_ == csOwnerDrawVariable; }
   // A key of the combo's own (from the control or its edit); true if used.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/forms/CustomForms.h"
 #include "platform/forms/Forms.h"
@@ -859,6 +860,18 @@ bool TMainMenu::ChildCommand(Word Command) {
 }
 
 void TMainMenu::FormWindowProc(TMessage& Message) {
+  // Mended: a command that reaches the form while a modal box keeps it
+  // waiting (chosen before the box came, its message handled by the box's
+  // loop) runs once the box is answered: run under the box, it closed
+  // windows whose handler was waiting for the box.
+  const bool command = Message.Msg == WM_COMMAND && Message.LParam == 0 && HIWORD(Message.WParam) == 0;
+  if (command && !TakesCommands(Form_) && FindItem(LOWORD(Message.WParam), fkCommand)) {
+    HeldCommands_.push_back(LOWORD(Message.WParam));
+    Message.Result = 0;
+    return;
+  }
+  if (Message.Msg == WM_ENABLE && Message.WParam && !HeldCommands_.empty() && Form_->HandleAllocated())
+    for (Word held : std::exchange(HeldCommands_, {})) PostMessage(Form_->Handle(), WM_COMMAND, held, 0);
   if (Message.Msg == WM_COMMAND && Message.LParam == 0 && HIWORD(Message.WParam) == 0 &&
       ChildCommand(LOWORD(Message.WParam))) {
     Message.Result = 0;

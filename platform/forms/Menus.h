@@ -275,6 +275,9 @@ class TMainMenu : public TMenu {
   TMenuItem* WindowMenu_ = nullptr;
   Integer ListedChildren_ = 0;  // items appended to the window menu's handle
   TWinControl* Form_ = nullptr;
+  // Commands that reached the form while a modal box kept it waiting; they
+  // are posted again once it takes input.
+  std::vector<Word> HeldCommands_;
   // The same object seen as a component: usable while the form is being
   // destroyed and its control part is already gone.
   TComponent* FormComponent_ = nullptr;

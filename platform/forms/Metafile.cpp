@@ -6,7 +6,6 @@
 #include <limits>
 #include <utility>
 
-#include "platform/forms/GraphicHeaders.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiRegions.h"
 #include "platform/win/GdiScopes.h"
@@ -314,7 +313,11 @@ void TMetafile::SaveToStream(TStream& Stream) {
   Stream.WriteBuffer(out.data(), static_cast<Int64>(out.size()));
 }
 
-void TMetafile::LoadFromStream(TStream& Stream) {
+// Mended: the pictures a metafile holds are read within the budget of the
+// load that reads the metafile (the entry of TGraphic::LoadFromStream joins
+// it), so that their pixels and decoding work are summed, not each checked
+// alone.
+void TMetafile::ReadPicture(TStream& Stream, TGraphicBudget&) {
   if (Nesting >= kMaxNesting) throw EInvalidGraphic(SInvalidMetafile);
   ++Nesting;
   struct Leave {
@@ -370,12 +373,8 @@ void TMetafile::LoadFromStream(TStream& Stream) {
       Reader picture(data, rec.At(), rec.At() + pictureSize);
       std::string name = picture.Bytes(picture.U8());
       r.Graphic = NewGraphicNamed(name);
-      std::string bytes = picture.Bytes(picture.Left());
-      // A recording carries pictures of drawings, never one too large to hold.
-      if (!GraphicHeaderWithinLimits(bytes)) throw EInvalidGraphic(SInvalidMetafile);
-      TMemoryStream stream;
-      stream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
-      stream.SetPosition(0);
+      const size_t bytesAt = picture.At(), bytes = picture.Left();
+      TCustomMemoryStream stream(data.data() + bytesAt, static_cast<Int64>(bytes));
       r.Graphic->LoadFromStream(stream);
       rec.Skip(pictureSize);
     }

@@ -79,12 +79,14 @@ class TMetafile : public TGraphic {
   const std::vector<TMetafileRecord>& Records() const { return Records_; }
   void Clear();
 
-  // Loading raises EInvalidGraphic "Metafile is not valid" for anything
-  // that is not a whole metafile of ours.
-  void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) override;
   void Draw(TCanvas* ACanvas, const TRect& R) override;
   void Assign(TPersistent* Source) override;
+
+ protected:
+  // Raises EInvalidGraphic "Metafile is not valid" for anything that is not
+  // a whole metafile of ours; the pictures it holds draw from Budget.
+  void ReadPicture(TStream& Stream, TGraphicBudget& Budget) override;
 
  private:
   friend class TMetafileCanvas;

@@ -8,3 +8,10 @@
 #include "platform/forms/Controls.h"
 
 inline constexpr win::UINT CM_QUERYMODALCLOSE = CM_BASE + 90;
+
+// Asked the same way before a modeless form closes: a control that holds
+// input it has not taken yet (a cell's editor) takes it now, while the form
+// is still whole and its handlers can still ask; it answers nonzero when it
+// refuses the input, and the form stays open. Freed without a close, a
+// form's controls take nothing: nothing runs in a destructor.
+inline constexpr win::UINT CM_QUERYFORMCLOSE = CM_BASE + 91;

@@ -6,7 +6,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "platform/forms/GraphicHeaders.h"
+#include "platform/forms/GraphicBudget.h"
 #include "platform/forms/LibraryErrorJump.h"
 
 VXN_IMPLEMENT_CREATABLE_CLASS(TPngImage, TGraphic)
@@ -95,13 +95,14 @@ class PngCodec {
 // it, with straight alpha as the file holds it, where it went through a
 // premultiplied surface first: twice the memory, and colours lost under a
 // faint alpha.
-bool DecodePng(std::string_view Data, TAlphaImage& Out) {
+bool DecodePng(std::string_view Data, TAlphaImage& Out, TGraphicBudget& Budget) {
   if (Data.size() < 8 || Data.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8)) return false;
   const TGraphicHeaderSize size = ReadGraphicHeaderSize(Data);
   if (size.Kind != TGraphicHeaderKind::Sized) return false;
   // The declared size is checked before anything is made: the pixels must
-  // fit what a picture may take, and the file must be able to describe them.
-  CheckGraphicDecodeSize(size.Width, size.Height, Data.size(), cPngPixelsPerByte);
+  // fit what a picture may take and what is left of the load's budget, and
+  // the file must be able to describe them.
+  Budget.DrawPicture(size.Width, size.Height, Data.size(), cPngPixelsPerByte);
   PngCodec codec(false);
   png_structp png = codec.Png();
   png_infop info = codec.Info();
@@ -125,6 +126,8 @@ bool DecodePng(std::string_view Data, TAlphaImage& Out) {
   if (width != static_cast<png_uint_32>(size.Width) || height != static_cast<png_uint_32>(size.Height) ||
       png_get_rowbytes(png, info) != size_t{width} * 4)
     throw EInvalidGraphic(SInvalidPng);
+  // An interlaced file is read in seven passes over the rows.
+  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) Budget.DrawWork(int64_t{width} * height);
   std::vector<uint32_t> pixels(size_t{width} * height);
   std::vector<png_bytep> rows(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(&pixels[size_t{y} * width]);
@@ -149,11 +152,11 @@ void TPngImage::SetSize(Integer AWidth, Integer AHeight) {
   Changed();
 }
 
-void TPngImage::LoadFromStream(TStream& Stream) {
+void TPngImage::ReadPicture(TStream& Stream, TGraphicBudget& Budget) {
   std::string data(static_cast<size_t>(std::max<Int64>(Stream.Size() - Stream.Position(), 0)), '\0');
   data.resize(static_cast<size_t>(Stream.Read(data.data(), static_cast<Int64>(data.size()))));
   TAlphaImage image;
-  if (!DecodePng(data, image)) throw EInvalidGraphic(SInvalidPng);
+  if (!DecodePng(data, image, Budget)) throw EInvalidGraphic(SInvalidPng);
   Image_ = std::move(image);
   Changed();
 }

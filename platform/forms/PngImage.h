@@ -9,8 +9,9 @@
 
 // Decodes a whole PNG file into straight-alpha pixels; false when it is not
 // one. Raises EInvalidGraphic, before decoding, for a file that declares
-// more pixels than a picture may take or than its bytes can describe.
-bool DecodePng(std::string_view Data, TAlphaImage& Out);
+// more pixels than a picture may take, than its bytes can describe or than
+// is left of Budget (GraphicBudget.h).
+bool DecodePng(std::string_view Data, TAlphaImage& Out, TGraphicBudget& Budget);
 
 class TPngImage : public TGraphic {
   VXN_DECLARE_CLASS(TPngImage)
@@ -24,7 +25,6 @@ class TPngImage : public TGraphic {
   void SetHeight(Integer Value) override { SetSize(Image_.Width, Value); }
   void SetSize(Integer AWidth, Integer AHeight);
 
-  void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) override;
   void Draw(TCanvas* ACanvas, const TRect& R) override;
   // Takes bitmaps (a transparent bitmap's key colour becomes transparent)
@@ -33,6 +33,9 @@ class TPngImage : public TGraphic {
   void AssignTo(TPersistent* Dest) override;
 
   const TAlphaImage& Image() const { return Image_; }
+
+ protected:
+  void ReadPicture(TStream& Stream, TGraphicBudget& Budget) override;
 
  private:
   TAlphaImage Image_;

@@ -27,6 +27,18 @@ WNDPROC EditClassProc() {
   return wc.lpfnWndProc;
 }
 
+// Puts a program's text in place of the window's selection.
+// Mended: the text goes in whole; the window's limit (MaxLength) holds for
+// what a person types and pastes, not for what the program writes.
+void ReplaceSelectionWhole(HWND wnd, const std::string& text) {
+  const auto limit = static_cast<WPARAM>(SendMessage(wnd, EM_GETLIMITTEXT, 0, 0));
+  SendMessage(wnd, EM_LIMITTEXT, 0, 0);
+  ScopeExit restore([wnd, limit] {
+    if (IsWindow(wnd)) SendMessage(wnd, EM_LIMITTEXT, limit, 0);
+  });
+  SendMessage(wnd, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 // The lines of a text without a window: the line after a final break is not
 // a line, as the window's last empty line is not.
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -242,9 +254,7 @@ std::string TCustomEdit::SelText() {
   return Utf8Copy(GetText(), static_cast<size_t>(s), static_cast<size_t>(t - s));
 }
 
-void TCustomEdit::SetSelText(const std::string& Value) {
-  SendMessage(Handle(), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(Value.c_str()));
-}
+void TCustomEdit::SetSelText(const std::string& Value) { ReplaceSelectionWhole(Handle(), Value); }
 
 bool TCustomEdit::CanUndo() { return HandleAllocated() && SendMessage(Handle(), EM_CANUNDO, 0, 0) != 0; }
 void TCustomEdit::Undo() { SendMessage(Handle(), WM_UNDO, 0, 0); }
@@ -314,7 +324,7 @@ void TMemoStrings::Put(Integer Index, const std::string& S) {
   if (Index < 0 || start < 0) Error(SListIndexError, Index);
   LRESULT length = SendMessage(wnd, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
   SendMessage(wnd, EM_SETSEL, static_cast<WPARAM>(start), start + length);
-  SendMessage(wnd, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(S.c_str()));
+  ReplaceSelectionWhole(wnd, S);
 }
 
 void TMemoStrings::Insert(Integer Index, const std::string& S) {
@@ -337,7 +347,7 @@ void TMemoStrings::Insert(Integer Index, const std::string& S) {
     line = "\r\n" + S;
   }
   SendMessage(wnd, EM_SETSEL, static_cast<WPARAM>(start), start);
-  SendMessage(wnd, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  ReplaceSelectionWhole(wnd, line);
 }
 
 void TMemoStrings::Delete(Integer Index) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -37,15 +38,16 @@ void StripTrailingZeros(DecimalNumber& d) {
 }
 
 // The value's first Count significant digits, correctly rounded from its
-// binary value: 15 for a double, 18 for an 80-bit extended.
+// binary value: 15 for a double; all of them for an 80-bit extended, below.
 template <typename TFloat>
 DecimalNumber DecimalOfBinary(TFloat value, int count) {
   DecimalNumber d;
   d.Negative = std::signbit(value) && value != 0;
   if (value == 0) return d;
-  char buf[64];
-  auto result = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, count - 1);
-  std::string_view text(buf, static_cast<size_t>(result.ptr - buf));
+  std::string buf(static_cast<size_t>(count) + 16, '\0');
+  auto result = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::scientific,
+                              count - 1);
+  std::string_view text(buf.data(), static_cast<size_t>(result.ptr - buf.data()));
   size_t e = text.find('e');
   d.Digits.push_back(text[0]);
   if (text.size() > 1 && text[1] == '.') d.Digits.append(text.substr(2, e - 2));
@@ -57,6 +59,18 @@ DecimalNumber DecimalOfBinary(TFloat value, int count) {
 }
 
 DecimalNumber DecimalOfDouble(double value) { return DecimalOfBinary(value, kMaxDoubleDigits); }
+
+// Every digit of an 80-bit value: a binary fraction of k bits has exactly k
+// decimal places, so the value's integer digits and its fraction's bits
+// bound the count.
+DecimalNumber ExactDecimalOfLongDouble(long double value) {
+  if (value == 0) return DecimalOfBinary(value, 1);
+  int binaryExponent = 0;
+  std::frexp(value, &binaryExponent);
+  const int fractionBits = std::max(0, std::numeric_limits<long double>::digits - binaryExponent);
+  const int integerDigits = binaryExponent > 0 ? static_cast<int>(binaryExponent * 0.30103) + 2 : 1;
+  return DecimalOfBinary(value, integerDigits + fractionBits);
+}
 
 // A Currency's exact digits.
 DecimalNumber DecimalOfCurrency(Currency value) {
@@ -605,7 +619,9 @@ std::string LongDoubleToStrF(long double value, TFloatFormat format, Integer pre
                              const TFormatSettings& settings) {
   if (!std::isfinite(value)) return SpecialValueText(value);
   precision = std::clamp(precision, 1, kMaxLongDoubleDigits);
-  return DecimalToText(DecimalOfBinary(value, kMaxLongDoubleDigits), format, precision, digits, settings);
+  // Mended: the digits are rounded once, from the value itself; rounding
+  // them to 18 first could round a 4 that 9s follow up to a 5.
+  return DecimalToText(ExactDecimalOfLongDouble(value), format, precision, digits, settings);
 }
 
 std::string FloatToStrF(Extended value, TFloatFormat format, Integer precision, Integer digits) {

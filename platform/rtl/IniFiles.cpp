@@ -30,9 +30,9 @@ std::string foldName(std::string_view s) {
   return AnsiLowerCase(s);
 }
 
-std::string cutValue(std::string value) {
+std::string cutValue(std::string value, size_t maxChars) {
   size_t pos = 0, chars = 0;
-  while (pos < value.size() && chars < IniValueMaxChars) {
+  while (pos < value.size() && chars < maxChars) {
     pos = Utf8NextCharPos(value, pos);
     ++chars;
   }
@@ -231,12 +231,12 @@ void TIniLines::SetLines(const std::vector<std::string>& Lines) {
   HasBom = bom;
 }
 
-bool TIniLines::Find(std::string_view Section, std::string_view Ident, std::string& Value) const {
+bool TIniLines::Find(std::string_view Section, std::string_view Ident, std::string& Value, size_t MaxChars) const {
   const Block* s = section(Section);
   if (!s) return false;
   const auto key = s->keys.find(foldName(Trim(Ident)));
   if (key == s->keys.end()) return false;
-  Value = cutValue(s->parsed[key->second].value);
+  Value = cutValue(s->parsed[key->second].value, MaxChars);
   return true;
 }
 
@@ -273,13 +273,13 @@ std::vector<std::string> TIniLines::SectionKeys(std::string_view Section) const 
   return result;
 }
 
-std::vector<std::string> TIniLines::SectionValues(std::string_view Section) const {
+std::vector<std::string> TIniLines::SectionValues(std::string_view Section, size_t MaxChars) const {
   std::vector<std::string> result;
   const Block* s = section(Section);
   if (!s) return result;
   for (size_t i = 1; i < s->parsed.size(); ++i)
     if (s->parsed[i].kind == Kind::Key && s->keys.at(s->parsed[i].folded) == i)
-      result.push_back(s->parsed[i].name + "=" + cutValue(s->parsed[i].value));
+      result.push_back(s->parsed[i].name + "=" + cutValue(s->parsed[i].value, MaxChars));
   return result;
 }
 

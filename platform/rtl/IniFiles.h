@@ -105,10 +105,13 @@ class TIniLines {
   // Replaces the lines; line breaks inside them split them further.
   void SetLines(const std::vector<std::string>& Lines);
 
-  bool Find(std::string_view Section, std::string_view Ident, std::string& Value) const;
+  // Values come cut at MaxChars characters (the files' rule; the settings
+  // store asks for whole ones).
+  bool Find(std::string_view Section, std::string_view Ident, std::string& Value,
+            size_t MaxChars = IniValueMaxChars) const;
   void Write(std::string_view Section, std::string_view Ident, std::string_view Value);
   std::vector<std::string> SectionKeys(std::string_view Section) const;
-  std::vector<std::string> SectionValues(std::string_view Section) const;
+  std::vector<std::string> SectionValues(std::string_view Section, size_t MaxChars = IniValueMaxChars) const;
   std::vector<std::string> SectionNames() const;
   bool HasSection(std::string_view Section) const;
   // Appends an empty "[Section]" unless the section is there.

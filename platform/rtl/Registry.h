@@ -8,14 +8,19 @@
 //
 // Key paths are case-insensitive like the sections; a key exists when its
 // section or a section below it does. Values are text: integers are written
-// in decimal and Booleans as 1 / 0. Every call reads the file and every change
-// writes it at once (atomically), so several TRegistry objects and the
-// program's other processes see one store. Keys under a root other than
-// HKEY_CURRENT_USER live in the same file under the root's name.
+// in decimal and Booleans as 1 / 0. Every name and value is read back as it
+// was written, blanks, line breaks and all: what the file cannot hold where
+// it stands ('=' in a value name, ']' in a key name, a name "@", ...) is
+// written as '%' and two hex digits (see Registry.cpp), and values are not
+// cut. Every call reads the file and every change writes it at once
+// (atomically), so several TRegistry objects and the program's other
+// processes see one store. Keys under a root other than HKEY_CURRENT_USER
+// live in the same file under the root's name.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -81,6 +86,9 @@ class TRegistry : public TObject {
   void WriteBool(const std::string& Name, bool Value);
 
  private:
+  // The parts of a key path, absolute or below the open key.
+  std::vector<std::string> pathParts(const std::string& key) const;
+  // The file's section of such a path.
   std::string fullPath(const std::string& key) const;
   void write(const std::string& name, const std::string& value);
 

@@ -439,6 +439,9 @@ std::vector<WORD> ReplaceSelection(Edit& e, std::u32string insert, bool undoable
     // Never keep half of a line break.
     if (!insert.empty() && insert.back() == U'\r') insert.pop_back();
     codes.push_back(EN_MAXTEXT);
+    // Mended: an insertion of which nothing fits leaves the text as it was;
+    // it does not take the selection away for nothing.
+    if (insert.empty()) return codes;
   }
   if (insert.empty() && s == t) return codes;
   if (undoable) {

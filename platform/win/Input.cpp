@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <map>
 #include <mutex>
@@ -30,7 +31,10 @@ namespace {
 // An event of the mouse or keyboard as it happened. Which window gets it is
 // decided when the thread takes it from the queue (as Windows does), so a
 // capture or focus set while handling earlier input counts.
-enum class InputKind { Move, Down, Up, Wheel, Key };
+// A Change is a change of the desktop's focus that a display read after the
+// input before it: it is applied when the thread takes it, once all that
+// input is taken.
+enum class InputKind { Move, Down, Up, Wheel, Key, Change };
 struct QueuedInput {
   InputKind kind = InputKind::Move;
   UINT code = 0;          // button or virtual key
@@ -45,6 +49,7 @@ struct QueuedInput {
   bool cooking = false;
   bool silent = false;    // keys: the key state changes, no window gets a message
   MSG msg;
+  std::function<void()> change;  // a Change
 };
 
 struct Caret {
@@ -166,10 +171,19 @@ WPARAM MouseKeyFlags(const BYTE* keys) {
 
 LPARAM PackScreen(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
 
+UINT StatusBitsOf(const QueuedInput& q) {
+  switch (q.kind) {
+    case InputKind::Key: return QS_KEY;
+    case InputKind::Move: return QS_MOUSEMOVE;
+    case InputKind::Change: return QS_SENDMESSAGE;  // the system's word, not input
+    default: return QS_MOUSEBUTTON;
+  }
+}
+
 void Enqueue(QueuedInput q) {
   q.time = Now();
-  State().queue.push_back(q);
-  UINT bits = q.kind == InputKind::Key ? QS_KEY : q.kind == InputKind::Move ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
+  const UINT bits = StatusBitsOf(q);
+  State().queue.push_back(std::move(q));
   if (UserInterfaceThreadId() == GetCurrentThreadId()) NoteNewInput(bits);
 }
 
@@ -611,8 +625,7 @@ bool MatchesFilter(HWND filter, HWND hwnd) {
 UINT PendingInputStatus() {
   UINT bits = 0;
   if (GetCurrentThreadId() == UserInterfaceThreadId())
-    for (const QueuedInput& q : State().queue)
-      bits |= q.kind == InputKind::Key ? QS_KEY : q.kind == InputKind::Move ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
+    for (const QueuedInput& q : State().queue) bits |= StatusBitsOf(q);
   if (PaintPending()) bits |= QS_PAINT;
   return bits;
 }
@@ -625,6 +638,17 @@ bool NextInputMessage(HWND filter, UINT min, UINT max, bool remove, MSG* out) {
     // Asked again from inside the making of this very message (a handler of
     // WM_SETCURSOR peeking, say): nothing is ready yet.
     if (it->cooking) return false;
+    if (it->kind == InputKind::Change) {
+      // Input behind a change waits until the input before it is taken.
+      if (it != s.queue.begin()) return false;
+      // Its handlers may pump and take input themselves: the change leaves
+      // the queue first, and the look starts again afterwards.
+      std::function<void()> change = std::move(it->change);
+      s.queue.erase(it);
+      change();
+      it = s.queue.begin();
+      continue;
+    }
     if (!it->cooked) {
       it->cooking = true;
       bool made = it->kind == InputKind::Key ? CookKey(*it) : CookMouse(*it);
@@ -1243,12 +1267,23 @@ void InjectCharacter(char32_t codePoint) {
 void BindQueuedKeysToFocus() {
   if (GetCurrentThreadId() != UserInterfaceThreadId()) return;
   for (QueuedInput& q : State().queue) {
-    if (q.cooking || (!q.cooked && q.kind == InputKind::Down)) return;
+    if (q.cooking || (!q.cooked && q.kind == InputKind::Down) || q.kind == InputKind::Change) return;
     if (q.cooked || q.kind != InputKind::Key) continue;
     // A key no window takes is dropped in its turn (its key state moves).
     if (!CookKey(q)) q.msg.hwnd = nullptr;
     q.cooked = true;
   }
+}
+
+void ApplyAfterQueuedInput(std::function<void()> change) {
+  if (GetCurrentThreadId() != UserInterfaceThreadId() || State().queue.empty()) {
+    change();
+    return;
+  }
+  QueuedInput q;
+  q.kind = InputKind::Change;
+  q.change = std::move(change);
+  Enqueue(std::move(q));
 }
 
 void InjectClick(POINT screen, UINT button) {

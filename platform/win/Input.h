@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,13 @@ void InjectCharacter(char32_t codePoint);
 // behind a button press still waiting stay unbound (its activation may
 // move the focus first).
 void BindQueuedKeysToFocus();
+
+// Called by a display for a change of the desktop's focus (a window of the
+// program taking it or losing it) read after input it has queued: the
+// change is applied once the thread has taken that input, so keys typed
+// before it reach their window before that window hears of the change. At
+// once when no input waits.
+void ApplyAfterQueuedInput(std::function<void()> change);
 
 // Convenience for tests: press and release at a point; two clicks within
 // the double-click time; press, move in steps, release; keys with Shift /

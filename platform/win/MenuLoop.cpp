@@ -512,7 +512,10 @@ UINT RunLoop(Tracker& t) {
     switch (m.message) {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:
-        TranslateMessage(&m);
+        // Mended: Return and Escape are the menu's own keys, and make no
+        // character: translated, their character stayed queued behind the
+        // menu they ended and reached the focused window as typed input.
+        if (m.wParam != VK_RETURN && m.wParam != VK_ESCAPE) TranslateMessage(&m);
         HandleKey(t, m.wParam);
         break;
       case WM_CHAR:

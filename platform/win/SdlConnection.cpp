@@ -67,6 +67,51 @@ bool ShowWithoutFocus(SDL_Window* window, bool show) {
 #endif
 }
 
+bool ShowManaged(SDL_Window* window, unsigned long* mapRequest) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display;
+  ::Window xwindow;
+  if (!X11Of(window, &display, &xwindow)) return false;
+  if (mapRequest) *mapRequest = XNextRequest(display);
+  // Mapping asks a window manager to show the window, and to bring it back
+  // from the minimised state (the window's state turns to normal).
+  XMapRaised(display, xwindow);
+  XFlush(display);
+  return true;
+#else
+  (void)window;
+  (void)mapRequest;
+  return false;
+#endif
+}
+
+bool ShownByTheDisplay(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display;
+  ::Window xwindow;
+  if (!X11Of(window, &display, &xwindow)) return true;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state != IsUnmapped;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+bool WithdrawManaged(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display;
+  ::Window xwindow;
+  if (!X11Of(window, &display, &xwindow)) return false;
+  XWithdrawWindow(display, xwindow, DefaultScreen(display));
+  XFlush(display);
+  return true;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
 void SetWindowOwner(SDL_Window* window, SDL_Window* owner, bool dialog) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* display;
@@ -217,6 +262,33 @@ bool ExposedArea(const void* sdlEvent, unsigned long* window, SDL_Rect* area, un
   (void)sdlEvent;
   (void)window;
   (void)area;
+  (void)lastRequest;
+  return false;
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+const XEvent* NativeEvent(const void* sdlEvent) {
+  const auto* e = static_cast<const SDL_Event*>(sdlEvent);
+  if (e->type != SDL_SYSWMEVENT || !e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11) return nullptr;
+  return &e->syswm.msg->msg.x11.event;
+}
+}  // namespace
+#endif
+
+bool Unmapping(const void* sdlEvent, unsigned long* window, unsigned long* lastRequest) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const XEvent* x = NativeEvent(sdlEvent);
+  // The window's own notice, not the one its parent (the root, a window
+  // manager's frame) gets of it.
+  if (!x || x->type != UnmapNotify || x->xunmap.window != x->xunmap.event) return false;
+  *window = x->xunmap.window;
+  *lastRequest = x->xunmap.serial;
+  return true;
+#else
+  (void)sdlEvent;
+  (void)window;
   (void)lastRequest;
   return false;
 #endif

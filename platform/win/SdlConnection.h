@@ -22,6 +22,26 @@ int SdlConnectionDescriptor(SDL_Window* window);
 // is not on a display these calls know (SDL's own calls are used then).
 bool ShowWithoutFocus(SDL_Window* window, bool show);
 
+// Shows a window that a window manager looks after (a main window, a
+// dialog), or asks for it back from the minimised state, and returns at
+// once. SDL's own calls wait, without a limit, for the display to report the
+// window shown, which never comes when a window manager took the request
+// and does not answer it (one caught in its start, or one that ends before
+// it answers). mapRequest receives the number of the request (see
+// Unmapping). False when the window is not on a display these calls know
+// (SDL's calls are used then).
+bool ShowManaged(SDL_Window* window, unsigned long* mapRequest);
+
+// Whether the display has mapped the window (shown, or inside a window
+// manager's frame that is); asks the display server and waits for its answer.
+// True when the window is not on a display these calls know.
+bool ShownByTheDisplay(SDL_Window* window);
+
+// Hides such a window and tells its window manager that it is withdrawn,
+// also when the display has not shown it yet; returns at once. False when
+// the window is not on a display these calls know.
+bool WithdrawManaged(SDL_Window* window);
+
 // Tells the window manager that a window belongs to an owner (it stays
 // above it, and leaves and comes back with it), and, for a dialog, that it
 // is one. A null owner clears the tie.
@@ -67,6 +87,12 @@ void EndProgramWhenDisplayIsLost();
 // carried out when it lost it; an exposure that comes before the first
 // request of a present that covered the whole window is already repaired.
 bool ExposedArea(const void* sdlEvent, unsigned long* window, SDL_Rect* area, unsigned long* lastRequest);
+
+// An event that says the display server unmapped (hid) a window: the
+// window's number, and the number of the last request the server had
+// carried out then; an unmapping that comes before the window's last map
+// request was carried out is over already.
+bool Unmapping(const void* sdlEvent, unsigned long* window, unsigned long* lastRequest);
 
 // What a display system's own event (an SDL_SYSWMEVENT) is, as far as the
 // keys are concerned: a key going down or up, or something else (a change

@@ -22,6 +22,7 @@
 #include "platform/win/SysColors.h"
 #include "platform/win/SysParams.h"
 #include "platform/win/UserPrivate.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Windows.h"
@@ -44,6 +45,8 @@ constexpr size_t kMaxDirtyRects = 16;
 // hint or a menu comes and goes often, and making a desktop window costs
 // the program several waits for the server.
 constexpr size_t kMaxSparePopups = 2;
+// How long a window may wait to be shown before it is asked for again.
+constexpr UINT kMapAgainMs = 1000;
 
 struct KeyMap {
   SDL_Keycode sdl;
@@ -159,6 +162,11 @@ struct Shown {
   unsigned long native = 0;
   unsigned long coveredFrom = 0;
   Uint32 flags = 0;  // SDL's, as made
+  // The number of the last request to show the window and when it went out
+  // (program's clock); whether the display is still to show it.
+  unsigned long mapRequest = 0;
+  UInt64 mapAskedAt = 0;
+  bool awaitingMap = false;
 };
 
 SDL_Rect ToSdl(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
@@ -179,6 +187,7 @@ class SdlDisplay : public DisplayBackend {
   }
 
   ~SdlDisplay() override {
+    if (mapTimer_) KillTimer(nullptr, mapTimer_);
     InstallClipboardBackend(nullptr);
     for (auto& [hwnd, s] : shown_)
       if (s.window) Destroy(s.window);
@@ -202,7 +211,8 @@ class SdlDisplay : public DisplayBackend {
     Shown& s = it != shown_.end() ? it->second : Create(hwnd);
     if (!s.window) return;
     if (!visible) {
-      if (s.visible && !(s.popup && ShowWithoutFocus(s.window, false))) SDL_HideWindow(s.window);
+      if (s.visible && !(s.popup ? ShowWithoutFocus(s.window, false) : WithdrawManaged(s.window)))
+        SDL_HideWindow(s.window);
       s.visible = false;
       return;
     }
@@ -225,7 +235,6 @@ class SdlDisplay : public DisplayBackend {
     }
     if (sized) MarkAll(hwnd, s);
     s.rect = r;
-    if (s.iconic) SDL_RestoreWindow(s.window);
     if (!s.visible || s.iconic) {
       TieToOwner(hwnd, s);
       if (s.popup) {
@@ -237,7 +246,7 @@ class SdlDisplay : public DisplayBackend {
           KeepFocusOff(s.window, focused);
         }
       } else {
-        SDL_ShowWindow(s.window);
+        ShowManagedWindow(s);
       }
       MarkAll(hwnd, s);
     }
@@ -277,12 +286,19 @@ class SdlDisplay : public DisplayBackend {
     uint64_t ticks;
     if (connectionFd_ < 0 && timerFd_.Valid()) sys::Read(timerFd_.Get(), &ticks, sizeof ticks);
     PresentAll();
-    const bool outerFocusLost = std::exchange(focusLost_, false);
-    ScopeExit restoreFocusLost([&] { focusLost_ = outerFocusLost; });
+    std::vector<HWND> outerFocusLost = std::exchange(focusLost_, {});
+    ScopeExit restoreFocusLost([&] { focusLost_ = std::move(outerFocusLost); });
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
-    if (std::exchange(focusLost_, false) && !SDL_GetKeyboardFocus() && GetActiveWindow())
-      SetActiveWindow(nullptr);
+    // The desktop's focus gone from the windows that lost it, and given to
+    // none of the program's, once the whole batch is read: the program is
+    // no longer active, once the input read before is taken.
+    if (!focusLost_.empty() && !SDL_GetKeyboardFocus())
+      ApplyAfterQueuedInput([lost = std::exchange(focusLost_, {})] {
+        HWND active = GetActiveWindow();
+        if (active && !SDL_GetKeyboardFocus() && std::find(lost.begin(), lost.end(), active) != lost.end())
+          SetActiveWindow(nullptr);
+      });
     FollowLayerState();
     PresentAll();
   }
@@ -372,6 +388,56 @@ class SdlDisplay : public DisplayBackend {
     byId_[SDL_GetWindowID(s.window)] = hwnd;
     if (connectionFd_ < 0) connectionFd_ = SdlConnectionDescriptor(s.window);
     return s;
+  }
+
+  // Mended: showing a window waited until the display reported it shown,
+  // for ever when a window manager starting at the same moment took the
+  // request and never answered it; the program hung before its first
+  // window. The request goes out and the program goes on; a window still
+  // not shown is asked for again now and then (a window manager in its
+  // start may drop the request, or end before it answers).
+  void ShowManagedWindow(Shown& s) {
+    s.mapAskedAt = GetTickCount64();
+    if (!ShowManaged(s.window, &s.mapRequest)) {
+      if (s.iconic) SDL_RestoreWindow(s.window);
+      SDL_ShowWindow(s.window);
+      return;
+    }
+    s.awaitingMap = true;
+    if (!mapTimer_) mapTimer_ = SetTimer(nullptr, 0, kMapAgainMs, &AskAgainForUnshownWindows);
+  }
+
+  static void AskAgainForUnshownWindows(HWND, UINT, UINT_PTR, DWORD) {
+    if (auto* display = dynamic_cast<SdlDisplay*>(&CurrentDisplay())) display->AskAgainForUnshown();
+  }
+
+  void AskAgainForUnshown() {
+    const UInt64 now = GetTickCount64();
+    bool waiting = false;
+    for (auto& [hwnd, s] : shown_) {
+      if (!s.awaitingMap) continue;
+      if (!s.visible || s.iconic || ShownByTheDisplay(s.window)) {
+        s.awaitingMap = false;
+        continue;
+      }
+      waiting = true;
+      if (now - s.mapAskedAt >= kMapAgainMs) ShowManagedWindow(s);
+    }
+    if (!waiting && mapTimer_) {
+      KillTimer(nullptr, mapTimer_);
+      mapTimer_ = 0;
+    }
+  }
+
+  // An unmapping that the window's last map request came after is over (a
+  // hide and show in quick succession): SDL's report of it as minimised is
+  // not taken.
+  void NoteUnmapping(unsigned long native, unsigned long lastRequest) {
+    for (auto& [hwnd, s] : shown_)
+      if (s.native == native) {
+        if (s.mapRequest && lastRequest < s.mapRequest) staleUnmap_ = hwnd;
+        return;
+      }
   }
 
   void MarkAll(HWND hwnd, Shown& s) {
@@ -514,10 +580,14 @@ class SdlDisplay : public DisplayBackend {
       case SDL_WINDOWEVENT:
         HandleWindowEvent(e.window);
         break;
-      case SDL_SYSWMEVENT:
+      case SDL_SYSWMEVENT: {
         lastNative_ = NativeEventKindOf(&e);
+        staleUnmap_ = nullptr;  // it named the SDL events of the native one before
         NativeExposure(e);
+        unsigned long native = 0, lastRequest = 0;
+        if (Unmapping(&e, &native, &lastRequest)) NoteUnmapping(native, lastRequest);
         break;
+      }
       case SDL_CLIPBOARDUPDATE:  // fetched when the program asks
       default:
         break;
@@ -616,7 +686,7 @@ class SdlDisplay : public DisplayBackend {
         // hid ourselves, or a popup (which the desktop never minimises),
         // is not: taking it for minimised would keep it off the screen
         // when it is shown again.
-        if (s.popup || !s.visible) break;
+        if (s.popup || !s.visible || staleUnmap_ == h) break;
         s.iconic = true;
         if (!IsIconic(h)) ShowWindow(h, SW_MINIMIZE);
         break;
@@ -626,12 +696,6 @@ class SdlDisplay : public DisplayBackend {
         if (IsIconic(h)) ShowWindow(h, SW_RESTORE);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-        // Mended: keys read in one batch with a change of the desktop's
-        // focus went to the focus as it was once the change had run: typed
-        // before another window took it they went there, typed just before
-        // it left they found none and were dropped. Those read before the
-        // change are bound to the focus they were typed into.
-        if (!s.popup && GetActiveWindow() != h) BindQueuedKeysToFocus();
         // The keys held when the focus came are held before any handler
         // pumps again and reads their reports.
         SyncModifiers();
@@ -639,8 +703,15 @@ class SdlDisplay : public DisplayBackend {
           // The desktop gave the focus to a window that waits for its modal
           // dialog: the dialog comes up and keeps the focus.
           FocusModalWindowOf(h);
-        } else if (!s.popup && GetActiveWindow() != h) {
-          SetActiveWindow(h);
+        } else if (!s.popup) {
+          // Mended: keys read in one batch with a change of the desktop's
+          // focus reached their window after the change had run: the window
+          // heard that it lost the focus (and checked what it held) before
+          // the last characters typed into it came. The change waits behind
+          // the input read before it.
+          ApplyAfterQueuedInput([h] {
+            if (IsWindow(h) && GetActiveWindow() != h) SetActiveWindow(h);
+          });
         }
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -648,11 +719,10 @@ class SdlDisplay : public DisplayBackend {
         // dialog, whose owner the program has activated since) losing the
         // desktop's focus leaves the activation alone; the focus follows
         // the active window below. Deactivating there left the program
-        // without an active window and without keys.
-        if (h == GetActiveWindow()) {
-          BindQueuedKeysToFocus();
-          focusLost_ = true;
-        }
+        // without an active window and without keys. Whether it is the
+        // active one is asked when the change is applied, after the changes
+        // read before it.
+        if (!s.popup) focusLost_.push_back(h);
         break;
       case SDL_WINDOWEVENT_LEAVE:
         if (!GetCapture()) InjectMouseMove(GlobalPoint());
@@ -840,7 +910,9 @@ class SdlDisplay : public DisplayBackend {
   HCURSOR cursor_ = nullptr;
   bool cursorVisible_ = true;
   bool captured_ = false;
-  bool focusLost_ = false;
+  std::vector<HWND> focusLost_;  // windows that lost the desktop's focus in this level's batch
+  UINT_PTR mapTimer_ = 0;  // asks again for windows not shown yet
+  HWND staleUnmap_ = nullptr;  // the window of the native event read last, when it is an unmapping that is over
   bool textFromKey_ = false;
   bool chordKey_ = false;
   NativeEventKind lastNative_ = NativeEventKind::Unknown;  // the display system's event taken last

@@ -157,10 +157,12 @@ bool TcxCustomCurrencyEditProperties::ParseNumber(const std::string& Text, Doubl
   Value = 0;
   std::string plain = Text;
   if (!TakeOutThousandSeparators(plain, Separators, Settings)) return false;
-  Extended x = 0;
-  if (!TryStrToFloat(plain, x, Settings)) return false;
-  const Extended magnitude = std::fabs(x);
-  if (x != 0 && !(magnitude >= 5.0e-324 && magnitude <= 1.7e308)) return false;
+  // Mended: converted in 80 bits, where a text below the double's range
+  // (1e-400) is a tiny number that the range refuses, not a 0 it accepts.
+  long double x = 0;
+  if (!TryStrToLongDouble(plain, x, Settings)) return false;
+  const long double magnitude = std::fabs(x);
+  if (x != 0 && !(magnitude >= 5.0e-324L && magnitude <= 1.7e308L)) return false;
   Value = static_cast<Double>(x);
   return true;
 }

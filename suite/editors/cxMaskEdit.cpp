@@ -75,7 +75,7 @@ void TcxMaskEditCustomMode::SyncEditValueFromText() {
   if (FOwnerEdit->ModifiedAfterEnter()) {
     std::string shown;
     FOwnerEdit->DisplayTextOfValue(shown);
-    text = Variant(FormatText(shown));
+    text = Variant(RefitShownText(shown));
   } else {
     Properties()->ConvertToEditValue(FOwnerEdit->EditValue(), text, FOwnerEdit->Focused());
   }
@@ -312,7 +312,9 @@ void TcxCustomMaskEdit::ApplyDisplayValue(const Variant& Value) {
   const std::string s = VarIsNull(Value) ? std::string() : VarToStr(Value);
   const bool standard = dynamic_cast<TcxMaskEditStandardMode*>(FMode.get()) != nullptr;
   const bool formatted = IsEditFocused() || !standard || ActiveMaskProperties()->AlwaysShowBlanksAndLiterals();
-  TcxCustomTextEdit::ApplyDisplayValue(Variant(formatted ? FMode->FormatText(s) : FMode->DisplayValueOf(s)));
+  TcxCustomTextEdit::ApplyDisplayValue(Variant(!formatted      ? FMode->DisplayValueOf(s)
+                                                : FInsertingText ? FMode->RefitShownText(s)
+                                                                 : FMode->FormatText(s)));
   FMode->SetModeText(GetText());
 }
 
@@ -360,7 +362,11 @@ void TcxCustomMaskEdit::InsertText(const std::string& Text) {
   // mode was given.
   ScopeExit over([this] { FMode->SetPastedLength(0); });
   FMode->BeforePaste();
-  TcxCustomTextEdit::InsertText(Text);
+  {
+    // What the insertion gives is the shown text with a part replaced.
+    auto inserting = SetForScope(FInsertingText, true);
+    TcxCustomTextEdit::InsertText(Text);
+  }
   FMode->RemaskPastedText();
 }
 

@@ -59,6 +59,9 @@ class TcxMaskEditCustomMode : public TObject {
   virtual void CompileMask(const std::string& Mask) = 0;
   virtual std::string EmptyMaskedText() = 0;
   virtual std::string FormatText(const std::string& Text) = 0;
+  // Fits again a text the editor shows (its masked text, a selection
+  // replaced in it), keeping what the user typed where it fits.
+  virtual std::string RefitShownText(const std::string& Text) { return FormatText(Text); }
   virtual void PrepareForSelectAll() = 0;
   virtual bool CaretAtFirstPosition() = 0;
   virtual bool CaretAtEnd() = 0;
@@ -243,6 +246,7 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
   std::string FMaskedText;
   bool FSendingKey = false;
   bool FShiftHeld = false;
+  bool FInsertingText = false;
 };
 
 class TcxMaskEdit : public TcxCustomMaskEdit {

@@ -56,6 +56,15 @@ std::string TcxMaskEditStandardMode::FitText(const std::string& Text, bool Apply
 
 std::string TcxMaskEditStandardMode::FormatText(const std::string& Text) { return FitText(Text, true); }
 
+// Mended: a space typed where the mask takes any character stays a space
+// when the shown text is fitted again (a paste); read as a value text it
+// would turn into the blank.
+std::string TcxMaskEditStandardMode::RefitShownText(const std::string& Text) {
+  std::string text = Text;
+  if (!FMask->FitShownText(text, true)) text = FormatText(Text);
+  return text;
+}
+
 std::string TcxMaskEditStandardMode::DisplayValueOf(const std::string& Text) {
   if (FMask->ItemCount() == 0) return Text;
   // An editor's own character case does the converting then.

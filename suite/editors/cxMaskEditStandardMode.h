@@ -25,6 +25,7 @@ class TcxMaskEditStandardMode : public TcxMaskEditCustomMode {
   void CompileMask(const std::string& Mask) override;
   std::string EmptyMaskedText() override;
   std::string FormatText(const std::string& Text) override;
+  std::string RefitShownText(const std::string& Text) override;
   void PrepareForSelectAll() override {}
   bool CaretAtFirstPosition() override;
   bool CaretAtEnd() override;

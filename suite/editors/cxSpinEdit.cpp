@@ -129,17 +129,20 @@ void TcxCustomSpinEdit::ClampValueToRange() {
   SetUserChanging(ModifiedAfterEnter());
   ScopeExit restore([this, user] { SetUserChanging(user); });
   TcxCustomSpinEditProperties* properties = ActiveSpinProperties();
-  // Runs on a settings change too: typed text that is no number leaves
-  // nothing to clamp and must not raise out of a property setter.
+  // The value as Value reads it, but never raising: this runs on a settings
+  // change too, and no property setter raises over typed text.
+  // Mended: typed text that is no number clamps its kept value (0 where
+  // there is none), as Value gives it; it is not left standing.
   Variant value;
   if (IsEditFocused() && FTyped) {
     std::string errorText;
-    if (!ParseTypedValue(Variant(CurrentDisplayText()), false, value, errorText)) return;
-    value = properties->ConvertNumeric(value);
+    ParseTypedValue(Variant(CurrentDisplayText()), false, value, errorText);
+    value = properties->ConvertNumeric(VarIsNumeric(value) ? value : Variant(0));
   } else {
     value = Value();
+    // A string value is no number to compare with the limits.
+    if (!VarIsNumeric(value)) return;
   }
-  if (!VarIsNumeric(value)) return;
   const Variant minLimit = properties->MinLimitValue();
   const Variant maxLimit = properties->MaxLimitValue();
   if (value < minLimit)

@@ -214,6 +214,31 @@ bool TcxStandardMask::FitValueText(std::string& text, bool applyCase) const {
   return true;
 }
 
+bool TcxStandardMask::FitShownText(std::string& text, bool applyCase) const {
+  const std::vector<std::string_view> chars = SplitChars(text);
+  if (chars.size() != items_.size()) return false;
+  std::string result;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const char32_t c = CharOf(chars[i]);
+    if (auto* lit = dynamic_cast<const TcxStandardMaskLiteralItem*>(items_[i].get())) {
+      if (c != lit->LiteralChar) return false;
+      result += Utf8Encode(c);
+      continue;
+    }
+    char32_t work = c;
+    if (c == blankChar_)
+      result += Utf8Encode(blankChar_);
+    else if (items_[i]->Check(work))
+      result += applyCase ? Utf8Encode(work) : std::string(chars[i]);
+    else if (c == ' ')
+      result += Utf8Encode(blankChar_);
+    else
+      return false;
+  }
+  text = std::move(result);
+  return true;
+}
+
 void TcxStandardMask::ValueText(std::string& text) const {
   const std::vector<std::string_view> chars = SplitChars(text);
   std::string result;

@@ -146,6 +146,12 @@ class TcxStandardMask : public TObject {
   // blank. False, and text unchanged, when text has not that shape or a
   // character does not fit its position.
   bool FitValueText(std::string& text, bool applyCase) const;
+  // Reads text as a masked text (one character per item, the literals in
+  // place) and keeps it: a character its item takes stays, a space too where
+  // the item takes one; BlankChar and the other spaces are blanks. False, and
+  // text unchanged, when text has not that shape or a character does not fit
+  // its position.
+  bool FitShownText(std::string& text, bool applyCase) const;
   // The value text of a masked text.
   void ValueText(std::string& text) const;
   bool IsValid(std::string_view text) const;

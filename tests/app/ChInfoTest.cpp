@@ -2,11 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Maindb.h"
+#include "app/Model.h"
+#include "app/SetLanguage.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/MessageDialogs.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/win/Display.h"
+#include "suite/editors/cxButtons.h"
 #include "app/ToneCatalogue.h"
 #include "app/ToneOption.h"
 #include "platform/db/Field.h"
@@ -460,5 +473,387 @@ TEST_F(ChInfoTest, BuildRowsClearsRowsOfTheRightCount) {
   Table().DecodeAllRows();
   EXPECT_EQ(Grid()->GetCellForeText(2, 2), "462.12500");
 }
+
+
+// ---------------------------------------------------------------------------
+// The main window's commands given while channel 1's RX Frequency cell holds
+// a value the band refuses (typed, its check not yet run, or waiting for
+// its Caution box), as a person gives them: by the menu's keys (the arrows
+// and Return), by a signal, or reaching the window while the box is up (a
+// choice read in one batch with the key that brought the box). The program
+// runs its own loop; every box and dialog is shown modal and answered by a
+// key once it is up. Each command ends with the box answered, the checked
+// value in the image before the command went on (so a save question offers
+// it), and the program running, or ended by its usual way out; nothing runs
+// in a freed window (the sanitizers watch).
+
+// A desktop that a person sees: signals ask before they end the program.
+class TSeenHeadless : public win::HeadlessDisplay {
+ public:
+  bool SeenByAPerson() const override { return true; }
+};
+
+// A key and what it presses: a step of a command.
+struct TStroke {
+  win::UINT Key;
+  bool Alt = false;
+  bool Ctrl = false;
+};
+
+constexpr win::UINT KeyYes = win::VK_RETURN;
+constexpr win::UINT KeyNo = 'N';
+
+class ChInfoCommandTest;
+
+struct TCommandCase {
+  const char* Name;
+  // Arranges the command's steps and answers after the value is typed.
+  std::function<void(ChInfoCommandTest&)> Command;
+  // Looks at the outcome; Ended: the program ended itself.
+  std::function<void(ChInfoCommandTest&, bool Ended)> Check;
+};
+
+class ChInfoCommandTest : public ChInfoFixture, public ::testing::WithParamInterface<TCommandCase> {
+ public:
+  void SetUp() override {
+    ChInfoFixture::SetUp();
+    win::InstallDisplay(std::make_unique<TSeenHeadless>());
+  }
+  void TearDown() override {
+    ChInfoFixture::TearDown();
+    win::InstallDisplay(nullptr);
+  }
+
+  // A box whose text is Text is answered by Key once it is up (0: a step
+  // answers it).
+  void Answer(const std::string& Text, win::UINT Key) { keys_[Text] = Key; }
+  // A step that runs, in the loop's idle time, once Ready holds and no box
+  // waits for its key.
+  void Then(std::function<bool()> Ready, std::function<void()> Act) { steps_.push_back({std::move(Ready), std::move(Act)}); }
+  void Then(std::function<void()> Act) { Then([] { return true; }, std::move(Act)); }
+  void Press(std::vector<TStroke> Strokes) {
+    Then([Strokes] {
+      for (const TStroke& s : Strokes) win::InjectKeyPress(s.Key, false, s.Ctrl, s.Alt);
+    });
+  }
+  // A step once the box of that caption is up, modal, waiting for its key.
+  void WhenBoxUp(const std::string& Caption, std::function<void()> Act) {
+    Then([this, Caption] { return !up_.empty() && up_.back().Caption == Caption && BoxActive(up_.back()); },
+         std::move(Act));
+  }
+  // A step once the loop has been idle Turns times more: what the steps
+  // before it queued has been handled.
+  void AfterIdleTurns(int Turns, std::function<void()> Act) {
+    Then([Turns, n = 0]() mutable { return ++n > Turns; }, std::move(Act));
+  }
+  // A step once the dialog that Reference names is up, modal.
+  template <typename Dialog>
+  void WhenDialogUp(Dialog*& Reference, std::function<void(Dialog&)> Act) {
+    Then([&Reference] { return Reference && Reference->Modal() && Reference->Visible(); },
+         [&Reference, Act] { Act(*Reference); });
+  }
+  // Return ends the cell's edit and brings its box; Act runs while the box
+  // is up, which is answered a few idle turns later.
+  void UnderTheBox(std::function<void()> Act) {
+    Answer(ErrRangeText, 0);
+    Press({{win::VK_RETURN}});
+    WhenBoxUp("Caution", std::move(Act));
+    AfterIdleTurns(3, [] { win::InjectKeyPress(win::VK_RETURN); });
+  }
+  // The program ended its usual way, after the boxes Boxes, having saved
+  // the checked value into the file Name.
+  void ExpectEndedSaving(bool Ended, const std::vector<std::string>& Boxes, const char* Name) {
+    EXPECT_TRUE(Ended);
+    EXPECT_EQ(Application->EndingSignal(), 0);
+    EXPECT_EQ(Shown, Boxes);
+    EXPECT_EQ(ChannelOneRxOfFile(File(Name)), "450.00000");
+  }
+  // The table closed after its box, the image holding the checked value.
+  void ExpectClosedKeepingTheValue(bool Ended) {
+    EXPECT_FALSE(Ended);
+    EXPECT_EQ(Shown, std::vector<std::string>{Caution});
+    EXPECT_EQ(fChInfo, nullptr);
+    EXPECT_EQ(fMainFrm->MDIChildCount(), 0);
+    EXPECT_EQ(ChannelOneRx(), "450.00000");
+    EXPECT_TRUE(ALL->Dirty);
+  }
+  // The item's command reaches the main window as a chosen item's does.
+  static void PostCommand(const char* Item) {
+    auto* item = dynamic_cast<TMenuItem*>(fMainFrm->FindComponent(Item));
+    ASSERT_NE(item, nullptr) << Item;
+    win::PostMessage(fMainFrm->Handle(), win::WM_COMMAND, item->Command(), 0);
+  }
+
+  // Runs the program's loop until the steps are done and the program rests
+  // (or it ended itself); true when it ended itself.
+  bool RunProgram() {
+    Table();
+    scripted_ = SetMessageBoxHook([this](const std::string& Text, const std::string& Caption, win::UINT Flags) {
+      return ShowBox(Text, Caption, Flags);
+    });
+    dialogs_ = SetDialogHook([this](TForm* Dialog) {
+      // Message boxes show as they show; file dialogs are the fixture's.
+      return dynamic_cast<TFileDialogForm*>(Dialog) ? dialogs_(Dialog) : Dialog->ShowModal();
+    });
+    ScopeExit hooks([&] {
+      SetMessageBoxHook(scripted_);
+      SetDialogHook(dialogs_);
+      Application->OnIdle = TIdleEvent();
+    });
+    Application->OnIdle = TIdleEvent(this, &ChInfoCommandTest::Idle);
+    Application->Run();
+    EXPECT_EQ(step_, steps_.size()) << "the steps stopped at " << step_;
+    return !endedByUs_;
+  }
+
+  // Channel 1's receive frequency as the image, or a data file, holds it.
+  static std::string ChannelOneRx(const Byte* Record) {
+    TChannel channel;
+    if (!DecodeChannel(Record, channel)) return "none";
+    return FormatMHz(channel.RxMHz);
+  }
+  static std::string ChannelOneRx() { return ChannelOneRx(&ALL->MemoryImage[static_cast<size_t>(ChannelRecordIndex(1))]); }
+  static std::string ChannelOneRxOfFile(const std::string& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (bytes.size() < static_cast<size_t>(ChannelRecordIndex(1) + 16)) return "no file";
+    return ChannelOneRx(reinterpret_cast<const Byte*>(bytes.data() + ChannelRecordIndex(1)));
+  }
+  // The table open again, showing Rx in channel 1's cell.
+  void ExpectTableShows(const std::string& Rx) {
+    ASSERT_NE(dynamic_cast<TfChInfo*>(fChInfo), nullptr);
+    EXPECT_EQ(Grid()->GetCellForeText(2, 2), Rx);
+  }
+  std::string File(const char* Name) const { return Program / Name; }
+
+  // The next file dialog takes Path.
+  void FileDialogTakes(const std::string& Path) { AnswerNextFileDialog(Path); }
+
+  // The boxes shown, "caption: text", in the order they came.
+  std::vector<std::string> Shown;
+  const std::string Caution = std::string("Caution: ") + ErrRangeText;
+  const std::string ExitQuestion = "Confirmation: Do you wish to exit program?";
+  const std::string SaveQuestion = "Confirmation: Do you wish to save the changes?";
+  const std::string ClearQuestion = "Confirmation: Do you wish to Clear Data?";
+
+ private:
+  struct TUp {
+    std::string Caption;
+    win::UINT Key;
+    bool Sent = false;
+  };
+  struct TStep {
+    std::function<bool()> Ready;
+    std::function<void()> Act;
+  };
+
+  int ShowBox(const std::string& Text, const std::string& Caption, win::UINT Flags) {
+    Shown.push_back(Caption + ": " + Text);
+    auto key = keys_.find(Text);
+    if (key == keys_.end()) ADD_FAILURE() << "an unexpected box: " << Caption << ": " << Text;
+    up_.push_back({Caption, key == keys_.end() ? win::UINT(win::VK_ESCAPE) : key->second});
+    ScopeExit answered([this] { up_.pop_back(); });
+    return ::MessageBox(Text, Caption, Flags);
+  }
+  static bool BoxActive(const TUp& Box) {
+    TForm* active = Screen->ActiveForm();
+    return active && active->Modal() && active->Visible() && active->Caption() == Box.Caption;
+  }
+
+  void Idle(TObject*, bool& Done) {
+    Done = false;  // never wait for a message in a test
+    if (++turns_ > 50000) {
+      ADD_FAILURE() << "the program never came to rest (step " << step_ << ")";
+      endedByUs_ = true;
+      Application->Terminate();
+      return;
+    }
+    if (!up_.empty()) {
+      TUp& box = up_.back();
+      if (!box.Sent && box.Key && BoxActive(box)) {
+        box.Sent = true;
+        win::InjectKeyPress(box.Key);
+        return;
+      }
+    }
+    if (step_ < steps_.size()) {
+      if (steps_[step_].Ready()) steps_[step_++].Act();
+      rest_ = 0;
+      return;
+    }
+    // Done: the program rests once no box is up for some idle turns.
+    if (!up_.empty() || ++rest_ < 20) return;
+    endedByUs_ = true;
+    Application->Terminate();
+  }
+
+  std::map<std::string, win::UINT> keys_;
+  std::vector<TStep> steps_;
+  size_t step_ = 0;
+  std::vector<TUp> up_;
+  int turns_ = 0;
+  int rest_ = 0;
+  bool endedByUs_ = false;
+  TMessageBoxHook scripted_;
+  TDialogHook dialogs_;
+};
+
+TEST_P(ChInfoCommandTest, EndsWithTheBoxAnsweredAndTheValueKept) {
+  UseModel("N41A", "450 - 470MHz");
+  WriteDataFile(File("fresh.dat"));
+  Answer(ErrRangeText, win::VK_RETURN);
+  Then([this] {
+    ClickCell(2, 2);
+    win::InjectText("67.0");
+  });
+  GetParam().Command(*this);
+  const bool ended = RunProgram();
+  GetParam().Check(*this, ended);
+}
+
+// Yes to the save question (New, Open, leaving), the image saved as Name.
+void SavedAs(ChInfoCommandTest& T, const char* Name) {
+  T.Answer("Do you wish to save the changes?", KeyYes);
+  T.FileDialogTakes(T.File(Name));
+}
+// Yes to the exit question, then SavedAs.
+void LeftSaving(ChInfoCommandTest& T, const char* Name) {
+  T.Answer("Do you wish to exit program?", KeyYes);
+  SavedAs(T, Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChInfo, ChInfoCommandTest,
+    ::testing::Values(
+        // Setup > Language File Setup (the last item: Up, Return), the
+        // other language, OK: the box comes before the dialog; the new
+        // table shows the checked value.
+        TCommandCase{"LanguageByTheMenusKeys",
+                     [](ChInfoCommandTest& T) {
+                       T.Press({{'S', true}, {win::VK_UP}, {win::VK_RETURN}});
+                       T.WhenDialogUp<TfSetLanguage>(fSetLanguage, [](TfSetLanguage& D) {
+                         D.cbLanguage->SetItemIndex(1);
+                         D.btnOk->Click();
+                       });
+                     },
+                     [](ChInfoCommandTest& T, bool Ended) {
+                       EXPECT_FALSE(Ended);
+                       EXPECT_EQ(T.Shown, std::vector<std::string>{T.Caution});
+                       EXPECT_EQ(ALL->LangName, "Chinese");
+                       EXPECT_EQ(T.ChannelOneRx(), "450.00000");
+                       EXPECT_TRUE(ALL->Dirty);
+                       T.ExpectTableShows("450.00000");
+                     }},
+        // File > New (the first item: Return): the save question offers
+        // the checked value.
+        TCommandCase{"NewByTheMenusKeys",
+                     [](ChInfoCommandTest& T) {
+                       SavedAs(T, "new.dat");
+                       T.Press({{'F', true}, {win::VK_RETURN}});
+                     },
+                     [](ChInfoCommandTest& T, bool Ended) {
+                       EXPECT_FALSE(Ended);
+                       EXPECT_EQ(T.Shown, (std::vector<std::string>{T.Caution, T.SaveQuestion}));
+                       EXPECT_EQ(T.ChannelOneRxOfFile(T.File("new.dat")), "450.00000");
+                       EXPECT_EQ(T.ChannelOneRx(), "none");
+                       EXPECT_EQ(fMainFrm->FileName, "");
+                       T.ExpectTableShows("");
+                     }},
+        // File > Open (Down, Return).
+        TCommandCase{"OpenByTheMenusKeys",
+                     [](ChInfoCommandTest& T) {
+                       SavedAs(T, "open.dat");
+                       T.FileDialogTakes(T.File("fresh.dat"));
+                       T.Press({{'F', true}, {win::VK_DOWN}, {win::VK_RETURN}});
+                     },
+                     [](ChInfoCommandTest& T, bool Ended) {
+                       EXPECT_FALSE(Ended);
+                       EXPECT_EQ(T.Shown, (std::vector<std::string>{T.Caution, T.SaveQuestion}));
+                       EXPECT_EQ(T.ChannelOneRxOfFile(T.File("open.dat")), "450.00000");
+                       EXPECT_EQ(fMainFrm->FileName, T.File("fresh.dat"));
+                       EXPECT_EQ(T.ChannelOneRx(), "none");
+                       T.ExpectTableShows("");
+                     }},
+        // Setup > Model Information (the first item: Return), another
+        // model, OK; Clear Data Yes, save No.
+        TCommandCase{"ModelChangeByTheMenusKeys",
+                     [](ChInfoCommandTest& T) {
+                       T.Answer("Do you wish to Clear Data?", KeyYes);
+                       T.Answer("Do you wish to save the changes?", KeyNo);
+                       T.Press({{'S', true}, {win::VK_RETURN}});
+                       T.WhenDialogUp<TfModel>(fModel, [](TfModel& D) {
+                         D.cbCopmut->SetItemIndex(D.cbCopmut->ComboProperties()->Items()->IndexOf("N42(VHF)"));
+                         D.btnOk->Click();
+                       });
+                     },
+                     [](ChInfoCommandTest& T, bool Ended) {
+                       EXPECT_FALSE(Ended);
+                       EXPECT_EQ(T.Shown, (std::vector<std::string>{T.Caution, T.ClearQuestion, T.SaveQuestion}));
+                       EXPECT_EQ(ALL->ModelName, "N42(VHF)");
+                       EXPECT_EQ(T.ChannelOneRx(), "none");
+                       T.ExpectTableShows("");
+                     }},
+        // File > Exit (the last item: Up, Return): the exit question takes
+        // the focus from the cell, whose box comes over it; Yes, then the
+        // save question offers the checked value.
+        TCommandCase{"ExitByTheMenusKeys",
+                     [](ChInfoCommandTest& T) {
+                       LeftSaving(T, "exit.dat");
+                       T.Press({{'F', true}, {win::VK_UP}, {win::VK_RETURN}});
+                     },
+                     [](ChInfoCommandTest& T, bool Ended) {
+                       T.ExpectEndedSaving(Ended, {T.ExitQuestion, T.Caution, T.SaveQuestion}, "exit.dat");
+                     }},
+        // SIGTERM while the typed value waits for its check: the same.
+        TCommandCase{"SignalWhileTheValueIsTyped",
+                     [](ChInfoCommandTest& T) {
+                       LeftSaving(T, "signal.dat");
+                       T.Then([] { ::raise(SIGTERM); });
+                     },
+                     [](ChInfoCommandTest& T, bool Ended) {
+                       T.ExpectEndedSaving(Ended, {T.ExitQuestion, T.Caution, T.SaveQuestion}, "signal.dat");
+                     }},
+        // Return in the cell brings the box; SIGTERM while it is up asks
+        // once it is answered, and Yes, Yes save the checked value.
+        TCommandCase{"SignalUnderTheBox",
+                     [](ChInfoCommandTest& T) {
+                       LeftSaving(T, "box.dat");
+                       T.UnderTheBox([] { ::raise(SIGTERM); });
+                     },
+                     [](ChInfoCommandTest& T, bool Ended) {
+                       T.ExpectEndedSaving(Ended, {T.Caution, T.ExitQuestion, T.SaveQuestion}, "box.dat");
+                     }},
+        // Window > Close All Windows (its menu is hidden: its command as
+        // the item gives it) and the table's own close (Ctrl+F4) while the
+        // value is typed: the close takes the value first, its box comes,
+        // and the table closes once the checked value is in the image.
+        TCommandCase{"CloseAllWhileTheValueIsTyped",
+                     [](ChInfoCommandTest& T) { T.Then([] { ChInfoCommandTest::PostCommand("nCloseAll"); }); },
+                     [](ChInfoCommandTest& T, bool Ended) { T.ExpectClosedKeepingTheValue(Ended); }},
+        TCommandCase{"TableClosedByCtrlF4",
+                     [](ChInfoCommandTest& T) { T.Press({{win::VK_F4, false, true}}); },
+                     [](ChInfoCommandTest& T, bool Ended) { T.ExpectClosedKeepingTheValue(Ended); }},
+        // Window > Close All Windows and the language
+        // change reaching the window while the box is up: they run once it
+        // is answered.
+        TCommandCase{"CloseAllUnderTheBox",
+                     [](ChInfoCommandTest& T) { T.UnderTheBox([] { ChInfoCommandTest::PostCommand("nCloseAll"); }); },
+                     [](ChInfoCommandTest& T, bool Ended) { T.ExpectClosedKeepingTheValue(Ended); }},
+        TCommandCase{"LanguageUnderTheBox",
+                     [](ChInfoCommandTest& T) {
+                       T.UnderTheBox([] { ChInfoCommandTest::PostCommand("nLanguage"); });
+                       T.WhenDialogUp<TfSetLanguage>(fSetLanguage, [](TfSetLanguage& D) {
+                         D.cbLanguage->SetItemIndex(1);
+                         D.btnOk->Click();
+                       });
+                     },
+                     [](ChInfoCommandTest& T, bool Ended) {
+                       EXPECT_FALSE(Ended);
+                       EXPECT_EQ(T.Shown, std::vector<std::string>{T.Caution});
+                       EXPECT_EQ(ALL->LangName, "Chinese");
+                       EXPECT_EQ(T.ChannelOneRx(), "450.00000");
+                       T.ExpectTableShows("450.00000");
+                     }}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

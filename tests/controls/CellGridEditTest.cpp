@@ -401,4 +401,76 @@ TEST_F(EditTest, DeleteClearsTheSelectionButNotReadOnlyCells) {
   EXPECT_TRUE(log.Has("back 3,2 "));
 }
 
+// The grid's form closed while a cell's editor holds typed text: the close
+// takes the text back first, with its check, while the form is whole (a
+// Caution box that the write-back's handler opens comes inside the close);
+// a value the cell refuses keeps the editor open with it and the form too.
+// Freed without a close, the form's grid takes nothing back and runs no
+// handler: nothing runs in a destructor.
+TEST_F(EditTest, ClosingTheFormTakesTheTypedTextFirstAndFreeingItTakesNothing) {
+  enum class Way { Close, CloseRefused, Free };
+  for (Way way : {Way::Close, Way::CloseRefused, Way::Free}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    struct Watch {
+      TForm* Form = nullptr;
+      std::vector<std::string> Log;
+      void Closed(TObject*, TCloseAction& Action) {
+        Log.push_back("close");
+        Action = caFree;
+      }
+      void Destroyed(TObject*) { Log.push_back("gone"); }
+      void Written(TObject*, Integer, Integer, const std::string& Value) {
+        Log.push_back("write " + Value + (Form && Form->Visible() ? " on the shown form" : " on a hidden form"));
+      }
+    } watch;
+    auto* form = new TForm(nullptr);
+    form->AfterConstruction();
+    form->SetBounds(40, 40, 300, 200);
+    form->OnClose = TCloseEvent(&watch, &Watch::Closed);
+    form->OnDestroy = TNotifyEvent(&watch, &Watch::Destroyed);
+    watch.Form = form;
+    auto* onForm = new TCellGrid(form);
+    onForm->SetParent(form);
+    onForm->SetBounds(10, 10, 200, 100);
+    onForm->SetOptions(onForm->Options() + goEditing);
+    onForm->OnSetEditText = TSetEditEvent(&watch, &Watch::Written);
+    form->Show();
+    onForm->SetFocus();
+    onForm->MoveCurrent(1, 1, true);
+    Pump();
+    if (way == Way::CloseRefused) {
+      // A month and a day that no date has.
+      onForm->CellAt(1, 1)->DataStyle = dsDate;
+      onForm->CellAt(1, 1)->ForeText = "2024-05-06";
+      Key(win::VK_F2);
+      Key(win::VK_HOME);
+      Type("20241345");
+    } else {
+      Type("ab");
+    }
+    ASSERT_TRUE(onForm->EditorMode());
+    if (way == Way::Free) {
+      form->Free();
+      EXPECT_EQ(watch.Log, std::vector<std::string>{"gone"});
+      EXPECT_TRUE(Boxes.empty());
+      continue;
+    }
+    form->Close();
+    if (way == Way::CloseRefused) {
+      EXPECT_EQ(watch.Log, std::vector<std::string>{"write 2024/13/45 on the shown form"});
+      ASSERT_EQ(Boxes.size(), 1u);
+      EXPECT_EQ(Boxes[0], std::string("Caution: Cell[1,1]") + SGridInvalidDate);
+      EXPECT_TRUE(form->Visible());
+      EXPECT_TRUE(onForm->EditorMode());
+      EXPECT_EQ(onForm->CellAt(1, 1)->ForeText, "2024-05-06");
+      Boxes.clear();
+      delete form;
+      continue;
+    }
+    EXPECT_EQ(onForm->CellAt(1, 1)->ForeText, "ab");
+    Pump();
+    EXPECT_EQ(watch.Log, (std::vector<std::string>{"write ab on the shown form", "close", "gone"}));
+  }
+}
+
 }  // namespace

@@ -169,15 +169,7 @@ class GridOperationsTest : public GridTest {
   void RunSeed(unsigned ASeed, int ASteps) {
     rng_.seed(ASeed);
     log_ = TStepLog{ASeed, {}};
-    delete grid;
-    // Small cells on a small control: every paint draws the whole control.
-    grid = new TCellGrid(form_.get());
-    grid->SetParent(form_.get());
-    grid->SetBounds(10, 10, 260, 180);
-    grid->OnSetEditText = TSetEditEvent(this, &GridOperationsTest::EditWrittenBack);
-    Plain();
-    grid->SetDefaultColWidth(24);
-    grid->SetDefaultRowHeight(14);
+    MakeForm();
     grid->SetAutoUpdate(ASeed % 3 == 0);
     if (ASeed % 2 == 0) grid->SetOptions(grid->Options() + goEditing);
     model_ = TGridModel{};
@@ -202,35 +194,61 @@ class GridOperationsTest : public GridTest {
     win::InstallDisplay(std::move(desktop));
     host->SetBounds(500, 380, 200, 150);
     Show();
-    form_ = std::make_unique<TForm>(nullptr);
-    form_->AfterConstruction();
-    form_->SetBounds(20, 20, 440, 320);
-    auto* menu = new TMainMenu(form_.get());
-    auto* file = new TMenuItem(form_.get());
-    file->SetCaption("&File");
-    menu->Items()->Add(file);
-    auto* open = new TMenuItem(form_.get());
-    open->SetCaption("&Open");
-    file->Add(open);
-    menu->AttachToForm(form_.get());
-    other_ = new TEdit(form_.get());
-    other_->SetParent(form_.get());
-    other_->SetBounds(300, 10, 60, 20);
-    form_->Show();
-    Pump();
+    delete grid;
+    grid = nullptr;
     SetMessageBoxHook([this](const std::string& Text, const std::string& Caption, win::UINT) {
       boxes_.push_back(Caption + ": " + Text);
       return answer_;
     });
   }
   void TearDown() override {
-    form_.reset();
+    delete formOwner_;
     grid = nullptr;
     win::InstallDisplay(nullptr);
     GridTest::TearDown();
   }
 
  private:
+  // A new form (owned by a component of its own, which a step may free)
+  // with a menu bar, an edit and the grid: small cells on a small control,
+  // so that every paint draws the whole control. The old form goes.
+  void MakeForm() {
+    delete formOwner_;
+    formOwner_ = new TComponent(nullptr);
+    form_ = new TForm(formOwner_);
+    form_->AfterConstruction();
+    form_->SetBounds(20, 20, 440, 320);
+    form_->OnClose = TCloseEvent(this, &GridOperationsTest::FormClosed);
+    form_->OnDestroy = TNotifyEvent(this, &GridOperationsTest::FormDestroyed);
+    auto* menu = new TMainMenu(form_);
+    auto* file = new TMenuItem(form_);
+    file->SetCaption("&File");
+    menu->Items()->Add(file);
+    auto* open = new TMenuItem(form_);
+    open->SetCaption("&Open");
+    file->Add(open);
+    menu->AttachToForm(form_);
+    other_ = new TEdit(form_);
+    other_->SetParent(form_);
+    other_->SetBounds(300, 10, 60, 20);
+    grid = new TCellGrid(form_);
+    grid->SetParent(form_);
+    grid->SetBounds(10, 10, 260, 180);
+    grid->OnSetEditText = TSetEditEvent(this, &GridOperationsTest::EditWrittenBack);
+    Plain();
+    grid->SetDefaultColWidth(24);
+    grid->SetDefaultRowHeight(14);
+    form_->Show();
+    Pump();
+  }
+  void FormClosed(TObject*, TCloseAction& Action) { Action = caFree; }
+  // The form goes, whatever freed it: nothing of it is used again.
+  void FormDestroyed(TObject*) {
+    form_ = nullptr;
+    grid = nullptr;
+    other_ = nullptr;
+  }
+
   Integer Random(Integer n) {
     return n > 0 ? static_cast<Integer>(rng_() % static_cast<unsigned>(n)) : 0;
   }
@@ -287,7 +305,7 @@ class GridOperationsTest : public GridTest {
   }
 
   void Step() {
-    const int operation = static_cast<int>(Random(22));
+    const int operation = static_cast<int>(Random(23));
     boxes_.clear();
     answer_ = Random(4) == 0 ? win::IDCANCEL : win::IDOK;
     const std::string fault = random_run::RunStep(
@@ -502,7 +520,125 @@ class GridOperationsTest : public GridTest {
       case 21:
         Deactivation(what, fault);
         break;
+      case 22:
+        CloseForm(what, fault);
+        break;
     }
+  }
+
+  // The focus on the grid; the current cell's range and the cell its editor
+  // opens at, and the text to type there (always when the grid edits, or
+  // three times in four).
+  struct TEditStart {
+    TGridRect Range;
+    TGridCoord Cell;
+    std::string Typed;
+    bool Editing;
+  };
+  TEditStart StartEdit(bool AAlways) {
+    const TCellGridOptions options = grid->Options();
+    TEditStart e;
+    e.Editing = options.Contains(goEditing) && !options.Contains(goRowSelect);
+    grid->SetFocus();
+    Pump();
+    e.Range = model_.At(grid->CurrentCell().X, grid->CurrentCell().Y).Merge;
+    e.Cell = model_.ScrollingCell(e.Range.TopLeft());
+    if (e.Editing && (AAlways || Random(4) != 0))
+      for (Integer n = 1 + Random(3); n > 0; --n) e.Typed += static_cast<char>('a' + Random(26));
+    return e;
+  }
+
+  // The grid's form closed for good while a cell's editor holds typed text
+  // whose write-back's handler asks with a Caution box, answered by a key
+  // queued from inside the close: closed (the close takes the text back, the
+  // box inside it); closed, freed or released from inside the box that
+  // Return brought (the form hidden at once, freed once the handler
+  // returned); or freed with its owner (nothing taken back, no handler run
+  // in a destructor). Nothing runs in a freed form; the text reaches the
+  // cell exactly when the close took it. A new form and grid are then made
+  // from the model, and the run goes on with them.
+  void CloseForm(std::string& what, std::string& fault) {
+    TGridModel& m = model_;
+    const TCellGridOptions options = grid->Options();
+    const bool autoUpdate = grid->AutoUpdate();
+    const auto [range, c, typed, editing] = StartEdit(true);
+    const bool written = !typed.empty() && !m.At(c.X, c.Y).ReadOnly;
+    enum { kClose, kCloseUnderBox, kFreeUnderBox, kReleaseUnderBox, kOwnerFreed };
+    int way = static_cast<int>(Random(5));
+    if (!written && way != kOwnerFreed) way = kClose;
+    static const char* const ways[] = {"close", "close under the box", "FreeOrRelease under the box",
+                                       "Release under the box", "free its owner"};
+    caution_ = Random(4) != 0;
+    const bool armed = caution_;
+    edge_ = caution_ && Random(2) == 0 ? "edge" : "";
+    cautions_ = 0;
+    boxStuck_ = false;
+    written_.clear();
+    what += std::string(" ") + ways[way] + " of the form" +
+            (typed.empty() ? "" : " while typing " + typed + " at " + std::to_string(c.X) + "," + std::to_string(c.Y)) +
+            (armed ? " under a Caution box" : "") + (edge_.empty() ? "" : " that writes the edge");
+    if (!typed.empty()) Type(typed);
+    const std::string expected = m.At(range.Left, range.Top).Fore + typed;
+    TForm* const form = form_;
+    bool hiddenUnderBox = false, wholeUnderBox = false;
+    if (way == kClose) {
+      form->Close();
+    } else if (way == kOwnerFreed) {
+      FreeAndNil(formOwner_);
+    } else {
+      // The close runs from the box's loop, before the Return that answers it.
+      underBox_ = [&, way] {
+        if (way == kCloseUnderBox)
+          form_->Close();
+        else if (way == kFreeUnderBox)
+          form_->FreeOrRelease();
+        else
+          form_->Release();
+        Pump();
+        wholeUnderBox = form_ && grid && grid->InplaceEditor();
+        hiddenUnderBox = form_ && !win::IsWindowVisible(form_->Handle());
+      };
+      caution_ = true;  // the box that holds the close
+      Key(win::VK_RETURN);
+    }
+    Pump();
+    caution_ = false;
+    const bool stillThere = form_ != nullptr;
+    underBox_ = nullptr;
+    // What the close must have done.
+    const bool taken = written && way != kOwnerFreed;
+    if (taken) m.At(range.Left, range.Top).Fore += typed;
+    if (taken && cautions_ > 0 && !edge_.empty()) m.At(edgeCell_.X, edgeCell_.Y).Fore = edge_;
+    if (boxStuck_)
+      fault = "the Caution box never took its key";
+    else if (stillThere)
+      fault = "the closed form was not freed";
+    else if (way != kClose && way != kOwnerFreed && (!wholeUnderBox || !hiddenUnderBox))
+      fault = "the form closed under the box was not kept whole and hidden while the box was up";
+    else if (taken && written_ != expected)
+      fault = "the close wrote back \"" + written_ + "\", not the typed \"" + expected + "\"";
+    else if (!taken && !written_.empty())
+      fault = "freeing the form wrote the cell back (a handler run in a destructor)";
+    else if (cautions_ != (taken && (armed || way != kClose) ? 1 : 0))
+      fault = "the write-back's Caution box came " + std::to_string(cautions_) + " times";
+    // A new form and grid hold what the model holds.
+    MakeForm();
+    grid->SetOptions(options);
+    grid->SetAutoUpdate(autoUpdate);
+    grid->SetColCount(m.Cols);
+    grid->SetRowCount(m.Rows);
+    grid->SetFixedCols(m.FixedCols);
+    grid->SetFixedRows(m.FixedRows);
+    for (Integer x = 0; x < m.Cols; ++x)
+      for (Integer y = 0; y < m.Rows; ++y) {
+        TCellInfo* cell = grid->CellAt(x, y);
+        cell->ForeText = m.At(x, y).Fore;
+        cell->BackText = m.At(x, y).Back;
+        cell->ReadOnly = m.At(x, y).ReadOnly;
+        cell->MergeRect = m.At(x, y).Merge;
+      }
+    grid->Invalidate();
+    grid->SetFocus();
   }
 
   // ClearRange: the clipped rectangle, each cell's range emptied through
@@ -673,7 +809,8 @@ class GridOperationsTest : public GridTest {
   // The app's check of a cell written back from the editor, when armed: a
   // Caution box in its modal loop, answered by the Return queued for it,
   // then (with an edge) the value at the band's edge written into the cell.
-  void EditWrittenBack(TObject*, Integer ACol, Integer ARow, const std::string&) {
+  void EditWrittenBack(TObject*, Integer ACol, Integer ARow, const std::string& AValue) {
+    written_ = AValue;
     if (!std::exchange(caution_, false)) return;
     ++cautions_;
     // A box that never sees its Return is ended after many idle turns.
@@ -686,13 +823,19 @@ class GridOperationsTest : public GridTest {
     } net;
     Application->OnIdle = TIdleEvent(&net, &TNet::Idle);
     ScopeExit idle([] { Application->OnIdle = nullptr; });
-    win::InjectKeyPress(win::VK_RETURN);
+    if (underBox_)
+      Application->PostStep([this] {
+        std::exchange(underBox_, nullptr)();
+        win::InjectKeyPress(win::VK_RETURN);
+      });
+    else
+      win::InjectKeyPress(win::VK_RETURN);
     MessageBox("The value lies outside the band.", "Caution", win::MB_OK | win::MB_ICONEXCLAMATION);
     if (Application->Terminated()) {
       boxStuck_ = true;
       Application->ResetTerminated();
     }
-    if (edge_.empty()) return;
+    if (edge_.empty() || !grid) return;
     edgeCell_ = grid->CellAt(ACol, ARow)->MergeRect.TopLeft();
     grid->SetCellForeText(edgeCell_.X, edgeCell_.Y, edge_);
   }
@@ -719,14 +862,7 @@ class GridOperationsTest : public GridTest {
   void Deactivation(std::string& what, std::string& fault) {
     TGridModel& m = model_;
     const TCellGridOptions options = grid->Options();
-    const bool editing = options.Contains(goEditing) && !options.Contains(goRowSelect);
-    grid->SetFocus();
-    Pump();
-    const TGridRect range = m.At(grid->CurrentCell().X, grid->CurrentCell().Y).Merge;
-    const TGridCoord c = m.ScrollingCell(range.TopLeft());
-    std::string typed;
-    if (editing && Random(4) != 0)
-      for (Integer n = 1 + Random(3); n > 0; --n) typed += static_cast<char>('a' + Random(26));
+    const auto [range, c, typed, editing] = StartEdit(false);
     const Integer altWay = Random(6);
     const bool alt = altWay == 0, altInBatch = altWay == 1, toOwnWindow = Random(3) == 0;
     caution_ = Random(2) == 0;
@@ -894,13 +1030,18 @@ class GridOperationsTest : public GridTest {
   std::mt19937 rng_;
   TStepLog log_;
   TDesktop* desktop_ = nullptr;
-  std::unique_ptr<TForm> form_;
+  TComponent* formOwner_ = nullptr;
+  TForm* form_ = nullptr;
   // The write-back's handler: when armed, a Caution box, answered by a
   // Return through its modal loop; with an edge, the cell then takes it.
   bool caution_ = false;
   std::string edge_;
   int cautions_ = 0;
   bool boxStuck_ = false;
+  // The text the last write-back wrote, and what runs from inside the box
+  // before its Return (a close under the box).
+  std::string written_;
+  std::function<void()> underBox_;
   TGridCoord edgeCell_;
   TGridModel model_;
   TEdit* other_ = nullptr;

@@ -7,6 +7,35 @@
 #include "report/frxReportOptions.h"
 
 
+std::string NumberedLines(int Count) {
+  std::string text;
+  for (int i = 1; i <= Count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+std::vector<std::string> LinesOf(const std::string& Text) {
+  std::vector<std::string> lines;
+  std::string rest = Text;
+  for (size_t at; (at = rest.find("\r\n")) != std::string::npos; rest.erase(0, at + 2))
+    if (at > 0) lines.push_back(rest.substr(0, at));
+  if (!rest.empty()) lines.push_back(rest);
+  return lines;
+}
+
+std::string StatementIn(const std::string& Language, std::string Statement) {
+  auto replaceAll = [](std::string Text, const std::string& From, const std::string& To) {
+    for (size_t at = Text.find(From); at != std::string::npos; at = Text.find(From, at + To.size()))
+      Text.replace(at, From.size(), To);
+    return Text;
+  };
+  if (Language == "PascalScript" || Language == "BasicScript") {
+    if (Statement.size() > 2 && Statement.compare(Statement.size() - 2, 2, "()") == 0)
+      Statement.resize(Statement.size() - 2);
+  }
+  if (Language == "PascalScript") Statement = replaceAll(replaceAll(Statement, "\"", "'"), " = ", " := ");
+  return Statement;
+}
+
 TEngineTestReport::TEngineTestReport() : module_(new TComponent(nullptr)), report_(new TfrxReport(nullptr)) {
   module_->SetName("EngineModule");
   report_->SetName("Report1");
@@ -36,12 +65,12 @@ TfrxMemoView* TEngineTestReport::Memo(TfrxComponent* Parent, const std::string& 
 
 TfrxDBDataset* TEngineTestReport::Table(const std::string& Name,
                                         const std::vector<std::pair<std::string, TFieldType>>& Fields,
-                                        const std::vector<std::vector<Variant>>& Rows) {
+                                        const std::vector<std::vector<Variant>>& Rows, Integer StringSize) {
   auto* table = new TADODataSet(module_.get());
   table->SetName(Name + "Table");
   for (const auto& [field, type] : Fields) {
     if (type == ftString || type == ftWideString)
-      table->FieldDefs().Add(field, type, 40);
+      table->FieldDefs().Add(field, type, StringSize);
     else
       table->FieldDefs().Add(field, type);
   }

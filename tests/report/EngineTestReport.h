@@ -35,6 +35,16 @@ class TLambdaHandler<R(A...)> {
   std::function<R(A...)> F_;
 };
 
+// "line 1" to "line Count", each followed by a line break.
+std::string NumberedLines(int Count);
+// The non-empty lines of a text whose lines end in CR LF.
+std::vector<std::string> LinesOf(const std::string& Text);
+
+// A script statement written as C++Script and JScript take it (double
+// quotes, " = " for an assignment, "()" after a call without arguments) in
+// the form Language takes it.
+std::string StatementIn(const std::string& Language, std::string Statement);
+
 // A band as the prepared pages hold it.
 struct TPreparedBand {
   std::string Name;
@@ -65,9 +75,9 @@ class TEngineTestReport {
   TfrxMemoView* Memo(TfrxComponent* Parent, const std::string& Name, const std::string& Text, double Left = 0,
                      double Top = 0, double Width = 200, double Height = 20);
   // A table named Name (also the report's name for it) with the given
-  // fields and rows; string fields are 40 characters wide.
+  // fields and rows; string fields are StringSize characters wide.
   TfrxDBDataset* Table(const std::string& Name, const std::vector<std::pair<std::string, TFieldType>>& Fields,
-                       const std::vector<std::vector<Variant>>& Rows);
+                       const std::vector<std::vector<Variant>>& Rows, Integer StringSize = 40);
 
   // Prepares; false with the errors in Report().Errors().
   bool Prepare();

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/forms/Graphics.h"
+#include "platform/forms/Timer.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/rtl/Variants.h"
 #include "report/frxBands.h"
@@ -17,6 +19,7 @@
 #include "report/frxView.h"
 #include "script/fs_idialogsrtti.h"
 #include "tests/report/EngineTestReport.h"
+#include "tests/report/ReportDoubles.h"
 #include "tests/support/VisualStylesScope.h"
 
 namespace {
@@ -216,6 +219,175 @@ TEST(frxClassRTTITest, AScriptsDiagonalShapeDrawsTheDiagonal) {
   EXPECT_FALSE(inkNear(42, 42)) << "no line from the top left corner";
   EXPECT_FALSE(inkNear(74, 74)) << "nor to the bottom right one";
   EXPECT_FALSE(inkNear(58, 39)) << "no diamond point at the top edge's middle";
+}
+
+// A report's script written in each language around one statement of a
+// handler: Before(Sender), a before-print handler, or with Click
+// Clicked(Sender, Button, Shift, Modified), a preview's click handler that
+// sets Modified after the statement. The handler makes a stream S for the
+// statement and frees it afterwards; the main block makes a view M in
+// MasterData1, a data band B and a page P, so that the handler has objects
+// of the script's own.
+std::string HandlerScript(const std::string& Language, const std::string& Written, bool Click = false) {
+  const std::string Statement = StatementIn(Language, Written);
+  if (Language == "PascalScript") {
+    return "var S: TMemoryStream; M: TfrxMemoView; B: TfrxMasterData; P: TfrxReportPage;\r\n" +
+           std::string(Click ? "procedure Clicked(Sender: TfrxView; Button: Integer; Shift: Integer; "
+                               "var Modified: Boolean);\r\n"
+                             : "procedure Before(Sender: TfrxComponent);\r\n") +
+           "begin\r\n  S := TMemoryStream.Create;\r\n  try\r\n    " + Statement + ";\r\n" +
+           (Click ? "    Modified := True;\r\n" : "") + "  finally\r\n    S.Free;\r\n  end;\r\nend;\r\n"
+           "begin\r\n  M := TfrxMemoView.Create(MasterData1);\r\n  B := TfrxMasterData.Create(Page1);\r\n"
+           "  B.RowCount := 1;\r\n  B.Top := 300;\r\n  P := TfrxReportPage.Create(Report);\r\nend.";
+  }
+  if (Language == "C++Script")
+    return "TMemoryStream S; TfrxMemoView M; TfrxMasterData B; TfrxReportPage P;\r\n" +
+           std::string(Click ? "void Clicked(TfrxView Sender, int Button, int Shift, bool &Modified) {\r\n"
+                             : "void Before(TfrxComponent Sender) {\r\n") +
+           "  S = new TMemoryStream;\r\n  try {\r\n    " + Statement + ";\r\n" +
+           (Click ? "    Modified = true;\r\n" : "") + "  } finally {\r\n    delete S;\r\n  }\r\n}\r\n"
+           "{\r\n  M = new TfrxMemoView(MasterData1);\r\n  B = new TfrxMasterData(Page1);\r\n"
+           "  B.RowCount = 1;\r\n  B.Top = 300;\r\n  P = new TfrxReportPage(Report);\r\n}";
+  if (Language == "JScript")
+    return "var S, M, B, P;\r\n" +
+           std::string(Click ? "function Clicked(Sender, Button, Shift, &Modified) {\r\n"
+                             : "function Before(Sender) {\r\n") +
+           "  S = new TMemoryStream;\r\n  try {\r\n    " + Statement + ";\r\n" +
+           (Click ? "    Modified = true;\r\n" : "") + "  } finally {\r\n    S.Free();\r\n  }\r\n}\r\n"
+           "M = new TfrxMemoView(MasterData1);\r\nB = new TfrxMasterData(Page1);\r\n"
+           "B.RowCount = 1;\r\nB.Top = 300;\r\nP = new TfrxReportPage(Report);\r\n";
+  return "dim S, M, B, P\r\n" +
+         std::string(Click ? "sub Clicked(Sender, Button, Shift, byref Modified)\r\n" : "sub Before(Sender)\r\n") +
+         "  S = new TMemoryStream\r\n  try\r\n    " + Statement + "\r\n" + (Click ? "    Modified = true\r\n" : "") +
+         "  finally\r\n    S.Free\r\n  end try\r\nend sub\r\n"
+         "M = new TfrxMemoView(MasterData1)\r\nB = new TfrxMasterData(Page1)\r\n"
+         "B.RowCount = 1\r\nB.Top = 300\r\nP = new TfrxReportPage(Report)\r\n";
+}
+
+// What a handler may not do while the report prepares or answers a click in
+// its preview: free or replace the band being printed or clicked, its page,
+// the report's definition, a view, band or page of the script's own, move a
+// view into a band (it would go with the band's added objects), or prepare
+// the report again.
+const char* const kStatementsOnHeldObjects[] = {
+    "MasterData1.Clear()",
+    "Page1.Clear()",
+    "Sender.Parent.Clear()",
+    "Report.Clear()",
+    "Report.LoadFromFile(\"/no such folder/none.fr3\")",
+    "MasterData1.LoadFromStream(S)",
+    "Page1.LoadFromStream(S)",
+    "Sender.Parent.LoadFromStream(S)",
+    "Report.LoadFromStream(S)",
+    "MasterData1.Assign(Title1)",
+    "Sender.Parent.Assign(Title1)",
+    "M.Free()",
+    "B.Free()",
+    "P.Free()",
+    "Heading.Parent = MasterData1",
+    "Sender.Parent = MasterData1",
+    "Report.ShowReport()",
+};
+
+// The report of those handlers: a title with Heading (the clicked view), a
+// data band MasterData1 with Value; ExpectWhole checks the definition as it
+// was, with the objects the script's main block made.
+struct THeldObjectsReport {
+  THeldObjectsReport() {
+    Title = r.Band<TfrxReportTitle>("Title1", 0, 20);
+    r.Memo(Title, "Heading", "Rows", 0, 0, 300, 20);
+    Master = r.Band<TfrxMasterData>("MasterData1", 40, 20);
+    Master->SetRowCount(1);
+    r.Memo(Master, "Value", "[Line#]");
+  }
+  void ExpectWhole() {
+    EXPECT_FALSE(r.Engine()->Running);
+    EXPECT_EQ(r.Report().FindObject("MasterData1"), Master);
+    EXPECT_EQ(Master->Objects().size(), 2u) << "Value and the script's view";
+    EXPECT_EQ(Title->Objects().size(), 1u) << "Heading";
+    EXPECT_EQ(r.Report().FindObject("Page1"), r.Page());
+    EXPECT_EQ(r.Report().Objects().size(), 2u) << "Page1 and the script's page";
+  }
+  TEngineTestReport r;
+  TfrxReportTitle* Title = nullptr;
+  TfrxMasterData* Master = nullptr;
+};
+
+// While the report prepares, a handler that would free or replace what the
+// run holds gets a clear script error, in every language and from a band's
+// and a text's handler; the run ends with the error listed and the
+// definition stands as it was.
+TEST(frxClassRTTITest, HandlersCannotFreeOrReplaceWhatTheRunHolds) {
+  for (const char* language : {"PascalScript", "C++Script", "BasicScript", "JScript"})
+    for (const char* statement : kStatementsOnHeldObjects)
+      for (const char* holder : {"MasterData1", "Value"}) {
+        SCOPED_TRACE(std::string(language) + ": " + statement + " from " + holder);
+        THeldObjectsReport held;
+        TEngineTestReport& r = held.r;
+        static_cast<TfrxReportComponent*>(r.Report().FindObject(holder))->OnBeforePrint = "Before";
+        r.Report().ScriptLanguage = language;
+        r.Report().ScriptText()->SetText(HandlerScript(language, statement));
+
+        EXPECT_FALSE(r.Prepare());
+        const std::string errors = r.Report().Errors()->Text();
+        EXPECT_NE(errors.find("while the report is being prepared"), std::string::npos) << errors;
+        held.ExpectWhole();
+      }
+}
+
+// A script that frees a report dataset it made while a report runs gets a
+// clear error: a data band may be going through it.
+TEST(frxClassRTTITest, AHandlerCannotFreeADataSetWhileAReportRuns) {
+  TEngineTestReport r;
+  auto* master = r.Band<TfrxMasterData>("MasterData1", 0, 20);
+  r.Memo(master, "Value", "[Line#]")->OnBeforePrint = "Before";
+  r.Report().ScriptText()->SetText(
+      "var D: TfrxUserDataSet;\r\n"
+      "procedure Before(Sender: TfrxComponent);\r\nbegin\r\n  D.Free;\r\nend;\r\n"
+      "begin\r\n  D := TfrxUserDataSet.Create(nil);\r\n  D.RangeEnd := reCount;\r\n  D.RangeEndCount := 2;\r\n"
+      "  MasterData1.DataSet := D;\r\nend.");
+  EXPECT_FALSE(r.Prepare());
+  const std::string errors = r.Report().Errors()->Text();
+  EXPECT_NE(errors.find("Cannot free TfrxUserDataSet while a report is being prepared"), std::string::npos) << errors;
+  ASSERT_NE(master->DataSet(), nullptr);
+  delete master->DataSet();
+}
+
+// While a script handler of the preview answers a click, the report is not
+// prepared or shown again, and neither the report's objects nor those of the
+// clicked page are freed or replaced: that would free the page and the
+// object the click goes on with. The handler gets a clear error, in every
+// language, and the pages and the definition stay.
+TEST(frxClassRTTITest, AClickHandlerCannotFreeOrReplaceWhatTheClickHolds) {
+  for (const char* language : {"PascalScript", "C++Script", "BasicScript", "JScript"})
+    for (const char* statement : kStatementsOnHeldObjects) {
+      SCOPED_TRACE(std::string(language) + ": " + statement);
+      THeldObjectsReport held;
+      TEngineTestReport& r = held.r;
+      TPreviewLog log;
+      std::unique_ptr<TTestPreview> preview(new TTestPreview(nullptr, &log));
+      r.Report().SetPreview(preview.get());
+      ScopeExit detach([&r] { r.Report().SetPreview(nullptr); });
+      static_cast<TfrxView*>(r.Report().FindObject("Heading"))->OnPreviewClick = "Clicked";
+      r.Report().ScriptLanguage = language;
+      r.Report().ScriptText()->SetText(HandlerScript(language, statement, true));
+      ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+      const int pages = r.PageCount();
+
+      // The page's corner is at its 10 mm margins, 38 pixels in.
+      TCursor cursor = crDefault;
+      std::string error;
+      try {
+        r.Pages()->HandleMouse(0, 60, 50, mbLeft, TShiftState{}, 1, 0, 0, true, cursor);
+      } catch (const Exception& e) {
+        error = e.Message;
+      }
+      EXPECT_NE(error.find("while the report is answering a click in its preview"), std::string::npos) << error;
+      ASSERT_EQ(r.PageCount(), pages);
+      EXPECT_EQ(r.Texts("Title1"), std::vector<std::string>{"Rows"});
+      EXPECT_FALSE(r.Report().Timer()->Enabled());
+      held.ExpectWhole();
+    }
 }
 
 TEST(frxClassRTTITest, TheModuleStandsBetweenTheFormsAndTheDialogsModules) {

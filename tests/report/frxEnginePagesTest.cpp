@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Utf8.h"
 #include "report/frxEngine.h"
 #include "report/frxReportOptions.h"
 #include "report/frxXML.h"
@@ -65,6 +66,29 @@ TEST(frxEnginePagesTest, ReprintedHeadersOnEveryPageAndColumn) {
   }
 }
 
+// A data header that reprints on new pages and does not fit under a tall
+// title breaks the page itself: the new page shows it once, below the page
+// header, and its text object keeps its expression for the next pages.
+TEST(frxEnginePagesTest, AReprintedHeaderThatBreaksThePageItselfPrintsOnce) {
+  TEngineTestReport r;
+  r.Band<TfrxReportTitle>("T", 0, 1000);
+  r.Band<TfrxPageHeader>("PH", 10, 30);
+  auto* header = r.Band<TfrxHeader>("H", 40, 20);
+  header->ReprintOnNewPage = true;
+  TfrxMemoView* page = r.Memo(header, "HeaderPage", "[Page#]");
+  auto* master = r.Band<TfrxMasterData>("MD", 70, 400);
+  master->SetRowCount(3);
+  ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+  ASSERT_EQ(r.PageCount(), 3);
+  EXPECT_EQ(r.Names(0), (std::vector<std::string>{"T", "PH"}));
+  EXPECT_EQ(r.Names(1, true), (std::vector<std::string>{"PH@0", "H@30", "MD@50", "MD@450"}));
+  EXPECT_EQ(r.Names(2, true), (std::vector<std::string>{"PH@0", "H@30", "MD@50"}));
+  // The header that moved was evaluated where it did not fit; the one the
+  // third page prints again shows that page's number.
+  EXPECT_EQ(r.Texts("H").back(), "3");
+  EXPECT_EQ(Utf16ToUtf8(page->Text()), "[Page#]");
+}
+
 TEST(frxEnginePagesTest, FirstAndLastPageRulesTitlesAndOverlays) {
   struct TCase {
     const char* Name;
@@ -99,6 +123,23 @@ TEST(frxEnginePagesTest, FirstAndLastPageRulesTitlesAndOverlays) {
       }
     // The first of title and page header is at the top of the page.
     EXPECT_DOUBLE_EQ(r.Bands(0).at(c.OverlayOnTop ? 0 : 1).Top, 0) << c.Name;
+  }
+}
+
+// A summary that does not fit the last page of records goes to a page of
+// its own. The page it leaves is not the last page: it keeps its page
+// footer also when the footer is not printed on the last page.
+TEST(frxEnginePagesTest, ASummaryOnAPageOfItsOwnLeavesTheFooterOnThePageBefore) {
+  for (bool footerOnLast : {true, false}) {
+    SCOPED_TRACE(footerOnLast ? "footer on the last page" : "no footer on the last page");
+    TEngineTestReport r;
+    r.Band<TfrxMasterData>("MD", 60, 900)->SetRowCount(1);
+    r.Band<TfrxReportSummary>("RS", 1000, 200);
+    r.Band<TfrxPageFooter>("PF", 700, 20)->PrintOnLastPage = footerOnLast;
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    ASSERT_EQ(r.PageCount(), 2);
+    EXPECT_EQ(r.Names(0), (std::vector<std::string>{"MD", "PF"}));
+    EXPECT_EQ(r.Names(1), footerOnLast ? (std::vector<std::string>{"RS", "PF"}) : std::vector<std::string>{"RS"});
   }
 }
 

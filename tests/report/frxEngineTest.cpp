@@ -452,23 +452,89 @@ TEST(frxEngineTest, ASplitTextPrintsEveryLineOnce) {
   master->SetRowCount(1);
   master->AllowSplit = true;
   master->Stretched = true;
-  std::string text;
-  for (int i = 1; i <= 120; ++i) text += "line " + std::to_string(i) + "\r\n";
-  r.Memo(master, "Long", text, 0, 0, 300, 20)->StretchMode = smActualHeight;
+  r.Memo(master, "Long", NumberedLines(120), 0, 0, 300, 20)->StretchMode = smActualHeight;
   ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
   ASSERT_GE(r.PageCount(), 3);
-  std::vector<std::string> lines;
-  for (const std::string& piece : r.Texts("MD")) {
-    std::string rest = piece;
-    for (size_t at; (at = rest.find("\r\n")) != std::string::npos; rest.erase(0, at + 2))
-      if (at > 0) lines.push_back(rest.substr(0, at));
-    if (!rest.empty()) lines.push_back(rest);
-  }
-  std::vector<std::string> expected;
-  for (int i = 1; i <= 120; ++i) expected.push_back("line " + std::to_string(i));
-  EXPECT_EQ(lines, expected);
+  std::string printed;
+  for (const std::string& piece : r.Texts("MD")) printed += piece + "\r\n";
+  EXPECT_EQ(LinesOf(printed), LinesOf(NumberedLines(120)));
   EXPECT_EQ(r.Names(0, true), (std::vector<std::string>{"Title@0", "MD@900"}));
   for (Integer p = 1; p < r.PageCount(); ++p) EXPECT_EQ(r.Names(p, true), std::vector<std::string>{"MD@0"}) << p;
+}
+
+// A band split across pages prints every field of its record: a text that
+// does not stretch (here lower than one line of its font, as a record's
+// code is) prints whole in the piece where it lies, and whole in the next
+// piece when it crosses the page's end. The column footer of a page comes
+// below the piece printed there, never over it.
+TEST(frxEngineTest, ASplitBandPrintsItsSmallFieldsWhole) {
+  struct TCase {
+    const char* Name;
+    double Top;
+    Integer Page;
+    double TopThere;
+  };
+  // The page's body ends 41 above 1046.93, at 1005.93.
+  const TCase cases[] = {{"in the first piece", 0, 0, 0},
+                         {"across the page's end", 1000, 1, 0},
+                         {"in the second piece", 1100, 1, 1100 - 1005.92981}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEngineTestReport r;
+    r.Memo(r.Band<TfrxColumnFooter>("CF", 1000, 41), "Foot", "foot", 0, 0, 200, 41);
+    auto* master = r.Band<TfrxMasterData>("MD", 0, 20);
+    master->SetRowCount(1);
+    master->AllowSplit = true;
+    master->Stretched = true;
+    r.Memo(master, "Body", NumberedLines(100), 100, 0, 300, 20)->StretchMode = smActualHeight;
+    r.Memo(master, "Code", "[Line#]-A", 0, c.Top, 100, 12);
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    ASSERT_GE(r.PageCount(), 2);
+
+    for (Integer p = 0; p < r.PageCount(); ++p) {
+      auto* code = dynamic_cast<TfrxCustomMemoView*>(r.Pages()->GetPage(p)->FindObject("Code"));
+      if (p != c.Page) {
+        EXPECT_EQ(code, nullptr) << "page " << p;
+        continue;
+      }
+      ASSERT_NE(code, nullptr) << "page " << p;
+      EXPECT_EQ(Utf16ToUtf8(code->Text()), "1-A");
+      EXPECT_NEAR(code->Top(), c.TopThere, 1e-6);
+      EXPECT_DOUBLE_EQ(code->Height(), 12);
+    }
+    std::string printed;
+    for (Integer p = 0; p < r.PageCount(); ++p)
+      if (auto* body = dynamic_cast<TfrxCustomMemoView*>(r.Pages()->GetPage(p)->FindObject("Body")))
+        printed += Utf16ToUtf8(body->Text()) + "\r\n";
+    EXPECT_EQ(LinesOf(printed), LinesOf(NumberedLines(100)));
+
+    for (Integer p = 0; p < r.PageCount(); ++p) {
+      const std::vector<TPreparedBand> bands = r.Bands(p);
+      ASSERT_EQ(bands.size(), 2u) << "page " << p;
+      EXPECT_EQ(bands[0].Name, "MD");
+      EXPECT_EQ(bands[1].Name, "CF");
+      EXPECT_GE(bands[1].Top, bands[0].Top + bands[0].Height - 1e-6) << "page " << p;
+    }
+  }
+}
+
+// A text its band keeps lower than its lines (one that takes the band's
+// height in a band that does not stretch) shows what fits and keeps all its
+// lines, unsplit or split: no line of it is dropped at the split.
+TEST(frxEngineTest, ASplitTextLowerThanItsLinesKeepsThemAll) {
+  for (double title : {0.0, 1046.92981 - 40}) {
+    SCOPED_TRACE(title > 0 ? "split" : "unsplit");
+    TEngineTestReport r;
+    if (title > 0) r.Band<TfrxReportTitle>("Title", 0, title);
+    auto* master = r.Band<TfrxMasterData>("MD", 1000, 60);
+    master->SetRowCount(1);
+    master->AllowSplit = true;
+    r.Memo(master, "Long", NumberedLines(10), 0, 0, 300, 20)->StretchMode = smMaxHeight;
+    ASSERT_TRUE(r.Prepare()) << r.Report().Errors()->Text();
+    std::string printed;
+    for (const std::string& piece : r.Texts("MD")) printed += piece + "\r\n";
+    EXPECT_EQ(LinesOf(printed), LinesOf(NumberedLines(10)));
+  }
 }
 
 // Splitting always ends: objects that fit on no page are placed as they

@@ -17,7 +17,12 @@
 #include "report/frxPages.h"
 #include "report/frxRes.h"
 #include "report/frxUtils.h"
+#include "report/frxReportOptions.h"
+#include "tests/report/ReportPictures.h"
 #include "tests/report/ReportTestClasses.h"
+#include "tests/support/JpegFiles.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/PngFiles.h"
 
 namespace {
 
@@ -213,6 +218,68 @@ TEST_F(frxPictureViewTest, BlobFieldsLoadWhenDataIsFetched) {
   ASSERT_NE(Graphic(), nullptr);
   EXPECT_EQ(Graphic()->Width(), 4);
   EXPECT_TRUE(picture_->PictureChanged);
+}
+
+// A picture from a BLOB is held to the limits of one picture, and a
+// bitmap of one colour in run-length codes is read.
+TEST_F(frxPictureViewTest, BlobPicturesAreReadWithinTheirBudget) {
+  TBlobDataSet data(nullptr);
+  picture_->SetDataSet(&data);
+  picture_->DataField = "Photo";
+  data.Blob = GreyProgressiveJpeg(1024, 1024);
+  try {
+    picture_->FetchData();
+    ADD_FAILURE() << "read as " << Graphic()->Width() << " x " << Graphic()->Height();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_NE(e.Message.find("JPEG picture of 1024 x 1024 pixels in more than"), std::string::npos) << e.Message;
+  }
+  EXPECT_EQ(Graphic(), nullptr);
+  data.Blob = RunLengthBmp(1000, 1000, 8, {0xFF0000, 0x00FF00}, FlatRunLengths(1000, 1000, 1));
+  picture_->FetchData();
+  ASSERT_NE(Graphic(), nullptr);
+  EXPECT_EQ(Graphic()->Width(), 1000);
+}
+
+// The pictures of one report definition are read within one budget: each
+// is held to the limits of one picture, and all of them to the pixels and
+// the decoding of one load. A picture refused is left empty and named once
+// among the report's errors; the rest of the definition is read.
+TEST(frxPictureBudgetTest, ThePicturesOfADefinitionShareOneBudget) {
+  const std::string quarter = BlankPng(4096, 1100);
+  const char* spent = "The pictures of this file hold more than the 16777216 pixels";
+  struct Case {
+    const char* Name;
+    TPictureFiles Pictures;
+    std::vector<Integer> Widths;  // each view's picture, 0 for none
+    const char* Error;            // empty: none
+  } cases[] = {
+      {"one of 4096 x 4096", {{"TPngImage", BlankPng(4096, 4096)}}, {4096}, ""},
+      {"one of 8000 x 8000 in 16 KB", {{"TPngImage", BlankPng(8000, 8000)}}, {0},
+       "Picture of 8000 x 8000 pixels is larger than 16384 pixels a side or 16777216 in all"},
+      {"four of 4096 x 1100", TPictureFiles(4, {"TPngImage", quarter}), {4096, 4096, 4096, 0}, spent},
+      {"a metafile of ten of 4096 x 4096 in 44 KB",
+       {{"TMetafile", MetafileOfPictures(TPictureFiles(10, {"TPngImage", BlankPng(4096, 4096)}))}}, {0}, spent},
+      {"a JPEG in 704 scans", {{"TJPEGImage", GreyProgressiveJpeg(1024, 1024)}}, {0}, "in more than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrxReport report(nullptr);
+    report.EngineOptions()->NewSilentMode = simSilent;
+    TStringStream stream(ReportDefinitionOfPictures(c.Pictures));
+    report.LoadFromStream(stream);
+    for (size_t i = 0; i < c.Widths.size(); ++i) {
+      auto* view = dynamic_cast<TfrxPictureView*>(report.FindObject("Picture" + std::to_string(i + 1)));
+      ASSERT_NE(view, nullptr) << i;
+      EXPECT_EQ(view->Picture()->Width(), c.Widths[i]) << i;
+    }
+    const std::string errors = report.Errors()->Text();
+    if (*c.Error == '\0') {
+      EXPECT_EQ(report.Errors()->Count(), 0) << errors;
+    } else {
+      EXPECT_EQ(report.Errors()->Count(), 1) << errors;
+      EXPECT_NE(errors.find(c.Error), std::string::npos) << errors;
+    }
+  }
 }
 
 TEST(frxLineViewTest, StraightAndDiagonalLines) {

@@ -18,6 +18,8 @@
 #include "report/frxPictureView.h"
 #include "report/frxReportOptions.h"
 #include "tests/report/ReportDoubles.h"
+#include "tests/report/ReportPictures.h"
+#include "tests/support/PngFiles.h"
 #include "tests/support/RandomRun.h"
 #include "tests/support/TempFolder.h"
 
@@ -258,6 +260,26 @@ TEST_F(frxPreviewPagesTest, TheCacheKeepsFiftyPages) {
   TfrxReportPage* again = Pages().GetPage(10);
   EXPECT_EQ(Pages().GetPage(10), again);
   EXPECT_EQ(Pages().CachedPages().front(), 10);
+}
+
+// Each page read from prepared pages is one load: its pictures are held to
+// the limits of one picture, and the pages kept hold the pixels of one load
+// at the most (the page read last always stays).
+TEST_F(frxPreviewPagesTest, EachPageIsReadWithinABudgetAndThePagesKeptWithinOne) {
+  const std::string half = BlankPng(4096, 2048);
+  Pages().LoadFromStream(std::make_unique<TStringStream>(PreparedReportOfPictures(
+                             {{"TPngImage", BlankPng(4097, 4096)}, {"TPngImage", half}, {"TPngImage", half},
+                              {"TPngImage", half}})),
+                         false);
+  ASSERT_EQ(report_.Errors()->Count(), 0) << report_.Errors()->Text();
+  ASSERT_EQ(Pages().PageCount(), 4);
+  auto pictureWidth = [this](Integer Index) {
+    auto* view = dynamic_cast<TfrxPictureView*>(Pages().GetPage(Index)->FindObject("Picture1"));
+    return view ? view->Picture()->Width() : -1;
+  };
+  EXPECT_EQ(pictureWidth(0), 0) << "4097 x 4096 is refused";
+  for (Integer i = 1; i < 4; ++i) EXPECT_EQ(pictureWidth(i), 4096) << i;
+  EXPECT_EQ(Pages().CachedPages(), (std::vector<Integer>{3, 2}));
 }
 
 TEST_F(frxPreviewPagesTest, FinishedPagesAreSwappedOutAndReadBack) {

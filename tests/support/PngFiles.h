@@ -145,3 +145,8 @@ inline std::string PngFileOfRows(uint32_t Width, uint32_t Height, const TPngKind
 inline std::string PngFileOfOneRow(uint32_t Width, uint32_t Height, const TPngKind& Kind, const std::string& Row) {
   return PngFileOfRows(Width, Height, Kind, [&Row](uint32_t) { return Row; });
 }
+
+// A PNG of Width x Height black pixels of 1 bit: about 2 KB for 4096 x 4096.
+inline std::string BlankPng(uint32_t Width, uint32_t Height) {
+  return PngFileOfOneRow(Width, Height, {0, 1}, std::string((Width + 7) / 8, '\0'));
+}

@@ -6,7 +6,8 @@
 # (exit 77 when one is missing; CI installs them), empties what an earlier
 # run left in <out>, then runs the drive script on a virtual X server of its
 # own with the program and the output directory as its arguments, for at
-# most VXN_SMOKE_SECONDS (900) seconds.
+# most VXN_SMOKE_SECONDS (900) seconds, under smoke_guarded: a process of
+# the run still running once it ended fails it.
 smoke_run() {
   local program=$1 out=$2 drive=$3 tool
   shift 3
@@ -16,7 +17,7 @@ smoke_run() {
     command -v "$tool" >/dev/null || { echo "missing $tool: skipped"; exit 77; }
   done
   mkdir -p "$out"
-  rm -f "$out"/xvfb.log "$out"/wm.log "$out"/ready "$out"/state "$out"/quit "$out"/classic "$out"/popup "$out"/closed "$out"/dialog "$out"/*.png "$out"/program.log
+  rm -f "$out"/xvfb.log "$out"/wm.log "$out"/ready "$out"/state "$out"/quit "$out"/classic "$out"/popup "$out"/closed "$out"/dialog "$out"/*.png "$out"/program.log "$out"/guard.log
   # xvfb-run tears its server down when the drive script ends; timeout ends
   # the whole run if anything in it hangs.
   # The server's own messages are kept in <out>/xvfb.log. It never resets:
@@ -24,8 +25,65 @@ smoke_run() {
   # with the X tools (one client each) does while the program has not yet
   # connected, and a connection made during a reset fails; a loaded machine
   # makes the reset long enough to be hit.
-  exec timeout --kill-after=10 "${VXN_SMOKE_SECONDS:-900}" xvfb-run -a -e "$out/xvfb.log" \
-    -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$drive" "$program" "$out"
+  local status=0
+  smoke_guarded "$out" timeout --kill-after=10 "${VXN_SMOKE_SECONDS:-900}" xvfb-run -a -e "$out/xvfb.log" \
+    -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$drive" "$program" "$out" || status=$?
+  exit "$status"
+}
+
+# smoke_guarded <out> <command...>: runs the command with every process it
+# starts marked: VXN_SMOKE_RUN in its environment, which a process hands on
+# to what it starts whatever becomes of its parent or its process group (the
+# X server, the window manager, the program, a simulated radio, a helper
+# left in the background). Once the command has ended, a marked process
+# that is still running after 20 s is named, ended and fails the run
+# (status 1 unless the command failed already). Should this shell or its
+# parent be killed (ctest ends a test that timed out by killing the process
+# it started only, which may be a "cmake -E env" that started this shell), a
+# watcher started here ends the marked processes, looking each second; it
+# writes what it ended to <out>/guard.log.
+smoke_guarded() {
+  local out=$1 mark status=0 parent=$PPID
+  shift
+  mark="$$.${EPOCHREALTIME/./}.$RANDOM"
+  (
+    while kill -0 $$ 2>/dev/null && kill -0 "$parent" 2>/dev/null; do nap 1; done
+    smoke_end_marked "$mark" 0
+  ) </dev/null >>"$out/guard.log" 2>&1 &
+  env VXN_SMOKE_RUN="$mark" "$@" || status=$?
+  if ! smoke_end_marked "$mark" 20; then
+    echo "FAIL: the processes above were still running when the run had ended"
+    [ "$status" != 0 ] && [ "$status" != 77 ] || status=1
+  fi
+  return "$status"
+}
+# smoke_marked <mark>: one line for each running process marked so (its
+# pid and command line). Reading a process's environment needs no process
+# of its own per process; an ended process waiting for its parent has none.
+smoke_marked() {
+  local file pid
+  for file in $(grep -lsxzF "VXN_SMOKE_RUN=$1" /proc/[0-9]*/environ); do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    echo "$pid $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")"
+  done
+}
+# smoke_end_marked <mark> <seconds>: true when no process is marked so, or
+# none is any more within that many seconds; else names them, ends them
+# (SIGTERM, SIGKILL 5 s later to what stays) and is false.
+smoke_end_marked() {
+  local mark=$1 left pid signal
+  none_marked() { [ -z "$(smoke_marked "$mark")" ]; }
+  wait_for "$2" none_marked && return 0
+  left=$(smoke_marked "$mark")
+  echo "--- still running (ended now):"
+  echo "$left"
+  for signal in TERM KILL; do
+    for pid in $(smoke_marked "$mark" | cut -d' ' -f1); do kill -"$signal" "$pid" 2>/dev/null || true; done
+    [ "$signal" = KILL ] || wait_for 5 none_marked || continue
+    break
+  done
+  return 1
 }
 
 # Inside the server:

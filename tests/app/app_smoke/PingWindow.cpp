@@ -29,27 +29,15 @@ int main(int argc, char** argv) {
   const Window root = DefaultRootWindow(display);
   // The answer goes to the root window for its substructure's listeners.
   XSelectInput(display, root, SubstructureNotifyMask);
-  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-  const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
   // A number of our own in the time field tells our answer from others.
   const long stamp = 0x5A5A0000L | (static_cast<long>(window) & 0xFFFF);
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = protocols;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(ping);
-  event.xclient.data.l[1] = stamp;
-  event.xclient.data.l[2] = static_cast<long>(window);
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
+  SendPing(display, window, stamp);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   for (;;) {
     while (XPending(display)) {
       XEvent got;
       XNextEvent(display, &got);
-      if (got.type == ClientMessage && got.xclient.message_type == protocols &&
-          got.xclient.data.l[0] == static_cast<long>(ping) && got.xclient.data.l[1] == stamp) {
+      if (IsPingAnswer(display, got, stamp)) {
         XCloseDisplay(display);
         return 0;
       }

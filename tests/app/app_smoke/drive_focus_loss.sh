@@ -5,7 +5,9 @@
 # VXN_SMOKE_WM names, else none). In the maximised main window, channel 1's
 # RX Frequency cell is clicked and 4002.975 typed; then another program
 # takes the focus: Alt+Tab under the window manager (and channel 2 after an
-# iconify of the main window), without one that program's window takes the
+# iconify of the main window, channel 4 after a click on the program's own
+# minimise button, each brought back by one activation request, as a task
+# bar's click sends it), without one that program's window takes the
 # input focus; then a lone Alt read in one batch with the focus going to
 # that program (the next channel). The cell's check asks with its
 # Caution box: the box is drawn, Return answers it, and the program answers
@@ -62,6 +64,7 @@ bad_frequency_then() {
   case $1 in
     alt-tab) xdotool key alt+Tab ;;
     iconify) xdotool windowminimize "$main" ;;
+    minimise-button) xdotool mousemove --sync 979 9 click 1 ;;
     other) xdotool windowfocus "$other" ;;
     alt-then-other)
       # A lone Alt and the focus going to another program, read in one
@@ -84,14 +87,20 @@ bad_frequency_then() {
   xdotool key Return
   wait_for 60 gone "Caution" || fail "Return did not answer the Caution box ($1; $(boxes_shown))"
   answers "after the Caution box ($1)"
-  # The answered box gives the keys back to the main window.
-  [ "$1" != iconify ] || xdotool windowactivate "$main" 2>/dev/null || true
+  # The answered box gives the keys back to the main window; one iconified
+  # comes back at one activation request.
+  case $1 in
+    iconify | minimise-button)
+      xdotool windowactivate "$main" 2>/dev/null || true
+      wait_for 60 viewable "$main" || fail "one activation request did not bring the main window back ($1)" ;;
+  esac
   wait_for 60 focused "$main" || fail "the main window did not get the keys back after the Caution box ($1)"
 }
 if [ -n "${VXN_SMOKE_WM:-}" ]; then
   bad_frequency_then 1 alt-tab
   bad_frequency_then 2 iconify
   bad_frequency_then 3 alt-then-other
+  bad_frequency_then 4 minimise-button
 else
   bad_frequency_then 1 other
   bad_frequency_then 2 alt-then-other

@@ -11,6 +11,14 @@ program=$1 beside=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../support/XSmoke.sh"
 source "$here/AppSmoke.sh"
+# The test runs again under smoke_guarded: what it starts ends with it.
+if [ -z "${VXN_SMOKE_RUN:-}" ]; then
+  mkdir -p "$out"
+  rm -f "$out/guard.log"
+  status=0
+  smoke_guarded "$out" bash "$0" "$@" || status=$?
+  exit "$status"
+fi
 smoke_out=$out
 prepare_program "$program" "$beside" "$out"
 unset WAYLAND_DISPLAY VXN_DISPLAY SDL_VIDEODRIVER

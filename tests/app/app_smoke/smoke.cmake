@@ -50,7 +50,7 @@ function(app_smoke_under_window_managers name drive)
     add_test(NAME ${test}
       COMMAND ${CMAKE_COMMAND} -E env VXN_RADIO_SIMULATOR=$<TARGET_FILE:radio_simulator>
               CLOSE_REQUEST=$<TARGET_FILE:close_request> PING_WINDOW=$<TARGET_FILE:ping_window>
-              VXN_BOX_TEXT=$<TARGET_FILE:box_text>
+              RANDOM_INPUT=$<TARGET_FILE:random_input> VXN_BOX_TEXT=$<TARGET_FILE:box_text>
               bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
               ${CMAKE_BINARY_DIR}/${test}_out ${drive})
     set_tests_properties(${test} PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
@@ -91,6 +91,12 @@ app_smoke_under_window_managers(app_unreadable_language drive_unreadable_languag
 # with the image as it was; the next read completes.
 app_smoke_under_window_managers(app_stray_byte drive_stray_byte.sh)
 
+# Every box the program shows answered by a click on each of its buttons
+# (drive_box_clicks.sh): the boxes that end a read or write (completed,
+# model wrong, link error, port error), the channel table's Caution box, the
+# exit and save questions; the transfer dialogs' Ok and Cancel clicked too.
+app_smoke_under_window_managers(app_box_clicks drive_box_clicks.sh)
+
 # Without a display it can open the program says so and ends; headless on
 # purpose, every termination signal ends it at once (no_display.sh).
 add_test(NAME app_no_display
@@ -118,3 +124,53 @@ add_test(NAME app_iconified_box_openbox
           ${CMAKE_BINARY_DIR}/app_iconified_box_openbox_out drive_iconified_box.sh)
 set_tests_properties(app_iconified_box_openbox PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77
   ENVIRONMENT VXN_SMOKE_WM=openbox)
+
+# The main window's commands that close the channel table, given while its
+# cell holds a frequency the band refuses (drive_refused_cell_commands.sh):
+# New, Open, the model and language changes and File > Exit by the menu's
+# keys, SIGTERM while the value is typed and while its Caution box is up:
+# the box comes first and is answered, the program runs on or ends its
+# usual way, and a save holds the checked value.
+app_smoke_under_window_managers(app_refused_cell_commands drive_refused_cell_commands.sh)
+
+# The smoke harness ends what a run started (leftovers.sh): a process a
+# drive leaves running fails the run, which names and ends it, and a run
+# killed as ctest kills a test that timed out has all its processes ended.
+add_test(NAME app_smoke_leftovers
+  COMMAND ${CMAKE_COMMAND} -E env CMAKE=${CMAKE_COMMAND}
+          bash ${CMAKE_CURRENT_LIST_DIR}/leftovers.sh ${CMAKE_BINARY_DIR}/app_smoke_leftovers_out)
+set_tests_properties(app_smoke_leftovers PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
+
+# A window manager that never shows a window (a manager caught in its
+# start, then ended), for drive_window_manager_start.sh.
+add_executable(stalled_window_manager ${CMAKE_CURRENT_LIST_DIR}/StalledWindowManager.cpp)
+target_link_libraries(stalled_window_manager PRIVATE PkgConfig::VXN_X11)
+add_dependencies(test_app stalled_window_manager)
+
+# The program started while openbox starts (drive_window_manager_start.sh):
+# under a window manager that takes the request to show the main window and
+# never answers it the program goes on, and the main window shows once
+# openbox is up; started at the same moment as openbox, and with openbox
+# coming up later, it shows too.
+add_test(NAME app_window_manager_start
+  COMMAND ${CMAKE_COMMAND} -E env STALLED_WM=$<TARGET_FILE:stalled_window_manager>
+          PING_WINDOW=$<TARGET_FILE:ping_window>
+          bash ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:vxn> ${CMAKE_SOURCE_DIR}/resources/beside
+          ${CMAKE_BINARY_DIR}/app_window_manager_start_out drive_window_manager_start.sh)
+set_tests_properties(app_window_manager_start PROPERTIES LABELS app TIMEOUT 960 SKIP_RETURN_CODE 77)
+
+# Random input to the whole program (drive_random_input.sh, RandomInput.cpp):
+# clicks and keys on whatever window is on top, typed text with a change of
+# the focus at once, iconify and activate cycles, language changes, reads
+# and writes of the simulated radio, signals answered Yes and No; after
+# every input the program answers the ping, no file outside the scratch
+# folder changes, a file changes only after a save was asked for, and the
+# radio is written only after the write dialog's OK. A few seeds here;
+# VXN_RANDOM_SEEDS, VXN_RANDOM_FIRST_SEED and VXN_RANDOM_STEPS make a long
+# run (random_input_long.sh runs one under openbox).
+pkg_check_modules(VXN_XTST REQUIRED IMPORTED_TARGET xtst)
+add_executable(random_input ${CMAKE_CURRENT_LIST_DIR}/RandomInput.cpp)
+target_link_libraries(random_input PRIVATE PkgConfig::VXN_X11 PkgConfig::VXN_XTST)
+target_include_directories(random_input PRIVATE ${CMAKE_SOURCE_DIR})
+add_dependencies(test_app random_input)
+app_smoke_under_window_managers(app_random_input drive_random_input.sh)

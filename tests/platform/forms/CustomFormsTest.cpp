@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/platform/forms/FormsFixture.h"
 #include "platform/forms/ButtonCtrls.h"
 #include "platform/forms/Timer.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/MessageDialogs.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/FormFiles.h"
 #include "platform/forms/StaticCtrls.h"
@@ -464,6 +466,88 @@ TEST_F(CustomFormsTest, ReleaseFreesTheFormLater) {
   Pump();
   EXPECT_TRUE(gone.Destroyed);
   EXPECT_EQ(Screen->FormCount(), before - 1);
+}
+
+// A form closed for good while a handler of it waits for a modal box (a
+// key's handler that asks, and a command run under the box that closes the
+// form: freed, released, closed with caFree): the form is hidden at once,
+// stays whole while the box is up, and goes once the box was answered and
+// the handler returned, which still found its form and its edit. A form
+// made under the box goes at once.
+TEST_F(CustomFormsTest, AFormClosedUnderItsHandlersModalBoxGoesOnceTheHandlerReturned) {
+  enum class Way { FreeOrRelease, Release, CloseToFree };
+  for (Way way : {Way::FreeOrRelease, Way::Release, Way::CloseToFree}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    struct Watch {
+      Way How = Way::FreeOrRelease;
+      TForm* Form = nullptr;
+      TEdit* Edit = nullptr;
+      std::vector<std::string> Log;
+      bool Closing = false;
+      void Key(TObject*, char32_t& Ch) {
+        Ch = 0;
+        Log.push_back("asks");
+        Closing = true;
+        MessageBox("Go on?", "Caution", MB_OK);
+        Log.push_back("answered, " + Form->Caption() + " " + Edit->GetText() + (Form->Visible() ? " shown" : " hidden"));
+      }
+      // The close runs from the box's loop, then a Return answers the box.
+      void Idle(TObject*, bool& Done) {
+        Done = false;
+        if (!std::exchange(Closing, false)) return;
+        switch (How) {
+          case Way::FreeOrRelease: Form->FreeOrRelease(); break;
+          case Way::Release: Form->Release(); break;
+          case Way::CloseToFree: Form->Close(); break;
+        }
+        Pump();
+        Log.push_back(std::string("closed, ") + (IsWindowVisible(Form->Handle()) ? "shown" : "hidden"));
+        win::InjectKeyPress(VK_RETURN);
+      }
+      void Closed(TObject*, TCloseAction& Action) { Action = caFree; }
+      void Destroyed(TObject*) { Log.push_back("gone"); }
+    } watch;
+    watch.How = way;
+    auto* form = new TForm(nullptr);
+    form->AfterConstruction();
+    form->SetCaption("Table");
+    form->SetBounds(50, 50, 300, 200);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetText("67.0");
+    edit->OnKeyPress = TKeyPressEvent(&watch, &Watch::Key);
+    form->OnClose = TCloseEvent(&watch, &Watch::Closed);
+    form->OnDestroy = TNotifyEvent(&watch, &Watch::Destroyed);
+    watch.Form = form;
+    watch.Edit = edit;
+    form->Show();
+    edit->SetFocus();
+    Pump();
+    Application->OnIdle = TIdleEvent(&watch, &Watch::Idle);
+    win::InjectText("a");
+    Pump();
+    Application->OnIdle = nullptr;
+    EXPECT_EQ(watch.Log, (std::vector<std::string>{"asks", "closed, hidden", "answered, Table 67.0 hidden", "gone"}));
+  }
+  // Nothing holds a form made while the loop runs.
+  struct Inner {
+    std::vector<std::string> Log;
+    void Idle(TObject*, bool& Done) {
+      Done = false;
+      if (!Log.empty()) return;
+      auto* made = new TForm(nullptr);
+      made->AfterConstruction();
+      made->OnDestroy = TNotifyEvent(this, &Inner::Destroyed);
+      made->FreeOrRelease();
+      Log.push_back("freed");
+      win::InjectKeyPress(VK_RETURN);
+    }
+    void Destroyed(TObject*) { Log.push_back("gone"); }
+  } inner;
+  Application->OnIdle = TIdleEvent(&inner, &Inner::Idle);
+  MessageBox("Go on?", "Caution", MB_OK);
+  Application->OnIdle = nullptr;
+  EXPECT_EQ(inner.Log, (std::vector<std::string>{"gone", "freed"}));
 }
 
 // A form class with a form file and a handler the file names.

@@ -284,6 +284,52 @@ TEST_F(DialogsTest, NamesWithBlanksAtTheirEndsAreTakenAsTheyStand) {
   EXPECT_LT(Net.Idles, 400);
 }
 
+// A person at the mouse double-clicks the file list where it holds no file:
+// below its last entry (one chosen by a click first), or in a list that
+// lists nothing. The dialog stays with nothing chosen, and Escape leaves
+// it: the double click chose the name in the field, and a save dialog
+// saved under the name it proposed, in a folder nobody chose.
+TEST_F(DialogsTest, ADoubleClickBesideTheFilesChoosesNothing) {
+  struct Clicker {
+    bool SelectFirst = false;
+    int Idles = 0;
+    bool Done = false;
+    void Idle(TObject*, bool& DoneIdle) {
+      DoneIdle = false;
+      if (++Idles > 400) Application->Terminate();
+      auto* form = dynamic_cast<TFileDialogForm*>(Screen->ActiveForm());
+      if (Done || !form) return;
+      TListBox* list = form->FileList();
+      if (SelectFirst) {
+        const TRect first = list->ItemRect(0);
+        const TPoint p = list->ClientToScreen({(first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2});
+        win::InjectClick({p.X, p.Y});
+      }
+      const TPoint below = list->ClientToScreen({list->ClientWidth() / 2, list->ClientHeight() - 4});
+      win::InjectDoubleClick({below.X, below.Y});
+      win::InjectKeyPress(win::VK_ESCAPE);
+      Done = true;
+    }
+  };
+  SetDialogHook(nullptr);
+  struct Case {
+    const char* Filter;
+    bool SelectFirst;
+  } cases[] = {{"PDF documents (*.pdf)|*.pdf", false}, {"Data File(*.dat)|*.dat", true}};
+  for (const Case& c : cases) {
+    TSaveDialog save(nullptr);
+    save.SetFilter(c.Filter);
+    save.SetInitialDir(Dir.string());
+    save.SetFileName("Document.pdf");
+    Clicker clicker{c.SelectFirst};
+    Application->OnIdle = TIdleEvent(&clicker, &Clicker::Idle);
+    EXPECT_FALSE(save.Execute()) << c.Filter << ": chose " << save.FileName();
+    EXPECT_TRUE(clicker.Done) << c.Filter;
+    EXPECT_LT(clicker.Idles, 400) << c.Filter;
+  }
+  EXPECT_FALSE(fs::exists(Dir / "Document.pdf"));
+}
+
 TEST_F(DialogsTest, SmallDialogsTakeTheirAnswers) {
   TColorDialog color(nullptr);
   color.SetColor(clBlue);

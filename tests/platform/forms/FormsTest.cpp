@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/platform/forms/FormsFixture.h"
 #include "platform/rtl/Clock.h"
@@ -10,6 +13,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SystemCalls.h"
 #include "platform/forms/CustomForms.h"
+#include "platform/forms/MessageDialogs.h"
 #include "platform/win/Display.h"
 #include "platform/win/GdiSurface.h"
 #include "platform/win/Input.h"
@@ -199,6 +203,22 @@ class SeenDesktop : public win::DisplayBackend {
   bool SeenByAPerson() const override { return true; }
 };
 
+// A main form on a desktop a person sees; the headless display is back
+// once the form is gone.
+struct SeenDesktopScope {
+  SeenDesktopScope() { win::InstallDisplay(std::make_unique<SeenDesktop>()); }
+  ~SeenDesktopScope() { win::InstallDisplay(nullptr); }
+  SeenDesktopScope(const SeenDesktopScope&) = delete;
+  SeenDesktopScope& operator=(const SeenDesktopScope&) = delete;
+};
+struct SeenMainForm : SeenDesktopScope {
+  SeenMainForm() {
+    Form.AfterConstruction();
+    Form.SetBounds(100, 100, 300, 200);
+  }
+  TForm Form{nullptr};
+};
+
 // Runs the application's loop with Main as its main form and Idle as its
 // idle handler, a timer ending it should a signal not wake it; the
 // application is as before afterwards, its loop ended.
@@ -278,11 +298,8 @@ TEST_F(ApplicationTest, TerminationSignalsCloseTheMainFormAsAPersonWould) {
 // would rather stay, and a question put after that is closed at once; the
 // main form's OnClose runs once.
 TEST_F(ApplicationTest, ASecondSigtermEndsTheProgramUnderItsOpenQuestion) {
-  win::InstallDisplay(std::make_unique<SeenDesktop>());
-  ScopeExit headless([] { win::InstallDisplay(nullptr); });
-  TForm main(nullptr);
-  main.AfterConstruction();
-  main.SetBounds(100, 100, 300, 200);
+  SeenMainForm seen;
+  TForm& main = seen.Form;
   struct Watch {
     int Idles = 0;
     std::vector<std::string> Log;
@@ -316,6 +333,59 @@ TEST_F(ApplicationTest, ASecondSigtermEndsTheProgramUnderItsOpenQuestion) {
   const std::string cancel = std::to_string(mrCancel);
   EXPECT_EQ(watch.Log, (std::vector<std::string>{"query", "close", "exit? " + cancel, "save? " + cancel}));
   EXPECT_EQ(Application->EndingSignal(), SIGTERM);
+}
+
+// A termination signal that comes while a modal box keeps the main form
+// waiting (a question asked, its answer not in yet) asks its own question
+// once the box is answered and the code that asked has gone on; a second
+// signal while the first one waits ends the program at once, unasked, as a
+// second one under its question does.
+TEST_F(ApplicationTest, ASignalUnderAModalBoxAsksOnceTheBoxIsAnswered) {
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second ? "two signals" : "one signal");
+    SeenMainForm seen;
+    TForm& main = seen.Form;
+    struct Watch {
+      bool Second = false;
+      int Turns = 0;
+      bool InBox = false;
+      std::vector<std::string> Log;
+      // The first idle turn asks; the box's own turns bring the signals and
+      // then its answer.
+      void Idle(TObject*, bool& Done) {
+        Done = false;
+        ++Turns;
+        if (Turns == 1) {
+          Log.push_back("asks");
+          InBox = true;
+          MessageBox("Go on?", "Caution", MB_OK);
+          InBox = false;
+          Log.push_back("answered");
+          return;
+        }
+        if (Turns > 400) Application->Terminate();  // a safety net
+        if (!InBox) return;
+        if (Turns == 2 || (Second && Turns == 4)) ::raise(SIGTERM);
+        if (Turns == 8) win::InjectKeyPress(VK_RETURN);
+      }
+      void Query(TObject*, bool& CanClose) {
+        Log.push_back(InBox ? "query under the box" : "query");
+        CanClose = true;
+      }
+      void Close(TObject*, TCloseAction&) { Log.push_back("close"); }
+    } watch;
+    watch.Second = second;
+    main.OnCloseQuery = TCloseQueryEvent(&watch, &Watch::Query);
+    main.OnClose = TCloseEvent(&watch, &Watch::Close);
+    RunWithMainForm(main, TIdleEvent(&watch, &Watch::Idle));
+    if (second) {
+      EXPECT_EQ(watch.Log, (std::vector<std::string>{"asks", "close", "answered"}));
+      EXPECT_EQ(Application->EndingSignal(), SIGTERM);
+    } else {
+      EXPECT_EQ(watch.Log, (std::vector<std::string>{"asks", "answered", "query", "close"}));
+      EXPECT_EQ(Application->EndingSignal(), 0);
+    }
+  }
 }
 
 // Resting on a control with a hint shows the hint window after HintPause,

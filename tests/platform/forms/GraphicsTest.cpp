@@ -417,6 +417,99 @@ TEST(GraphicsTest, BmpReadsTopDownAndRejectsDamagedFiles) {
   }
 }
 
+// Run-length compressed bitmaps (RLE8, RLE4): a flat colour of a million
+// pixels in 11 KB, and small pictures with every kind of code (runs, rows
+// and the picture ended early, moves, stretches of indices as they stand,
+// runs past a row's end), read and drawn pixel for pixel.
+TEST(GraphicsTest, RunLengthBitmapsLoadAndDraw) {
+  const std::vector<uint32_t> palette = {0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF};
+  const TColor W = clWhite, R = clRed, G = clLime, B = clBlue;
+  auto codes = [](std::initializer_list<int> Bytes) {
+    std::string s;
+    for (int b : Bytes) s.push_back(static_cast<char>(b));
+    return s;
+  };
+  struct Case {
+    const char* Name;
+    std::string File;
+    TPixelFormat Format;
+    std::vector<std::vector<TColor>> Rows;  // top row first; one row for a flat picture
+    int32_t Width, Height;
+  } cases[] = {
+      {"RLE8, 1000 x 1000 of one colour", RunLengthBmp(1000, 1000, 8, palette, FlatRunLengths(1000, 1000, 2)),
+       pf8bit, {{G}}, 1000, 1000},
+      {"RLE4, 200 x 200 of one colour", RunLengthBmp(200, 200, 4, palette, FlatRunLengths(200, 200, 0x33)), pf4bit,
+       {{B}}, 200, 200},
+      // Bottom row: 3 red, then 3 indices as they stand (padded to a word),
+      // row ended; a move 2 right and 1 up; 2 green, row ended; 8 blue,
+      // cut at the row's end; picture ended.
+      {"RLE8, every code",
+       RunLengthBmp(6, 4, 8, palette,
+                    codes({3, 1, 0, 3, 2, 3, 1, 0, 0, 0, 0, 2, 2, 1, 2, 2, 0, 0, 8, 3, 0, 1})),
+       pf8bit,
+       {{B, B, B, B, B, B}, {W, W, G, G, W, W}, {W, W, W, W, W, W}, {R, R, R, G, B, R}},
+       6,
+       4},
+      // Bottom row: 5 of indices 1 and 2 by turns, row ended; 5 indices as
+      // they stand, two a byte (padded to a word); the data ends with no
+      // end code.
+      {"RLE4, runs and indices as they stand",
+       RunLengthBmp(5, 2, 4, palette, codes({5, 0x12, 0, 0, 0, 5, 0x31, 0x23, 0x10, 0})), pf4bit,
+       {{B, R, G, B, R}, {R, G, R, G, R}}, 5, 2},
+  };
+  TempFolder scratch("rle");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = scratch / "picture.bmp";
+    {
+      TFileStream file(path, fmCreate);
+      file.WriteBuffer(c.File.data(), static_cast<Int64>(c.File.size()));
+    }
+    TPicture picture;
+    picture.LoadFromFile(path);
+    auto* bitmap = dynamic_cast<TBitmap*>(picture.Graphic());
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_EQ(bitmap->Width(), c.Width);
+    ASSERT_EQ(bitmap->Height(), c.Height);
+    EXPECT_EQ(bitmap->PixelFormat(), c.Format);
+    // Drawn at (2, 3) onto a grey canvas.
+    TBitmap target;
+    FillTestBitmap(target, c.Width + 4, c.Height + 6, clGray);
+    target.Canvas()->Draw(2, 3, bitmap);
+    TCanvas* canvas = target.Canvas();
+    EXPECT_EQ(canvas->Pixels(1, 3), clGray);
+    EXPECT_EQ(canvas->Pixels(c.Width + 2, c.Height + 2), clGray);
+    if (c.Rows.size() == 1) {
+      for (auto [x, y] : {std::pair{0, 0}, {c.Width - 1, 0}, {c.Width / 2, c.Height / 2}, {0, c.Height - 1},
+                          {c.Width - 1, c.Height - 1}})
+        EXPECT_EQ(canvas->Pixels(x + 2, y + 3), c.Rows[0][0]) << x << "," << y;
+      continue;
+    }
+    for (int y = 0; y < c.Height; ++y)
+      for (int x = 0; x < c.Width; ++x) EXPECT_EQ(canvas->Pixels(x + 2, y + 3), c.Rows[y][x]) << x << "," << y;
+  }
+
+  struct Damage {
+    const char* Name;
+    std::string File;
+  } damages[] = {
+      {"a stretch cut short", RunLengthBmp(6, 4, 8, palette, codes({0, 5, 1, 2}))},
+      {"a move cut short", RunLengthBmp(6, 4, 8, palette, codes({0, 2, 1}))},
+      {"rows top-down", RunLengthBmp(6, -4, 8, palette, FlatRunLengths(6, 4, 1))},
+      {"RLE8 at 4 bits a pixel", RunLengthBmp(6, 4, 4, palette, FlatRunLengths(6, 4, 1)).replace(30, 1, "\1")},
+  };
+  // A refused file leaves the bitmap as it was, also when its codes fail
+  // only once the new image is being written.
+  for (const Damage& d : damages) {
+    TCustomMemoryStream stream(d.File.data(), static_cast<Int64>(d.File.size()));
+    TBitmap b;
+    FillTestBitmap(b, 3, 2, clBlue);
+    EXPECT_THROW(b.LoadFromStream(stream), EInvalidGraphic) << d.Name;
+    EXPECT_EQ(b.Width(), 3) << d.Name;
+    EXPECT_EQ(b.Canvas()->Pixels(2, 1), clBlue) << d.Name;
+  }
+}
+
 TEST(GraphicsTest, BitmapLoadsFromAResourceWithoutFileHeader) {
   // 2 x 1, 8-bit with a two-entry palette: index 1 (lime), index 0 (navy).
   static std::string dib = [] {

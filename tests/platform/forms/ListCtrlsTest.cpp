@@ -107,6 +107,59 @@ TEST_F(ListCtrlsTest, ListBoxItemsFollowTheWindowAndSurviveRecreation) {
   EXPECT_EQ(SendMessage(lb->Handle(), LB_GETCOUNT, 0, 0), 0);
 }
 
+// Sorting, unsorting and writing an item's text keep the focus (the keys
+// go on working), the selected items (the same items, not items of the
+// same text) and the order asked for.
+TEST_F(ListCtrlsTest, SortingAndItemWritesKeepTheFocusTheSelectionAndTheOrder) {
+  auto* lb = Add<TListBox>(10, 10, 120, 100);
+  for (const char* s : {"delta", "bravo", "Alpha", "charlie", "Bravo"}) lb->Items()->Add(s);
+  lb->SetMultiSelect(true);
+  Show();
+  lb->SetFocus();
+  lb->SetSelected(0, true);
+  lb->SetSelected(4, true);
+  lb->SetItemIndex(4);
+  lb->SetSorted(true);
+  EXPECT_EQ(lb->Items()->CommaText(), "Alpha,bravo,Bravo,charlie,delta");
+  EXPECT_TRUE(lb->Focused());
+  EXPECT_EQ(lb->SelCount(), 2);
+  EXPECT_TRUE(lb->Selected(2));
+  EXPECT_TRUE(lb->Selected(4));
+  EXPECT_EQ(lb->ItemIndex(), 2);
+  lb->Items()->SetStrings(2, "echo");  // the selected caret item, to its sorted place
+  EXPECT_EQ(lb->Items()->CommaText(), "Alpha,bravo,charlie,delta,echo");
+  EXPECT_TRUE(lb->Selected(4));
+  EXPECT_TRUE(lb->Selected(3));
+  EXPECT_EQ(lb->SelCount(), 2);
+  EXPECT_EQ(lb->ItemIndex(), 4);
+  Key(VK_UP);
+  EXPECT_EQ(lb->ItemIndex(), 3);
+  lb->SetSorted(false);
+  EXPECT_TRUE(lb->Focused());
+  EXPECT_EQ(lb->Items()->Add("aardvark"), 5);
+
+  auto* cb = Add<TComboBox>(150, 10, 150, 21);
+  cb->SetStyle(csDropDownList);
+  for (const char* s : {"delta", "bravo", "Bravo", "Alpha"}) cb->Items()->Add(s);
+  cb->SetItemIndex(2);
+  cb->SetFocus();
+  cb->SetSorted(true);
+  EXPECT_EQ(cb->Items()->CommaText(), "Alpha,bravo,Bravo,delta");
+  EXPECT_TRUE(cb->Focused());
+  EXPECT_EQ(cb->ItemIndex(), 2);
+  EXPECT_EQ(cb->GetText(), "Bravo");
+  Key(VK_DOWN);
+  EXPECT_EQ(cb->GetText(), "delta");
+  cb->Items()->SetStrings(3, "Able");
+  EXPECT_EQ(cb->Items()->CommaText(), "Able,Alpha,bravo,Bravo");
+  EXPECT_EQ(cb->ItemIndex(), 0);
+  EXPECT_EQ(cb->GetText(), "Able");
+  cb->SetSorted(false);
+  EXPECT_TRUE(cb->Focused());
+  EXPECT_EQ(cb->Items()->Add("aardvark"), 4);
+  EXPECT_EQ(cb->ItemIndex(), 0);
+}
+
 TEST_F(ListCtrlsTest, ListBoxSelectsByMouseAndKeys) {
   auto* lb = Add<TListBox>(10, 10, 120, 100);
   for (const char* s : {"one", "two", "three", "four"}) lb->Items()->Add(s);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "tests/platform/forms/FormsFixture.h"
 #include "platform/forms/ButtonCtrls.h"
 #include "platform/forms/CustomForms.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/ImgList.h"
+#include "platform/forms/MessageDialogs.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/win/Clipboard.h"
@@ -170,6 +172,40 @@ TEST_F(MenuFormTest, ShortCutsOfAWaitingMainFormGoToTheFocusedControl) {
   }
   ResetClipboard();
   Application->SetMainForm(previousMain);
+}
+
+// A command that reaches the form while a modal box keeps it waiting (the
+// item chosen before the box came, its message handled by the box's loop)
+// runs once the box is answered and the handler that asked has returned;
+// one that comes while the form takes input runs at once.
+TEST_F(MenuFormTest, ACommandForAFormWaitingForAModalBoxRunsOnceTheBoxIsAnswered) {
+  struct Asking {
+    TClicks* Clicks;
+    TMenuItem* Item;
+    TForm* Form;
+    void Click(TObject*) {
+      Clicks->Log.push_back("asks");
+      PostMessage(Form->Handle(), WM_COMMAND, Item->Command(), 0);
+      Asked = true;
+      MessageBox("Go on?", "Caution", MB_OK);
+      Clicks->Log.push_back("answered");
+    }
+    void Idle(TObject*, bool& Done) {
+      Done = false;
+      if (std::exchange(Asked, false)) InjectKeyPress(VK_RETURN);
+    }
+    bool Asked = false;
+  } asking{&Clicks, Open, Form.get()};
+  Button->OnClick = TNotifyEvent(&asking, &Asking::Click);
+  Application->OnIdle = TIdleEvent(&asking, &Asking::Idle);
+  InjectKeyPress(VK_SPACE);
+  Pump();
+  Application->OnIdle = nullptr;
+  EXPECT_EQ(Clicks.Log, (std::vector<std::string>{"asks", "answered", "Open"}));
+  Clicks.Log.clear();
+  PostMessage(Form->Handle(), WM_COMMAND, Open->Command(), 0);
+  Pump();
+  EXPECT_EQ(Clicks.Log, (std::vector<std::string>{"Open"}));
 }
 
 TEST_F(MenuFormTest, MnemonicsOpenTheBarAndChooseTheItem) {

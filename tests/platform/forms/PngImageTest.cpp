@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms/GraphicHeaders.h"
+#include "platform/forms/GraphicBudget.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/PngFiles.h"
 
 namespace {
+
+// Decodes a file as the one picture of its load.
+bool DecodePngAlone(std::string_view File, TAlphaImage& Out) {
+  TGraphicBudget budget;
+  return DecodePng(File, Out, budget);
+}
 
 std::string Bytes(std::initializer_list<int> Values) {
   std::string s;
@@ -60,7 +66,7 @@ TEST(PngImageDecoding, EveryKindGivesStraightAlphaPixels) {
     SCOPED_TRACE(c.name);
     const std::string file = PngFileOfRows(3, 2, c.kind, [&c](uint32_t y) { return c.rows[y]; });
     TAlphaImage image;
-    ASSERT_TRUE(DecodePng(file, image));
+    ASSERT_TRUE(DecodePngAlone(file, image));
     EXPECT_EQ(image.Width, 3);
     EXPECT_EQ(image.Height, 2);
     EXPECT_EQ(image.Pixels, c.pixels);
@@ -77,7 +83,7 @@ TEST(PngImageDecoding, InterlacedFilesGiveTheSamePixels) {
   for (bool interlaced : {false, true}) {
     SCOPED_TRACE(interlaced);
     TAlphaImage image;
-    ASSERT_TRUE(DecodePng(PngFileOfRows(9, 9, {2, 8, interlaced}, row), image));
+    ASSERT_TRUE(DecodePngAlone(PngFileOfRows(9, 9, {2, 8, interlaced}, row), image));
     for (uint32_t y = 0; y < 9; ++y)
       for (uint32_t x = 0; x < 9; ++x)
         ASSERT_EQ(image.Pixels[y * 9 + x], 0xFF000000u | (x * 20 << 16) | (y * 20 << 8) | (x + y)) << x << "," << y;
@@ -93,7 +99,7 @@ TEST(PngImageDecoding, DecodesIntoTheOneBitmapThatKeepsIt) {
   const std::string file = PngFileOfOneRow(side, side, {6, 8}, row);
   const int64_t bitmap = int64_t{side} * side * 4;
   TAlphaImage image;
-  const int64_t peak = PeakMemoryOf([&] { ASSERT_TRUE(DecodePng(file, image)); });
+  const int64_t peak = PeakMemoryOf([&] { ASSERT_TRUE(DecodePngAlone(file, image)); });
   EXPECT_EQ(image.Pixels.size(), size_t{side} * side);
   EXPECT_EQ(image.Pixels[12345], 0xFF204060u);
   EXPECT_LT(peak, bitmap * 3 / 2) << "peak " << (peak >> 20) << " MB for a bitmap of " << (bitmap >> 20) << " MB";
@@ -107,7 +113,7 @@ TEST(PngImageDecoding, BrokenFilesRaise) {
   const std::string cases[] = {file.substr(0, file.size() - 20), file.substr(0, 40), badSum};
   for (const std::string& broken : cases) {
     TAlphaImage image;
-    EXPECT_THROW(DecodePng(broken, image), EInvalidGraphic);
+    EXPECT_THROW(DecodePngAlone(broken, image), EInvalidGraphic);
   }
 }
 

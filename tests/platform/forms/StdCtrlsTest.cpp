@@ -195,6 +195,52 @@ TEST_F(StdCtrlsTest, MemoLinesStayInStepWithTheWindow) {
   EXPECT_EQ(lines->Count(), 5);
 }
 
+// MaxLength holds what a person types, not what the program writes: the
+// program's lines and selected text go in whole, and typing that does not
+// fit (a line break, whole or not at all) leaves the text as it was.
+TEST_F(StdCtrlsTest, MemoMaxLengthHoldsTypingNotTheProgramsText) {
+  auto* memo = Add<TMemo>(10, 80);
+  Show();
+  memo->SetMaxLength(10);
+  TStringList lines;
+  for (const char* s : {"one", "", "three"}) lines.Add(s);
+  memo->Lines()->Assign(&lines);
+  EXPECT_EQ(memo->GetText(), "one\r\n\r\nthree\r\n");
+  memo->Lines()->Add("four");
+  memo->Lines()->SetStrings(0, "first line");
+  memo->SetSelStart(0);
+  memo->SetSelLength(0);
+  memo->SetSelText("> ");
+  EXPECT_EQ(memo->GetText(), "> first line\r\n\r\nthree\r\nfour\r\n");
+  EXPECT_EQ(SendMessage(memo->Handle(), EM_GETLIMITTEXT, 0, 0), 10);
+
+  struct Case {
+    const char* before;
+    Integer maxLength, selStart, selLength;
+    const char* typed;  // "\r": Enter
+    const char* after;
+  } const cases[] = {
+      {"one\r\n\r\nthree\r\n", 4, 9, 1, "\r", "one\r\n\r\nthree\r\n"},
+      {"one\r\n\r\nthree\r\n", 4, 9, 1, "x", "one\r\n\r\nthree\r\n"},
+      {"abc", 3, 1, 1, "\r", "abc"},
+      {"abc", 4, 1, 1, "\r", "a\r\nc"},
+      {"abc", 3, 1, 1, "x", "axc"},
+      {"abc", 3, 3, 0, "x", "abc"},
+  };
+  memo->SetFocus();
+  for (const Case& c : cases) {
+    memo->SetMaxLength(c.maxLength);
+    memo->SetText(c.before);
+    memo->SetSelStart(c.selStart);
+    memo->SetSelLength(c.selLength);
+    if (std::string(c.typed) == "\r")
+      Key(VK_RETURN);
+    else
+      Type(c.typed);
+    EXPECT_EQ(memo->GetText(), c.after) << c.before << " " << c.maxLength << " " << c.typed;
+  }
+}
+
 TEST_F(StdCtrlsTest, MemoWantsReturnsTabsAndScrollBarsAsSet) {
   auto* memo = Add<TMemo>(10, 80);
   Show();

@@ -298,6 +298,12 @@ TEST(LongDoubleTextTest, ReadsAndWritesTheExtendedRangeAndDigits) {
       {0.7L, ffGeneral, 18, "0.7"},
       {1E1752L, ffGeneral, 15, "1E1752"},
       {-2.5L, ffFixed, 15, "-2.50"},
+      // Rounded once from the value: ...954995... is below the half.
+      {std::sqrt(93.0L), ffGeneral, 15, "9.64365076099295"},
+      {2.675L, ffFixed, 15, "2.67"},
+      // An exact half goes away from zero.
+      {2.5L, ffGeneral, 1, "3"},
+      {0.125L, ffFixed, 15, "0.13"},
       {std::numeric_limits<long double>::infinity(), ffGeneral, 15, "INF"},
   };
   for (const auto& c : texts)

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/rtl/Classes.h"
 #include "tests/support/TempFolder.h"
@@ -139,6 +141,86 @@ TEST_F(SettingsStore, IniFileViewOfAKey) {
   ini.EraseSection("Preview");
   EXPECT_FALSE(ini.SectionExists("Preview"));
   EXPECT_TRUE(ini.ValueExists("Form.TfrxDesignerForm", "Units"));
+}
+
+// Names the file's lines cannot hold as they stand: each is written and read
+// back as given, lists as given, and leaves the others alone.
+TEST_F(SettingsStore, NamesAndValuesOfEveryKindReadBackAsWritten) {
+  const std::string longValue(3000, 'x');
+  const struct {
+    const char* Name;
+    std::string Value;
+  } values[] = {
+      {";c", "semicolon first"}, {"a=b", "$1F"},        {"[x", "bracket first"}, {"x]", "bracket last"},
+      {"@", "at"},               {"", "default"},       {" pad ", "  padded  "},  {"two\r\nlines", "a\nb\r\nc"},
+      {"%3D", "%3D"},            {"50%", "100%"},       {"=", "="},              {"\t", "\t"},
+      {"long", longValue},       {"%25", "%20"},
+  };
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Probe", true));
+  for (const auto& v : values) reg.WriteString(v.Name, v.Value);
+  TRegistry other;
+  ASSERT_TRUE(other.OpenKeyReadOnly("\\Software\\Probe"));
+  TStringList names;
+  other.GetValueNames(names);
+  ASSERT_EQ(names.Count(), static_cast<Integer>(std::size(values)));
+  for (size_t i = 0; i < std::size(values); ++i) {
+    const std::string name = values[i].Name;
+    EXPECT_EQ(names[static_cast<Integer>(i)], name);
+    EXPECT_TRUE(other.ValueExists(name)) << name;
+    EXPECT_EQ(other.ReadString(name), values[i].Value) << name;
+  }
+  EXPECT_FALSE(other.ValueExists("a"));
+  EXPECT_TRUE(reg.DeleteValue("@"));
+  EXPECT_EQ(other.ReadString(""), "default");
+
+  // The ini view: idents and sections alike.
+  TRegistryIniFile ini("\\Software\\Probe");
+  ini.WriteString("Grid", "a=b", "$1F");
+  ini.WriteString("x]y", "[z", " v ");
+  EXPECT_EQ(ini.ReadString("Grid", "a=b", "none"), "$1F");
+  EXPECT_EQ(ini.ReadString("grid", "A=B", "none"), "$1F");
+  EXPECT_EQ(ini.ReadString("x]y", "[z", "none"), " v ");
+  TStringList lines;
+  ini.ReadSectionValues("Grid", lines);
+  EXPECT_EQ(lines.CommaText(), "a=b=$1F");
+  ini.ReadSections(lines);
+  EXPECT_EQ(lines.Text(), "Grid\r\nx]y\r\n");
+
+  // Key names: a ']' and names that look like other roots.
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Probe\\x]y", true));
+  EXPECT_EQ(reg.CurrentPath(), "Software\\Probe\\x]y");
+  EXPECT_EQ(reg.ReadString("[z"), " v ");
+  ASSERT_TRUE(reg.OpenKey("\\HKEY_LOCAL_MACHINE\\Mine", true));
+  reg.WriteInteger("v", 1);
+  ASSERT_TRUE(reg.OpenKey("\\ Blank ", true));
+  TRegistry machine;
+  machine.SetRootKey(HKEY_LOCAL_MACHINE);
+  EXPECT_FALSE(machine.KeyExists("\\Mine"));
+  ASSERT_TRUE(reg.OpenKey("\\", false));
+  reg.GetKeyNames(names);
+  EXPECT_EQ(names.Text(), "Software\r\nHKEY_LOCAL_MACHINE\r\n Blank \r\n");
+  EXPECT_FALSE(reg.KeyExists("Blank"));
+}
+
+// A file written before names were escaped reads as it did: plain names,
+// the default value "@", '%' that escapes nothing, a comment, blanks.
+TEST_F(SettingsStore, FilesWrittenBeforeReadTheSame) {
+  std::filesystem::create_directories(dir_ / "config/vxn");
+  std::ofstream(SettingsStoreFileName(), std::ios::binary)
+      << "; kept\r\n[Software\\Report Engine\\Form.TfrxDesignerForm]\r\nUnits=1\r\n@=default\r\n"
+         "Format=%d%%\r\n  Zoom = 100 \r\nName@x=a;b=c\r\n[Software\\Report Engine\\Preview]\r\n";
+  TRegistryIniFile ini("\\Software\\Report Engine");
+  TStringList lines;
+  ini.ReadSectionValues("Form.TfrxDesignerForm", lines);
+  EXPECT_EQ(lines.Text(), "Units=1\r\n=default\r\nFormat=%d%%\r\nZoom=100\r\nName@x=a;b=c\r\n");
+  ini.ReadSections(lines);
+  EXPECT_EQ(lines.CommaText(), "Form.TfrxDesignerForm,Preview");
+  ini.WriteInteger("Form.TfrxDesignerForm", "Units", 2);
+  std::ifstream in(SettingsStoreFileName(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("; kept\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Units=2\r\n@=default\r\nFormat=%d%%\r\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -26,6 +26,15 @@ class MenuWindowsTest : public UserTest {
     AppendMenu(file, MF_STRING, 103, "E&xit");
     return file;
   }
+  // A frame with a child window and a menu bar that holds FileMenu.
+  static HMENU FrameWithFileBar(HWND& Frame, HWND& Child) {
+    Frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
+    Child = Make("child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, Frame);
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FileMenu()), "&File");
+    EXPECT_TRUE(SetMenu(Frame, bar));
+    return bar;
+  }
 };
 
 // Menu windows found under the mouse get a foreign window procedure, user
@@ -579,11 +588,8 @@ TEST_F(MenuWindowsTest, KeysTypedBeforeTheActivationLeftSelectNoMenu) {
   for (bool underBox : {false, true}) {
     for (const Keys& k : {Keys{"Alt", VK_MENU, false}, Keys{"F10", VK_F10, false}, Keys{"Alt+F", 'F', true}}) {
       SCOPED_TRACE(std::string(k.name) + (underBox ? ", a modal box up" : ", the activation to another program"));
-      HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
-      HWND child = Make("child", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, frame);
-      HMENU bar = CreateMenu();
-      AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FileMenu()), "&File");
-      ASSERT_TRUE(SetMenu(frame, bar));
+      HWND frame = nullptr, child = nullptr;
+      HMENU bar = FrameWithFileBar(frame, child);
       Reg().only = {WM_SYSCOMMAND};
       // The bar's selection is seen, not run.
       Reg().handlers[{"frame", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
@@ -620,6 +626,48 @@ TEST_F(MenuWindowsTest, KeysTypedBeforeTheActivationLeftSelectNoMenu) {
       DestroyMenu(bar);
       DestroyWindow(frame);
     }
+  }
+}
+
+// The keys that end a menu bar's menu, choosing an item or leaving it, are
+// the menu's alone: no character of theirs reaches the focused window once
+// the menu is gone (a Return that chose an item reached a cell's editor
+// there as well and ended its edit before the command ran).
+TEST_F(MenuWindowsTest, KeysThatEndTheMenuLeaveNoCharacterBehind) {
+  struct Case {
+    const char* name;
+    std::vector<UINT> keys;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"Return on an item", {VK_RETURN}, {"command 101"}},
+      {"Down and Return", {VK_DOWN, VK_DOWN, VK_RETURN}, {"command 103"}},
+      {"a mnemonic", {'X'}, {"command 103"}},
+      {"Escape twice", {VK_ESCAPE, VK_ESCAPE}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND frame = nullptr, child = nullptr;
+    HMENU bar = FrameWithFileBar(frame, child);
+    Reg().only = {WM_CHAR};
+    Reg().handlers[{"frame", WM_COMMAND}] = [](HWND, WPARAM w, LPARAM) -> LRESULT {
+      Reg().log.push_back("command " + std::to_string(LOWORD(w)));
+      return 0;
+    };
+    SetActiveWindow(frame);
+    SetFocus(child);
+    Pump();
+    Taken();
+    InjectKeyPress('F', false, false, true);
+    for (UINT vk : c.keys) InjectKeyPress(vk);
+    // The next key typed reaches the focused window as a character.
+    InjectKeyPress('A');
+    Pump();
+    std::vector<std::string> want = c.want;
+    want.push_back("child WM_CHAR 97");
+    EXPECT_EQ(Taken(), want);
+    SetMenu(frame, nullptr);
+    DestroyMenu(bar);
+    DestroyWindow(frame);
   }
 }
 

@@ -404,10 +404,11 @@ TEST_F(SdlDisplayTest, AModalBoxOpenedByAFocusLossInThePumpTakesItsKeys) {
 }
 
 // Keys read in one batch with a change of the desktop's focus go to the
-// window that had the focus when they were typed, in order, none lost:
-// typed just before the focus goes to another program, typed before and
-// after another window of the program takes it. Keys behind a click still
-// waiting go where the click puts the focus.
+// window that had the focus when they were typed, in order, none lost, and
+// before that window hears that it lost the focus (its handlers of the loss
+// see all that was typed): typed just before the focus goes to another
+// program, typed before and after another window of the program takes it.
+// Keys behind a click still waiting go where the click puts the focus.
 TEST_F(SdlDisplayTest, KeysReadWithAFocusChangeGoWhereTheFocusWasWhenTyped) {
   enum class Batch { KeysThenFocusToAnotherProgram, KeysThenAnotherWindowTakesIt, ClickKeysThenTheClickedTakesIt };
   for (Batch batch : {Batch::KeysThenFocusToAnotherProgram, Batch::KeysThenAnotherWindowTakesIt,
@@ -415,7 +416,7 @@ TEST_F(SdlDisplayTest, KeysReadWithAFocusChangeGoWhereTheFocusWasWhenTyped) {
     SCOPED_TRACE(static_cast<int>(batch));
     const auto [main, edit, other, mainWindow, otherWindow] = MainWithFocusedEditAndAnother();
     ASSERT_TRUE(mainWindow && otherWindow);
-    Reg().only = {WM_CHAR};
+    Reg().only = {WM_CHAR, WM_KILLFOCUS};
     Taken();
     auto type = [](SDL_Window* w, SDL_Keycode sym) {
       PushKey(w, SDL_KEYDOWN, sym);
@@ -428,7 +429,7 @@ TEST_F(SdlDisplayTest, KeysReadWithAFocusChangeGoWhereTheFocusWasWhenTyped) {
         type(mainWindow, SDLK_a);
         type(mainWindow, SDLK_b);
         Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_FOCUS_LOST));
-        want = {"edit WM_CHAR 97", "edit WM_CHAR 98"};
+        want = {"edit WM_CHAR 97", "edit WM_CHAR 98", "edit WM_KILLFOCUS"};
         activeAfter = nullptr;
         break;
       case Batch::KeysThenAnotherWindowTakesIt:
@@ -437,14 +438,14 @@ TEST_F(SdlDisplayTest, KeysReadWithAFocusChangeGoWhereTheFocusWasWhenTyped) {
         Push(WindowEvent(otherWindow, SDL_WINDOWEVENT_FOCUS_GAINED));
         type(otherWindow, SDLK_c);
         type(otherWindow, SDLK_d);
-        want = {"edit WM_CHAR 97", "edit WM_CHAR 98", "other WM_CHAR 99", "other WM_CHAR 100"};
+        want = {"edit WM_CHAR 97", "edit WM_CHAR 98", "edit WM_KILLFOCUS", "other WM_CHAR 99", "other WM_CHAR 100"};
         break;
       case Batch::ClickKeysThenTheClickedTakesIt:
         Push(LeftButton(otherWindow, SDL_MOUSEBUTTONDOWN, 50, 60));
         Push(LeftButton(otherWindow, SDL_MOUSEBUTTONUP, 50, 60));
         type(otherWindow, SDLK_a);
         Push(WindowEvent(otherWindow, SDL_WINDOWEVENT_FOCUS_GAINED));
-        want = {"other WM_CHAR 97"};
+        want = {"edit WM_KILLFOCUS", "other WM_CHAR 97"};
         break;
     }
     Pump();

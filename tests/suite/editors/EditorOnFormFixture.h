@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/forms/CustomForms.h"
 #include "platform/forms/Forms.h"
@@ -68,4 +69,29 @@ class EditorOnForm : public ::testing::Test {
 
  private:
   Integer editWidth_;
+};
+
+// The same, where the application's message boxes are answered OK and kept
+// in Boxes instead of shown: a random run that fails with invalid text in
+// the editor must not stop at the box that leaving it brings.
+template <typename TEditor>
+class EditorOnFormKeepingBoxes : public EditorOnForm<TEditor> {
+ protected:
+  using EditorOnForm<TEditor>::EditorOnForm;
+  void SetUp() override {
+    EditorOnForm<TEditor>::SetUp();
+    previous_ = SetMessageBoxHook([this](const std::string& Text, const std::string&, win::UINT) {
+      Boxes.push_back(Text);
+      return win::IDOK;
+    });
+  }
+  void TearDown() override {
+    EditorOnForm<TEditor>::TearDown();
+    SetMessageBoxHook(previous_);
+  }
+
+  std::vector<std::string> Boxes;
+
+ private:
+  TMessageBoxHook previous_;
 };

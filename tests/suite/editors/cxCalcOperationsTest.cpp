@@ -3,8 +3,8 @@
 // four operators, percent and equals, pastes of numbers and of texts that
 // are none, a display that an edit changed under it, and other precisions.
 // After every button the engine is checked against a model of its own
-// written here: 80-bit extended arithmetic, the display rounded from the
-// value's 18 digits to the precision with halves away from zero, the text
+// written here: 80-bit extended arithmetic, the display rounded once from
+// the value's exact digits to the precision with halves away from zero, the text
 // read back with the C library's conversion. The display, the entry state,
 // the memory, the operand and the pending operator, the memory buttons and
 // the beeps must agree. A failure prints the seed and the buttons;
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 #include <random>
 #include <regex>
 #include <string>
@@ -52,16 +53,17 @@ std::string ModelTrimmed(const std::string& Text) {
   return Text.substr(first, Text.find_last_not_of(' ') - first + 1);
 }
 
-// The display text of a value: its 18 digits rounded to Precision with
+// The display text of a value: its digits rounded once to Precision with
 // halves away from zero; fixed notation while the integer digits fit and the
-// value is at least 0.00001, else "dE±x"; no trailing zeros.
+// value is at least 0.00001, else "dE±x"; no trailing zeros. The C library
+// prints a value's exact digits, all of them within 20000 places.
 std::string ModelValueText(long double Value, int Precision) {
   if (Value == 0) return "0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(Value));
+  std::vector<char> buf(20100);
+  std::snprintf(buf.data(), buf.size(), "%.20000Le", std::fabs(Value));
   std::string digits(1, buf[0]);
-  digits.append(buf + 2, 17);
-  int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  digits.append(buf.data() + 2, static_cast<size_t>(Precision));
+  int exponent = std::atoi(std::strchr(buf.data(), 'e') + 1);
   const bool up = digits[static_cast<size_t>(Precision)] >= '5';
   digits.resize(static_cast<size_t>(Precision));
   if (up) {

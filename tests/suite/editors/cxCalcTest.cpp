@@ -427,6 +427,11 @@ TEST_F(CalcOnForm, TheEngineComputesStoresAndReadsInExtendedPrecision) {
   win::InjectKeyPress('R');  // 1/x
   Pump();
   EXPECT_EQ(calc->display, "0.00722021660649819");
+  // The result rounded once to the shown digits: 9.64365076099295|4995...
+  win::InjectKeyPress(win::VK_ESCAPE);
+  win::InjectText("93@");
+  Pump();
+  EXPECT_EQ(calc->display, "9.64365076099295");
 
   win::InjectKeyPress(win::VK_ESCAPE);
   win::InjectText(".7");

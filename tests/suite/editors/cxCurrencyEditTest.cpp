@@ -115,6 +115,8 @@ TEST_F(CurrencyEdit, PastedTextMustBeANumberOfTheLocale) {
       {"exponent", injected_locales::US(), false, "1e5", "1e5"},
       {"largest number", injected_locales::US(), false, "1.7e308", "1.7e308"},
       {"beyond the largest number", injected_locales::US(), false, "2e308", ""},
+      {"smallest number", injected_locales::US(), false, "5e-324", "5e-324"},
+      {"below the smallest number", injected_locales::US(), false, "1e-400", ""},
       {"text", injected_locales::US(), false, "abc", ""},
   };
   for (const Case& c : cases) {
@@ -147,6 +149,26 @@ TEST_F(CurrencyEdit, PastedTextMustBeANumberOfTheLocale) {
   edit->PasteFromClipboard();
   EXPECT_EQ(edit->Value(), 100000);
   EXPECT_EQ(edit->EditValue().AsDouble(), 100000);
+}
+
+// An exponent goes in by keys placed between digits; a number too small for
+// the range is refused like one too large, not taken as 0.
+TEST_F(CurrencyEdit, ATypedNumberBelowTheRangeIsRefused) {
+  LocaleScope locale(injected_locales::US());
+  Restart();
+  Type("27");
+  Press(win::VK_HOME);
+  Press(win::VK_RIGHT);
+  Type("e-");
+  Press(win::VK_END);
+  Type("4");
+  EXPECT_EQ(edit->GetText(), "2e-74");
+  const int beeps = win::BeepCount();
+  Type("0");
+  EXPECT_EQ(edit->GetText(), "2e-74");
+  EXPECT_EQ(win::BeepCount() - beeps, 1);
+  Leave();
+  EXPECT_DOUBLE_EQ(edit->Value(), 2e-74);
 }
 
 TEST_F(CurrencyEdit, AnEmptiedEditIsNullOrZero) {

@@ -27,7 +27,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Windows.h"
-#include "tests/suite/editors/CodePoints.h"
+#include "tests/support/CodePoints.h"
 #include "tests/suite/editors/EditorOnFormFixture.h"
 #include "tests/support/RandomRun.h"
 
@@ -170,6 +170,30 @@ class StandardMaskModel {
           taken[i] = true;
           break;
         }
+      }
+    }
+    return result;
+  }
+  // A shown text fitted again (after a paste): with its literals in place
+  // and each character fitting its position it stays as it is, a typed
+  // space too where the item takes one; the blank and the other spaces are
+  // blanks. Any other text is fitted as above.
+  std::u32string FitShown(const std::u32string& Text) const {
+    if (Text.size() != items.size()) return Fit(Text);
+    std::u32string result;
+    for (size_t i = 0; i < items.size(); ++i) {
+      char32_t c = Text[i];
+      if (items[i].literal) {
+        if (c != items[i].literalChar) return Fit(Text);
+        result += c;
+      } else if (c == blank) {
+        result += blank;
+      } else if (Check(i, c)) {
+        result += c;
+      } else if (Text[i] == U' ') {
+        result += blank;
+      } else {
+        return Fit(Text);
       }
     }
     return result;
@@ -411,9 +435,9 @@ void MaskEditOperations::RunSeed(unsigned ASeed, int ASteps) {
           const std::u32string clip = Decode(clipboard);
           if (standard) {
             // The run overwrites as many characters as it has, and the
-            // text is fitted into the mask again.
+            // shown text is fitted into the mask again.
             const size_t from = std::min(p + clip.size(), text.size());
-            expected = mask.Fit(text.substr(0, p) + clip + text.substr(from));
+            expected = mask.FitShown(text.substr(0, p) + clip + text.substr(from));
           } else if (exact) {
             std::u32string fitted;
             for (char32_t c : text.substr(0, p) + clip + text.substr(std::min(p + l, text.size())))

@@ -247,6 +247,8 @@ TEST_F(MaskEdit, PasteWritesThePositionsAtTheCaret) {
       {"999-999;0;_", "123456", 4, "9", "123-9[5]6", "123956"},
       {"cccc", "1", 2, "x", "1_x[_]", "1 x "},
       {"CCCC;1;_", "ab", 3, "z", "ab_[z]", "ab z"},
+      // A typed space stays where the mask takes any character.
+      {"cccc", "123 ", 0, "9*(", "9*([ ]", "9*( "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);

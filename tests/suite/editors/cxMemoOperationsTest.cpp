@@ -2,7 +2,8 @@
 // person would: characters, Enter, Backspace, Delete, the arrows, Ctrl+Home
 // and Ctrl+End with and without Shift, Ctrl+A, Ctrl+Z, the clipboard keys
 // with texts holding line breaks and LF CR pairs, MaxLength, ReadOnly, and
-// the focus going and coming back by Tab. After every step the memo is
+// the focus going and coming back by Tab, and the program's text (the value,
+// the lines, an insertion) kept whole at MaxLength. After every step the memo is
 // checked against a model of the window's text, selection and one-level
 // undo, and, once the focus has left, the value stored must be the text
 // shown. A failure prints the seed and the steps; VXN_RANDOM_SEEDS and
@@ -19,8 +20,8 @@
 #include "platform/win/EditControl.h"
 #include "platform/win/Input.h"
 #include "platform/win/Windows.h"
-#include "tests/suite/editors/CodePoints.h"
-#include "tests/suite/editors/EditWindowModel.h"
+#include "tests/support/CodePoints.h"
+#include "tests/support/EditWindowModel.h"
 #include "tests/suite/editors/EditorOnFormFixture.h"
 #include "tests/support/RandomRun.h"
 
@@ -31,37 +32,12 @@ using random_run::TStepLog;
 
 using code_points::Decode;
 using code_points::Encode;
-
-std::string WithBreaksShown(const std::u32string& Text) {
-  std::string s;
-  for (char32_t c : Text) s += c == U'\r' ? "\\r" : c == U'\n' ? "\\n" : Utf8Encode(c);
-  return s;
-}
+using code_points::WithBreaksShown;
 
 // What the memo should hold: the window's text, selection and undo level,
 // the value, the settings.
 struct MemoModel : EditWindowModel {
-  // A line break is one step for the caret.
-  size_t Next(size_t i) const {
-    if (i >= text.size()) return text.size();
-    return text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n' ? i + 2 : i + 1;
-  }
-  size_t Prev(size_t i) const {
-    if (i == 0) return 0;
-    return i >= 2 && text[i - 1] == U'\n' && text[i - 2] == U'\r' ? i - 2 : i - 1;
-  }
-  // The window puts Insert in place of the selection, as much as its limit
-  // lets in and never half a line break; an undo level is kept.
-  void Replace(std::u32string Insert) {
-    const size_t kept = text.size() - (SelEnd() - SelStart());
-    const size_t limit = maxLength > 0 ? static_cast<size_t>(maxLength) : std::u32string::npos;
-    const size_t room = limit > kept ? limit - kept : 0;
-    if (Insert.size() > room) {
-      Insert.resize(room);
-      if (!Insert.empty() && Insert.back() == U'\r') Insert.pop_back();
-    }
-    if (!Insert.empty() || HasSelection()) ReplaceSelection(Insert);
-  }
+  void Replace(const std::u32string& Insert) { TypeIn(Insert); }
   // A paste: LF CR pairs become two line breaks, a lone CR or LF one; the
   // text before the caret and the insertion stay within MaxLength, a line
   // break whole or not at all.
@@ -115,6 +91,7 @@ void MemoOperations::RunSeed(unsigned ASeed, int ASteps) {
   auto* props = static_cast<TcxMemoProperties*>(edit->GetProperties());
   TWinControl* inner = edit->InnerEdit()->Control();
   MemoModel m;
+  auto press = [this](win::UINT vk, bool shift, bool ctrl) { Press(static_cast<Word>(vk), shift, ctrl); };
   m.clipboard = "start";
   Clipboard()->SetAsText(m.clipboard);
 
@@ -145,47 +122,14 @@ void MemoOperations::RunSeed(unsigned ASeed, int ASteps) {
           break;
         }
         case 5:
-          what = "Enter";
-          Press(win::VK_RETURN);
-          if (!m.readOnly) m.Replace(U"\r\n");
-          break;
         case 6:
-          what = "Backspace";
-          Press(win::VK_BACK);
-          if (!m.readOnly) {
-            if (!m.HasSelection() && m.caret > 0) m.anchor = m.Prev(m.caret);
-            if (m.HasSelection()) m.Replace(U"");
-          }
-          break;
         case 7:
-          what = "Delete";
-          Press(win::VK_DELETE);
-          if (!m.readOnly) {
-            if (!m.HasSelection() && m.caret < m.text.size()) m.anchor = m.Next(m.caret);
-            if (m.HasSelection()) m.Replace(U"");
-          }
-          break;
         case 8:
-        case 9: {
-          const bool home = kind == 8;
-          what = std::string(shift ? "Shift+" : "") + (home ? "Ctrl+Home" : "Ctrl+End");
-          Press(home ? win::VK_HOME : win::VK_END, shift, true);
-          m.caret = home ? 0 : m.text.size();
-          if (!shift) m.anchor = m.caret;
-          break;
-        }
+        case 9:
         case 10:
-        case 11: {
-          const bool left = kind == 10;
-          what = std::string(shift ? "Shift+" : "") + (left ? "Left" : "Right");
-          Press(left ? win::VK_LEFT : win::VK_RIGHT, shift);
-          if (!shift && m.HasSelection())
-            m.caret = left ? m.SelStart() : m.SelEnd();
-          else
-            m.caret = left ? m.Prev(m.caret) : m.Next(m.caret);
-          if (!shift) m.anchor = m.caret;
+        case 11:
+          what = PressEditingKey(static_cast<unsigned>(kind - 5), shift, m, press);
           break;
-        }
         case 12:
           what = "Ctrl+A";
           Press('A', false, true);
@@ -196,9 +140,7 @@ void MemoOperations::RunSeed(unsigned ASeed, int ASteps) {
           break;
         case 13:
         case 14:
-          what = "Ctrl+Z";
-          Press('Z', false, true);
-          m.Undo();
+          what = PressEditingKey(7, shift, m, press);
           break;
         case 15: {
           const bool ctrlC = random(2) == 1;
@@ -233,16 +175,52 @@ void MemoOperations::RunSeed(unsigned ASeed, int ASteps) {
         default: break;
       }
     }
-    // Settings, focused or not.
+    // Settings and the program's text, focused or not: the program's text
+    // goes in whole, whatever MaxLength says.
     if (what.empty()) {
-      if (random(2)) {
-        m.maxLength = random(14);
-        what = "MaxLength " + std::to_string(m.maxLength);
-        props->SetMaxLength(m.maxLength);
-      } else {
-        m.readOnly = !m.readOnly;
-        what = m.readOnly ? "ReadOnly" : "not ReadOnly";
-        props->SetReadOnly(m.readOnly);
+      static const char* const texts[] = {"one\r\n\r\nthree", "0123456789abcdef", "\xC3\xA9\r\nZ", ""};
+      const char* const text = texts[random(4)];
+      switch (random(m.focused ? 5 : 4)) {
+        case 0:
+          m.maxLength = random(14);
+          what = "MaxLength " + std::to_string(m.maxLength);
+          props->SetMaxLength(m.maxLength);
+          break;
+        case 1:
+          m.readOnly = !m.readOnly;
+          what = m.readOnly ? "ReadOnly" : "not ReadOnly";
+          props->SetReadOnly(m.readOnly);
+          break;
+        case 2:
+          what = "EditValue := \"" + WithBreaksShown(Decode(text)) + "\"";
+          edit->SetEditValue(Variant(std::string(text)));
+          // The same text again changes nothing.
+          if (m.text != Decode(text)) m.SetWindowText(Decode(text));
+          if (!m.focused) m.value = m.text;
+          break;
+        case 3: {
+          // Its lines, each with a line break, the caret after the last.
+          what = "Lines := \"" + WithBreaksShown(Decode(text)) + "\"";
+          TStringList lines;
+          lines.SetText(text);
+          edit->SetLines(&lines);
+          std::u32string whole;
+          for (Integer i = 0; i < lines.Count(); ++i) whole += Decode(lines[i]) + U"\r\n";
+          // Emptied first (unless empty already), then line by line.
+          if (!m.text.empty()) m.SetWindowText(U"");
+          m.text = whole;
+          m.anchor = m.caret = whole.size();
+          if (!m.focused) m.value = m.text;
+          break;
+        }
+        default:
+          what = "InsertText \"" + WithBreaksShown(Decode(text)) + "\"";
+          edit->InsertText(text);
+          if (*text || m.HasSelection()) {
+            m.text.replace(m.SelStart(), m.SelEnd() - m.SelStart(), Decode(text));
+            m.anchor = m.caret = m.SelStart() + Decode(text).size();
+          }
+          break;
       }
       Pump();
     }

@@ -221,6 +221,49 @@ TEST_F(Memo, APasteKeepsTheTextBeforeTheCaretWithinMaxLength) {
   EXPECT_EQ(VarToStr(edit->EditValue()), "12xyz");
 }
 
+// MaxLength holds what a person types, not what the program writes: lines
+// and insertions of the program go in whole, and typing that does not fit
+// (a line break, whole or not at all) leaves the text as it was.
+TEST_F(Memo, MaxLengthHoldsTypingNotTheProgramsText) {
+  Props(edit)->SetMaxLength(10);
+  TStringList lines;
+  for (const char* s : {"one", "", "three"}) lines.Add(s);
+  edit->SetLines(&lines);
+  EXPECT_EQ(Text(), "one\r\n\r\nthree\r\n");
+  Props(edit)->SetMaxLength(4);
+  Focus(edit);
+  edit->SetSelection(3, 0);
+  edit->InsertText(" and two");
+  EXPECT_EQ(Text(), "one and two\r\n\r\nthree\r\n");
+  Focus(other);
+  EXPECT_EQ(VarToStr(edit->EditValue()), "one and two\r\n\r\nthree\r\n");
+
+  struct Case {
+    const char* before;
+    Integer maxLength, selStart, selLength;
+    const char* typed;  // "\r": Enter
+    const char* after;
+  } const cases[] = {
+      {"one\r\n\r\nthree\r\n", 4, 9, 1, "\r", "one\r\n\r\nthree\r\n"},
+      {"xyz", 2, 0, 1, "q", "xyz"},
+      {"xyz", 3, 2, 1, "\r", "xyz"},
+      {"xyz", 3, 0, 3, "\r", "\r\n"},
+      {"xyz", 4, 2, 1, "\r", "xy\r\n"},
+  };
+  for (const Case& c : cases) {
+    Props(edit)->SetMaxLength(c.maxLength);
+    ResetText(c.before);
+    edit->SetSelection(c.selStart, c.selLength);
+    if (std::string(c.typed) == "\r")
+      Press(win::VK_RETURN);
+    else
+      Type(c.typed);
+    EXPECT_EQ(Text(), c.after) << c.before << " " << c.maxLength << " " << c.typed;
+    Focus(other);
+    EXPECT_EQ(VarToStr(edit->EditValue()), c.after) << c.before << " " << c.maxLength << " " << c.typed;
+  }
+}
+
 // A paste is one undo step, like typing: Ctrl+Z gives back exactly the
 // text before it, whichever way the paste came.
 TEST_F(Memo, CtrlZUndoesAPaste) {

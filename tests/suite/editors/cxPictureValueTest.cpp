@@ -10,7 +10,9 @@
 #include "platform/forms/Metafile.h"
 #include "platform/forms/PngImage.h"
 #include "suite/editors/EditorsStartup.h"
+#include "tests/support/JpegFiles.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/PngFiles.h"
 
 namespace {
 
@@ -70,6 +72,14 @@ TEST(PictureValue, ValuesAreReadPastAHeaderOnlyWhenItFitsAndNeverRaise) {
        TJPEGImage::StaticClass(), false, 0},
       {"a large JPEG that holds its pixels", Variant(JpegFileBytes(1500, 1000, clWhite)), TJPEGImage::StaticClass(),
        true, 1500},
+      {"a metafile of ten 4096 x 4096 pictures in 22 KB",
+       Variant(MetafileOfPictures(std::vector<std::pair<std::string, std::string>>(10, {"TPngImage",
+                                                                                          BlankPng(4096, 4096)}))),
+       TMetafile::StaticClass(), false, 0},
+      {"a JPEG of 1024 x 1024 in 704 scans", Variant(GreyProgressiveJpeg(1024, 1024)), TJPEGImage::StaticClass(),
+       false, 0},
+      {"a bitmap of one colour, RLE8", Variant(RunLengthBmp(1000, 1000, 8, {0, 0xFF}, FlatRunLengths(1000, 1000, 1))),
+       TBitmap::StaticClass(), true, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -340,6 +340,38 @@ TEST_F(SpinEdit, ARangeChangeWhileEditingPullsTheValueIn) {
   EXPECT_EQ(Text(), "8");
 }
 
+// Typed text that is no number clamps the value it stands for (the kept
+// value, or 0 for an emptied text) on a settings change, raising nothing.
+TEST_F(SpinEdit, ARangeChangeOverTextThatIsNoNumberClampsItsValue) {
+  struct Case {
+    const char* name;
+    double min, max;
+    Integer start;
+    const char* keys;  // typed after End
+    void (*change)(TcxSpinEditProperties*);
+    const char* shown;
+  } const cases[] = {
+      {"an exponent letter after a value above the range", -5, 5, 6, "E",
+       [](TcxSpinEditProperties* p) { p->SetCircular(!p->Circular()); }, "5"},
+      {"an emptied text below the range", 1, 16, 3, "\b",
+       [](TcxSpinEditProperties* p) { p->SetIncrement(2.5); }, "1"},
+  };
+  for (const Case& c : cases) {
+    Props()->SetMinValue(c.min);
+    Props()->SetMaxValue(c.max);
+    Props()->SetExceptionOnInvalidInput(true);
+    Start(c.start);
+    Press(win::VK_END);
+    Type(c.keys);
+    ASSERT_NE(Text(), std::to_string(c.start)) << c.name;
+    EXPECT_NO_THROW(c.change(Props())) << c.name;
+    EXPECT_EQ(Text(), c.shown) << c.name;
+    // A number again, whatever came: leaving must not stop at invalid text.
+    edit->SetEditValue(Variant(0));
+    Props()->SetExceptionOnInvalidInput(false);
+  }
+}
+
 TEST_F(SpinEdit, FastButtonsAndBothLooksOfAHeldButton) {
   Props()->SpinButtons()->SetShowFastButtons(true);
   Pump();

@@ -19,8 +19,8 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Input.h"
 #include "platform/win/Windows.h"
-#include "tests/suite/editors/CodePoints.h"
-#include "tests/suite/editors/EditWindowModel.h"
+#include "tests/support/CodePoints.h"
+#include "tests/support/EditWindowModel.h"
 #include "tests/suite/editors/EditorOnFormFixture.h"
 #include "tests/support/RandomRun.h"
 
@@ -52,13 +52,12 @@ struct TextModel : EditWindowModel {
   TAlignment alignment = taLeftJustify;
 
   // The window puts Insert in place of the selection, as much as its limit
-  // lets in and up to a line break; an undo level is kept.
+  // lets in (nothing when none of it fits) and up to a line break; an undo
+  // level is kept.
   void Replace(std::u32string Insert) {
     Insert = Cased(Insert, charCase);
     if (const size_t brk = Insert.find_first_of(U"\r\n"); brk != std::u32string::npos) Insert.resize(brk);
-    const size_t kept = text.size() - (SelEnd() - SelStart());
-    const size_t limit = maxLength > 0 ? static_cast<size_t>(maxLength) : std::u32string::npos;
-    Insert.resize(std::min(Insert.size(), limit > kept ? limit - kept : 0));
+    if (!FitToLimit(Insert)) return;
     if (Insert.empty() && !HasSelection()) return;
     ReplaceSelection(Insert);
     modified = true;

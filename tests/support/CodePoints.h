@@ -20,4 +20,11 @@ inline std::string Encode(const std::u32string& Chars) {
   return text;
 }
 
+// The text with its line breaks written out, for messages.
+inline std::string WithBreaksShown(const std::u32string& Text) {
+  std::string s;
+  for (char32_t c : Text) s += c == U'\r' ? "\\r" : c == U'\n' ? "\\n" : Utf8Encode(c);
+  return s;
+}
+
 }  // namespace code_points

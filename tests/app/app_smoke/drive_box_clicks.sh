@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Every box the program shows answered by a click on each of its buttons, as
+# a person answers it with the mouse (run.sh ... drive_box_clicks.sh;
+# VXN_RADIO_SIMULATOR names the simulator program; under the window manager
+# VXN_SMOKE_WM names, else none). COM1 is a link to the port of the
+# simulated radio serving the case (or to no port at all). A table of cases:
+# what brings the box up, the box's title and text, the button clicked, and
+# what the click must do (as its key does). The transfer dialogs' own
+# buttons are clicked too: Ok starts each transfer, Cancel closes a dialog
+# that stays after its box. A click that does not answer its box
+# fails the run, naming the box and the button.
+set -euo pipefail
+program=$1
+out=$2
+simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../support/XSmoke.sh"
+source "$here/AppSmoke.sh"
+smoke_out=$out
+rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat "$out"/com1
+head -c 448 /dev/zero | tr '\0' '\377' >"$out/radio.mem"
+
+# serve <fault>: COM1 is a simulated radio with that fault ("none" for a
+# clean one); "no-port": COM1 names no device.
+serve() {
+  stop_simulator
+  simulator_pid=""
+  if [ "$1" = no-port ]; then
+    ln -sfn "$out/no-such-port" "$out/com1"
+  else
+    start_simulator "$simulator" 0 N41A "$1"
+    ln -sfn "$slave" "$out/com1"
+  fi
+  trap 'smoke_finish; stop_simulator' EXIT
+}
+serve none
+export VXN_COM1=$out/com1
+start_on_main_window
+
+# click_at <window> <x> <y>: a click at that point of the window's client
+# area, the pointer moved there first.
+click_at() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync "$((X + $2))" "$((Y + $3))" click 1
+}
+# click_box_button <box> <buttons> <index>: a click on the button at that
+# index (0 the leftmost) of a box's row of that many buttons, laid out as
+# the program lays out its boxes: 75 wide, 25 high, 10 apart, centred, 8
+# above the bottom edge.
+click_box_button() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW row
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  row=$(($2 * 75 + ($2 - 1) * 10))
+  click_at "$1" "$(((WIDTH - row) / 2 + $3 * 85 + 37))" "$((HEIGHT - 8 - 12))"
+}
+# The transfer dialogs' buttons, in their client areas.
+dialog_ok=(119 74)
+dialog_cancel=(224 74)
+
+# answer_by_click <case> <title> <text> <buttons> <index> <button name>: the
+# box of that title saying that text is up; after a picture of it, a click
+# on the button answers it: the box goes.
+answer_by_click() {
+  await_box "$1" "$2" "$3"
+  local box=$window
+  shot_when_drawn "$box" "$1-box.png"
+  if [ "${VXN_SMOKE_WM:-}" ] && [ "${iconify_first:-}" ]; then
+    # The box iconified and brought back, as a task bar's click does.
+    xdotool windowminimize "$box"
+    wait_for 60 bash -c "! xwininfo -id $box | grep -q IsViewable" || fail "the box \"$3\" was not iconified ($1)"
+    xdotool windowactivate "$box" 2>/dev/null || true
+    wait_for 60 viewable "$box" || fail "the box \"$3\" did not come back from the iconify ($1)"
+  fi
+  wait_for 60 window_drawn "$box" || fail "the box \"$3\" was never drawn ($1)"
+  click_box_button "$box" "$4" "$5"
+  wait_for 20 gone_window "$box" ||
+    fail "a click on $6 did not answer the box \"$2\" saying \"$3\" ($1; $(boxes_shown))"
+}
+gone_window() { ! viewable "$1"; }
+
+# transfer_by_clicks <case> <key> <dialog title> <wanted text> <after>: the
+# key opens the dialog, a click on its Ok starts the transfer, and a click on
+# OK answers the box that ends it; the dialog then closes, or with <after>
+# "stays" it stays (a completed write, a refused model) and a click on its
+# Cancel closes it. A
+# transfer a busy machine ended in the link-error box is tried again, five
+# times at most (not for the link error wanted).
+transfer_by_clicks() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    give_keys "$main" "the main window ($1)"
+    xdotool key "$2"
+    wait_for 60 find_window "$3" || fail "$2 opened no dialog \"$3\" ($1)"
+    local dialog=$window
+    wait_for 60 window_drawn "$dialog" || fail "the dialog \"$3\" was never drawn ($1)"
+    click_at "$dialog" "${dialog_ok[@]}"
+    wait_for 120 find_box "Confirmation" "${transfer_texts[@]}" || fail "a click on Ok of \"$3\" ended in no box ($1; $(boxes_shown))"
+    local said=$box_text
+    [ "$said" = "$4" ] || [ "$said" = "$text_link_error" ] ||
+      fail "the transfer ended in the box saying \"$said\", wanted \"$4\" ($1)"
+    answer_by_click "$1" "Confirmation" "$said" 1 0 OK
+    if [ "$said" = "$4" ] && [ "$5" = stays ]; then
+      wait_for 60 window_drawn "$dialog" || fail "the dialog \"$3\" was not drawn after \"$said\" ($1)"
+      click_at "$dialog" "${dialog_cancel[@]}"
+    fi
+    wait_for 60 gone "$3" || fail "the dialog \"$3\" stayed after a click on OK of the box \"$said\" ($1)"
+    [ "$said" != "$4" ] || return 0
+    echo "the $1 ended in the link-error box (attempt $attempt): the radio answered too late on a busy machine"
+  done
+  fail "five transfers in a row ended in the link-error box ($1)"
+}
+
+# The boxes that end a transfer, each answered by a click on OK; under a
+# window manager the completed read's box is iconified first.
+iconify_first=1 transfer_by_clicks read-completed ctrl+r "Read data From radio" "$text_read_ok" closes
+transfer_by_clicks write-completed ctrl+w "Write data to radio" "$text_write_ok" stays
+serve wrong-model
+transfer_by_clicks model-wrong ctrl+r "Read data From radio" "$text_model_wrong" stays
+serve stray-before-read:10
+transfer_by_clicks link-error ctrl+r "Read data From radio" "$text_link_error" closes
+# A port that cannot be opened: the box comes as the read dialog opens, and
+# the dialog closes once a click on OK answered it.
+serve no-port
+give_keys "$main" "the main window (port-error)"
+xdotool key ctrl+r
+wait_for 60 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog (port-error)"
+answer_by_click port-error "Confirmation" "$text_port_error" 1 0 OK
+wait_for 60 gone "Read data From radio" || fail "the read dialog stayed after a click on OK of the port error"
+serve none
+
+# The channel table's Caution box: a frequency the band refuses typed into
+# channel 1's RX Frequency cell, Return; a click on OK answers the box.
+give_keys "$main" "the main window (caution)"
+xdotool mousemove --sync 300 145 click 1
+wait_for 60 focused "$main" || fail "a click on the cell did not give the main window the keys"
+xdotool type --delay 20 4002.975
+xdotool key Return
+answer_by_click caution "Caution" "$text_bad_frequency" 1 0 OK
+
+# edit_cell <row> <frequency>: that channel's RX Frequency cell gets the
+# frequency, ended by Return.
+edit_cell() {
+  give_keys "$main" "the main window (channel $1)"
+  xdotool mousemove --sync 300 "$((145 + 21 * ($1 - 1)))" click 1
+  wait_for 60 focused "$main" || fail "a click on channel $1's cell did not give the main window the keys"
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+}
+# program_ended <what>: the program has ended, with status 0.
+program_ended() {
+  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "the program did not end ($1)"
+  trap stop_simulator EXIT
+  local status=0
+  wait "$smoke_pid" || status=$?
+  [ "$status" = 0 ] || fail "the program ended with status $status ($1)"
+}
+
+# The exit question: a click on No keeps the program.
+give_keys "$main" "the main window (exit-no)"
+xdotool key alt+F4
+answer_by_click exit-no "Confirmation" "$text_exit" 2 1 No
+kill -0 "$smoke_pid" 2>/dev/null || fail "a click on No of the exit question ended the program"
+# The save question before a new image: a click on Yes saves the changed
+# image under its name.
+save_as_typed "$out/work.dat"
+wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
+saved=$(md5sum <"$out/work.dat")
+edit_cell 2 462.5
+give_keys "$main" "the main window (save-yes)"
+xdotool key ctrl+n
+answer_by_click save-yes "Confirmation" "$text_save" 2 0 Yes
+wait_for 60 bash -c "[ \"\$(md5sum <'$out/work.dat')\" != '$saved' ]" ||
+  fail "a click on Yes of the save question did not save work.dat"
+wait_for 60 find_window "N41/N42" || fail "Ctrl+N after the save gave no new image"
+# The exit question's Yes on a changed new image asks to save it; a click
+# on No ends the program with no file written.
+saved=$(md5sum <"$out/work.dat")
+edit_cell 3 463.5
+give_keys "$main" "the main window (exit-yes)"
+xdotool key alt+F4
+answer_by_click exit-yes "Confirmation" "$text_exit" 2 0 Yes
+answer_by_click save-no "Confirmation" "$text_save" 2 1 No
+program_ended "after No to the save question"
+[ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "a click on No of the save question changed work.dat"
+echo "box clicks passed${VXN_SMOKE_WM:+ under $VXN_SMOKE_WM}"
