@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/forms/Forms.h"
 #include "platform/forms/FormsPrivate.h"
 #include "platform/forms/MessageDialogs.h"
 #include "platform/rtl/SysUtils.h"
