@@ -1,5 +1,16 @@
 #!/usr/bin/env bash
-# Steps the program's smoke runs share, sourced after XSmoke.sh.
+# Steps the program's smoke runs share; sourcing this sources XSmoke.sh too.
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../support/XSmoke.sh"
+
+# start_driver <program> <out>: a driving script's start, with the arguments
+# run.sh gives it: program and out set from them, here the drivers' folder,
+# and the harness's output folder (smoke_out) out.
+start_driver() {
+  program=$1
+  out=$2
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  smoke_out=$out
+}
 
 # prepare_program <vxn> <folder of the files beside the program> <out>: a
 # scratch program folder <out>/prog (the program and its language and
@@ -29,8 +40,9 @@ text_model_wrong="Model Type Wrong."
 text_port_error="Cannot Open Communication Port."
 text_bad_frequency="The frequecy number come amiss!"
 text_out_of_range="Frequecy is Out of range."
+text_clear="Do you wish to Clear Data?"
 known_box_texts=("$text_exit" "$text_save" "$text_read_ok" "$text_write_ok" "$text_link_error"
-  "$text_model_wrong" "$text_port_error" "$text_bad_frequency" "$text_out_of_range")
+  "$text_model_wrong" "$text_port_error" "$text_bad_frequency" "$text_out_of_range" "$text_clear")
 # The texts of the boxes that can end a transfer (the port's own reason may
 # follow the port error's on a second line).
 transfer_texts=("$text_read_ok" "$text_write_ok" "$text_link_error" "$text_model_wrong" "$text_port_error")
