@@ -51,7 +51,9 @@ function(vxn_folder_library folder label name)
     # namespace type only when the class is in an included file, which in a
     # unit every source is; the unit is one translation unit, so nothing can
     # clash. Built one source at a time the warning stays on.
-    target_compile_options(vxn_${label} PRIVATE -Wno-subobject-linkage)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(vxn_${label} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   # Includes name their folder from the repository's root.
   target_include_directories(vxn_${label} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -168,7 +170,9 @@ function(vxn_folder_tests entry)
   # of external linkage with that fixture as its base. g++ warns of this for
   # an included file, and in a unit every test source is an included file;
   # the whole unit is one translation unit, so nothing can clash.
-  target_compile_options(test_${label} PRIVATE -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(test_${label} PRIVATE -Wno-subobject-linkage)
+  endif()
   # Resources that only the tests use (vxn_add_resources on test_${label}).
   set(test_resources ${CMAKE_CURRENT_SOURCE_DIR}/tests/${folder}/resources.cmake)
   if(EXISTS ${test_resources})

@@ -18,11 +18,13 @@ namespace script {
 
 // Size of a thread's script stack: room for the deepest nesting of calls a
 // script may have, with the host code they call (a plain recursive call
-// takes about 2 KB in the sanitizer build and under 1 KB optimised; a call
-// inside deeply nested statements and expressions takes more). Under the
-// address sanitizer it is 64 MiB, no more: the sanitizer clears the stack
-// behind an exception only within 64 MiB of the stack's top. Pages are
-// taken only as they are used.
+// takes 2 to 6 KB in the sanitizer build, by compiler, and under 1 KB
+// optimised; a call inside deeply nested statements and expressions takes
+// more). Under the address sanitizer it is 76 MiB: the sanitizer clears the
+// stack behind an exception only within 64 MiB of the stack's top, and calls
+// are refused kScriptStackReserve above the bottom, 60 MiB from the top, so
+// the refusal and the host code's own errors are thrown within that reach.
+// Pages are taken only as they are used.
 #if defined(__SANITIZE_ADDRESS__)
 #define VXN_SCRIPT_STACK_SANITIZED 1
 #elif defined(__has_feature)
@@ -31,7 +33,7 @@ namespace script {
 #endif
 #endif
 #ifdef VXN_SCRIPT_STACK_SANITIZED
-inline constexpr size_t kScriptStackBytes = size_t{64} << 20;
+inline constexpr size_t kScriptStackBytes = size_t{76} << 20;
 #else
 inline constexpr size_t kScriptStackBytes = size_t{256} << 20;
 #endif

@@ -10,6 +10,7 @@
 #include "script/fs_xml.h"
 #include "tests/script/ScriptBuild.h"
 #include "tests/script/ScriptRun.h"
+#include "tests/support/AddressSanitizer.h"
 
 using namespace scriptbuild;
 
@@ -458,7 +459,7 @@ TEST(CharacterDesignatorTest, ReadsAndWritesAtAndPastTheEnds) {
 // the address sanitizer lets a program see its allocations.
 std::atomic<bool> gWatching{false};
 std::atomic<int> gLargeAllocations{0};
-#if defined(__SANITIZE_ADDRESS__)
+#if VXN_TEST_ADDRESS_SANITIZER
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
                                                          void (*)(const volatile void*));
 constexpr bool kSeesAllocations = true;

@@ -16,6 +16,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "tests/script/ScriptRun.h"
+#include "tests/support/AddressSanitizer.h"
 
 VXN_ENUM(TPetKind, pkCat, pkDog, pkBird)
 
@@ -809,7 +810,7 @@ TEST(ScriptMemoryTest, RunningOutOfMemoryIsAScriptError) {
 // (The sanitizer's allocator ends the process instead of failing an
 // allocation, so this runs where there is none.)
 TEST(ScriptMemoryTest, AnAddressSpaceLimitEndsTheScript) {
-#if defined(__SANITIZE_ADDRESS__)
+#if VXN_TEST_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer's allocator ends the process where memory runs out";
 #else
   const pid_t child = fork();

@@ -644,7 +644,7 @@ TEST_F(CustomFormsTest, DialogKeysMoveTheFocusAndReachDefaultAndCancelButtons) {
   form.AfterConstruction();
   form.SetBorderStyle(bsDialog);
   form.SetBounds(100, 100, 400, 200);
-  auto add = [&form](TWinControl* c, const std::string& name, TWinControl* parent, Integer x) {
+  auto add = [](TWinControl* c, const std::string& name, TWinControl* parent, Integer x) {
     c->SetName(name);
     c->SetParent(parent);
     c->SetBounds(x, 10, 50, 25);

@@ -444,7 +444,7 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesAsTheyAreTaken) {
   BYTE keys[256];
   ASSERT_TRUE(GetKeyboardState(keys));
   EXPECT_EQ(keys[VK_SHIFT] & 0x80, 0);
-  EXPECT_EQ(keys['A'] & 0x80, 0);
+  EXPECT_EQ(keys[static_cast<BYTE>('A')] & 0x80, 0);
 
   // Caps lock toggles in the low bit.
   InjectKeyPress(VK_CAPITAL);

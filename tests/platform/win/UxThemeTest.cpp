@@ -243,14 +243,13 @@ TEST_F(UxThemeTest, EveryPartAndStateDrawsInsideItsRectangleAndClip) {
     ASSERT_EQ(DrawThemeBackground(t, c.dc, part, state, &r, nullptr), S_OK) << Name(ps);
     std::vector<COLORREF> px = c.Snap();
     bool opaque = !IsThemeBackgroundPartiallyTransparent(t, part, state);
-    int inside = 0, uncovered = 0, outside = 0;
+    int uncovered = 0, outside = 0;
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
         bool changed = px[static_cast<size_t>(y * c.width + x)] != kSentinel;
         bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
         if (!in) outside += changed;
-        else if (changed) ++inside;
-        else ++uncovered;
+        else if (!changed) ++uncovered;
       }
     EXPECT_EQ(outside, 0) << Name(ps);
     if (opaque) {

@@ -183,10 +183,11 @@ class StyleControllers : public ContainerStyles {
 };
 
 TEST_F(StyleControllers, UnassignedValuesComeFromTheControllerOfTheSameState) {
+  // Freeing the controller notifies the styles' handler: the counter outlives it.
+  ChangeCounter counter;
   auto controller = NewController();
   controller->StyleSet()->HotStyle()->SetBorderColor(clRed);
   controller->StyleSet()->NormalStyle()->SetShadow(true);
-  ChangeCounter counter;
   styles->SetChangeHandler(counter.Handler());
   Normal()->SetStyleController(controller.get());
   EXPECT_EQ(counter.count, 1);
@@ -208,9 +209,9 @@ TEST_F(StyleControllers, UnassignedValuesComeFromTheControllerOfTheSameState) {
 }
 
 TEST_F(StyleControllers, ControllerChangesReachItsListeners) {
+  ChangeCounter counter, controllerEvents;
   auto controller = NewController();
   Normal()->SetStyleController(controller.get());
-  ChangeCounter counter, controllerEvents;
   styles->SetChangeHandler(counter.Handler());
   controller->OnStyleChanged = controllerEvents.Handler();
   controller->StyleSet()->NormalStyle()->SetColor(clAqua);

@@ -517,6 +517,9 @@ struct CustomThumb {
 };
 
 TEST_F(TrackBarPicture, ACustomThumbIsTheApplications) {
+  // The thumb's handlers are asked again when the style scope ends (a colour
+  // change recalculates the bar), so the thumb outlives the scope.
+  CustomThumb thumb;
   VisualStylesScope styles(false);
   bar->SetPosition(5);
   Props()->SetThumbType(cxttCustom);
@@ -526,7 +529,6 @@ TEST_F(TrackBarPicture, ACustomThumbIsTheApplications) {
   Click(ThumbCentre());
   EXPECT_EQ(bar->Position(), 5) << "but the thumb still takes the click";
 
-  CustomThumb thumb;
   Props()->OnGetThumbRect = TcxGetThumbRectEvent(&thumb, &CustomThumb::GetRect);
   Props()->OnDrawThumb = TcxDrawThumbEvent(&thumb, &CustomThumb::Draw);
   Draw("cxTrackBar-custom.bmp");
