@@ -419,6 +419,11 @@ void TfrxPreviewPages::HandleMouse(Integer Index, Integer X, Integer Y, TMouseBu
   hit = viewAtPoint();
   if (!hit) return;
   bool modified = false;
+  // Mended: the page stays alive through the handlers and until it is
+  // stored back, even when they read other pages or print and the cache
+  // lets it go meanwhile.
+  Held_.push_back({page, nullptr});
+  ScopeExit release([this] { Held_.pop_back(); });
   {
     // Mended: the handler may not prepare the report again, nor free or
     // replace the report's objects or those of this page, which would free
@@ -429,7 +434,7 @@ void TfrxPreviewPages::HandleMouse(Integer Index, Integer X, Integer Y, TMouseBu
     auto pageInUse = frxUsePreparedPage(page, answering);
     report->NotifyPreviewClick(hit, Button, Shift, modified);
   }
-  if (modified) {
+  if (modified && Index < PageCount()) {
     ReplacePage(Index, page);
     if (preview) preview->Invalidate();
   }

@@ -347,6 +347,58 @@ TEST_F(frxPreviewTest, PrintingWhileThePointerIsHandledKeepsItsPage) {
   }
 }
 
+// More pages than the cache keeps as objects.
+class frxPreviewManyPagesTest : public frxPreviewTest {
+ protected:
+  frxPreviewManyPagesTest() : frxPreviewTest(TfrxPreviewPages::kCachedPages + 2) {}
+};
+
+// A click on a link whose handlers read every page, which pushes the clicked
+// page out of the cache: the click goes on to the object on the page read
+// again, and a click handler's change to the object is stored.
+TEST_F(frxPreviewManyPagesTest, HandlersThatReadEveryPageLeaveTheClickedObject) {
+  auto* link = report_.Memo(report_.Page()->Objects()[0], "LinkMemo", "to page 3", 0, 120, 200, 20);
+  link->URL = "@3";
+  Open(700, 500);
+  auto readAll = [&] {
+    for (Integer i = Preview()->PageCount() - 1; i >= 0; --i) Preview()->PreviewPages->GetPage(i);
+  };
+  bool onPageChange = false;
+  TLambdaHandler<void(TfrxPreview*, Integer)> pageChanged([&](TfrxPreview*, Integer) {
+    if (onPageChange) readAll();
+  });
+  Preview()->OnPageChanged = pageChanged.Delegate();
+  std::vector<std::string> clicked;
+  TLambdaHandler<void(TfrxView*, TMouseButton, TShiftState, bool&)> click(
+      [&](TfrxView* Sender, TMouseButton, TShiftState, bool& Modified) {
+        clicked.push_back(Sender->Name());
+        if (onPageChange) return;
+        readAll();
+        static_cast<TfrxMemoView*>(Sender)->SetText(u"clicked");
+        Modified = true;
+      });
+  report_.Report().OnClickObject = click.Delegate();
+  TfrxPreviewWorkspace* ws = Workspace();
+  for (bool pageChange : {true, false}) {
+    SCOPED_TRACE(pageChange ? "the page change reads every page" : "the click handler reads every page");
+    onPageChange = pageChange;
+    clicked.clear();
+    Preview()->SetPageNo(1);
+    const TRect sheet = Sheet(0);
+    const TPoint at =
+        ws->ClientToScreen({sheet.Left - ws->OffsetX() + 38 + 20, sheet.Top - ws->OffsetY() + 38 + 130});
+    win::InjectClick({at.X, at.Y});
+    Application->ProcessMessages();
+    EXPECT_EQ(Preview()->PageNo(), 3);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"LinkMemo"}));
+  }
+  TfrxMemoView* stored = nullptr;
+  for (TfrxComponent* c : Preview()->PreviewPages->GetPage(0)->AllObjects())
+    if (c->Name() == "LinkMemo") stored = static_cast<TfrxMemoView*>(c);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->Text(), u"clicked");
+}
+
 class frxPreviewOutlineTest : public frxPreviewTest {
  protected:
   frxPreviewOutlineTest() : frxPreviewTest(6) {}
