@@ -133,12 +133,16 @@ class CallFrame {
   }
   // Saves the locals of item when it is a running routine, then stores the
   // waiting values into their parameters, each as its type holds it (a
-  // macro routine's, which are source texts, as they are).
-  void Enter(TfsCustomVariable* item) {
+  // macro routine's, which are source texts, as they are). With handBack,
+  // item is a host item (a helper) whose parameters and instance hold this
+  // call's values only until the frame ends (see SetAside).
+  void Enter(TfsCustomVariable* item, bool handBack = false) {
     const size_t top = FStack.Top();
     FArguments = top - FMark;
     if (item->IsKind(fsKindRoutine) && static_cast<TfsProcVariable*>(item)->Running)
       SaveLocals(static_cast<TfsProcVariable*>(item), top);
+    else if (handBack)
+      SetAside(static_cast<TfsCustomHelper*>(item), top);
     FrameEntry* e = FStack.At(FMark);
     if (item->MacroParams) {
       StoreTexts(e);
@@ -180,6 +184,25 @@ class CallFrame {
     FSaved = top;
     for (TfsCustomVariable* local : routine->LocalScript->LocalValues()) FStack.Push(local, Variant(local->Value));
   }
+  // A host item's parameters and instance get this call's values and give
+  // them back when the frame ends (after the var arguments have taken
+  // theirs), also when the call raises: the item keeps no share of a text it
+  // was given, so the caller's variable can grow in place afterwards, and a
+  // host routine that runs a script calling the same item finds its own
+  // values again when that call is over.
+  // Mended: they kept the last call's values, so s := s + 'x' after Length(s)
+  // copied the whole text each time, and a host routine whose script called
+  // it again read the inner call's arguments as its own.
+  void SetAside(TfsCustomHelper* helper, size_t top) {
+    FSaved = top;
+    const Integer n = helper->Count();
+    for (Integer i = 0; i < n; ++i) {
+      TfsParamItem* param = helper->Params(i);
+      FStack.Push(param, std::move(param->Value));
+    }
+    FHelper = helper;
+    FInstance = std::move(helper->InstanceValue);
+  }
   void StoreTexts(FrameEntry* e) {
     for (size_t a = 0; a < FArguments; ++a, ++e)
       if (!e->Item->ReadOnly) e->Item->Value = std::move(e->Value);
@@ -192,6 +215,7 @@ class CallFrame {
     for (size_t i = FSaved; i < top; ++i, ++e) e->Item->Value = std::move(e->Value);
     FStack.PopTo(FSaved);
     FSaved = kNone;
+    if (FHelper) std::exchange(FHelper, nullptr)->InstanceValue = std::move(FInstance);
   }
 
   TfsBoundArguments* Bound(size_t argument) {
@@ -205,6 +229,8 @@ class CallFrame {
   size_t FMark;
   size_t FArguments = 0;
   size_t FSaved = kNone;
+  TfsCustomHelper* FHelper = nullptr;  // set aside by SetAside, with its instance
+  Variant FInstance;
   std::vector<std::pair<size_t, TfsBoundArguments>> FBound;  // by argument index
 };
 
@@ -538,7 +564,9 @@ bool TfsDesignator::EvaluateLinks(Integer& i, const Variant& value, Variant& cur
         frame.AddArgument(item->Params(a), TakeArgument(bound, argument));
       }
     }
-    frame.Enter(item);
+    // A text property's link before a character keeps its values for the
+    // character's link, which reads the text through them.
+    frame.Enter(item, item->IsKind(fsKindHelper) && i < charactersFrom);
     if (item->IsKind(fsKindHelper)) {
       auto* helper = static_cast<TfsCustomHelper*>(item);
       helper->ParentItem = previous;

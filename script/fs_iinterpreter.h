@@ -677,7 +677,6 @@ class TfsMethodHelper : public TfsCustomHelper {
   std::string Syntax;
 
  private:
-  Variant FParamArray;
   std::string FGetName;  // UpperName + ".GET", made at the first indexed read
 };
 
