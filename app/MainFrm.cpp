@@ -619,10 +619,14 @@ void TfMainFrm::PrintReport(bool Preview) {
   AppendRowsOf(fChInfo, &TfChInfo::AppendPrintRows);
   data.frxDataset->SetDataSet(data.myAdo);
   data.frxMainData->SetDataSet(data.myMain);
-  if (Preview)
+  if (Preview) {
     data.frxReport->ShowReport(true);
-  else if (data.frxReport->PrepareReportPages(true))
-    data.frxReport->PrintPrepared();
+    return;
+  }
+  // Mended: preparing the pages runs the loop, where the program may be
+  // asked to end; once the exit is confirmed the prepared pages are not
+  // offered for printing: no dialog comes after the program said goodbye.
+  if (data.frxReport->PrepareReportPages(true) && !Application->Terminated()) data.frxReport->PrintPrepared();
 }
 
 // ---------------------------------------------------------------------------

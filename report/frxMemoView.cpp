@@ -95,10 +95,18 @@ bool IsZeroNonText(const Variant& V) { return !VarIsStr(V) && !VarIsClear(V) && 
 
 TfrxCustomMemoView::TfrxCustomMemoView(TComponent* AOwner)
     : TfrxStretcheable(AOwner),
-      Memo_(new TWideStrings),
-      Highlight_(new TfrxHighlight),
-      DisplayFormat_(new TfrxFormat) {
+      Memo_(new TWideStrings) {
   FullDescription = false;
+}
+
+TfrxHighlight* TfrxCustomMemoView::Highlight() const {
+  if (!Highlight_) Highlight_ = std::make_unique<TfrxHighlight>();
+  return Highlight_.get();
+}
+
+TfrxFormat* TfrxCustomMemoView::DisplayFormat() const {
+  if (!DisplayFormat_) DisplayFormat_ = std::make_unique<TfrxFormat>();
+  return DisplayFormat_.get();
 }
 
 TfrxCustomMemoView::~TfrxCustomMemoView() = default;
@@ -190,7 +198,7 @@ std::u16string TfrxCustomMemoView::FormatData(const Variant& V, TfrxFormat* Form
 std::u16string TfrxCustomMemoView::CalcAndFormat(const std::u16string& X) {
   std::u16string expression = X;
   TfrxFormat suffixFormat;
-  TfrxFormat* format = DisplayFormat_.get();
+  TfrxFormat* format = DisplayFormat();
   const size_t mark = X.find(u" #");
   if (mark != std::u16string::npos && X.find(u')', mark + 2) == std::u16string::npos) {
     expression = X.substr(0, mark);
@@ -283,7 +291,8 @@ void TfrxCustomMemoView::FetchData() {
       ds->CopyBlobTo(DataField, Memo_.get());
     } else {
       Value = ds->Value(DataField);
-      SetText(DisplayFormat_->Kind != fkText ? FormatData(Value, DisplayFormat_.get()) : ds->DisplayText(DataField));
+      SetText(DisplayFormat_ && DisplayFormat_->Kind != fkText ? FormatData(Value, DisplayFormat_.get())
+                                                              : ds->DisplayText(DataField));
       if (HideZeros && IsZeroNonText(Value)) SetText(u"");
     }
   } else if (AllowExpressions) {
@@ -291,8 +300,8 @@ void TfrxCustomMemoView::FetchData() {
   }
   if (report) report->SetScriptValue(Value);
 
-  Highlight_->Active = false;
-  if (!Highlight_->Condition.empty() && report) {
+  if (Highlight_) Highlight_->Active = false;
+  if (Highlight_ && !Highlight_->Condition.empty() && report) {
     const Variant active = report->Calc(Highlight_->Condition);
     try {
       Highlight_->Active = active.AsBoolean();
@@ -355,7 +364,7 @@ TRect TfrxCustomMemoView::TextRect() const {
 
 void TfrxCustomMemoView::SetUpDrawer(TfrxDrawText* D, TCanvas* ACanvas, double AScaleX, double AScaleY,
                                      double AOffsetX, double AOffsetY) {
-  if (Highlight_->Active) {
+  if (HighlightShown()) {
     D->AssignFont(Highlight_->Font());
     Color = Highlight_->Color;
   } else {
@@ -371,7 +380,7 @@ void TfrxCustomMemoView::SetUpDrawer(TfrxDrawText* D, TCanvas* ACanvas, double A
 }
 
 void TfrxCustomMemoView::SetUpWideArea(TfrxDrawText* D) {
-  D->AssignFont(Highlight_->Active ? Highlight_->Font() : Font());
+  D->AssignFont(HighlightShown() ? Highlight_->Font() : Font());
   D->AssignOptions(WordWrap, AllowHTMLTags, Rotation_, Clipped, WordBreak, RTLReading);
   D->AssignSpacing(ParagraphGap, CharSpacing, LineSpacing);
   const TRect area{0, 0, 10000, 10000};
@@ -505,8 +514,7 @@ std::string TfrxCustomMemoView::ChangedAttributes(TfrxComponent* Reference) {
   if (Differs(GapX, r->GapX)) s += Attr("GapX", FloatToStr(GapX));
   if (Differs(GapY, r->GapY)) s += Attr("GapY", FloatToStr(GapY));
   if (HAlign != r->HAlign) s += Attr("HAlign", GetEnumName(VxnTypeInfoOf(&HAlign), HAlign));
-  if (Highlight_->Active != r->Highlight()->Active)
-    s += Attr("Highlight.Active", BoolText(Highlight_->Active));
+  if (HighlightShown() != r->HighlightShown()) s += Attr("Highlight.Active", BoolText(HighlightShown()));
   if (Differs(LineSpacing, r->LineSpacing)) s += Attr("LineSpacing", FloatToStr(LineSpacing));
   s += Attr("u", Utf16ToUtf8(Text()));
   if (Differs(ParagraphGap, r->ParagraphGap)) s += Attr("ParagraphGap", FloatToStr(ParagraphGap));

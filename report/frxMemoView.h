@@ -30,10 +30,10 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   // The whole text, lines joined by CR LF without a final one.
   std::u16string Text() const;
   void SetText(std::u16string_view Value) { Memo_->SetText(Value); }
-  TfrxHighlight* Highlight() const { return Highlight_.get(); }
-  void SetHighlight(TfrxHighlight* Value) { Highlight_->Assign(Value); }
-  TfrxFormat* DisplayFormat() const { return DisplayFormat_.get(); }
-  void SetDisplayFormat(TfrxFormat* Value) { DisplayFormat_->Assign(Value); }
+  TfrxHighlight* Highlight() const;
+  void SetHighlight(TfrxHighlight* Value) { Highlight()->Assign(Value); }
+  TfrxFormat* DisplayFormat() const;
+  void SetDisplayFormat(TfrxFormat* Value) { DisplayFormat()->Assign(Value); }
 
   bool AllowExpressions = true;
   bool AllowHTMLTags = false;
@@ -75,7 +75,7 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   bool IsExpressionDelimitersStored() { return ExpressionDelimiters != "[,]"; }
   bool IsGapXStored() { return GapX != 2; }
   bool IsGapYStored() { return GapY != 1; }
-  bool IsHighlightStored() { return !Trim(Highlight_->Condition).empty(); }
+  bool IsHighlightStored() { return Highlight_ && !Trim(Highlight_->Condition).empty(); }
   bool IsLineSpacingStored() { return LineSpacing != 2; }
   bool IsParagraphGapStored() { return ParagraphGap != 0; }
 
@@ -130,8 +130,13 @@ class TfrxCustomMemoView : public TfrxStretcheable {
   void SetUpWideArea(TfrxDrawText* Drawer);
 
   std::unique_ptr<TWideStrings> Memo_;
-  std::unique_ptr<TfrxHighlight> Highlight_;
-  std::unique_ptr<TfrxFormat> DisplayFormat_;
+  // The highlight is shown when it is active.
+  bool HighlightShown() const { return Highlight_ && Highlight_->Active; }
+
+  // Made on first use: most text objects, and those of prepared pages, have
+  // neither, and a highlight with its font is a sixth of such an object.
+  mutable std::unique_ptr<TfrxHighlight> Highlight_;
+  mutable std::unique_ptr<TfrxFormat> DisplayFormat_;
   Integer Rotation_ = 0;
   std::string Style_;
   TfrxCustomMemoView* FlowTo_ = nullptr;

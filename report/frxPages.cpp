@@ -93,23 +93,19 @@ void RegisterPageClasses() {
 
 namespace {
 
+// The member, made when it is first asked for.
+template <class T>
+T* MadeOnFirstUse(std::unique_ptr<T>& Member) {
+  if (!Member) Member = std::make_unique<T>();
+  return Member.get();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // TfrxReportPage
 
-TfrxReportPage::TfrxReportPage(TComponent* AOwner)
-    : TfrxPage(AOwner),
-      ColumnPositions_(new TStringList),
-      HGuides_(new TStringList),
-      VGuides_(new TStringList),
-      Background_(new TfrxPictureView(nullptr)),
-      SubBands_(new TList),
-      VSubBands_(new TList) {
-  Background_->Color = clTransparent;
-  Background_->KeepAspectRatio = false;
-  UpdateDimensions();
-}
+TfrxReportPage::TfrxReportPage(TComponent* AOwner) : TfrxPage(AOwner) { UpdateDimensions(); }
 
 // Mended: the objects on the page go while it is still a report page: a
 // subreport among them that prints this page reads the page as it goes.
@@ -171,18 +167,33 @@ void TfrxReportPage::SetOrientation(TPrinterOrientation Value) {
 
 void TfrxReportPage::SetColumns(Integer Value) {
   Columns_ = Value;
-  ColumnPositions_->Clear();
+  if (ColumnPositions_) ColumnPositions_->Clear();
   if (Value <= 0) return;
   ColumnWidth = (PaperWidth_ - LeftMargin - RightMargin) / Value;
-  for (Integer i = 0; i < Value; ++i) ColumnPositions_->Add(FloatToStr(i * ColumnWidth));
+  for (Integer i = 0; i < Value; ++i) ColumnPositions()->Add(FloatToStr(i * ColumnWidth));
 }
 
-TPicture* TfrxReportPage::BackPicture() const { return Background_->Picture(); }
-void TfrxReportPage::SetBackPicture(TPicture* Value) { Background_->SetPicture(Value); }
-TColor TfrxReportPage::Color() const { return Background_->Color; }
-void TfrxReportPage::SetColor(TColor Value) { Background_->Color = Value; }
-TfrxFrame* TfrxReportPage::Frame() const { return Background_->Frame(); }
-void TfrxReportPage::SetFrame(TfrxFrame* Value) { Background_->SetFrame(Value); }
+TStrings* TfrxReportPage::ColumnPositions() const { return MadeOnFirstUse(ColumnPositions_); }
+TStrings* TfrxReportPage::HGuides() const { return MadeOnFirstUse(HGuides_); }
+TStrings* TfrxReportPage::VGuides() const { return MadeOnFirstUse(VGuides_); }
+TList* TfrxReportPage::SubBands() const { return MadeOnFirstUse(SubBands_); }
+TList* TfrxReportPage::VSubBands() const { return MadeOnFirstUse(VSubBands_); }
+
+TfrxPictureView* TfrxReportPage::BackgroundView() const {
+  if (!Background_) {
+    Background_.reset(new TfrxPictureView(nullptr));
+    Background_->Color = clTransparent;
+    Background_->KeepAspectRatio = false;
+  }
+  return Background_.get();
+}
+
+TPicture* TfrxReportPage::BackPicture() const { return BackgroundView()->Picture(); }
+void TfrxReportPage::SetBackPicture(TPicture* Value) { BackgroundView()->SetPicture(Value); }
+TColor TfrxReportPage::Color() const { return Background_ ? Background_->Color : clTransparent; }
+void TfrxReportPage::SetColor(TColor Value) { BackgroundView()->Color = Value; }
+TfrxFrame* TfrxReportPage::Frame() const { return BackgroundView()->Frame(); }
+void TfrxReportPage::SetFrame(TfrxFrame* Value) { BackgroundView()->SetFrame(Value); }
 
 void TfrxReportPage::SetDefaultsFromPrinter() {
   LeftMargin = RightMargin = TopMargin = BottomMargin = 10;
@@ -204,9 +215,10 @@ TfrxBand* TfrxReportPage::FindBand(TClass Class) const {
 
 void TfrxReportPage::DrawPageBackground(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX,
                                         double OffsetY) {
-  Background_->SetWidth((PaperWidth_ - LeftMargin - RightMargin) * frxMmToUnits);
-  Background_->SetHeight((PaperHeight_ - TopMargin - BottomMargin) * frxMmToUnits);
-  Background_->Render(Canvas, ScaleX, ScaleY, OffsetX + LeftMargin * frxMmToUnits * ScaleX,
+  TfrxPictureView* background = BackgroundView();
+  background->SetWidth((PaperWidth_ - LeftMargin - RightMargin) * frxMmToUnits);
+  background->SetHeight((PaperHeight_ - TopMargin - BottomMargin) * frxMmToUnits);
+  background->Render(Canvas, ScaleX, ScaleY, OffsetX + LeftMargin * frxMmToUnits * ScaleX,
                       OffsetY + TopMargin * frxMmToUnits * ScaleY);
 }
 

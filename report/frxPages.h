@@ -59,8 +59,8 @@ class TfrxReportPage : public TfrxPage, public TfrxDataSetBound<TfrxReportPage> 
   // Divides the printable width into Columns columns.
   void SetColumns(Integer Value);
   double ColumnWidth = 0;
-  TStrings* ColumnPositions() const { return ColumnPositions_.get(); }
-  void SetColumnPositions(TStrings* Value) { ColumnPositions_->Assign(Value); }
+  TStrings* ColumnPositions() const;
+  void SetColumnPositions(TStrings* Value) { ColumnPositions()->Assign(Value); }
   Integer Bin = 7;
   Integer BinOtherPages = 7;
   TfrxDuplexMode Duplex = dmNone;
@@ -69,10 +69,10 @@ class TfrxReportPage : public TfrxPage, public TfrxDataSetBound<TfrxReportPage> 
   bool PrintIfEmpty = true;
   bool PrintOnPreviousPage = false;
   bool TitleBeforeHeader = true;
-  TStrings* HGuides() const { return HGuides_.get(); }
-  void SetHGuides(TStrings* Value) { HGuides_->Assign(Value); }
-  TStrings* VGuides() const { return VGuides_.get(); }
-  void SetVGuides(TStrings* Value) { VGuides_->Assign(Value); }
+  TStrings* HGuides() const;
+  void SetHGuides(TStrings* Value) { HGuides()->Assign(Value); }
+  TStrings* VGuides() const;
+  void SetVGuides(TStrings* Value) { VGuides()->Assign(Value); }
   std::string OnAfterPrint, OnBeforePrint, OnManualBuild;
 
   // Held by the background view.
@@ -83,11 +83,11 @@ class TfrxReportPage : public TfrxPage, public TfrxDataSetBound<TfrxReportPage> 
   TfrxFrame* Frame() const;
   void SetFrame(TfrxFrame* Value);
   // The view that draws colour, frame and picture inside the margins.
-  TfrxPictureView* BackgroundView() const { return Background_.get(); }
+  TfrxPictureView* BackgroundView() const;
 
   // What the engine keeps for the page while it prepares.
-  TList* SubBands() const { return SubBands_.get(); }
-  TList* VSubBands() const { return VSubBands_.get(); }
+  TList* SubBands() const;
+  TList* VSubBands() const;
   // The subreport that prints this page; nil for a page of its own.
   TfrxSubreport* Subreport = nullptr;
   bool IsSubreportPage() const { return Subreport != nullptr; }
@@ -119,9 +119,12 @@ class TfrxReportPage : public TfrxPage, public TfrxDataSetBound<TfrxReportPage> 
   double PaperHeight_ = 297;
   TPrinterOrientation Orientation_ = poPortrait;
   Integer Columns_ = 0;
-  std::unique_ptr<TStringList> ColumnPositions_, HGuides_, VGuides_;
-  std::unique_ptr<TfrxPictureView> Background_;
-  std::unique_ptr<TList> SubBands_, VSubBands_;
+  // Made on first use: most pages of a definition, and every page read
+  // back from prepared pages, never touch them, and a page without them
+  // takes a third of the memory.
+  mutable std::unique_ptr<TStringList> ColumnPositions_, HGuides_, VGuides_;
+  mutable std::unique_ptr<TfrxPictureView> Background_;
+  mutable std::unique_ptr<TList> SubBands_, VSubBands_;
 };
 
 // A page that shows as a dialog window before the report is prepared.

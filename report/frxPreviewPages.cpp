@@ -201,7 +201,18 @@ std::vector<Integer> TfrxPreviewPages::CachedPages() const {
   return result;
 }
 
-void TfrxPreviewPages::ClearCache() { Cache_.clear(); }
+void TfrxPreviewPages::ClearCache() {
+  for (TCachedPage& entry : Cache_) DropCached(entry);
+  Cache_.clear();
+}
+
+void TfrxPreviewPages::DropCached(TCachedPage& Entry) {
+  for (THeldPage& held : Held_)
+    if (held.Page == Entry.Page.get()) {
+      held.Dropped = std::move(Entry.Page);
+      return;
+    }
+}
 
 void TfrxPreviewPages::FreeSourcePages() {
   // The templates forget their copies before the copies go.
@@ -537,6 +548,7 @@ TfrxReportPage* TfrxPreviewPages::GetPage(Integer Index) {
 
   for (size_t i = 0; i < Cache_.size(); ++i)
     if (Cache_[i].Index == Index) {
+      DropCached(Cache_[i]);
       Cache_.erase(Cache_.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
@@ -549,6 +561,7 @@ TfrxReportPage* TfrxPreviewPages::GetPage(Integer Index) {
   while (Cache_.size() > 1 && (static_cast<Integer>(Cache_.size()) > kCachedPages || pixels > cMaxLoadPixels)) {
     const Integer dropped = Cache_.back().Index;
     pixels -= Cache_.back().PicturePixels;
+    DropCached(Cache_.back());
     Cache_.pop_back();
     if (UsesFileCache() && dropped < PagesNode_->Count()) {
       TfrxXMLItem* element = PagesNode_->Items(dropped);

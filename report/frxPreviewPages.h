@@ -191,6 +191,16 @@ class TfrxPreviewPages : public TfrxCustomPreviewPages {
   };
   // Most recently used first.
   std::vector<TCachedPage> Cache_;
+  // Pages a caller goes on with across calls that may clear the cache (the
+  // preview's click handlers): a page dropped from the cache meanwhile is
+  // kept here until the caller lets it go, innermost last.
+  struct THeldPage {
+    TfrxReportPage* Page;
+    std::unique_ptr<TfrxReportPage> Dropped;
+  };
+  std::vector<THeldPage> Held_;
+  // Lets Entry's page go: freed, or kept for the caller that holds it.
+  void DropCached(TCachedPage& Entry);
   TfrxXMLItem* PagesNode_ = nullptr;
   Integer MarkPage_ = -1;
   Integer MarkCount_ = 0;

@@ -266,6 +266,12 @@ bool TfrxPreviewPages::PrintPage(TPrintRun& Run, Integer Index) {
     if (!printer->StartJob()) return false;
     Run.JobStarted = true;
   }
+  // Mended: the page's settings are kept before the sheets are printed: the
+  // messages processed between them can clear the cache and free the page.
+  const Integer paper = page->PaperSize();
+  const TfrxDuplexMode duplex = page->Duplex;
+  const TPrinterOrientation orientation = page->Orientation();
+  page = nullptr;
   const Integer copies = Run.Collate ? 1 : Run.Copies;
   const double scaleX = printer->DPI.X / 96.0, scaleY = printer->DPI.Y / 96.0;
   const double offsetX = -printer->LeftMargin * printer->DPI.X / 25.4;
@@ -278,12 +284,12 @@ bool TfrxPreviewPages::PrintPage(TPrintRun& Run, Integer Index) {
     Application->ProcessMessages();
   }
   ++Run.Printed;
-  Run.Paper = page->PaperSize();
+  Run.Paper = paper;
   Run.Width = width;
   Run.Height = height;
   Run.Bin = bin;
-  Run.Duplex = page->Duplex;
-  Run.Orientation = page->Orientation();
+  Run.Duplex = duplex;
+  Run.Orientation = orientation;
   ClearCache();
   return true;
 }
@@ -356,30 +362,40 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
 
 void TfrxPreviewPages::HandleMouse(Integer Index, Integer X, Integer Y, TMouseButton Button, TShiftState Shift,
                                    double Scale, Integer OffsetX, Integer OffsetY, bool Click, TCursor& Cursor) {
-  if ((Engine && Engine->Running) || Index < 0 || Index >= PageCount()) return;
   TfrxReport* report = Report();
-  TfrxReportPage* page = GetPage(Index);
-  if (!page) return;
-  TfrxView* hit = nullptr;
-  {
+  // The page and the view under the point, looked up anew after every call
+  // that processes messages or runs a handler.
+  TfrxReportPage* page = nullptr;
+  auto viewAtPoint = [&]() -> TfrxView* {
+    page = nullptr;
+    if ((Engine && Engine->Running) || Index < 0 || Index >= PageCount()) return nullptr;
+    page = GetPage(Index);
+    if (!page) return nullptr;
     TMirroredMargins mirrored(page, Index);
     const double x = X - OffsetX - page->LeftMargin * frxMmToUnits * Scale;
     const double y = Y - OffsetY - page->TopMargin * frxMmToUnits * Scale;
-    report->ShowProgressText("");
     const std::vector<TfrxComponent*> objects = page->AllObjects();
-    for (auto it = objects.rbegin(); it != objects.rend() && !hit; ++it) {
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
       auto* view = dynamic_cast<TfrxView*>(*it);
-      if (!view) continue;
-      if (x >= view->AbsLeft() * Scale && x <= (view->AbsLeft() + view->Width()) * Scale &&
+      if (view && x >= view->AbsLeft() * Scale && x <= (view->AbsLeft() + view->Width()) * Scale &&
           y >= view->AbsTop() * Scale && y <= (view->AbsTop() + view->Height()) * Scale)
-        hit = view;
+        return view;
     }
-  }
+    return nullptr;
+  };
+  if ((Engine && Engine->Running) || Index < 0 || Index >= PageCount()) return;
+  // Mended: the status text processes pending messages, which can print or
+  // rebuild the pages and free the page read from the cache; the page is
+  // read after it, and again after the link's status text.
+  report->ShowProgressText("");
+  TfrxView* hit = viewAtPoint();
   if (!hit) return;
   if (hit->Cursor != crDefault) Cursor = hit->Cursor;
   if (!hit->URL.empty()) {
-    report->ShowProgressText(hit->URL);
     if (hit->Cursor == crDefault) Cursor = crHandPoint;
+    report->ShowProgressText(std::string(hit->URL));
+    hit = viewAtPoint();
+    if (!hit) return;
   }
   if (!Click) {
     report->OnMouseOverObject(hit);
@@ -398,7 +414,16 @@ void TfrxPreviewPages::HandleMouse(Integer Index, Integer X, Integer Y, TMouseBu
     // data would start a program or open a file.
     win::ShellExecute(win::GetDesktopWindow(), "open", url.c_str(), nullptr, nullptr, win::SW_SHOWNORMAL);
   }
+  // Following the link moves the view and runs its handlers, which can read
+  // other pages out of the cache.
+  hit = viewAtPoint();
+  if (!hit) return;
   bool modified = false;
+  // Mended: the page stays alive through the handlers and until it is
+  // stored back, even when they read other pages or print and the cache
+  // lets it go meanwhile.
+  Held_.push_back({page, nullptr});
+  ScopeExit release([this] { Held_.pop_back(); });
   {
     // Mended: the handler may not prepare the report again, nor free or
     // replace the report's objects or those of this page, which would free
@@ -409,7 +434,7 @@ void TfrxPreviewPages::HandleMouse(Integer Index, Integer X, Integer Y, TMouseBu
     auto pageInUse = frxUsePreparedPage(page, answering);
     report->NotifyPreviewClick(hit, Button, Shift, modified);
   }
-  if (modified) {
+  if (modified && Index < PageCount()) {
     ReplacePage(Index, page);
     if (preview) preview->Invalidate();
   }

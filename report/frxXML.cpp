@@ -130,11 +130,15 @@ TfrxXMLItem::~TfrxXMLItem() {
 void TfrxXMLItem::Clear() {
   // Detach first, so a child's destructor does not look for itself in the
   // list being freed.
+  TakeItems().clear();
+  if (Unloadable) Loaded_ = false;
+}
+
+std::vector<std::unique_ptr<TfrxXMLItem>> TfrxXMLItem::TakeItems() {
   std::vector<std::unique_ptr<TfrxXMLItem>> items = std::move(Items_);
   Items_.clear();
   for (auto& item : items) item->Parent_ = nullptr;
-  items.clear();
-  if (Unloadable) Loaded_ = false;
+  return items;
 }
 
 TfrxXMLItem* TfrxXMLItem::Items(Integer Index) const {

@@ -53,6 +53,9 @@ class TfrxXMLItem : public TObject {
   TfrxXMLItem* Items(Integer Index) const;
   Integer IndexOf(const TfrxXMLItem* Item) const;
   TfrxXMLItem* Add();
+  // Gives up the children to the caller, in order, no longer linked to
+  // this item.
+  std::vector<std::unique_ptr<TfrxXMLItem>> TakeItems();
   // Takes the item over from its former parent (or from the caller when it
   // had none) and appends it.
   void AddItem(TfrxXMLItem* Item);

@@ -315,7 +315,15 @@ void TfrxXMLSerializer::ReadItem(TfrxComponent* Obj, TfrxXMLItem* Item, bool Fin
   target->SetIsLoading(true);
   Read_.push_back(target);
   TextToProperties(Item->Text, target);
-  for (Integer i = 0; i < Item->Count(); ++i) ReadItem(target, Item->Items(i), FindExisting, false);
+  if (!FreeWhatIsRead_) {
+    for (Integer i = 0; i < Item->Count(); ++i) ReadItem(target, Item->Items(i), FindExisting, false);
+    return;
+  }
+  std::string().swap(Item->Text);
+  for (std::unique_ptr<TfrxXMLItem>& child : Item->TakeItems()) {
+    ReadItem(target, child.get(), FindExisting, false);
+    child.reset();
+  }
 }
 
 void TfrxXMLSerializer::ReadTree(TfrxComponent* Obj, TfrxXMLItem* Item, bool FindExisting) {
@@ -328,9 +336,12 @@ void TfrxXMLSerializer::ReadTree(TfrxComponent* Obj, TfrxXMLItem* Item, bool Fin
     Item = doc->Root();
   }
   Read_.clear();
-  ScopeExit loaded([this] {
+  const bool wasFreeing = FreeWhatIsRead_;
+  FreeWhatIsRead_ = doc != nullptr;
+  ScopeExit loaded([this, wasFreeing] {
     for (TfrxComponent* c : Read_) c->SetIsLoading(false);
     Read_.clear();
+    FreeWhatIsRead_ = wasFreeing;
   });
   ReadItem(Obj, Item, FindExisting, true);
   ResolveFixups();

@@ -95,4 +95,8 @@ class TfrxXMLSerializer : public TObject {
   std::vector<std::unique_ptr<TfrxFixupItem>> Fixups_;
   std::vector<TfrxComponent*> Read_;
   bool Truncated_ = false;
+  // Set while the tree read is the serializer's own document: each element
+  // is freed once its object is read, so the document and the objects are
+  // not held in full at the same time.
+  bool FreeWhatIsRead_ = false;
 };

@@ -105,6 +105,17 @@ void TfsAssignmentStmt::Execute() {
   }
   Variant v = TargetItem->GetValue();
   const Variant e = SourceItem->GetValue();
+  // Two Integers are added here, as VarAdd adds them (an Integer where the
+  // sum fits, else an Int64), and stored as a plain assignment stores.
+  if (FAddsInPlace && v.VType() == varInteger && e.VType() == varInteger) {
+    const Int64 sum = static_cast<Int64>(v.AsInteger()) + e.AsInteger();
+    Variant r = sum >= INT32_MIN && sum <= INT32_MAX ? Variant(static_cast<Integer>(sum)) : Variant(sum);
+    if (!TargetItem->StoresValue())
+      TargetItem->SetValue(r);
+    else if (!TargetItem->ReadOnly)
+      TargetItem->StoreTyped(std::move(r));
+    return;
+  }
   // A variable or parameter that still holds v adds e to its own value: its
   // text, no longer shared with v, grows in place instead of being copied
   // into a new one each time (s := s + 'x' in a loop).

@@ -40,7 +40,9 @@ VXN_PUBLISH(TfsScript) {
   P.Property("SyntaxType", &TfsScript::SyntaxType);
   P.Event("OnGetILUnit", &TfsScript::OnGetILUnit);
   P.Event("OnGetUnit", &TfsScript::OnGetUnit);
-  P.Event("OnRunLine", &TfsScript::OnRunLine);
+  P.Event(
+      "OnRunLine", [](TfsScript& s) { return s.OnRunLine.Event(); },
+      [](TfsScript& s, const TfsRunLineEvent& e) { s.OnRunLine = e; });
 }
 
 namespace {

@@ -10,8 +10,9 @@
 // alive an object it was not given.
 #pragma once
 
-#include <functional>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -81,6 +82,38 @@ using TfsGetUnitEvent = TDelegate<void(TfsScript* Sender, const std::string& Uni
                                        std::string& UnitText)>;
 using TfsRunLineEvent =
     TDelegate<void(TfsScript* Sender, const std::string& UnitName, const std::string& SourcePos)>;
+
+// A script's run-line handler: the event, and a count of the handlers set
+// over every script, so that a statement of a run that no handler watches
+// (the usual run) skips the walk of its scope chain with one test.
+class TfsRunLineHandler {
+ public:
+  TfsRunLineHandler() = default;
+  TfsRunLineHandler(const TfsRunLineHandler&) = delete;
+  TfsRunLineHandler& operator=(const TfsRunLineHandler&) = delete;
+  ~TfsRunLineHandler() {
+    if (FEvent) FSet.fetch_sub(1, std::memory_order_relaxed);
+  }
+  TfsRunLineHandler& operator=(const TfsRunLineEvent& event) {
+    FSet.fetch_add(static_cast<int>(static_cast<bool>(event)) - static_cast<int>(static_cast<bool>(FEvent)),
+                   std::memory_order_relaxed);
+    FEvent = event;
+    return *this;
+  }
+  explicit operator bool() const { return static_cast<bool>(FEvent); }
+  // The handler may set another one or clear itself: it runs from a copy.
+  void operator()(TfsScript* Sender, const std::string& UnitName, const std::string& SourcePos) const {
+    const TfsRunLineEvent event = FEvent;
+    event(Sender, UnitName, SourcePos);
+  }
+  const TfsRunLineEvent& Event() const { return FEvent; }
+  // Whether a handler is set on any script.
+  static bool AnySet() { return FSet.load(std::memory_order_relaxed) != 0; }
+
+ private:
+  inline static std::atomic<int> FSet{0};
+  TfsRunLineEvent FEvent;
+};
 
 // ---------------------------------------------------------------------------
 // Owned object lists.
@@ -456,7 +489,7 @@ class TfsScript : public TComponent {
   std::string SyntaxType = "PascalScript";
   TfsGetUnitEvent OnGetILUnit;
   TfsGetUnitEvent OnGetUnit;
-  TfsRunLineEvent OnRunLine;
+  TfsRunLineHandler OnRunLine;
 
   // Items and lookup. Names compare case-insensitively; the newest item of a
   // name hides the older ones.
@@ -565,9 +598,10 @@ inline void TfsStatement::ExecuteList() {
   }
 }
 
-// Most statements run with no handler anywhere in the scope chain: the
-// chain is looked at here, without a call.
+// Most statements run with no handler set on any script: one test answers
+// them. Otherwise the chain is looked at here, without a call.
 inline void TfsStatement::RunLine() {
+  if (!TfsRunLineHandler::AnySet()) return;
   for (const TfsScript* s = Script; s; s = s->ParentScript)
     if (s->OnRunLine) {
       Script->RunLine(SourceUnit, SourcePosition);

@@ -30,6 +30,7 @@
 #include "tests/app/ChInfoFixture.h"
 #include "tests/app/ProgramTexts.h"
 #include "tests/app/PickerSteps.h"
+#include "tests/app/ProgramLoop.h"
 
 namespace {
 
@@ -487,19 +488,6 @@ TEST_F(ChInfoTest, BuildRowsClearsRowsOfTheRightCount) {
 // it), and the program running, or ended by its usual way out; nothing runs
 // in a freed window (the sanitizers watch).
 
-// A desktop that a person sees: signals ask before they end the program.
-class TSeenHeadless : public win::HeadlessDisplay {
- public:
-  bool SeenByAPerson() const override { return true; }
-};
-
-// A key and what it presses: a step of a command.
-struct TStroke {
-  win::UINT Key;
-  bool Alt = false;
-  bool Ctrl = false;
-};
-
 constexpr win::UINT KeyYes = win::VK_RETURN;
 constexpr win::UINT KeyNo = 'N';
 
@@ -513,8 +501,11 @@ struct TCommandCase {
   std::function<void(ChInfoCommandTest&, bool Ended)> Check;
 };
 
-class ChInfoCommandTest : public ChInfoFixture, public ::testing::WithParamInterface<TCommandCase> {
+class ChInfoCommandTest : public ChInfoFixture,
+                          public ProgramLoop,
+                          public ::testing::WithParamInterface<TCommandCase> {
  public:
+  using ProgramLoop::Shown;
   void SetUp() override {
     ChInfoFixture::SetUp();
     win::InstallDisplay(std::make_unique<TSeenHeadless>());
@@ -524,34 +515,6 @@ class ChInfoCommandTest : public ChInfoFixture, public ::testing::WithParamInter
     win::InstallDisplay(nullptr);
   }
 
-  // A box whose text is Text is answered by Key once it is up (0: a step
-  // answers it).
-  void Answer(const std::string& Text, win::UINT Key) { keys_[Text] = Key; }
-  // A step that runs, in the loop's idle time, once Ready holds and no box
-  // waits for its key.
-  void Then(std::function<bool()> Ready, std::function<void()> Act) { steps_.push_back({std::move(Ready), std::move(Act)}); }
-  void Then(std::function<void()> Act) { Then([] { return true; }, std::move(Act)); }
-  void Press(std::vector<TStroke> Strokes) {
-    Then([Strokes] {
-      for (const TStroke& s : Strokes) win::InjectKeyPress(s.Key, false, s.Ctrl, s.Alt);
-    });
-  }
-  // A step once the box of that caption is up, modal, waiting for its key.
-  void WhenBoxUp(const std::string& Caption, std::function<void()> Act) {
-    Then([this, Caption] { return !up_.empty() && up_.back().Caption == Caption && BoxActive(up_.back()); },
-         std::move(Act));
-  }
-  // A step once the loop has been idle Turns times more: what the steps
-  // before it queued has been handled.
-  void AfterIdleTurns(int Turns, std::function<void()> Act) {
-    Then([Turns, n = 0]() mutable { return ++n > Turns; }, std::move(Act));
-  }
-  // A step once the dialog that Reference names is up, modal.
-  template <typename Dialog>
-  void WhenDialogUp(Dialog*& Reference, std::function<void(Dialog&)> Act) {
-    Then([&Reference] { return Reference && Reference->Modal() && Reference->Visible(); },
-         [&Reference, Act] { Act(*Reference); });
-  }
   // Return ends the cell's edit and brings its box; Act runs while the box
   // is up, which is answered a few idle turns later.
   void UnderTheBox(std::function<void()> Act) {
@@ -584,26 +547,10 @@ class ChInfoCommandTest : public ChInfoFixture, public ::testing::WithParamInter
     win::PostMessage(fMainFrm->Handle(), win::WM_COMMAND, item->Command(), 0);
   }
 
-  // Runs the program's loop until the steps are done and the program rests
-  // (or it ended itself); true when it ended itself.
+  // The program's loop run with the channel table open.
   bool RunProgram() {
     Table();
-    scripted_ = SetMessageBoxHook([this](const std::string& Text, const std::string& Caption, win::UINT Flags) {
-      return ShowBox(Text, Caption, Flags);
-    });
-    dialogs_ = SetDialogHook([this](TForm* Dialog) {
-      // Message boxes show as they show; file dialogs are the fixture's.
-      return dynamic_cast<TFileDialogForm*>(Dialog) ? dialogs_(Dialog) : Dialog->ShowModal();
-    });
-    ScopeExit hooks([&] {
-      SetMessageBoxHook(scripted_);
-      SetDialogHook(dialogs_);
-      Application->OnIdle = TIdleEvent();
-    });
-    Application->OnIdle = TIdleEvent(this, &ChInfoCommandTest::Idle);
-    Application->Run();
-    EXPECT_EQ(step_, steps_.size()) << "the steps stopped at " << step_;
-    return !endedByUs_;
+    return ProgramLoop::RunProgram();
   }
 
   // Channel 1's receive frequency as the image, or a data file, holds it.
@@ -629,73 +576,11 @@ class ChInfoCommandTest : public ChInfoFixture, public ::testing::WithParamInter
   // The next file dialog takes Path.
   void FileDialogTakes(const std::string& Path) { AnswerNextFileDialog(Path); }
 
-  // The boxes shown, "caption: text", in the order they came.
-  std::vector<std::string> Shown;
   const std::string Caution = std::string("Caution: ") + ErrRangeText;
   const std::string ExitQuestion = "Confirmation: Do you wish to exit program?";
   const std::string SaveQuestion = "Confirmation: Do you wish to save the changes?";
   const std::string ClearQuestion = "Confirmation: Do you wish to Clear Data?";
 
- private:
-  struct TUp {
-    std::string Caption;
-    win::UINT Key;
-    bool Sent = false;
-  };
-  struct TStep {
-    std::function<bool()> Ready;
-    std::function<void()> Act;
-  };
-
-  int ShowBox(const std::string& Text, const std::string& Caption, win::UINT Flags) {
-    Shown.push_back(Caption + ": " + Text);
-    auto key = keys_.find(Text);
-    if (key == keys_.end()) ADD_FAILURE() << "an unexpected box: " << Caption << ": " << Text;
-    up_.push_back({Caption, key == keys_.end() ? win::UINT(win::VK_ESCAPE) : key->second});
-    ScopeExit answered([this] { up_.pop_back(); });
-    return ::MessageBox(Text, Caption, Flags);
-  }
-  static bool BoxActive(const TUp& Box) {
-    TForm* active = Screen->ActiveForm();
-    return active && active->Modal() && active->Visible() && active->Caption() == Box.Caption;
-  }
-
-  void Idle(TObject*, bool& Done) {
-    Done = false;  // never wait for a message in a test
-    if (++turns_ > 50000) {
-      ADD_FAILURE() << "the program never came to rest (step " << step_ << ")";
-      endedByUs_ = true;
-      Application->Terminate();
-      return;
-    }
-    if (!up_.empty()) {
-      TUp& box = up_.back();
-      if (!box.Sent && box.Key && BoxActive(box)) {
-        box.Sent = true;
-        win::InjectKeyPress(box.Key);
-        return;
-      }
-    }
-    if (step_ < steps_.size()) {
-      if (steps_[step_].Ready()) steps_[step_++].Act();
-      rest_ = 0;
-      return;
-    }
-    // Done: the program rests once no box is up for some idle turns.
-    if (!up_.empty() || ++rest_ < 20) return;
-    endedByUs_ = true;
-    Application->Terminate();
-  }
-
-  std::map<std::string, win::UINT> keys_;
-  std::vector<TStep> steps_;
-  size_t step_ = 0;
-  std::vector<TUp> up_;
-  int turns_ = 0;
-  int rest_ = 0;
-  bool endedByUs_ = false;
-  TMessageBoxHook scripted_;
-  TDialogHook dialogs_;
 };
 
 TEST_P(ChInfoCommandTest, EndsWithTheBoxAnsweredAndTheValueKept) {

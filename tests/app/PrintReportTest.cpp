@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -19,10 +20,13 @@
 #include "app/Maindb.h"
 #include "app/SetLanguage.h"
 #include "platform/forms/Graphics.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/win/Input.h"
+#include "platform/win/Messages.h"
 #include "platform/win/PrintSystem.h"
 #include "platform/win/Printers.h"
 #include "platform/win/WinSpool.h"
+#include "report/frxClass.h"
 #include "report/frxPreview.h"
 #include "report/frxPreviewForm.h"
 #include "report/frxPrintDialog.h"
@@ -31,6 +35,7 @@
 #include "suite/editors/cxComboBox.h"
 #include "tests/app/MainFrmFixture.h"
 #include "tests/app/ModalDialogSteps.h"
+#include "tests/app/ProgramLoop.h"
 #include "tests/support/FakePrintSystem.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/Pictures.h"
@@ -456,6 +461,56 @@ TEST_F(PrintReportTest, TheFirstPageDrawsTheHeaderLinesRowsAndPageNumberInPlace)
   // Below the three rows the page is empty down to the footer.
   EXPECT_EQ(DarkPixels(page, TRect{0, px(2 + 37 + 7 + 21) + 2, page.Width(), px(footer)}), 0);
 }
+
+// The program asked to end while Print prepares its pages (the preparation
+// runs the loop): once the exit is confirmed the print shows no dialog and
+// prints nothing, and the program ends its usual way. The program runs its
+// own loop; Ctrl+P starts the print, and the request to end is made as the
+// preparation starts.
+class PrintWhileEndingTest : public PrintReportTest,
+                             public ProgramLoop,
+                             public ::testing::WithParamInterface<void (*)()> {
+ protected:
+  using ProgramLoop::Shown;
+  void SetUp() override {
+    PrintReportTest::SetUp();
+    win::InstallDisplay(std::make_unique<TSeenHeadless>());
+  }
+  void TearDown() override {
+    PrintReportTest::TearDown();
+    win::InstallDisplay(nullptr);
+  }
+ public:
+  void Preparing(TfrxReport*, TfrxProgressType, Integer) {
+    if (!asked_) GetParam()();
+    asked_ = true;
+  }
+  bool asked_ = false;
+};
+
+TEST_P(PrintWhileEndingTest, AnExitConfirmedWhileThePagesArePreparedPrintsNothing) {
+  AppWindowFixture::Shown();
+  ProgramThreeChannels();
+  TfrxReport* report = fMaindb->frxReport;
+  report->OnProgressStart = TfrxProgressEvent(this, &PrintWhileEndingTest::Preparing);
+  ScopeExit unhooked([report] { report->OnProgressStart = TfrxProgressEvent(); });
+  Answer("Do you wish to exit program?", win::VK_RETURN);
+  Press({{'P', false, true}});
+  EXPECT_TRUE(RunProgram());
+  EXPECT_TRUE(asked_);
+  EXPECT_EQ(Shown, std::vector<std::string>{"Confirmation: Do you wish to exit program?"});
+  EXPECT_EQ(Dialogs, std::vector<std::string>{}) << "a dialog came after the exit was confirmed";
+  EXPECT_TRUE(std::filesystem::is_empty(Printed.Path()));
+  EXPECT_EQ(Application->EndingSignal(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Print, PrintWhileEndingTest,
+                         ::testing::Values(
+                             // The window manager's close (Alt+F4 under one).
+                             [] { win::PostMessage(fMainFrm->Handle(), win::WM_CLOSE, 0, 0); },
+                             // A signal, which asks first.
+                             [] { ::raise(SIGTERM); }),
+                         [](const auto& Info) { return Info.index == 0 ? "CloseRequest" : "Signal"; });
 
 // The same print through a CUPS queue of the test's own: the PDF that
 // arrives there is the report's.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,63 @@ TEST_F(frxPagesTest, ColumnsDivideThePrintableWidth) {
   EXPECT_EQ(page_->ColumnPositions()->Strings(1), "95");
   page_->SetColumns(0);
   EXPECT_EQ(page_->ColumnPositions()->Count(), 0);
+}
+
+// What a page keeps apart from its own fields (colour, frame and picture in
+// its background view, column positions, guides) is written, read back and
+// written again unchanged, also for a page that never set any of it.
+TEST_F(frxPagesTest, WhatAPageHoldsTravelsThroughItsFileUnchanged) {
+  const auto saved = [](TfrxReport& Report) {
+    TMemoryStream stream;
+    Report.SaveToStream(stream);
+    return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+  };
+  const auto held = [](TfrxReportPage* Page) {
+    return IntToStr(Page->Color()) + " " + IntToStr(static_cast<Int64>(Page->Frame()->Typ.Bits())) + " " +
+           FloatToStr(Page->Frame()->Width) + " " + IntToStr(Page->BackPicture()->Width()) + "x" +
+           IntToStr(Page->BackPicture()->Height()) + " [" + Page->ColumnPositions()->CommaText() + "] [" +
+           Page->HGuides()->CommaText() + "] [" + Page->VGuides()->CommaText() + "]";
+  };
+  const struct {
+    const char* Name;
+    std::function<void(TfrxReportPage*)> Set;
+  } cases[] = {
+      {"nothing set", [](TfrxReportPage*) {}},
+      {"colour", [](TfrxReportPage* P) { P->SetColor(0x00C0FF); }},
+      {"frame",
+       [](TfrxReportPage* P) {
+         P->Frame()->Typ = TfrxFrameTypes{ftLeft, ftBottom};
+         P->Frame()->Width = 2.5;
+       }},
+      {"picture",
+       [](TfrxReportPage* P) {
+         TBitmap bitmap;
+         bitmap.SetSize(3, 2);
+         P->BackPicture()->SetGraphic(&bitmap);
+       }},
+      {"columns", [](TfrxReportPage* P) { P->SetColumns(3); }},
+      {"guides",
+       [](TfrxReportPage* P) {
+         P->HGuides()->Add("12.5");
+         P->VGuides()->Add("40");
+         P->VGuides()->Add("80");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrxReport source(nullptr);
+    auto* page = new TfrxReportPage(&source);
+    c.Set(page);
+    const std::string text = saved(source);
+    TfrxReport read(nullptr);
+    TCustomMemoryStream stream(text.data(), static_cast<Int64>(text.size()));
+    read.LoadFromStream(stream);
+    ASSERT_EQ(read.Errors()->Count(), 0) << read.Errors()->Text();
+    auto* back = dynamic_cast<TfrxReportPage*>(read.Objects().at(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(held(back), held(page));
+    EXPECT_EQ(saved(read), text);
+  }
 }
 
 TEST_F(frxPagesTest, BandsSubreportsAndArranging) {

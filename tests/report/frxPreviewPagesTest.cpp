@@ -309,6 +309,39 @@ TEST_F(frxPreviewPagesTest, FinishedPagesAreSwappedOutAndReadBack) {
   }
 }
 
+// A text object's shown highlight and its page's background travel with the
+// prepared pages through their file; objects that had neither read back
+// without them.
+TEST_F(frxPreviewPagesTest, HighlightsAndPageColoursTravelThroughTheFile) {
+  page_->SetColor(0x00C0FF);
+  Pages().StartPreparing();
+  Start();
+  for (int i = 0; i < 4; ++i) {
+    Pages().AddPage(page_);
+    memo1_->Highlight()->Active = i % 2 == 1;
+    Pages().AddObject(band_);
+  }
+  Pages().FinishPreparing();
+  TMemoryStream saved;
+  Pages().SaveToStream(saved);
+  TfrxReport other(nullptr);
+  other.SetPreviewPages(std::make_unique<TfrxPreviewPages>(&other));
+  auto& read = *static_cast<TfrxPreviewPages*>(other.PreviewPages());
+  read.LoadFromStream(std::make_unique<TCustomMemoryStream>(saved.Memory(), saved.Size()));
+  ASSERT_EQ(read.PageCount(), 4);
+  for (Integer i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    TfrxReportPage* page = read.GetPage(i);
+    EXPECT_EQ(page->Color(), 0x00C0FF);
+    auto* memo1 = dynamic_cast<TfrxMemoView*>(page->FindObject("Memo1"));
+    auto* memo2 = dynamic_cast<TfrxMemoView*>(page->FindObject("Memo2"));
+    ASSERT_NE(memo1, nullptr);
+    ASSERT_NE(memo2, nullptr);
+    EXPECT_EQ(memo1->Highlight()->Active, i % 2 == 1);
+    EXPECT_FALSE(memo2->Highlight()->Active);
+  }
+}
+
 TEST_F(frxPreviewPagesTest, AnchorsOutlineAndMovedOutput) {
   Start();
   for (int i = 0; i < 3; ++i) {

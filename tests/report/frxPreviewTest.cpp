@@ -6,19 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/win/Input.h"
+#include "platform/win/PrintSystem.h"
+#include "platform/win/WinSpool.h"
 #include "platform/win/ScrollBars.h"
 #include "report/ReportStartup.h"
 #include "report/frxPreviewForm.h"
 #include "report/frxPreviewPages.h"
+#include "report/frxPrintDialog.h"
+#include "report/frxPrinter.h"
 #include "tests/report/PreviewFixture.h"
 #include "tests/support/ControlMiddle.h"
+#include "tests/support/FakePrintSystem.h"
 #include "tests/support/GalleryProgram.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/VisualStylesScope.h"
 
 namespace {
@@ -253,6 +263,140 @@ TEST_F(frxPreviewTest, PrintingKeepsThePageInView) {
   EXPECT_EQ(Workspace()->VertPosition(), position);
   Preview()->NextPage();
   EXPECT_EQ(Preview()->PageNo(), 3);
+}
+
+// The pointer over a page while the pages are printed from within its
+// handling: the status text processes the messages waiting, and a print
+// chosen among them frees the pages read so far. The handling goes on with
+// the page under the pointer, read again.
+TEST_F(frxPreviewTest, PrintingWhileThePointerIsHandledKeepsItsPage) {
+  auto* link = report_.Memo(report_.Page()->Objects()[0], "LinkMemo", "to page 3", 0, 120, 200, 20);
+  link->URL = "@3";
+  TempFolder folder{"frxpreviewprint"};
+  std::unique_ptr<win::PrintSystem> previous = win::SetPrintSystem(std::make_unique<FakePrintSystem>());
+  win::SetVirtualPrinterFolder(folder.Path());
+  ScopeExit restore([&] {
+    FinalizePrinters();
+    win::SetPrintSystem(std::move(previous));
+    win::SetVirtualPrinterFolder("");
+  });
+  Open(700, 500);
+  frxPrinterList()->FillPrinters();
+  Integer prints = 0;
+  hooks_.Dialog = [&](TForm* Form) {
+    if (auto* file = dynamic_cast<TFileDialogForm*>(Form)) {
+      file->FileNameEdit()->SetText("out" + std::to_string(++prints));
+      file->Accept();
+      return file->ModalResult();
+    }
+    return dynamic_cast<TfrxPrintDialog*>(Form) ? mrOk : mrCancel;
+  };
+  // The context menu's item that prints, counted in the items the arrow
+  // keys step through.
+  Integer printItem = 0;
+  for (Integer i = 0; i < Window()->RightMenu->Items()->Count(); ++i) {
+    TMenuItem* item = Window()->RightMenu->Items()->Items(i);
+    if (item->Caption() == Window()->PrintB->GetHint()) break;
+    if (item->Caption() != "-") ++printItem;
+  }
+  TfrxPreviewWorkspace* ws = Workspace();
+  const TRect sheet = Sheet(0);
+  const TPoint onLink = ws->ClientToScreen(
+      {sheet.Left - ws->OffsetX() + 38 + 20, sheet.Top - ws->OffsetY() + 38 + 130});
+  const win::POINT at{onLink.X, onLink.Y};
+  const auto ctrlP = [] { win::InjectKeyPress('P', false, true); };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    Integer pageNo;  // the page shown after it: either button follows the link
+  } cases[] = {
+      {"a right-click whose context menu prints",
+       [&] {
+         win::InjectClick(at, win::VK_RBUTTON);
+         for (Integer i = 0; i <= printItem; ++i) win::InjectKeyPress(win::VK_DOWN);
+         win::InjectKeyPress(win::VK_RETURN);
+       },
+       3},
+      {"the pointer moved onto a link, Ctrl+P waiting",
+       [&] {
+         win::InjectMouseMove(at);
+         ctrlP();
+       },
+       1},
+      {"a click on a link, Ctrl+P waiting",
+       [&] {
+         win::InjectClick(at);
+         ctrlP();
+       },
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Preview()->SetPageNo(1);
+    ws->SetVertPosition(0);
+    win::InjectMouseMove({onLink.X, onLink.Y + 300});
+    Application->ProcessMessages();
+    const Integer before = prints;
+    c.act();
+    Application->ProcessMessages();
+    EXPECT_EQ(prints, before + 1);
+    EXPECT_GT(std::filesystem::file_size(folder / ("out" + std::to_string(prints) + ".pdf")), 0u);
+    EXPECT_EQ(ws->Cursor(), crHandPoint) << "the link is still under the pointer";
+    EXPECT_EQ(Preview()->PageNo(), c.pageNo);
+    EXPECT_TRUE(Window()->Visible());
+  }
+}
+
+// More pages than the cache keeps as objects.
+class frxPreviewManyPagesTest : public frxPreviewTest {
+ protected:
+  frxPreviewManyPagesTest() : frxPreviewTest(TfrxPreviewPages::kCachedPages + 2) {}
+};
+
+// A click on a link whose handlers read every page, which pushes the clicked
+// page out of the cache: the click goes on to the object on the page read
+// again, and a click handler's change to the object is stored.
+TEST_F(frxPreviewManyPagesTest, HandlersThatReadEveryPageLeaveTheClickedObject) {
+  auto* link = report_.Memo(report_.Page()->Objects()[0], "LinkMemo", "to page 3", 0, 120, 200, 20);
+  link->URL = "@3";
+  Open(700, 500);
+  auto readAll = [&] {
+    for (Integer i = Preview()->PageCount() - 1; i >= 0; --i) Preview()->PreviewPages->GetPage(i);
+  };
+  bool onPageChange = false;
+  TLambdaHandler<void(TfrxPreview*, Integer)> pageChanged([&](TfrxPreview*, Integer) {
+    if (onPageChange) readAll();
+  });
+  Preview()->OnPageChanged = pageChanged.Delegate();
+  std::vector<std::string> clicked;
+  TLambdaHandler<void(TfrxView*, TMouseButton, TShiftState, bool&)> click(
+      [&](TfrxView* Sender, TMouseButton, TShiftState, bool& Modified) {
+        clicked.push_back(Sender->Name());
+        if (onPageChange) return;
+        readAll();
+        static_cast<TfrxMemoView*>(Sender)->SetText(u"clicked");
+        Modified = true;
+      });
+  report_.Report().OnClickObject = click.Delegate();
+  TfrxPreviewWorkspace* ws = Workspace();
+  for (bool pageChange : {true, false}) {
+    SCOPED_TRACE(pageChange ? "the page change reads every page" : "the click handler reads every page");
+    onPageChange = pageChange;
+    clicked.clear();
+    Preview()->SetPageNo(1);
+    const TRect sheet = Sheet(0);
+    const TPoint at =
+        ws->ClientToScreen({sheet.Left - ws->OffsetX() + 38 + 20, sheet.Top - ws->OffsetY() + 38 + 130});
+    win::InjectClick({at.X, at.Y});
+    Application->ProcessMessages();
+    EXPECT_EQ(Preview()->PageNo(), 3);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"LinkMemo"}));
+  }
+  TfrxMemoView* stored = nullptr;
+  for (TfrxComponent* c : Preview()->PreviewPages->GetPage(0)->AllObjects())
+    if (c->Name() == "LinkMemo") stored = static_cast<TfrxMemoView*>(c);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->Text(), u"clicked");
 }
 
 class frxPreviewOutlineTest : public frxPreviewTest {

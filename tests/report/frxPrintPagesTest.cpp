@@ -245,6 +245,22 @@ TEST_F(frxPrintPagesTest, SelectionsWithoutPagesPrintNothingAndSaySo) {
   }
 }
 
+// A progress handler that reads every page while one is printed pushes the
+// printed page out of the cache; its printing goes on with what it kept.
+TEST_F(frxPrintPagesTest, AHandlerReadingThePagesWhileOneIsPrintedLeavesItWhole) {
+  PrintedReport r;
+  constexpr Integer count = TfrxPreviewPages::kCachedPages + 2;
+  r.Prepare(count);
+  r.report.OnProgress = TfrxProgressEvent([](TfrxReport* Report, TfrxProgressType Type, Integer Page) {
+    if (Type != ptPrinting || Page != 1) return;
+    for (Integer i = count - 1; i >= 0; --i) Report->PreviewPages()->GetPage(i);
+  });
+  const Texts texts = PrintToFile(r.report);
+  ASSERT_EQ(texts.size(), static_cast<size_t>(count));
+  EXPECT_EQ(texts.front(), "Page 1");
+  EXPECT_EQ(texts.back(), "Page " + std::to_string(count));
+}
+
 TEST_F(frxPrintPagesTest, ACancelledPrintDoesNotStopTheNextOne) {
   PrintedReport r;
   r.Prepare(4);

@@ -379,6 +379,50 @@ end.)"),
             "ab abc abc! x xyz 3 abc! Abc! dcba");
 }
 
+// x := x + e adds in place; with Integers on both sides the sum is the one
+// the operator gives (e + x): an Integer while it fits, then an Int64, in a
+// variable of each type, a parameter and a var parameter. A right side that
+// changes the variable sees its old value added; one that raises leaves it.
+TEST(ScriptProgramsTest, IntegersAddedInPlaceAsTheOperatorAddsThem) {
+  struct Case {
+    const char* type;
+    const char* start;
+    const char* addend;
+    const char* logged;  // the value and its VarType
+  };
+  const Case cases[] = {
+      {"Integer", "1", "2", "3 3"},
+      {"Integer", "2147483646", "1", "2147483647 3"},
+      {"Integer", "2147483647", "1", "2147483648 20"},
+      {"Integer", "-2147483648", "(-1)", "-2147483649 20"},
+      {"Integer", "-2147483647", "(-1)", "-2147483648 3"},
+      {"Variant", "2147483647", "1", "2147483648 20"},
+      {"Extended", "2147483647", "1", "2147483648 5"},
+  };
+  for (const Case& c : cases) {
+    const std::string t = c.type, start = c.start, e = c.addend;
+    const std::string source = "var x: " + t + ";\n" +
+                               "procedure Add(y: " + t + "; e: Integer); begin y := y + e; Log(y); Log(VarType(y)) end;\n" +
+                               "procedure AddVar(var y: " + t + "; e: Integer); begin y := y + e end;\n" +
+                               "begin\n" +
+                               "  x := " + start + "; x := x + " + e + "; Log(x); Log(VarType(x));\n" +
+                               "  x := " + start + "; x := " + e + " + x; Log(x); Log(VarType(x));\n" +
+                               "  x := " + start + "; Add(x, " + e + ");\n" +
+                               "  x := " + start + "; AddVar(x, " + e + "); Log(x); Log(VarType(x));\n" +
+                               "end.";
+    const std::string l = c.logged;
+    EXPECT_EQ(Runner().Run("PascalScript", source), l + " " + l + " " + l + " " + l) << source;
+  }
+  EXPECT_EQ(Runner().Run("PascalScript", R"(var x: Integer;
+function Bump: Integer; begin x := 100; Result := 1 end;
+function Boom: Integer; begin RaiseException('boom'); Result := 1 end;
+begin
+  x := 5; x := x + Bump; Log(x);
+  x := 5; try x := x + Boom except Log('boom') end; Log(x);
+end.)"),
+            "6 boom 5");
+}
+
 TEST(ScriptProgramsTest, HostObjectsWithAndLateBinding) {
   Runner r;
   TfsScript& s = *r.Script;

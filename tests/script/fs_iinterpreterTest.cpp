@@ -849,4 +849,69 @@ end.)");
 #endif
 }
 
+// A run-line handler reaches the statements from the one after the statement
+// that set it, wherever it is set (a host routine in the middle of a run,
+// the published event), on the script itself or on one its scope chain
+// leads to; a script freed with its handler set leaves none counted behind.
+TEST(ScriptRunLineTest, HandlersTakeEffectWhereverAndWheneverTheyAreSet) {
+  ASSERT_FALSE(TfsRunLineHandler::AnySet());
+  struct Listener {
+    std::vector<std::string> Lines;
+    void Run(TfsScript*, const std::string&, const std::string& pos) { Lines.push_back(pos.substr(0, pos.find(':'))); }
+  };
+  Listener listener;
+  auto runner = std::make_unique<scriptrun::Runner>();
+  TfsScript* script = runner->Script.get();
+  runner->DeclareHostFunction("procedure Watch(on: Boolean)", [&](TObject*, TClass, const std::string&, Variant& p) {
+    if (VarArrayGet(p, {0}).AsBoolean())
+      script->OnRunLine = TfsRunLineEvent(&listener, &Listener::Run);
+    else
+      script->OnRunLine = TfsRunLineEvent();
+    return Null();
+  });
+  const char* program = R"(procedure Inner;
+begin
+  Log(5);
+end;
+begin
+  Log(1);
+  Watch(True);
+  Log(2);
+  Inner;
+  Watch(False);
+  Log(3);
+end.)";
+  EXPECT_EQ(runner->Run("PascalScript", program), "1 2 5 3");
+  EXPECT_EQ(listener.Lines, (std::vector<std::string>{"8", "9", "3", "10"}));
+  EXPECT_FALSE(TfsRunLineHandler::AnySet());
+
+  // Set through the published event, on a parent of the running script.
+  TfsScript parent(nullptr);
+  const TPropInfo& event = FindPropInfo(&parent, "OnRunLine");
+  SetMethodProp(&parent, event, TfsRunLineEvent(&listener, &Listener::Run).AsMethod());
+  EXPECT_TRUE(GetMethodProp(&parent, event) == TfsRunLineEvent(&listener, &Listener::Run).AsMethod());
+  script->ParentScript = &parent;
+  listener.Lines.clear();
+  EXPECT_EQ(runner->Run("PascalScript", "begin Log(1); Log(2) end."), "1 2");
+  EXPECT_EQ(listener.Lines.size(), 2u);
+
+  // Two scripts with handlers: freeing one leaves the other's working; once
+  // both are gone none is counted.
+  {
+    auto other = std::make_unique<TfsScript>(nullptr);
+    other->OnRunLine = TfsRunLineEvent(&listener, &Listener::Run);
+    other.reset();
+  }
+  listener.Lines.clear();
+  EXPECT_EQ(runner->Run("PascalScript", "begin Log(1) end."), "1");
+  EXPECT_EQ(listener.Lines.size(), 1u);
+  SetMethodProp(&parent, event, TMethod());
+  script->ParentScript = nullptr;
+  EXPECT_FALSE(TfsRunLineHandler::AnySet());
+  script->OnRunLine = TfsRunLineEvent(&listener, &Listener::Run);
+  script->OnRunLine = TfsRunLineEvent(&listener, &Listener::Run);  // set twice, counted once
+  runner.reset();
+  EXPECT_FALSE(TfsRunLineHandler::AnySet());
+}
+
 }  // namespace

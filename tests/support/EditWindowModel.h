@@ -1,7 +1,8 @@
 // What an edit window holds, as the random-operation tests of the edits and
 // the text editors model it beside the control: the text, the selection, the
-// one undo level and the settings every such control has, and the window's
-// rules for its limit and its caret steps.
+// one undo level and the settings every such control has, the window's rules
+// for its limit and its caret steps, what a program puts in, and the check of
+// the window against the model.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "platform/rtl/System.h"
 #include "platform/win/Input.h"
+#include "tests/support/CodePoints.h"
 
 struct EditWindowModel {
   std::u32string text;
@@ -98,6 +100,28 @@ struct EditWindowModel {
     anchor = caret = 0;
     canUndo = false;
   }
+  // Lines a program assigns (a string list): the window is emptied first
+  // (unless it is empty already), then filled line by line, each line with
+  // its line break, the caret after the last.
+  template <class TLines>
+  void AssignLines(TLines& Lines) {
+    std::u32string whole;
+    for (Integer i = 0; i < Lines.Count(); ++i) whole += code_points::Decode(Lines[i]) + U"\r\n";
+    if (!text.empty()) SetWindowText(U"");
+    text = whole;
+    anchor = caret = whole.size();
+  }
+  // A text a program puts in place of the selection: whole, whatever the
+  // limit says, the caret after it, the undo level kept as it was.
+  void InsertWhole(const std::u32string& Insert) {
+    if (Insert.empty() && !HasSelection()) return;
+    text.replace(SelStart(), SelEnd() - SelStart(), Insert);
+    anchor = caret = SelStart() + Insert.size();
+  }
+  // Ctrl+C or Ctrl+Insert: the selection, when there is one, is the clipboard.
+  void Copy() {
+    if (HasSelection()) clipboard = code_points::Encode(text.substr(SelStart(), SelEnd() - SelStart()));
+  }
   // Ctrl+Z: the text and selection change places with the undo level; false
   // when the window has none or is read-only.
   bool Undo() {
@@ -106,6 +130,23 @@ struct EditWindowModel {
     std::swap(anchor, undoAnchor);
     std::swap(caret, undoCaret);
     return true;
+  }
+
+  // What a window shows against the model: its text, selection, undo level,
+  // the clipboard and the focus; "" when all agree, else the first that
+  // differs.
+  std::string Mismatch(const std::u32string& Shown, Integer ShownSelStart, Integer ShownSelLength, bool CanUndo,
+                       const std::string& ClipboardText, bool Focused) const {
+    using code_points::WithBreaksShown;
+    if (Shown != text) return "shows \"" + WithBreaksShown(Shown) + "\", the model \"" + WithBreaksShown(text) + "\"";
+    if (static_cast<size_t>(ShownSelStart) != SelStart() ||
+        static_cast<size_t>(ShownSelLength) != SelEnd() - SelStart())
+      return "selection " + std::to_string(ShownSelStart) + "+" + std::to_string(ShownSelLength) + ", the model " +
+             std::to_string(SelStart()) + "+" + std::to_string(SelEnd() - SelStart());
+    if (CanUndo != canUndo) return std::string("can undo ") + (CanUndo ? "on" : "off");
+    if (ClipboardText != clipboard) return "clipboard \"" + ClipboardText + "\", the model \"" + clipboard + "\"";
+    if (Focused != focused) return focused ? "not focused" : "focused";
+    return "";
   }
 };
 

@@ -1,5 +1,16 @@
 #!/usr/bin/env bash
-# Steps the program's smoke runs share, sourced after XSmoke.sh.
+# Steps the program's smoke runs share; sourcing this sources XSmoke.sh too.
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../support/XSmoke.sh"
+
+# start_driver <program> <out>: a driving script's start, with the arguments
+# run.sh gives it: program and out set from them, here the drivers' folder,
+# and the harness's output folder (smoke_out) out.
+start_driver() {
+  program=$1
+  out=$2
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  smoke_out=$out
+}
 
 # prepare_program <vxn> <folder of the files beside the program> <out>: a
 # scratch program folder <out>/prog (the program and its language and
@@ -29,8 +40,9 @@ text_model_wrong="Model Type Wrong."
 text_port_error="Cannot Open Communication Port."
 text_bad_frequency="The frequecy number come amiss!"
 text_out_of_range="Frequecy is Out of range."
+text_clear="Do you wish to Clear Data?"
 known_box_texts=("$text_exit" "$text_save" "$text_read_ok" "$text_write_ok" "$text_link_error"
-  "$text_model_wrong" "$text_port_error" "$text_bad_frequency" "$text_out_of_range")
+  "$text_model_wrong" "$text_port_error" "$text_bad_frequency" "$text_out_of_range" "$text_clear")
 # The texts of the boxes that can end a transfer (the port's own reason may
 # follow the port error's on a second line).
 transfer_texts=("$text_read_ok" "$text_write_ok" "$text_link_error" "$text_model_wrong" "$text_port_error")
@@ -257,3 +269,61 @@ stop_other_program() {
   kill "$other_pid" 2>/dev/null || true
   wait_for 60 bash -c "[ -z \"\$(xdotool search --name '^xmessage\$' 2>/dev/null)\" ]" || fail "the other program did not end"
 }
+
+# Clicks as a person gives them (the click drivers).
+# click_at <window> <x> <y>: a click at that point of the window (its client
+# area and the frame the program draws), the pointer moved there first.
+click_at() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync "$((X + $2))" "$((Y + $3))" click 1
+}
+# click_box_button <box> <buttons> <index>: a click on the button at that
+# index (0 the leftmost) of a box's row of that many buttons, laid out as
+# the program lays out its boxes: 75 wide, 25 high, 10 apart, centred, 8
+# above the bottom edge.
+click_box_button() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW row
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  row=$(($2 * 75 + ($2 - 1) * 10))
+  click_at "$1" "$(((WIDTH - row) / 2 + $3 * 85 + 37))" "$((HEIGHT - 8 - 12))"
+}
+# answer_by_click <case> <title> <text> <buttons> <index> <button name>: the
+# box of that title saying that text is up; after a picture of it, a click
+# on the button answers it: the box goes.
+answer_by_click() {
+  await_box "$1" "$2" "$3"
+  local box=$window
+  shot_when_drawn "$box" "$1-box.png"
+  if [ "${VXN_SMOKE_WM:-}" ] && [ "${iconify_first:-}" ]; then
+    # The box iconified and brought back, as a task bar's click does.
+    xdotool windowminimize "$box"
+    wait_for 60 bash -c "! xwininfo -id $box | grep -q IsViewable" || fail "the box \"$3\" was not iconified ($1)"
+    xdotool windowactivate "$box" 2>/dev/null || true
+    wait_for 60 viewable "$box" || fail "the box \"$3\" did not come back from the iconify ($1)"
+  fi
+  wait_for 60 window_drawn "$box" || fail "the box \"$3\" was never drawn ($1)"
+  click_box_button "$box" "$4" "$5"
+  wait_for 20 gone_window "$box" ||
+    fail "a click on $6 did not answer the box \"$2\" saying \"$3\" ($1; $(boxes_shown))"
+}
+# gone_window <window>: the window is no longer shown.
+gone_window() { ! viewable "$1"; }
+# edit_cell <row> <frequency>: that channel's RX Frequency cell gets the
+# frequency, ended by Return.
+edit_cell() {
+  give_keys "$main" "the main window (channel $1)"
+  xdotool mousemove --sync 300 "$((145 + 21 * ($1 - 1)))" click 1
+  wait_for 60 focused "$main" || fail "a click on channel $1's cell did not give the main window the keys"
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+}
+# program_ended <what>: the program has ended, with status 0.
+program_ended() {
+  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "the program did not end ($1)"
+  trap stop_simulator EXIT
+  local status=0
+  wait "$smoke_pid" || status=$?
+  [ "$status" = 0 ] || fail "the program ended with status $status ($1)"
+}
+

@@ -69,10 +69,10 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/app_smoke/WindowArgument.h"
+#include "tests/support/Pause.h"
 
 namespace fs = std::filesystem;
 
@@ -84,8 +84,6 @@ using SteadyClock = std::chrono::steady_clock;
 long long NowUs() {
   return std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now().time_since_epoch()).count();
 }
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // ---------------------------------------------------------------------------
 // Titles the program's windows carry, in both languages.

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # The part of run.sh that runs inside the virtual X server.
 set -euo pipefail
-program=$1
-out=$2
-
-source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
-source "$(cd "$(dirname "$0")" && pwd)/AppSmoke.sh"
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 touch "$out/started"
 # A minimum time by nature: SysInfo.Ini must be written after this moment
 # to count as written, later than the time stamp's resolution.

@@ -8,14 +8,9 @@
 # and language (Alt+C), and the exit question (Alt+N). The keys go where the
 # program puts the focus: nothing here gives it to a window.
 set -euo pipefail
-program=$1
-out=$2
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
-
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
-source "$here/AppSmoke.sh"
-smoke_out=$out
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat
 
 # The read and write dialogs stay open only with a radio port that opens.

@@ -7,17 +7,13 @@
 # what brings the box up, the box's title and text, the button clicked, and
 # what the click must do (as its key does). The transfer dialogs' own
 # buttons are clicked too: Ok starts each transfer, Cancel closes a dialog
-# that stays after its box. A click that does not answer its box
-# fails the run, naming the box and the button.
+# that stays after its box. A click that does not answer its box fails the
+# run, naming the box and the button (drive_dialog_clicks.sh clicks the
+# other dialogs and boxes).
 set -euo pipefail
-program=$1
-out=$2
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
-
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
-source "$here/AppSmoke.sh"
-smoke_out=$out
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat "$out"/com1
 head -c 448 /dev/zero | tr '\0' '\377' >"$out/radio.mem"
 
@@ -38,47 +34,9 @@ serve none
 export VXN_COM1=$out/com1
 start_on_main_window
 
-# click_at <window> <x> <y>: a click at that point of the window's client
-# area, the pointer moved there first.
-click_at() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --sync "$((X + $2))" "$((Y + $3))" click 1
-}
-# click_box_button <box> <buttons> <index>: a click on the button at that
-# index (0 the leftmost) of a box's row of that many buttons, laid out as
-# the program lays out its boxes: 75 wide, 25 high, 10 apart, centred, 8
-# above the bottom edge.
-click_box_button() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW row
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  row=$(($2 * 75 + ($2 - 1) * 10))
-  click_at "$1" "$(((WIDTH - row) / 2 + $3 * 85 + 37))" "$((HEIGHT - 8 - 12))"
-}
 # The transfer dialogs' buttons, in their client areas.
 dialog_ok=(119 74)
 dialog_cancel=(224 74)
-
-# answer_by_click <case> <title> <text> <buttons> <index> <button name>: the
-# box of that title saying that text is up; after a picture of it, a click
-# on the button answers it: the box goes.
-answer_by_click() {
-  await_box "$1" "$2" "$3"
-  local box=$window
-  shot_when_drawn "$box" "$1-box.png"
-  if [ "${VXN_SMOKE_WM:-}" ] && [ "${iconify_first:-}" ]; then
-    # The box iconified and brought back, as a task bar's click does.
-    xdotool windowminimize "$box"
-    wait_for 60 bash -c "! xwininfo -id $box | grep -q IsViewable" || fail "the box \"$3\" was not iconified ($1)"
-    xdotool windowactivate "$box" 2>/dev/null || true
-    wait_for 60 viewable "$box" || fail "the box \"$3\" did not come back from the iconify ($1)"
-  fi
-  wait_for 60 window_drawn "$box" || fail "the box \"$3\" was never drawn ($1)"
-  click_box_button "$box" "$4" "$5"
-  wait_for 20 gone_window "$box" ||
-    fail "a click on $6 did not answer the box \"$2\" saying \"$3\" ($1; $(boxes_shown))"
-}
-gone_window() { ! viewable "$1"; }
 
 # transfer_by_clicks <case> <key> <dialog title> <wanted text> <after>: the
 # key opens the dialog, a click on its Ok starts the transfer, and a click on
@@ -138,24 +96,6 @@ wait_for 60 focused "$main" || fail "a click on the cell did not give the main w
 xdotool type --delay 20 4002.975
 xdotool key Return
 answer_by_click caution "Caution" "$text_bad_frequency" 1 0 OK
-
-# edit_cell <row> <frequency>: that channel's RX Frequency cell gets the
-# frequency, ended by Return.
-edit_cell() {
-  give_keys "$main" "the main window (channel $1)"
-  xdotool mousemove --sync 300 "$((145 + 21 * ($1 - 1)))" click 1
-  wait_for 60 focused "$main" || fail "a click on channel $1's cell did not give the main window the keys"
-  xdotool type --delay 20 "$2"
-  xdotool key Return
-}
-# program_ended <what>: the program has ended, with status 0.
-program_ended() {
-  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "the program did not end ($1)"
-  trap stop_simulator EXIT
-  local status=0
-  wait "$smoke_pid" || status=$?
-  [ "$status" = 0 ] || fail "the program ended with status $status ($1)"
-}
 
 # The exit question: a click on No keeps the program.
 give_keys "$main" "the main window (exit-no)"

@@ -16,15 +16,10 @@
 # read, and one after the language dialog, asks for a name; so does the
 # save on the way out, and the program ends with work.dat still as it was.
 set -euo pipefail
-program=$1
-out=$2
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
 close_request=${CLOSE_REQUEST:?the close request program}
-
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
-source "$here/AppSmoke.sh"
-smoke_out=$out
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat
 # caption_band <file>: the main window's own caption, without its buttons.
 caption_band() {

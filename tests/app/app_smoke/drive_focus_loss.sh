@@ -14,14 +14,9 @@
 # a window manager's ping all the while (after the focus went, under the box,
 # after it); it then ends cleanly by Alt+F4.
 set -euo pipefail
-program=$1
-out=$2
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 ping_window=${PING_WINDOW:?the ping program}
-
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
-source "$here/AppSmoke.sh"
-smoke_out=$out
 
 start_on_main_window
 wait_for 60 main_maximised || fail "the main window is not maximised"

@@ -10,14 +10,9 @@
 # OK button the second), the write dialog closes, and the main window is
 # still maximised.
 set -euo pipefail
-program=$1
-out=$2
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
-
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
-source "$here/AppSmoke.sh"
-smoke_out=$out
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err
 
 start_simulator "$simulator" 0 N42A

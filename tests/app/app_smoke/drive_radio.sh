@@ -13,14 +13,9 @@
 # the write; both transfer times are printed against their wire bounds. A
 # failure says what the program and the radio showed.
 set -euo pipefail
-program=$1
-out=$2
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
-
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
-source "$here/AppSmoke.sh"
-smoke_out=$out
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/saved.dat "$out"/started
 # seen: what the program and the radio show now, for a failure message: the
 # program's shown windows (each box with its text), what the radio heard and

@@ -15,15 +15,10 @@
 # asked for by a file dialog. A failure keeps failure-seed-<seed>-step-<n>.png
 # and steps-<seed>.log here and shows the program's state.
 set -euo pipefail
-program=$1
-out=$2
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
 random_input=${RANDOM_INPUT:?the random input driver}
-
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
-source "$here/AppSmoke.sh"
-smoke_out=$out
 smoke_program=$program
 samples=$here/../../../fuzz/app/seeds/DataFileReader
 first=${VXN_RANDOM_FIRST_SEED:-1}

@@ -14,14 +14,9 @@
 # and the program ends only by its usual way out, with status 0 (so the
 # sanitizers found nothing).
 set -euo pipefail
-program=$1
-out=$2
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 ping_window=${PING_WINDOW:?the ping program}
-
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
-source "$here/AppSmoke.sh"
-smoke_out=$out
 rm -f "$out"/*.dat
 # The settings as the program came: the language change is written on the
 # way out, and the runs after it start in English again.

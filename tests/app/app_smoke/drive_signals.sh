@@ -10,13 +10,8 @@
 # promptly, with status 128 + the signal's number, and work.dat as it was
 # saved: nothing is written on the way out that nobody chose to save.
 set -euo pipefail
-program=$1
-out=$2
-
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
-source "$here/AppSmoke.sh"
-smoke_out=$out
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 rm -f "$out"/work.dat
 
 # edit_channel <frequency>: types a receive frequency into channel 1 of the

@@ -11,14 +11,9 @@
 # second read, on the line clean again, ends in "Reading Completed." and
 # leaves the image without a file of its own.
 set -euo pipefail
-program=$1
-out=$2
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
-
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
-source "$here/AppSmoke.sh"
-smoke_out=$out
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat "$out"/after.dat
 
 start_simulator "$simulator" 0 N41A stray-before-read:10

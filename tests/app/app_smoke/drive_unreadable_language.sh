@@ -8,13 +8,8 @@
 # once, and after its OK the main window has its title, and a window
 # translated from the same file later brings no second box.
 set -euo pipefail
-program=$1
-out=$2
-
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
-source "$here/AppSmoke.sh"
-smoke_out=$out
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 language=$out/prog/Chinese.Ini
 sed -i 's/^DefaultLanguage=.*/DefaultLanguage=1/' "$out/prog/SysInfo.Ini"
 grep -q '^Language=English|Chinese' "$out/prog/SysInfo.Ini" || fail "SysInfo.Ini does not list Chinese second"

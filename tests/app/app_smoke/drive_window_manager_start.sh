@@ -11,16 +11,11 @@
 # Each round ends the program by SIGINT, which ends it at once with status
 # 130.
 set -euo pipefail
-program=$1
-out=$2
+source "$(dirname "$0")/AppSmoke.sh"
+start_driver "$@"
 stalled_wm=${STALLED_WM:?the stalled window manager program}
 ping_window=${PING_WINDOW:?the ping program}
 rounds_at_once=${VXN_WM_START_ROUNDS:-3}
-
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
-source "$here/AppSmoke.sh"
-smoke_out=$out
 command -v openbox >/dev/null || { echo "missing openbox: skipped"; exit 77; }
 command -v xprop >/dev/null || { echo "missing xprop: skipped"; exit 77; }
 wait_for 60 bash -c "xprop -root >/dev/null 2>&1" || fail "the X server $DISPLAY takes no client"

@@ -9,7 +9,6 @@
 set -euo pipefail
 program=$1 beside=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
 source "$here/AppSmoke.sh"
 # The test runs again under smoke_guarded: what it starts ends with it.
 if [ -z "${VXN_SMOKE_RUN:-}" ]; then

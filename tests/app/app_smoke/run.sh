@@ -6,7 +6,6 @@
 # leaves its screenshots there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../support/XSmoke.sh"
 source "$here/AppSmoke.sh"
 program=$1 beside=$2 out=$3
 prepare_program "$program" "$beside" "$out"

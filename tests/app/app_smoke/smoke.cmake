@@ -96,6 +96,11 @@ app_smoke_under_window_managers(app_stray_byte drive_stray_byte.sh)
 # model wrong, link error, port error), the channel table's Caution box, the
 # exit and save questions; the transfer dialogs' Ok and Cancel clicked too.
 app_smoke_under_window_managers(app_box_clicks drive_box_clicks.sh)
+# The other dialogs' buttons and boxes, each answered by a click
+# (drive_dialog_clicks.sh): the setup, print and file dialogs, the
+# out-of-range Caution box, the clear-data question and the box that says
+# the settings could not be written.
+app_smoke_under_window_managers(app_dialog_clicks drive_dialog_clicks.sh)
 
 # Without a display it can open the program says so and ends; headless on
 # purpose, every termination signal ends it at once (no_display.sh).

@@ -26,7 +26,6 @@
 namespace memo_run {
 
 using code_points::Decode;
-using code_points::Encode;
 using code_points::WithBreaksShown;
 using random_run::ForEachSeed;
 using random_run::TStepLog;
@@ -36,9 +35,6 @@ struct TMemoWindowModel : EditWindowModel {
   // Typing and pasting, which a read-only window refuses.
   void Replace(const std::u32string& Insert) {
     if (!readOnly) TypeIn(Insert);
-  }
-  void Copy() {
-    if (HasSelection()) clipboard = Encode(text.substr(SelStart(), SelEnd() - SelStart()));
   }
 };
 
@@ -103,23 +99,14 @@ void MemoOperations::RunSeed(unsigned ASeed, int ASteps) {
           TStringList lines;
           lines.SetText(text);
           memo->Lines()->Assign(&lines);
-          std::u32string whole;
-          for (Integer i = 0; i < lines.Count(); ++i) whole += Decode(lines[i]) + U"\r\n";
-          // Emptied first (unless empty already), then line by line.
-          if (!m.text.empty()) m.SetWindowText(U"");
-          m.text = whole;
-          m.anchor = m.caret = whole.size();
+          m.AssignLines(lines);
           break;
         }
         case 5: {
           // In place of the selection, whole and without an undo level.
           what = "SelText := \"" + WithBreaksShown(Decode(text)) + "\"";
           memo->SetSelText(text);
-          if (*text || m.HasSelection()) {
-            const std::u32string inserted = Decode(text);
-            m.text.replace(m.SelStart(), m.SelEnd() - m.SelStart(), inserted);
-            m.anchor = m.caret = m.SelStart() + inserted.size();
-          }
+          m.InsertWhole(Decode(text));
           break;
         }
         default:
@@ -182,23 +169,11 @@ void MemoOperations::RunSeed(unsigned ASeed, int ASteps) {
     }
     log.Steps.push_back(what);
 
-    std::string fault;
-    const std::u32string shown = Decode(memo->GetText());
-    const Integer selStart = memo->SelStart(), selLength = memo->SelLength();
     const bool canUndo = win::SendMessage(memo->Handle(), win::EM_CANUNDO, 0, 0) != 0;
-    if (shown != m.text)
-      fault = "shows \"" + WithBreaksShown(shown) + "\", the model \"" + WithBreaksShown(m.text) + "\"";
-    else if (static_cast<size_t>(selStart) != m.SelStart() ||
-             static_cast<size_t>(selLength) != m.SelEnd() - m.SelStart())
-      fault = "selection " + std::to_string(selStart) + "+" + std::to_string(selLength) + ", the model " +
-              std::to_string(m.SelStart()) + "+" + std::to_string(m.SelEnd() - m.SelStart());
-    else if (canUndo != m.canUndo)
-      fault = std::string("can undo ") + (canUndo ? "on" : "off");
-    else if (Clipboard()->AsText() != m.clipboard)
-      fault = "clipboard \"" + Clipboard()->AsText() + "\", the model \"" + m.clipboard + "\"";
-    else if (memo->Focused() != m.focused)
-      fault = m.focused ? "not focused" : "focused";
-    ASSERT_EQ(fault, "") << log.Text();
+    ASSERT_EQ(m.Mismatch(Decode(memo->GetText()), memo->SelStart(), memo->SelLength(), canUndo,
+                         Clipboard()->AsText(), memo->Focused()),
+              "")
+        << log.Text();
   }
 }
 

@@ -5,7 +5,8 @@
 // grouped, blank-padded), leaving and coming back, and values the program
 // writes. A model of the Part's key filter and text-to-number rule, written
 // here with the C library's 80-bit conversion, says after every step what
-// the edit shows, where its selection is and, once left, its value. A
+// the edit shows, where its selection is and, once left, its value (the
+// text when the person changed it, else the value it kept). A
 // failure prints the seed and the steps; VXN_RANDOM_SEEDS and
 // VXN_RANDOM_FIRST_SEED choose the seeds. US locale, our renderer, headless.
 #include "suite/editors/cxCurrencyEdit.h"
@@ -65,6 +66,12 @@ bool ParseNumber(const std::string& Text, double& Value) {
 
 struct TCurrencyModel : EditWindowModel {
   Integer decimalPlaces = 2;
+  // The edit's value, and whether the person changed the text since the
+  // edit was entered: only changed text is taken as the value on leaving,
+  // so a value whose shown text has fewer digits than it keeps stays whole.
+  double number = 0;
+  bool null = true;
+  bool modified = false;
 
   std::string Text() const { return Encode(text); }
   // The key filter: a candidate character, then the text it would make.
@@ -86,6 +93,7 @@ struct TCurrencyModel : EditWindowModel {
   void Put(const std::u32string& Insert) {
     text.replace(SelStart(), SelEnd() - SelStart(), Insert);
     anchor = caret = SelStart() + Insert.size();
+    modified = true;
   }
 };
 
@@ -116,10 +124,9 @@ void CurrencyOperations::RunSeed(unsigned ASeed, int ASteps) {
   Focus(edit);
   m.focused = true;
   TStepLog log{ASeed, {}};
-  double leftValue = 0;
 
   for (int step = 0; step < ASteps; ++step) {
-    std::string what;
+    std::string what, valueFault;
     const bool shift = random(2) == 1;
     switch (random(m.focused ? 14 : 1)) {
       case 0: {
@@ -128,12 +135,13 @@ void CurrencyOperations::RunSeed(unsigned ASeed, int ASteps) {
           what = "enter";
           Focus(edit);
           m.focused = true;
-          m.text = Decode(VarIsNull(edit->EditValue()) ? std::string() : FloatToStr(leftValue));
+          m.text = Decode(m.null ? std::string() : FloatToStr(m.number));
+          m.modified = false;
           m.anchor = 0;
           m.caret = m.text.size();
           break;
         }
-        // Leaving takes the text as the value; text that is no number
+        // Leaving takes changed text as the value; text that is no number
         // would stop at validation, so a person leaves with a number.
         double v = 0;
         if (!m.text.empty() && !ParseNumber(m.Text(), v)) {
@@ -143,10 +151,14 @@ void CurrencyOperations::RunSeed(unsigned ASeed, int ASteps) {
         what = "leave";
         Focus(other);
         m.focused = false;
-        leftValue = m.text.empty() ? 0 : v;
-        if (edit->Value() != leftValue || VarIsNull(edit->EditValue()) != m.text.empty())
-          what += " (\"" + m.Text() + "\" gives the value " + HexDouble(edit->Value()) + ", the model " +
-                  HexDouble(leftValue) + ")";
+        if (m.modified) {
+          m.null = m.text.empty();
+          m.number = m.null ? 0 : v;
+        }
+        if (edit->Value() != m.number || VarIsNull(edit->EditValue()) != m.null)
+          valueFault = "\"" + m.Text() + "\" left " + (m.modified ? "changed" : "unchanged") + " gives the value " +
+                       (VarIsNull(edit->EditValue()) ? "Null" : HexDouble(edit->Value())) + ", the model " +
+                       (m.null ? "Null" : HexDouble(m.number));
         break;
       }
       case 1:
@@ -205,6 +217,9 @@ void CurrencyOperations::RunSeed(unsigned ASeed, int ASteps) {
         what = "Value := " + FloatToStr(v);
         edit->SetValue(v);
         Pump();
+        m.number = v;
+        m.null = false;
+        m.modified = false;
         if (m.text != Decode(FloatToStr(v))) {
           m.text = Decode(FloatToStr(v));
           m.anchor = m.caret = 0;
@@ -217,8 +232,8 @@ void CurrencyOperations::RunSeed(unsigned ASeed, int ASteps) {
     std::string fault;
     if (!Boxes.empty()) {
       fault = "a message: " + Boxes.front();
-    } else if (what.find("(value") != std::string::npos) {
-      fault = what;
+    } else if (!valueFault.empty()) {
+      fault = valueFault;
     } else if (m.focused) {
       const std::string shown = edit->GetText();
       if (shown != m.Text())

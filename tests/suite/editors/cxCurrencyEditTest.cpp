@@ -1,9 +1,10 @@
 // The currency edit on a shown form, driven through the message loop with
 // injected keys in two locales: typing (decimal places, the decimal key,
 // sign, exponent, thousands regrouped), pasting (separators outside the
-// groups refused), leaving an emptied edit, Value read and written, and the
-// frequency fields as the radio windows use them (five decimals, the
-// "0.00000" format, OnEditValueChanged, OnKeyPress). Our renderer, headless.
+// groups refused), leaving an emptied edit or one whose text is unchanged,
+// Value read and written, and the frequency fields as the radio windows use
+// them (five decimals, the "0.00000" format, OnEditValueChanged, OnKeyPress).
+// Our renderer, headless.
 #include "suite/editors/cxCurrencyEdit.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,39 @@ TEST_F(CurrencyEdit, ATypedNumberBelowTheRangeIsRefused) {
   EXPECT_EQ(win::BeepCount() - beeps, 1);
   Leave();
   EXPECT_DOUBLE_EQ(edit->Value(), 2e-74);
+}
+
+// The text shown on entering has 15 digits, fewer than a value may keep:
+// leaving with that text unchanged keeps the value whole; text the person
+// changed, even back to the same characters, is taken as the value.
+TEST_F(CurrencyEdit, LeavingUnchangedTextKeepsTheValueWhole) {
+  LocaleScope locale(injected_locales::US());
+  Props()->SetDecimalPlaces(20);
+  const double typed = 351694065645841247e-324;
+  const double shown = 3.51694065645841e-307;
+  ASSERT_NE(typed, shown);
+  Restart();
+  Clipboard()->SetAsText("351694065645841247e-324");
+  Press('V', false, true);
+  Leave();
+  ASSERT_EQ(edit->Value(), typed);
+
+  Focus(edit);
+  ASSERT_EQ(edit->GetText(), "3.51694065645841E-307");
+  const int beeps = win::BeepCount();
+  Type(".");
+  Press(win::VK_END);
+  EXPECT_EQ(win::BeepCount() - beeps, 1) << "the second point is refused";
+  Leave();
+  EXPECT_EQ(edit->Value(), typed);
+
+  Focus(edit);
+  Press(win::VK_END);
+  Press(win::VK_BACK);
+  Type("7");
+  EXPECT_EQ(edit->GetText(), "3.51694065645841E-307");
+  Leave();
+  EXPECT_EQ(edit->Value(), shown);
 }
 
 TEST_F(CurrencyEdit, AnEmptiedEditIsNullOrZero) {

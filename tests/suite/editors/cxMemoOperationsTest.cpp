@@ -31,7 +31,6 @@ using random_run::ForEachSeed;
 using random_run::TStepLog;
 
 using code_points::Decode;
-using code_points::Encode;
 using code_points::WithBreaksShown;
 
 // What the memo should hold: the window's text, selection and undo level,
@@ -67,9 +66,6 @@ struct MemoModel : EditWindowModel {
       }
     }
     Replace(fixed);
-  }
-  void Copy() {
-    if (HasSelection()) clipboard = Encode(text.substr(SelStart(), SelEnd() - SelStart()));
   }
 };
 
@@ -204,22 +200,14 @@ void MemoOperations::RunSeed(unsigned ASeed, int ASteps) {
           TStringList lines;
           lines.SetText(text);
           edit->SetLines(&lines);
-          std::u32string whole;
-          for (Integer i = 0; i < lines.Count(); ++i) whole += Decode(lines[i]) + U"\r\n";
-          // Emptied first (unless empty already), then line by line.
-          if (!m.text.empty()) m.SetWindowText(U"");
-          m.text = whole;
-          m.anchor = m.caret = whole.size();
+          m.AssignLines(lines);
           if (!m.focused) m.value = m.text;
           break;
         }
         default:
           what = "InsertText \"" + WithBreaksShown(Decode(text)) + "\"";
           edit->InsertText(text);
-          if (*text || m.HasSelection()) {
-            m.text.replace(m.SelStart(), m.SelEnd() - m.SelStart(), Decode(text));
-            m.anchor = m.caret = m.SelStart() + Decode(text).size();
-          }
+          m.InsertWhole(Decode(text));
           break;
       }
       Pump();
@@ -227,24 +215,12 @@ void MemoOperations::RunSeed(unsigned ASeed, int ASteps) {
     log.Steps.push_back(what);
 
     // The memo against the model.
-    std::string fault;
-    const std::u32string shown = Decode(VarToStr(edit->InnerEdit()->EditValue()));
-    const Integer selStart = edit->SelStart(), selLength = edit->SelLength();
     const bool canUndo = win::SendMessage(inner->Handle(), win::EM_CANUNDO, 0, 0) != 0;
-    if (shown != m.text)
-      fault = "shows \"" + WithBreaksShown(shown) + "\", the model \"" + WithBreaksShown(m.text) + "\"";
-    else if (static_cast<size_t>(selStart) != m.SelStart() ||
-             static_cast<size_t>(selLength) != m.SelEnd() - m.SelStart())
-      fault = "selection " + std::to_string(selStart) + "+" + std::to_string(selLength) + ", the model " +
-              std::to_string(m.SelStart()) + "+" + std::to_string(m.SelEnd() - m.SelStart());
-    else if (canUndo != m.canUndo)
-      fault = std::string("can undo ") + (canUndo ? "on" : "off");
-    else if (!m.focused && Decode(VarToStr(edit->EditValue())) != m.value)
-      fault = "stores \"" + WithBreaksShown(Decode(VarToStr(edit->EditValue()))) + "\", the model \"" + WithBreaksShown(m.value) + "\"";
-    else if (Clipboard()->AsText() != m.clipboard)
-      fault = "clipboard \"" + Clipboard()->AsText() + "\", the model \"" + m.clipboard + "\"";
-    else if (edit->Focused() != m.focused)
-      fault = m.focused ? "not focused" : "focused";
+    std::string fault = m.Mismatch(Decode(VarToStr(edit->InnerEdit()->EditValue())), edit->SelStart(),
+                                   edit->SelLength(), canUndo, Clipboard()->AsText(), edit->Focused());
+    if (fault.empty() && !m.focused && Decode(VarToStr(edit->EditValue())) != m.value)
+      fault = "stores \"" + WithBreaksShown(Decode(VarToStr(edit->EditValue()))) + "\", the model \"" +
+              WithBreaksShown(m.value) + "\"";
     ASSERT_EQ(fault, "") << log.Text();
   }
 }
