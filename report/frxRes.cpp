@@ -5,9 +5,9 @@
 #include <functional>
 #include <unordered_map>
 
+#include "platform/rtl/CollationKeys.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeExit.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/WinError.h"
 #include "report/frxUtils.h"
 #include "script/fs_iconst.h"

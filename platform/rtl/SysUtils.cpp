@@ -15,6 +15,7 @@
 #include <cwctype>
 #include <limits>
 
+#include "platform/rtl/CollationKeys.h"
 #include "platform/rtl/Utf8.h"
 
 // ---------------------------------------------------------------------------

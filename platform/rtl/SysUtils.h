@@ -187,12 +187,6 @@ Integer AnsiCompareStr(std::string_view a, std::string_view b);
 // the other categories are left alone. Runs at start-up.
 void UseUserTextLocale();
 Integer AnsiCompareText(std::string_view a, std::string_view b);
-// A text as AnsiCompareText (IgnoreCase) or AnsiCompareStr sees it, for a
-// caller that compares the same texts many times: each is widened once, and
-// CompareCollationKeys of two keys gives what those routines give for the
-// texts (under the same locale).
-std::wstring CollationKey(std::string_view s, bool IgnoreCase);
-Integer CompareCollationKeys(const std::wstring& a, const std::wstring& b);
 bool AnsiSameText(std::string_view a, std::string_view b);
 bool AnsiSameStr(std::string_view a, std::string_view b);
 
