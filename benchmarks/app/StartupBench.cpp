@@ -247,7 +247,7 @@ bool FirstFrameOrSkip(benchmark::State& state, TLaunchedProgram& program, TFirst
 void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
   TVirtualDesktop* desktop = DesktopOrSkip(state);
   if (!desktop) return;
-  std::vector<double> frame, mapped, cpu, rss, rssFile, rssAnon, faults, floorFrame, floorRss, floorFaults;
+  std::vector<double> frame, mapped, cpu, rss, rssFile, rssAnon, faults, floorFrame, floorCpu, floorRss, floorFaults;
   for (auto _ : state) {
     TFirstFrame figures;
     {
@@ -269,6 +269,7 @@ void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
     rssAnon.push_back(static_cast<double>(figures.RssAnonKb) / 1024);
     faults.push_back(static_cast<double>(figures.PageFaults));
     floorFrame.push_back(1000 * floor.FrameSeconds);
+    floorCpu.push_back(1000 * floor.CpuSeconds);
     floorRss.push_back(static_cast<double>(floor.RssKb) / 1024);
     floorFaults.push_back(static_cast<double>(floor.PageFaults));
   }
@@ -281,6 +282,7 @@ void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
   Spread(state, "rss_anon_MB", rssAnon);
   Spread(state, "page_faults", faults);
   Spread(state, "floor_frame_ms", floorFrame);
+  Spread(state, "floor_cpu_ms", floorCpu);
   Spread(state, "floor_rss_MB", floorRss);
   Spread(state, "floor_page_faults", floorFaults);
   if (!floorFrame.empty()) state.counters["ratio_to_floor"] = Median(frame) / Median(floorFrame);
