@@ -171,6 +171,46 @@ stop_simulator() {
   kill -TERM "$simulator_pid" 2>/dev/null || true
   wait "$simulator_pid" 2>/dev/null || true
 }
+# serve <fault> [model]: COM1 is a link (<out>/com1, VXN_COM1 names it) to a
+# simulated radio with that fault ("none" for a clean one; the model N41A
+# unless named), which replaces the one served before; "no-port": COM1
+# names no device. The program opens the link anew with each transfer.
+serve() {
+  stop_simulator
+  simulator_pid=""
+  if [ "$1" = no-port ]; then
+    ln -sfn "$out/no-such-port" "$out/com1"
+  else
+    start_simulator "$simulator" 0 "${2:-N41A}" "$1"
+    ln -sfn "$slave" "$out/com1"
+  fi
+  export VXN_COM1=$out/com1
+  trap 'smoke_finish; stop_simulator' EXIT
+}
+
+# write_radio_memory <file>: a radio's memory of 448 bytes from radio 0x000
+# that a read keeps as it is: channel 1 on 462.5625 MHz without tones,
+# channel 2 on 467.7125 MHz with 88.5 Hz both ways, the other fourteen empty
+# (0xFF); the settings at 0x120-0x146 all 0, which the read's clamp keeps;
+# elsewhere a pattern. The simulator writes the identity (N41A, band code
+# 0xF4) over 0x170-0x175.
+write_radio_memory() {
+  local a byte escapes=""
+  local channel1=(50 62 25 46 50 62 25 46 ff ff ff ff 00 00 ff ff)
+  local channel2=(50 12 77 46 50 12 77 46 85 08 85 08 00 00 ff ff)
+  # Built in a variable: a command substitution per byte would start 448
+  # processes.
+  for ((a = 0; a < 448; a++)); do
+    if ((a >= 0x010 && a < 0x020)); then byte=${channel1[a - 0x010]}
+    elif ((a >= 0x020 && a < 0x030)); then byte=${channel2[a - 0x020]}
+    elif ((a >= 0x030 && a < 0x110)); then byte=ff
+    elif ((a >= 0x120 && a <= 0x146)); then byte=00
+    else printf -v byte '%02x' $(((a * 7 + 3) % 256))
+    fi
+    escapes+="\\x$byte"
+  done
+  printf '%b' "$escapes" >"$1"
+}
 
 # start_on_main_window [--sigterm]: the program started as smoke_start
 # starts it, ended (and the simulated radio with it) when the drive leaves
@@ -306,6 +346,76 @@ answer_by_click() {
   click_box_button "$box" "$4" "$5"
   wait_for 20 gone_window "$box" ||
     fail "a click on $6 did not answer the box \"$2\" saying \"$3\" ($1; $(boxes_shown))"
+}
+# The transfer dialogs' buttons, in their client areas (with the frame the
+# program draws).
+transfer_dialog_ok=(119 74)
+transfer_dialog_cancel=(224 74)
+# The main window's menu bar titles, each at its middle in the window.
+menu_file=(18 33)
+menu_program=(112 33)
+# menu_popup: sets popup to the program's shown menu (its one shown window
+# without a title).
+menu_popup() {
+  local w
+  for w in $(xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null); do
+    if [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ]; then popup=$w; return 0; fi
+  done
+  return 1
+}
+# choose_by_clicks <case> <title x> <title y> <item>: a click on the main
+# window's menu bar title at that point opens its menu, and a click on its
+# item (0 the first; items 21 high, the first 3 below the menu's top)
+# chooses it; each point taken from the window's place on the screen.
+choose_by_clicks() {
+  click_at "$main" "$2" "$3"
+  wait_for 60 menu_popup || fail "a click on the menu bar opened no menu ($1; $(boxes_shown))"
+  wait_for 60 window_drawn "$popup" || fail "the menu was never drawn ($1)"
+  click_at "$popup" 40 "$((3 + 21 * $4 + 10))"
+  wait_for 60 gone_window "$popup" || fail "a click on item $4 of the menu did not close it ($1; $(boxes_shown))"
+}
+# open_transfer <case> <how>: opens a transfer dialog: "menu:<item>" chooses
+# that item of the Program menu by clicks, anything else is the key given to
+# the main window.
+open_transfer() {
+  case $2 in
+    menu:*) choose_by_clicks "$1" "${menu_program[@]}" "${2#menu:}" ;;
+    *)
+      give_keys "$main" "the main window ($1)"
+      xdotool key "$2"
+      ;;
+  esac
+}
+# transfer_by_clicks <case> <how> <dialog title> <wanted text> <after>: the
+# dialog opened as open_transfer does, a click on its Ok starts the
+# transfer, and a click on OK answers the box that ends it, told by its
+# text; the dialog then closes, or with <after> "stays" it stays (a
+# completed write, a refused model) and a click on its Cancel closes it. A
+# transfer a busy machine ended in the link-error box is tried again, five
+# times at most (not for the link error wanted).
+transfer_by_clicks() {
+  local attempt dialog said
+  for attempt in 1 2 3 4 5; do
+    open_transfer "$1" "$2"
+    wait_for 60 find_window "$3" || fail "$2 opened no dialog \"$3\" ($1; $(boxes_shown))"
+    dialog=$window
+    wait_for 60 window_drawn "$dialog" || fail "the dialog \"$3\" was never drawn ($1)"
+    click_at "$dialog" "${transfer_dialog_ok[@]}"
+    wait_for 120 find_box "Confirmation" "${transfer_texts[@]}" ||
+      fail "a click on Ok of \"$3\" ended in no box ($1; $(boxes_shown))"
+    said=$box_text
+    [ "$said" = "$4" ] || [ "$said" = "$text_link_error" ] ||
+      fail "the transfer ended in the box saying \"$said\", wanted \"$4\" ($1)"
+    answer_by_click "$1" "Confirmation" "$said" 1 0 OK
+    if [ "$said" = "$4" ] && [ "$5" = stays ]; then
+      wait_for 60 window_drawn "$dialog" || fail "the dialog \"$3\" was not drawn after \"$said\" ($1)"
+      click_at "$dialog" "${transfer_dialog_cancel[@]}"
+    fi
+    wait_for 60 gone "$3" || fail "the dialog \"$3\" stayed after a click on OK of the box \"$said\" ($1)"
+    [ "$said" != "$4" ] || return 0
+    echo "the $1 ended in the link-error box (attempt $attempt): the radio answered too late on a busy machine"
+  done
+  fail "five transfers in a row ended in the link-error box ($1)"
 }
 # gone_window <window>: the window is no longer shown.
 gone_window() { ! viewable "$1"; }

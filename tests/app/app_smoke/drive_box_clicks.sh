@@ -17,58 +17,8 @@ simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat "$out"/com1
 head -c 448 /dev/zero | tr '\0' '\377' >"$out/radio.mem"
 
-# serve <fault>: COM1 is a simulated radio with that fault ("none" for a
-# clean one); "no-port": COM1 names no device.
-serve() {
-  stop_simulator
-  simulator_pid=""
-  if [ "$1" = no-port ]; then
-    ln -sfn "$out/no-such-port" "$out/com1"
-  else
-    start_simulator "$simulator" 0 N41A "$1"
-    ln -sfn "$slave" "$out/com1"
-  fi
-  trap 'smoke_finish; stop_simulator' EXIT
-}
 serve none
-export VXN_COM1=$out/com1
 start_on_main_window
-
-# The transfer dialogs' buttons, in their client areas.
-dialog_ok=(119 74)
-dialog_cancel=(224 74)
-
-# transfer_by_clicks <case> <key> <dialog title> <wanted text> <after>: the
-# key opens the dialog, a click on its Ok starts the transfer, and a click on
-# OK answers the box that ends it; the dialog then closes, or with <after>
-# "stays" it stays (a completed write, a refused model) and a click on its
-# Cancel closes it. A
-# transfer a busy machine ended in the link-error box is tried again, five
-# times at most (not for the link error wanted).
-transfer_by_clicks() {
-  local attempt
-  for attempt in 1 2 3 4 5; do
-    give_keys "$main" "the main window ($1)"
-    xdotool key "$2"
-    wait_for 60 find_window "$3" || fail "$2 opened no dialog \"$3\" ($1)"
-    local dialog=$window
-    wait_for 60 window_drawn "$dialog" || fail "the dialog \"$3\" was never drawn ($1)"
-    click_at "$dialog" "${dialog_ok[@]}"
-    wait_for 120 find_box "Confirmation" "${transfer_texts[@]}" || fail "a click on Ok of \"$3\" ended in no box ($1; $(boxes_shown))"
-    local said=$box_text
-    [ "$said" = "$4" ] || [ "$said" = "$text_link_error" ] ||
-      fail "the transfer ended in the box saying \"$said\", wanted \"$4\" ($1)"
-    answer_by_click "$1" "Confirmation" "$said" 1 0 OK
-    if [ "$said" = "$4" ] && [ "$5" = stays ]; then
-      wait_for 60 window_drawn "$dialog" || fail "the dialog \"$3\" was not drawn after \"$said\" ($1)"
-      click_at "$dialog" "${dialog_cancel[@]}"
-    fi
-    wait_for 60 gone "$3" || fail "the dialog \"$3\" stayed after a click on OK of the box \"$said\" ($1)"
-    [ "$said" != "$4" ] || return 0
-    echo "the $1 ended in the link-error box (attempt $attempt): the radio answered too late on a busy machine"
-  done
-  fail "five transfers in a row ended in the link-error box ($1)"
-}
 
 # The boxes that end a transfer, each answered by a click on OK; under a
 # window manager the completed read's box is iconified first.

@@ -28,28 +28,8 @@ seen() {
   fi
 }
 
-# The radio's memory, 448 bytes from radio 0x000: channel 1 on 462.5625 MHz
-# without tones, channel 2 on 467.7125 MHz with 88.5 Hz both ways, the other
-# fourteen empty (0xFF); the settings at 0x120-0x146 all 0, which the read's
-# clamp keeps; elsewhere a pattern. The simulator writes the identity (N41A,
-# band code 0xF4) over 0x170-0x175.
-# radio_byte sets byte to the memory's byte at radio address $1 (in hex); a
-# variable, not printed output, since each command substitution would start
-# a process, 448 of them.
-radio_byte() {
-  local a=$1
-  local channel1=(50 62 25 46 50 62 25 46 ff ff ff ff 00 00 ff ff)
-  local channel2=(50 12 77 46 50 12 77 46 85 08 85 08 00 00 ff ff)
-  if ((a >= 0x010 && a < 0x020)); then byte=${channel1[a - 0x010]}
-  elif ((a >= 0x020 && a < 0x030)); then byte=${channel2[a - 0x020]}
-  elif ((a >= 0x030 && a < 0x110)); then byte=ff
-  elif ((a >= 0x120 && a <= 0x146)); then byte=00
-  else printf -v byte '%02x' $(((a * 7 + 3) % 256))
-  fi
-}
-escapes=""
-for ((a = 0; a < 448; a++)); do radio_byte "$a"; escapes+="\\x$byte"; done
-printf '%b' "$escapes" >"$out/radio.mem"
+# The radio's memory: see write_radio_memory.
+write_radio_memory "$out/radio.mem"
 
 start_simulator "$simulator" 2400
 echo "the simulated radio serves COM1 on $slave"

@@ -101,6 +101,11 @@ app_smoke_under_window_managers(app_box_clicks drive_box_clicks.sh)
 # out-of-range Caution box, the clear-data question and the box that says
 # the settings could not be written.
 app_smoke_under_window_managers(app_dialog_clicks drive_dialog_clicks.sh)
+# Reading and writing with the mouse only (drive_mouse_transfers.sh): each
+# transfer chosen in the menu, started and its box answered by clicks; the
+# read's memory reaches a blank radio through the write; the refused model's
+# and the port error's boxes answered by a click; File > Exit by clicks.
+app_smoke_under_window_managers(app_mouse_transfers drive_mouse_transfers.sh)
 
 # Without a display it can open the program says so and ends; headless on
 # purpose, every termination signal ends it at once (no_display.sh).
