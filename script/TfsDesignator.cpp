@@ -133,12 +133,16 @@ class CallFrame {
   }
   // Saves the locals of item when it is a running routine, then stores the
   // waiting values into their parameters, each as its type holds it (a
-  // macro routine's, which are source texts, as they are).
-  void Enter(TfsCustomVariable* item) {
+  // macro routine's, which are source texts, as they are). With handBack,
+  // item is a host item (a helper) whose parameters and instance hold this
+  // call's values only until the frame ends (see SetAside).
+  void Enter(TfsCustomVariable* item, bool handBack = false) {
     const size_t top = FStack.Top();
     FArguments = top - FMark;
     if (item->IsKind(fsKindRoutine) && static_cast<TfsProcVariable*>(item)->Running)
       SaveLocals(static_cast<TfsProcVariable*>(item), top);
+    else if (handBack)
+      SetAside(static_cast<TfsCustomHelper*>(item), top);
     FrameEntry* e = FStack.At(FMark);
     if (item->MacroParams) {
       StoreTexts(e);
@@ -180,6 +184,25 @@ class CallFrame {
     FSaved = top;
     for (TfsCustomVariable* local : routine->LocalScript->LocalValues()) FStack.Push(local, Variant(local->Value));
   }
+  // A host item's parameters and instance get this call's values and give
+  // them back when the frame ends (after the var arguments have taken
+  // theirs), also when the call raises: the item keeps no share of a text it
+  // was given, so the caller's variable can grow in place afterwards, and a
+  // host routine that runs a script calling the same item finds its own
+  // values again when that call is over.
+  // Mended: they kept the last call's values, so s := s + 'x' after Length(s)
+  // copied the whole text each time, and a host routine whose script called
+  // it again read the inner call's arguments as its own.
+  void SetAside(TfsCustomHelper* helper, size_t top) {
+    FSaved = top;
+    const Integer n = helper->Count();
+    for (Integer i = 0; i < n; ++i) {
+      TfsParamItem* param = helper->Params(i);
+      FStack.Push(param, std::move(param->Value));
+    }
+    FHelper = helper;
+    FInstance = std::move(helper->InstanceValue);
+  }
   void StoreTexts(FrameEntry* e) {
     for (size_t a = 0; a < FArguments; ++a, ++e)
       if (!e->Item->ReadOnly) e->Item->Value = std::move(e->Value);
@@ -192,6 +215,7 @@ class CallFrame {
     for (size_t i = FSaved; i < top; ++i, ++e) e->Item->Value = std::move(e->Value);
     FStack.PopTo(FSaved);
     FSaved = kNone;
+    if (FHelper) std::exchange(FHelper, nullptr)->InstanceValue = std::move(FInstance);
   }
 
   TfsBoundArguments* Bound(size_t argument) {
@@ -205,6 +229,8 @@ class CallFrame {
   size_t FMark;
   size_t FArguments = 0;
   size_t FSaved = kNone;
+  TfsCustomHelper* FHelper = nullptr;  // set aside by SetAside, with its instance
+  Variant FInstance;
   std::vector<std::pair<size_t, TfsBoundArguments>> FBound;  // by argument index
 };
 
@@ -241,17 +267,15 @@ class SavedLocals {
   explicit SavedLocals(TfsProcVariable* routine) {
     if (!routine->Running) return;
     const std::vector<TfsCustomVariable*>& locals = routine->LocalScript->LocalValues();
-    if (locals.size() <= kHeld) {
-      for (TfsCustomVariable* local : locals) {
-        FItems[FCount] = local;
-        new (FValues + FCount * sizeof(Variant)) Variant(local->Value);
-        ++FCount;
-      }
+    if (locals.size() > kHeld) {
+      SaveOnStack(locals);
       return;
     }
-    FStack = &gFrames;
-    FMark = FStack->Top();
-    for (TfsCustomVariable* local : locals) FStack->Push(local, Variant(local->Value));
+    for (TfsCustomVariable* local : locals) {
+      FItems[FCount] = local;
+      new (FValues + FCount * sizeof(Variant)) Variant(local->Value);
+      ++FCount;
+    }
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
@@ -261,14 +285,24 @@ class SavedLocals {
       FItems[i]->Value = std::move(values[i]);
       values[i].~Variant();
     }
-    if (!FStack) return;
+    if (FStack) RestoreFromStack();
+  }
+
+ private:
+  // Many locals go on the frame stack; kept out of line, so that the usual
+  // call (no recursion, or a few locals) stays small enough to inline.
+  [[gnu::noinline]] void SaveOnStack(const std::vector<TfsCustomVariable*>& locals) {
+    FStack = &gFrames;
+    FMark = FStack->Top();
+    for (TfsCustomVariable* local : locals) FStack->Push(local, Variant(local->Value));
+  }
+  [[gnu::noinline]] void RestoreFromStack() noexcept {
     const size_t top = FStack->Top();
     FrameEntry* e = FStack->At(FMark);
     for (size_t i = FMark; i < top; ++i, ++e) e->Item->Value = std::move(e->Value);
     FStack->PopTo(FMark);
   }
 
- private:
   static constexpr size_t kHeld = 8;
   size_t FCount = 0;  // held here
   FrameStack* FStack = nullptr;
@@ -538,7 +572,9 @@ bool TfsDesignator::EvaluateLinks(Integer& i, const Variant& value, Variant& cur
         frame.AddArgument(item->Params(a), TakeArgument(bound, argument));
       }
     }
-    frame.Enter(item);
+    // A text property's link before a character keeps its values for the
+    // character's link, which reads the text through them.
+    frame.Enter(item, item->IsKind(fsKindHelper) && i < charactersFrom);
     if (item->IsKind(fsKindHelper)) {
       auto* helper = static_cast<TfsCustomHelper*>(item);
       helper->ParentItem = previous;
@@ -591,26 +627,48 @@ void TfsRoutineCallDesignator::Prepare() {
     FArguments.push_back({routine->Params(a), argument, root, bound});
     FVarArguments = FVarArguments || routine->Params(a)->ByReference;
   }
+  FRoutine = routine;
+  FThroughFrame = FVarArguments || FArguments.size() > kHeldArguments || routine->MacroParams;
+  FConstructs = routine->TypeCode == fvtConstructor;
   FPrepared = true;
 }
+
+namespace {
+
+// An argument's value, read at its expression's root where it has one.
+inline Variant ReadArgument(TfsCustomVariable* item, TfsExpressionNode* root) {
+  return root ? root->GetValue() : item->GetValue();
+}
+
+}  // namespace
 
 Variant TfsRoutineCallDesignator::GetValue() {
   if (PendingSource) return TfsDesignator::GetValue();
   if (!FPrepared) Prepare();
-  auto* link = static_cast<TfsDesignatorItem*>(FItems[0]);
-  auto* routine = static_cast<TfsProcVariable*>(link->Resolved);
-  if (FVarArguments || FArguments.size() > kHeldArguments || routine->MacroParams)
-    return CallThroughFrame(link, routine);
+  TfsProcVariable* const routine = FRoutine;
+  if (FThroughFrame) return CallThroughFrame(static_cast<TfsDesignatorItem*>(FItems[0]), routine);
+  if (FArguments.size() == 1) {
+    // One argument goes straight into its parameter once read: no other
+    // argument can be read in between.
+    const Argument& a = FArguments[0];
+    Variant value = ReadArgument(a.Item, a.Root);
+    const SavedLocals saved(routine);
+    if (!a.Param->ReadOnly) a.Param->StoreTyped(std::move(value));
+    routine->ResultWanted = ResultWanted;
+    Variant result = script::CallRoutine(*routine);
+    if (FConstructs) fsMarkScriptCreated(VarToObject(result));
+    return result;
+  }
   // The values wait here until all are read (see FrameStack); a routine
   // called while it runs has its locals saved first.
   HeldValues<kHeldArguments> values;
-  for (const Argument& a : FArguments) values.Add(a.Root ? a.Root->GetValue() : a.Item->GetValue());
+  for (const Argument& a : FArguments) values.Add(ReadArgument(a.Item, a.Root));
   const SavedLocals saved(routine);
   for (size_t a = 0; a < values.Count(); ++a)
     if (!FArguments[a].Param->ReadOnly) FArguments[a].Param->StoreTyped(std::move(values[a]));
   routine->ResultWanted = ResultWanted;
   Variant result = script::CallRoutine(*routine);
-  if (routine->TypeCode == fvtConstructor) fsMarkScriptCreated(VarToObject(result));
+  if (FConstructs) fsMarkScriptCreated(VarToObject(result));
   return result;
 }
 
@@ -620,12 +678,12 @@ Variant TfsRoutineCallDesignator::CallThroughFrame(TfsDesignatorItem* link, TfsP
     if (a.Bound)
       frame.AddBoundArgument(a.Param, a.Bound);
     else
-      frame.AddArgument(a.Param, a.Root ? a.Root->GetValue() : a.Item->GetValue());
+      frame.AddArgument(a.Param, ReadArgument(a.Item, a.Root));
   }
   frame.Enter(routine);
   routine->ResultWanted = ResultWanted;
   Variant result = routine->TfsProcVariable::GetValue();
-  if (routine->TypeCode == fvtConstructor) fsMarkScriptCreated(VarToObject(result));
+  if (FConstructs) fsMarkScriptCreated(VarToObject(result));
   if (FVarArguments) frame.ReturnVarArguments(link);
   return result;
 }

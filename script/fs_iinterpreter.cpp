@@ -975,12 +975,16 @@ Variant TfsMethodHelper::GetValue() {
   if (IsIndexedAccess && FGetName.empty()) FGetName = UpperName + ".GET";
   const std::string& name = IsIndexedAccess ? FGetName : UpperName;
   if (FunctionCallback) {
+    // Mended: the argument array is the call's own. It was the helper's, so
+    // a callback that ran a script calling the same member again found the
+    // inner call's array under its reference, and the array kept the last
+    // call's texts shared after it.
     const Integer n = Count();
-    FParamArray = MakeParamArray(n);
-    for (Integer i = 0; i < n; ++i) VarArrayPut(FParamArray, Params(i)->GetValue(), {i});
-    Variant result = FunctionCallback(instance, cls, name, FParamArray);
+    Variant params = MakeParamArray(n);
+    for (Integer i = 0; i < n; ++i) VarArrayPut(params, Params(i)->GetValue(), {i});
+    Variant result = FunctionCallback(instance, cls, name, params);
     for (Integer i = 0; i < n; ++i)
-      if (Params(i)->ByReference) Params(i)->SetValue(VarArrayGet(FParamArray, {i}));
+      if (Params(i)->ByReference) Params(i)->SetValue(VarArrayGet(params, {i}));
     return result;
   }
   if (ModuleCallback) return ModuleCallback(instance, cls, name, this);
@@ -993,10 +997,10 @@ void TfsMethodHelper::SetValue(const Variant& value) {
   const std::string name = UpperName + ".SET";
   if (FunctionCallback) {
     const Integer n = Count();
-    FParamArray = MakeParamArray(n + 1);
-    for (Integer i = 0; i < n; ++i) VarArrayPut(FParamArray, Params(i)->GetValue(), {i});
-    VarArrayPut(FParamArray, value, {n});
-    FunctionCallback(instance, cls, name, FParamArray);
+    Variant params = MakeParamArray(n + 1);
+    for (Integer i = 0; i < n; ++i) VarArrayPut(params, Params(i)->GetValue(), {i});
+    VarArrayPut(params, value, {n});
+    FunctionCallback(instance, cls, name, params);
   } else if (ModuleCallback) {
     AssignedValue = value;
     try {

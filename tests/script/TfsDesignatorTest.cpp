@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 #include "platform/rtl/ObjectHandles.h"
 #include "platform/rtl/SysUtils.h"
@@ -501,6 +502,104 @@ TEST(CharacterDesignatorTest, LoopsOverLongTexts) {
     EXPECT_EQ(runner.Run("PascalScript", CharacterProgram(place, "", "", body, "")), "bcduvw30000[]") << place;
     if (kSeesAllocations) {
       EXPECT_LE(gLargeAllocations, 1) << place;
+    }
+  }
+}
+
+// A text given to a host routine or method, or taken a character of through
+// a Variant, is not kept by them once the call is over: a variable appended to after each call still grows in place, so
+// 100 appends to a text of 30,000 bytes copy it at most once (it is shared
+// with t when the loop starts) and grow it once or twice (only the appends
+// are watched: a routine may copy the text for its own work). The routine's
+// parameter kept a share of the text, so each append copied all of it.
+TEST(HostCallTest, TextsGivenToHostRoutinesStillGrowInPlace) {
+  CountLargeAllocations();
+  const std::string body = R"(
+  SetLength(t, 30000); X := t;
+  for i := 1 to 100 do begin Watch(True); X := X + 'x'; Watch(False); if CALL < -1 then Log('never') end;
+  Log(Length(X)); Log(Length(t)))";
+  for (const char* place : {"s", "v"}) {
+    for (const char* call : {"Length(X)", "Pos('y', X)", "Measure(X)", "Keep(X)", "sl.IndexOfName(X)", "Ord(X[1])"}) {
+      scriptrun::Runner runner;
+      runner.DeclareHostFunction("procedure Watch(On: Boolean)",
+                                 [](TObject*, TClass, const std::string&, Variant& p) -> Variant {
+                                   gWatching = VarArrayGet(p, {0}).AsBoolean();
+                                   return Null();
+                                 });
+      runner.DeclareHostFunction("function Measure(s: String): Integer",
+                                 [](TObject*, TClass, const std::string&, Variant& p) -> Variant {
+                                   return static_cast<Integer>(VarToStr(VarArrayGet(p, {0})).size());
+                                 });
+      // A var parameter that the routine leaves as it was.
+      runner.DeclareHostFunction("function Keep(var s: String): Integer",
+                                 [](TObject*, TClass, const std::string&, Variant&) -> Variant { return 0; });
+      std::string text = body;
+      text.replace(text.find("CALL"), 4, call);
+      gLargeAllocations = 0;
+      EXPECT_EQ(runner.Run("PascalScript", CharacterProgram(place, "", "", text, "")), "30100 30000")
+          << place << " " << call;
+      if (kSeesAllocations) {
+        EXPECT_LE(gLargeAllocations, 3) << place << " " << call;
+      }
+    }
+  }
+}
+
+// A host routine that runs a script calling the same routine again (with a
+// plain argument array or reading its caller's parameters) finds its own
+// arguments once that call is over, also when the call raised, and its var
+// parameter still reaches its argument: each call's values are its own.
+TEST(HostCallTest, AHostRoutineThatRunsTheScriptAgainKeepsItsArguments) {
+  const char* const program = R"(var k, m: Integer; raising: Boolean;
+procedure Again;
+begin
+  Log(Host('inner', k));
+  if raising then RaiseException('boom');
+end;
+begin
+  raising := RAISING;
+  Log(Host('outer', m)); Log(k); Log(m);
+end.)";
+  for (const bool moduleStyle : {false, true}) {
+    for (const char* raising : {"False", "True"}) {
+      scriptrun::Runner runner;
+      TfsScript* script = runner.Script.get();
+      // Reads its text, runs Again when it is 'outer', reads it again and
+      // gives its var parameter the length of what it read last.
+      const auto body = [script](const Variant& before, const std::function<Variant()>& after,
+                                 const std::function<void(Integer)>& setCount) -> Variant {
+        const std::string first = VarToStr(before);
+        if (first == "outer") {
+          try {
+            script->CallRoutine("Again", Null());
+          } catch (const Exception&) {
+          }
+        }
+        const std::string last = VarToStr(after());
+        setCount(first == "outer" ? static_cast<Integer>(last.size()) : 9);
+        return Variant(first + ":" + last);
+      };
+      script->DeclaredBy = fsDeclaredByModules;
+      if (moduleStyle) {
+        script->DeclareModuleFunction("function Host(s: String; var n: Integer): String",
+                                      [body](TObject*, TClass, const std::string&, TfsMethodHelper* c) {
+                                        return body(
+                                            c->ParamValueAt(0), [c] { return c->ParamValueAt(0); },
+                                            [c](Integer n) { c->Params(1)->SetValue(n); });
+                                      });
+      } else {
+        script->DeclareFunction("function Host(s: String; var n: Integer): String",
+                                [body](TObject*, TClass, const std::string&, Variant& p) {
+                                  return body(
+                                      VarArrayGet(p, {0}), [&p] { return VarArrayGet(p, {0}); },
+                                      [&p](Integer n) { VarArrayPut(p, n, {1}); });
+                                });
+      }
+      script->DeclaredBy = fsDeclaredByScript;
+      std::string text = program;
+      text.replace(text.find("RAISING"), 7, raising);
+      EXPECT_EQ(runner.Run("PascalScript", text), "inner:inner outer:outer 9 5")
+          << (moduleStyle ? "module" : "array") << " " << raising;
     }
   }
 }

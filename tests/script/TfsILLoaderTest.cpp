@@ -532,11 +532,12 @@ begin Log(Twice(Twice(4611686018427387904))) end.)",
 }
 
 // A recursive call gives the caller its parameters and locals back, also
-// when the call raises, whatever their number: calls with few arguments and
-// locals keep them on the native stack, the others on the frame stack, and
-// the counts here lie on both sides of each edge.
+// when the call raises, whatever their number: a call with one argument
+// stores it straight, calls with few arguments and locals keep them on the
+// native stack, the others on the frame stack, and the counts here lie on
+// both sides of each edge.
 TEST(ScriptProgramsTest, RecursionGivesBackEveryParameterAndLocal) {
-  for (int params = 2; params <= 6; ++params)
+  for (int params = 1; params <= 6; ++params)
     for (int locals = 1; locals <= 8; ++locals)
       for (const bool fail : {false, true}) {
         // R(depth, p2..pN): each level sets its locals, calls R one level

@@ -583,6 +583,45 @@ TEST(FlowRequestsTest, EveryLoopRoundHonoursAStop) {
   }
 }
 
+// A host routine that stops the run from inside a recursion without loops
+// (one argument, which goes straight to its parameter, and two, which wait
+// on the native stack), at the first call, a few levels down and thousands
+// of levels down: no routine body runs after the stop, and the statement
+// after the recursion never runs.
+TEST(FlowRequestsTest, AStopEndsADeepRecursionAtOnce) {
+  const struct {
+    const char* Source;
+    int StopAt;
+  } cases[] = {
+      {"function F(n: Integer): Integer; begin Tick; if n < 2 then Result := n else Result := F(n - 1) + F(n - 2) end;\n"
+       "begin Log(F(18)); Log('after') end.", 1},
+      {"function F(n: Integer): Integer; begin Tick; if n < 2 then Result := n else Result := F(n - 1) + F(n - 2) end;\n"
+       "begin Log(F(18)); Log('after') end.", 7},
+      {"function D(n: Integer): Integer; begin Tick; if n = 0 then Result := 0 else Result := D(n - 1) + D(0) end;\n"
+       "begin Log(D(6000)); Log('after') end.", 5000},
+      {"function E(n, k: Integer): Integer; begin Tick; if n = 0 then Result := k else Result := E(n - 1, k + 1) + E(0, k) end;\n"
+       "begin Log(E(6000, 0)); Log('after') end.", 5000},
+  };
+  for (const auto& c : cases) {
+    scriptrun::Runner r;
+    int ticks = 0;
+    int afterStop = 0;
+    TfsScript* script = r.Script.get();
+    r.Script->DeclaredBy = fsDeclaredByModules;
+    r.Script->DeclareFunction("procedure Tick", [&, script](TObject*, TClass, const std::string&, Variant&) -> Variant {
+      if (++ticks == c.StopAt) script->StopRunning();
+      if (ticks > c.StopAt) ++afterStop;
+      return Null();
+    });
+    r.Script->DeclaredBy = fsDeclaredByScript;
+    const std::string logged = r.Run("PascalScript", c.Source);
+    EXPECT_EQ(logged.find("after"), std::string::npos) << c.Source << " " << c.StopAt << ": " << logged;
+    EXPECT_EQ(ticks, c.StopAt) << c.Source;
+    EXPECT_EQ(afterStop, 0) << c.Source;
+    EXPECT_FALSE(r.Script->StopRequested);
+  }
+}
+
 // A stop made while one routine call loops holds for every later call of
 // the run: the second looping call of the same statement, an argument list
 // of two looping calls, an outer call of a recursive routine, a routine
