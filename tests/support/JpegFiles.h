@@ -63,12 +63,9 @@ inline std::vector<jpeg_scan_info> MostScans(int Components = 1) {
 
 // A progressive JPEG of Width x Height of Components components (1: grey,
 // a left-to-right ramp; 3: colour, of one colour, stored as luminance and
-// colour halved both ways), in the
-// scans of MostScans(), or in its first Count scans when Count is given (a
-// start of the script is a valid progression too).
-inline std::string ProgressiveJpeg(int Width, int Height, size_t Count, int Components) {
-  std::vector<jpeg_scan_info> scans = MostScans(Components);
-  if (Count > 0 && Count < scans.size()) scans.resize(Count);
+// colour halved both ways) in the scans given (set apart from the setjmp
+// below, which no local of the caller's may cross).
+inline std::string WriteJpeg(int Width, int Height, int Components, std::vector<jpeg_scan_info>& scans) {
   jpeg_compress_struct info{};
   TWriteError error{};
   info.err = jpeg_std_error(&error.Manager);
@@ -110,6 +107,14 @@ inline std::string ProgressiveJpeg(int Width, int Height, size_t Count, int Comp
   std::string out(reinterpret_cast<char*>(buffer), size);
   std::free(buffer);
   return out;
+}
+
+// Such a JPEG in the scans of MostScans(), or in its first Count scans when
+// Count is given (a start of the script is a valid progression too).
+inline std::string ProgressiveJpeg(int Width, int Height, size_t Count, int Components) {
+  std::vector<jpeg_scan_info> scans = MostScans(Components);
+  if (Count > 0 && Count < scans.size()) scans.resize(Count);
+  return WriteJpeg(Width, Height, Components, scans);
 }
 
 // ProgressiveJpeg's file, written once a process: large ones take seconds.
