@@ -226,7 +226,7 @@ TEST_F(frxPictureViewTest, BlobPicturesAreReadWithinTheirBudget) {
   TBlobDataSet data(nullptr);
   picture_->SetDataSet(&data);
   picture_->DataField = "Photo";
-  data.Blob = GreyProgressiveJpeg(4096, 4096, 256);
+  data.Blob = GreyProgressiveJpeg(4096, 4096, 128);
   try {
     picture_->FetchData();
     ADD_FAILURE() << "read as " << Graphic()->Width() << " x " << Graphic()->Height();
@@ -260,7 +260,7 @@ TEST(frxPictureBudgetTest, ThePicturesOfADefinitionShareOneBudget) {
       {"a metafile of ten of 4096 x 4096 in 44 KB",
        {{"TMetafile", MetafileOfPictures(TPictureFiles(10, {"TPngImage", BlankPng(4096, 4096)}))}}, {0}, spent},
       {"a JPEG in 704 scans", {{"TJPEGImage", GreyProgressiveJpeg(1024, 1024)}}, {1024}, ""},
-      {"a JPEG of 4096 x 4096 in 256 scans", {{"TJPEGImage", GreyProgressiveJpeg(4096, 4096, 256)}}, {0},
+      {"a JPEG of 4096 x 4096 in 128 scans", {{"TJPEGImage", GreyProgressiveJpeg(4096, 4096, 128)}}, {0},
        "in more than"},
   };
   for (const Case& c : cases) {

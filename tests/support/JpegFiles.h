@@ -133,8 +133,8 @@ inline const std::string& GreyProgressiveJpeg(int Width, int Height, size_t Coun
   return jpeg_files::Written(Width, Height, Count, 1);
 }
 
-// A colour progressive JPEG of Width x Height in the first Count scans of
-// the most a colour picture may have.
+// A colour progressive JPEG of Width x Height in the 2,090 scans of the
+// most a colour picture may have, or in the first Count.
 inline const std::string& ColourProgressiveJpeg(int Width, int Height, size_t Count) {
   return jpeg_files::Written(Width, Height, Count, 3);
 }

@@ -78,8 +78,9 @@ TEST(GraphicBudget, ThePicturesOfAMetafileAreSummed) {
 // A progressive JPEG walks every block of a component in each of its
 // scans; the most scans the format allows (704 for a grey picture) cost 70
 // times an ordinary file of the same picture. A load pays for them up to
-// about a second's decoding: such a picture of 1024 x 1024 loads; one of
-// 4096 x 4096 is refused, already in the first 256 of its scans.
+// about a second's decoding: such a picture of 1024 x 1024 loads, grey or
+// colour; one of 4096 x 4096 is refused, already in the first 128 of its
+// scans.
 TEST(GraphicBudget, AJpegPaysForEveryScanItDecodes) {
   TJPEGImage tenScans;
   tenScans.ProgressiveEncoding = true;
@@ -93,7 +94,8 @@ TEST(GraphicBudget, AJpegPaysForEveryScanItDecodes) {
       {"1024 x 1024 in 704 scans", GreyProgressiveJpeg(1024, 1024), 1024, ""},
       {"1024 x 1024 in 10 scans", SavedGraphicBytes(tenScans), 1024, ""},
       {"64 x 64 in 704 scans", GreyProgressiveJpeg(64, 64), 64, ""},
-      {"4096 x 4096 in 256 scans", GreyProgressiveJpeg(4096, 4096, 256), 0,
+      {"1024 x 1024 in colour in 2090 scans", ColourProgressiveJpeg(1024, 1024, 0), 1024, ""},
+      {"4096 x 4096 in 128 scans", GreyProgressiveJpeg(4096, 4096, 128), 0,
        "JPEG picture of 4096 x 4096 pixels in more than"},
   };
   for (const Case& c : cases) {
