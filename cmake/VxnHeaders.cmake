@@ -55,11 +55,12 @@ function(vxn_header_closure header out)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-# The headers that at least a third of the given sources include, directly
-# or through other headers (and at least two sources), in the order the
-# sources first reach them. The clang check (cmake/VxnClangCheck.cmake)
-# compiles them once into a precompiled header for a folder's syntax checks.
-function(vxn_common_headers out)
+# The headers that at least `percent` in a hundred of the given sources
+# include, directly or through other headers (and at least two sources), in
+# the order the sources first reach them. The check of sources compiled alone
+# (cmake/VxnAloneCheck.cmake) compiles them once into a precompiled header for
+# a folder's syntax checks.
+function(vxn_common_headers out percent)
   set(order "")
   foreach(source ${ARGN})
     vxn_reached_headers("${source}" reached)
@@ -73,7 +74,7 @@ function(vxn_common_headers out)
     endforeach()
   endforeach()
   list(LENGTH ARGN n)
-  math(EXPR least "(${n} + 2) / 3")
+  math(EXPR least "(${n} * ${percent} + 99) / 100")
   if(least LESS 2)
     set(least 2)
   endif()

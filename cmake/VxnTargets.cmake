@@ -99,27 +99,26 @@ function(vxn_include_check_test)
   set_tests_properties(layout.Includes layout.IncludeCheckFaults PROPERTIES LABELS layout)
 endfunction()
 
-# One test per folder that compiles its library's sources and its fuzz
-# targets with clang (cmake/VxnClangCheck.cmake), label clang.
-function(vxn_clang_check_tests)
-  find_program(VXN_CLANG clang++-14)
+# One test per folder that compiles each of its library's sources on its own
+# (cmake/VxnAloneCheck.cmake), label alone.
+function(vxn_alone_check_tests)
   foreach(entry ${VXN_FOLDERS})
     string(REPLACE "|" ";" parts ${entry})
     list(GET parts 0 folder)
     list(GET parts 1 label)
-    add_test(NAME clang.${label}
+    add_test(NAME alone.${label}
              COMMAND ${CMAKE_COMMAND} -DVXN_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}
                      -DVXN_COMPILE_COMMANDS=${CMAKE_CURRENT_BINARY_DIR}/compile_commands.json
-                     -DVXN_FOLDER=${folder} -DVXN_CLANG=${VXN_CLANG}
-                     -DVXN_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/clang_check/${label}
-                     -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/VxnClangCheck.cmake)
-    set_tests_properties(clang.${label} PROPERTIES LABELS clang)
+                     -DVXN_FOLDER=${folder} -DVXN_CXX=${CMAKE_CXX_COMPILER}
+                     -DVXN_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/alone_check/${label}
+                     -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/VxnAloneCheck.cmake)
+    set_tests_properties(alone.${label} PROPERTIES LABELS alone)
   endforeach()
-  add_test(NAME clang.CheckFaults
-           COMMAND ${CMAKE_COMMAND} -DVXN_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/clang_check_faults
-                   -DVXN_CHECK=${CMAKE_CURRENT_SOURCE_DIR}/cmake/VxnClangCheck.cmake -DVXN_CLANG=${VXN_CLANG}
-                   -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/cmake/ClangCheckFaults.cmake)
-  set_tests_properties(clang.CheckFaults PROPERTIES LABELS clang)
+  add_test(NAME alone.CheckFaults
+           COMMAND ${CMAKE_COMMAND} -DVXN_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/alone_check_faults
+                   -DVXN_CHECK=${CMAKE_CURRENT_SOURCE_DIR}/cmake/VxnAloneCheck.cmake -DVXN_CXX=${CMAKE_CXX_COMPILER}
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/cmake/AloneCheckFaults.cmake)
+  set_tests_properties(alone.CheckFaults PROPERTIES LABELS alone)
 endfunction()
 
 # Builds the folder's fuzz targets into its test executable, each one's

@@ -2,8 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 
+#include "platform/rtl/CollationKeys.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/WinError.h"
 #include "report/frxUtils.h"
 #include "script/fs_iconst.h"
@@ -45,6 +49,48 @@ constexpr std::array<THelpTopic, 17> kHelpTopics{{
     {"TfrxSQLEditorForm", "Data access components/TfrxADOQuery.htm"},
 }};
 
+// The sorted keys. While a block is added or the interpreter's messages are
+// copied, every key compared keeps its collation key, so that each text is
+// widened once however many searches compare it; the order and the matches
+// are those of any sorted list. Outside those runs the list compares as any
+// sorted list does, under whatever locale is current then.
+class TKeyList : public TStringList {
+ public:
+  Integer CompareStrings(std::string_view S1, std::string_view S2) const override {
+    if (!keysKept_) return TStringList::CompareStrings(S1, S2);
+    return CompareCollationKeys(KeyOf(S1), KeyOf(S2));
+  }
+
+  // Keeps the keys until the returned guard goes.
+  [[nodiscard]] auto KeepKeys() {
+    const bool kept = keysKept_;
+    keysKept_ = true;
+    return ScopeExit([this, kept] {
+      keysKept_ = kept;
+      if (!kept) keys_.clear();
+    });
+  }
+
+ private:
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view S) const { return std::hash<std::string_view>{}(S); }
+  };
+
+  const std::wstring& KeyOf(std::string_view S) const {
+    auto found = keys_.find(S);
+    if (found == keys_.end()) found = keys_.emplace(std::string(S), CollationKey(S, !CaseSensitive())).first;
+    return found->second;
+  }
+
+  bool keysKept_ = false;
+  mutable std::unordered_map<std::string, std::wstring, THash, std::equal_to<>> keys_;
+};
+
+TKeyList& KeyList(TStringList& Keys) {
+  return static_cast<TKeyList&>(Keys);
+}
+
 std::unique_ptr<TfrxResources>& Instance() {
   static std::unique_ptr<TfrxResources> instance;
   return instance;
@@ -53,7 +99,7 @@ std::unique_ptr<TfrxResources>& Instance() {
 }  // namespace
 
 TfrxResources::TfrxResources(const std::string& ProgramFolder)
-    : Keys_(std::make_unique<TStringList>()),
+    : Keys_(std::make_unique<TKeyList>()),
       Texts_(std::make_unique<TStringList>()),
       PreviewButtonImages_(std::make_unique<TImageList>(16, 16)),
       Images16A_(std::make_unique<TImageList>(16, 16)),
@@ -79,6 +125,7 @@ void TfrxResources::Add(const std::string& Key, const std::string& Text) {
 void TfrxResources::AddStrings(std::string_view Block) {
   TStringList lines;
   lines.SetText(Block);
+  auto kept = KeyList(*Keys_).KeepKeys();
   for (Integer i = 0; i < lines.Count(); ++i) {
     std::string line = lines[i];
     size_t equals = line.find('=');
@@ -112,6 +159,7 @@ void TfrxResources::SetPreviewButtonImages(TBitmap* Strip, bool ClearFirst) {
 }
 
 void TfrxResources::CopyScriptMessages() {
+  auto kept = KeyList(*Keys_).KeepKeys();
   for (std::string_view name : fsMessageNames()) fsSetMessageText(name, Lookup(name));
 }
 

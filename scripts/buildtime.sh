@@ -10,15 +10,19 @@
 # figures are only as good as the cores were idle.
 # Usage: scripts/buildtime.sh [cores] [commit] [scratch-folder]
 #        (default: 2, HEAD, a new temporary folder)
+# FIRST_CORE=k pins to cores k..k+N-1 instead, so that two commits can be
+# measured side by side on disjoint cores under the same load.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cores=${1:-2}
 commit=$(git -C "$here" rev-parse --verify "${2:-HEAD}^{commit}")
 scratch=${3:-$(mktemp -d /tmp/vxn-buildtime.XXXXXX)}
 [[ "$cores" =~ ^[1-9][0-9]*$ ]] || { echo "buildtime: cores must be a positive number" >&2; exit 2; }
-last=$((cores - 1))
+first=${FIRST_CORE:-0}
+[[ "$first" =~ ^[0-9]+$ ]] || { echo "buildtime: FIRST_CORE must be a core number" >&2; exit 2; }
+last=$((first + cores - 1))
 [ "$last" -lt "$(nproc --all)" ] || { echo "buildtime: this machine has $(nproc --all) cores" >&2; exit 2; }
-pin=(taskset -c "0-$last")
+pin=(taskset -c "$first-$last")
 
 bash "$here/scripts/setup.sh"
 src="$scratch/vxn"
@@ -32,7 +36,7 @@ seconds() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-echo "buildtime: $(git -C "$src" log -1 --format='%h %s'), $cores cores, scratch $scratch"
+echo "buildtime: $(git -C "$src" log -1 --format='%h %s'), $cores cores ($first-$last), scratch $scratch"
 echo "load average before: $(load)"
 "${pin[@]}" cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVXN_SANITIZE=ON \
   -DVXN_TESTS=ON > "$scratch/configure.log"

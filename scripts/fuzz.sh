@@ -22,7 +22,7 @@ if [ "${VXN_FUZZ_NO_BUILD:-0}" != 1 ]; then
   bash "$here/scripts/setup.sh"
   # Optimised lightly with line tables only: the sanitizers' reports keep every
   # frame's function, file and line, and the build takes far less time.
-  CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang-16 CXX=clang++-16 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DVXN_TESTS=OFF -DVXN_FUZZ=ON
   cmake --build "$build"
 fi

@@ -10,7 +10,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ ninja-build ccache pkg-config locales make mold lld
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  clang-16 libclang-rt-16-dev llvm-16
   libcairo2-dev libpango1.0-dev libpixman-1-dev libfontconfig-dev libsdl2-dev libx11-dev libxtst-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libcups2-dev cups cups-client
   xvfb xauth xdotool imagemagick openbox x11-utils libxdamage-dev dbus-daemon

@@ -7,15 +7,17 @@
 // same start under a real display, seen from outside: the program binary
 // launched on a virtual X server of the benchmark's own, timed to its main
 // window's first complete frame (on a desktop with a session bus, as a
-// user's desktop session has), with its resident memory then, set against
-// the floor under it: the least SDL2 program showing one window of the same
-// size, launched the same way (goal: at most 1.5 times the floor's first
-// frame, resident memory under 40 MB). The start's steps under that display
-// are timed from inside a child. And the program's wake-ups while the
-// pointer rests on a control (goal: at most 2 a second, hints shown and
-// hidden included). Those are skipped on a machine without Xvfb.
+// user's desktop session has), with its resident memory and page faults
+// then, set against the floor under it: the least SDL2 program showing one
+// window of the same size, launched the same way (goal: at most 1.5 times
+// the floor's first frame, resident memory under 40 MB). The start's steps
+// under that display are timed, and their page faults counted, from inside
+// a child. And the program's wake-ups while the pointer rests on a control
+// (goal: at most 2 a second, hints shown and hidden included). Those are
+// skipped on a machine without Xvfb.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,24 +61,41 @@ struct TChildReport {
   double DataModuleSeconds = 0;
   double MainWindowSeconds = 0;
   double ShowSeconds = 0;
+  // The page faults of the same steps.
+  long LibrariesFaults = 0;
+  long DisplayFaults = 0;
+  long DataModuleFaults = 0;
+  long MainWindowFaults = 0;
+  long ShowFaults = 0;
   long RssKb = 0;
   long IdleSwitches = 0;
 };
 
 using Clock = std::chrono::steady_clock;
 
+// Page faults of this process so far, minor and major.
+long PageFaultsSoFar() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
 // The start's steps as StartProgram reaches them, in the child.
 Clock::time_point gStepStart;
+long gStepFaults = 0;
 TChildReport* gStepReport = nullptr;
 void StepReached(TStartStep Step) {
   const auto now = Clock::now();
   const double seconds = std::chrono::duration<double>(now - gStepStart).count();
+  const long faults = PageFaultsSoFar() - gStepFaults;
   gStepStart = now;
+  gStepFaults += faults;
+  TChildReport& r = *gStepReport;
   switch (Step) {
-    case TStartStep::Libraries: gStepReport->LibrariesSeconds = seconds; break;
-    case TStartStep::Display: gStepReport->DisplaySeconds = seconds; break;
-    case TStartStep::DataModule: gStepReport->DataModuleSeconds = seconds; break;
-    case TStartStep::MainWindow: gStepReport->MainWindowSeconds = seconds; break;
+    case TStartStep::Libraries: r.LibrariesSeconds = seconds, r.LibrariesFaults = faults; break;
+    case TStartStep::Display: r.DisplaySeconds = seconds, r.DisplayFaults = faults; break;
+    case TStartStep::DataModule: r.DataModuleSeconds = seconds, r.DataModuleFaults = faults; break;
+    case TStartStep::MainWindow: r.MainWindowSeconds = seconds, r.MainWindowFaults = faults; break;
   }
 }
 
@@ -87,6 +106,7 @@ void StepReached(TStartStep Step) {
   auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
   const auto start = Clock::now();
   gStepStart = start;
+  gStepFaults = PageFaultsSoFar();
   gStepReport = &report;
   StartProgram(StepReached);
   const auto show = Clock::now();
@@ -94,6 +114,7 @@ void StepReached(TStartStep Step) {
   Application->ProcessMessages();
   win::UpdateWindow(fMainFrm->Handle());
   report.ShowSeconds = since(show);
+  report.ShowFaults = PageFaultsSoFar() - gStepFaults;
   report.StartSeconds = since(start);
   report.RssKb = StatusField("VmRSS");
   if (Idle) {
@@ -134,6 +155,11 @@ void StepCounters(benchmark::State& state, const TChildReport& Sum) {
   state.counters["data_module_ms"] = 1000.0 * Sum.DataModuleSeconds / runs;
   state.counters["main_window_ms"] = 1000.0 * Sum.MainWindowSeconds / runs;
   state.counters["show_paint_ms"] = 1000.0 * Sum.ShowSeconds / runs;
+  state.counters["libraries_faults"] = static_cast<double>(Sum.LibrariesFaults) / runs;
+  state.counters["display_faults"] = static_cast<double>(Sum.DisplayFaults) / runs;
+  state.counters["data_module_faults"] = static_cast<double>(Sum.DataModuleFaults) / runs;
+  state.counters["main_window_faults"] = static_cast<double>(Sum.MainWindowFaults) / runs;
+  state.counters["show_paint_faults"] = static_cast<double>(Sum.ShowFaults) / runs;
 }
 
 void AddSteps(TChildReport& Sum, const TChildReport& Report) {
@@ -143,6 +169,11 @@ void AddSteps(TChildReport& Sum, const TChildReport& Report) {
   Sum.DataModuleSeconds += Report.DataModuleSeconds;
   Sum.MainWindowSeconds += Report.MainWindowSeconds;
   Sum.ShowSeconds += Report.ShowSeconds;
+  Sum.LibrariesFaults += Report.LibrariesFaults;
+  Sum.DisplayFaults += Report.DisplayFaults;
+  Sum.DataModuleFaults += Report.DataModuleFaults;
+  Sum.MainWindowFaults += Report.MainWindowFaults;
+  Sum.ShowFaults += Report.ShowFaults;
 }
 
 // Starts in a child for each round, timed by the start's own clock.
@@ -216,7 +247,7 @@ bool FirstFrameOrSkip(benchmark::State& state, TLaunchedProgram& program, TFirst
 void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
   TVirtualDesktop* desktop = DesktopOrSkip(state);
   if (!desktop) return;
-  std::vector<double> frame, mapped, cpu, rss, rssFile, rssAnon, floorFrame, floorRss;
+  std::vector<double> frame, mapped, cpu, rss, rssFile, rssAnon, faults, floorFrame, floorCpu, floorRss, floorFaults;
   for (auto _ : state) {
     TFirstFrame figures;
     {
@@ -236,8 +267,11 @@ void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
     rss.push_back(static_cast<double>(figures.RssKb) / 1024);
     rssFile.push_back(static_cast<double>(figures.RssFileKb) / 1024);
     rssAnon.push_back(static_cast<double>(figures.RssAnonKb) / 1024);
+    faults.push_back(static_cast<double>(figures.PageFaults));
     floorFrame.push_back(1000 * floor.FrameSeconds);
+    floorCpu.push_back(1000 * floor.CpuSeconds);
     floorRss.push_back(static_cast<double>(floor.RssKb) / 1024);
+    floorFaults.push_back(static_cast<double>(floor.PageFaults));
   }
   state.counters["session_bus"] = desktop->SessionBus().empty() ? 0 : 1;
   Spread(state, "frame_ms", frame);
@@ -246,8 +280,11 @@ void BM_LaunchToFirstFrameUnderXvfb(benchmark::State& state) {
   Spread(state, "rss_MB", rss);
   Spread(state, "rss_file_MB", rssFile);
   Spread(state, "rss_anon_MB", rssAnon);
+  Spread(state, "page_faults", faults);
   Spread(state, "floor_frame_ms", floorFrame);
+  Spread(state, "floor_cpu_ms", floorCpu);
   Spread(state, "floor_rss_MB", floorRss);
+  Spread(state, "floor_page_faults", floorFaults);
   if (!floorFrame.empty()) state.counters["ratio_to_floor"] = Median(frame) / Median(floorFrame);
 }
 BENCHMARK(BM_LaunchToFirstFrameUnderXvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

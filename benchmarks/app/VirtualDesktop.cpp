@@ -19,6 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -54,6 +57,21 @@ double CpuSeconds(pid_t Pid) {
   }
   closedir(dir);
   return sum;
+}
+
+// Page faults of a process so far, minor and major, of all its threads: the
+// 8th and 10th fields after the command's name in its stat file.
+long PageFaults(pid_t Pid) {
+  std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t name = text.rfind(')');
+  if (name == std::string::npos) return -1;
+  std::istringstream fields(text.substr(name + 1));
+  std::string field;
+  long faults = 0;
+  for (int i = 1; i <= 10 && fields >> field; ++i)
+    if (i == 8 || i == 10) faults += std::atol(field.c_str());
+  return faults;
 }
 
 // Voluntary context switches of every thread of a process: each is one
@@ -363,6 +381,7 @@ bool TLaunchedProgram::WaitForFirstFrame(double Settle, TFirstFrame& Figures, st
   Figures.RssKb = StatusField(status, "VmRSS");
   Figures.RssFileKb = StatusField(status, "RssFile");
   Figures.RssAnonKb = StatusField(status, "RssAnon");
+  Figures.PageFaults = PageFaults(pid_);
   return true;
 }
 

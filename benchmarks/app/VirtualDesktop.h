@@ -45,6 +45,7 @@ struct TFirstFrame {
   long RssKb = 0;            // resident memory at that picture
   long RssFileKb = 0;        // of it: the binary's and libraries' pages
   long RssAnonKb = 0;        // of it: the process's own data
+  long PageFaults = 0;       // minor and major, up to that picture
   int Width = 0, Height = 0; // the main window's size
 };
 

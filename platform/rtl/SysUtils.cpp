@@ -15,6 +15,7 @@
 #include <cwctype>
 #include <limits>
 
+#include "platform/rtl/CollationKeys.h"
 #include "platform/rtl/Utf8.h"
 
 // ---------------------------------------------------------------------------
@@ -191,6 +192,10 @@ std::wstring WideForCollation(std::string_view s, bool fold) {
 // wcscoll stops at a null character, so text with embedded nulls is compared
 // piece by piece.
 Integer CollateWide(const std::wstring& a, const std::wstring& b) {
+  if (a.find(L'\0') == std::wstring::npos && b.find(L'\0') == std::wstring::npos) {
+    const int r = std::wcscoll(a.c_str(), b.c_str());
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+  }
   size_t ia = 0, ib = 0;
   for (;;) {
     size_t ea = a.find(L'\0', ia), eb = b.find(L'\0', ib);
@@ -292,6 +297,14 @@ Integer AnsiCompareStr(std::string_view a, std::string_view b) {
 
 Integer AnsiCompareText(std::string_view a, std::string_view b) {
   return CollateWide(WideForCollation(a, true), WideForCollation(b, true));
+}
+
+std::wstring CollationKey(std::string_view s, bool IgnoreCase) {
+  return WideForCollation(s, IgnoreCase);
+}
+
+Integer CompareCollationKeys(const std::wstring& a, const std::wstring& b) {
+  return CollateWide(a, b);
 }
 
 bool AnsiSameText(std::string_view a, std::string_view b) {

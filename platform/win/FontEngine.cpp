@@ -320,9 +320,16 @@ std::shared_ptr<FontFace> Resolve(const LOGFONT& lf, bool outline) {
   int cell = lf.lfHeight > 0 ? std::min<int>(lf.lfHeight, 4000) : lf.lfHeight == 0 ? 16 : 0;
   double em = cell > 0 ? cell * u.upem / cellUnits : -static_cast<double>(lf.lfHeight);
   em = std::min(em, 2000.0);
-  char key[256];
-  std::snprintf(key, sizeof key, "%s|%.4f|%d|%d|%d|%d|%d|%d|%d|%d", family.c_str(), em, weight, italic,
-                lf.lfUnderline != 0, lf.lfStrikeOut != 0, static_cast<int>(lf.lfEscapement), smooth, cell, outline);
+  // Every font made resolves its face here, so the key is built without
+  // formatting: the size in ten-thousandths of a pixel, then the settings.
+  std::string key = family;
+  for (long long part : {std::llround(em * 10000), static_cast<long long>(weight), static_cast<long long>(italic),
+                         static_cast<long long>(lf.lfUnderline != 0), static_cast<long long>(lf.lfStrikeOut != 0),
+                         static_cast<long long>(lf.lfEscapement), static_cast<long long>(smooth),
+                         static_cast<long long>(cell), static_cast<long long>(outline)}) {
+    key += '|';
+    key += std::to_string(part);
+  }
   if (auto it = e.faces.find(key); it != e.faces.end()) return it->second;
 
   auto f = std::make_shared<FontFace>();

@@ -181,14 +181,22 @@ void TcxCustomDateEditProperties::ApplyInputKindMask() {
   ScopeExit unlock([this] { UnlockChanges(false); });
   TcxFormatController* controller = FormatController();
   const bool dateTime = FKind == ckDateTime;
+  // The controller makes its masks in the syntax of their kind, so they are
+  // kept as they are and compiled where an editor or a conversion first
+  // uses them: every date item made at start-up would compile them again.
+  auto takeMask = [this](const std::string& Mask) {
+    const bool changed = Mask != EditMask();
+    StoreEditMask(Mask);
+    if (changed) NotifyChanged();
+  };
   switch (InputKind()) {
     case ikMask:
       SetMaskKind(emkStandard);
-      SetEditMask(dateTime ? controller->StandardDateTimeEditMask() : controller->StandardDateEditMask());
+      takeMask(dateTime ? controller->StandardDateTimeEditMask() : controller->StandardDateEditMask());
       break;
     case ikRegExpr:
       SetMaskKind(emkRegExprEx);
-      SetEditMask(dateTime ? controller->RegExprDateTimeEditMask() : controller->RegExprDateEditMask());
+      takeMask(dateTime ? controller->RegExprDateTimeEditMask() : controller->RegExprDateEditMask());
       break;
     case ikStandard: SetEditMask(std::string()); break;
   }

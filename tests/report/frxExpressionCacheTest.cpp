@@ -50,7 +50,7 @@ class frxExpressionTest : public ::testing::Test {
   }
 
   // Sets the script up; the test fails when it does not compile.
-  void SetUp(const std::string& Language = "PascalScript", const std::string& Script = "begin\nend.") {
+  void PrepareScript(const std::string& Language = "PascalScript", const std::string& Script = "begin\nend.") {
     report_.ScriptLanguage = Language;
     report_.ScriptText()->SetText(Script);
     ASSERT_TRUE(report_.SetUpScript()) << report_.Errors()->Text();
@@ -66,7 +66,7 @@ class frxExpressionTest : public ::testing::Test {
 };
 
 TEST_F(frxExpressionTest, NamesFieldsAndExpressions) {
-  SetUp();
+  PrepareScript();
   TTestEngine* engine = TestEngine(report_);
   engine->TotalPages = 9;
   engine->CurLine = 3;
@@ -123,7 +123,7 @@ TEST_F(frxExpressionTest, NamesFieldsAndExpressions) {
 }
 
 TEST_F(frxExpressionTest, VariablesThatReferToThemselvesRaiseOnce) {
-  SetUp();
+  PrepareScript();
   report_.Variables()->SetVariables("Self", Variant(std::string("Self")));
   report_.Variables()->SetVariables("A", Variant(std::string("<B> + 1")));
   report_.Variables()->SetVariables("B", Variant(std::string("<A>")));
@@ -141,7 +141,7 @@ TEST_F(frxExpressionTest, VariablesThatReferToThemselvesRaiseOnce) {
 }
 
 TEST_F(frxExpressionTest, BadExpressionsGiveOneErrorLineAndDoNotSpoilTheNextOnes) {
-  SetUp();
+  PrepareScript();
   report_.CurObject = "Memo1";
   for (int i = 0; i < 3; ++i) EXPECT_THROW(report_.Calc("1 +"), Exception);
   ASSERT_EQ(report_.Errors()->Count(), 1);
@@ -162,7 +162,7 @@ TEST_F(frxExpressionTest, BadExpressionsGiveOneErrorLineAndDoNotSpoilTheNextOnes
   EXPECT_EQ(report_.Errors()->IndexOf(frxResources()->Lookup("clUnknownVar") + " Nobody") >= 0, true)
       << report_.Errors()->Text();
   // The next set-up starts with an empty cache.
-  SetUp();
+  PrepareScript();
   EXPECT_EQ(report_.ExpressionCache()->Count(), 0);
 }
 
@@ -180,7 +180,7 @@ TEST_F(frxExpressionTest, EveryLanguageGetsItsOwnFunctionText) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TfrxExpressionCache::FunctionText(c.language, "fr3f7", "1+2"), c.text);
-    SetUp(c.language, c.script);
+    PrepareScript(c.language, c.script);
     EXPECT_EQ(Text(report_.Calc("1+2")), "3") << c.language;
   }
   // A language without expressions gives an expression error.
@@ -192,7 +192,7 @@ TEST_F(frxExpressionTest, EveryLanguageGetsItsOwnFunctionText) {
 }
 
 TEST_F(frxExpressionTest, AggregatesAskTheEngine) {
-  SetUp();
+  PrepareScript();
   TTestEngine* engine = TestEngine(report_);
   engine->AggregateResult = 12;
   EXPECT_EQ(Text(report_.Calc("SUM(<frxDataset.\"Price\">, MasterData1, 1)")), "12");
@@ -206,7 +206,7 @@ TEST_F(frxExpressionTest, AggregatesAskTheEngine) {
 }
 
 TEST_F(frxExpressionTest, MacroArgumentsSeeTheLocalsOfTheRunningRoutine) {
-  SetUp("PascalScript",
+  PrepareScript("PascalScript",
         "function Pick(Flag: Boolean): Variant;\n"
         "var Local: Integer;\n"
         "begin\n"

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/forms/Graphics.h"
+#include "platform/rtl/SysUtils.h"
 #include "script/fs_iinterpreter.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -67,6 +69,39 @@ TEST(frxResourcesTest, AddReplacesAndAddStringsSkipsLinesWithoutKeyOrText) {
   EXPECT_EQ(table.Texts()->Count(), 3);
   table.Add("new", "text");
   EXPECT_EQ(table.Lookup("new"), "text");
+}
+
+// A block added at once gives the table that its lines added one by one
+// give: the same keys in the same order, the same texts, the same matches
+// for every key in either case, under locales that order and fold text
+// differently.
+TEST(frxResourcesTest, ABlockAddedAtOnceIsItsLinesAddedOneByOne) {
+  const std::string block = std::string("b=1\nB=2\n10=ten\n9=nine\näpfel=a\nÄpfel=A\nBirne=b\nİ=dotted\ni=i\n") +
+                            "I=I\n\xC3=bad\n\xC3x=bad x\nk" + '\0' + "x=null\nk=plain\n北京=b\n上海=s\n" +
+                            std::string(frxResourceTexts());
+  TStringList lines;
+  lines.SetText(block);
+  for (const char* locale : {"C.UTF-8", "de_DE.UTF-8", "zh_CN.UTF-8", "ru_RU.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    ScopedLocale active(locale);
+    ASSERT_TRUE(active.Active()) << "the locale is not generated: run scripts/setup.sh";
+    TfrxResources whole(""), oneByOne("");
+    whole.AddStrings(block);
+    for (Integer i = 0; i < lines.Count(); ++i) {
+      const std::string line = lines[i];
+      const size_t equals = line.find('=');
+      if (equals != std::string::npos && equals > 0 && equals + 1 < line.size())
+        oneByOne.Add(line.substr(0, equals), line.substr(equals + 1));
+    }
+    ASSERT_EQ(whole.Keys()->Count(), oneByOne.Keys()->Count());
+    for (Integer i = 0; i < whole.Keys()->Count(); ++i) {
+      const std::string key = whole.Keys()->Strings(i);
+      ASSERT_EQ(key, oneByOne.Keys()->Strings(i)) << i;
+      for (const std::string& asked : {key, AnsiUpperCase(key), AnsiLowerCase(key)})
+        EXPECT_EQ(whole.Lookup(asked), oneByOne.Lookup(asked)) << asked;
+    }
+    EXPECT_EQ(whole.Texts()->Text(), oneByOne.Texts()->Text());
+  }
 }
 
 TEST(frxResourcesTest, LanguagesAreTheFrcFilesOfTheProgramFolder) {

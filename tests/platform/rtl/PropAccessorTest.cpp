@@ -79,7 +79,8 @@ TEST(PropAccessorTest, CopiesMovesAndEmptyAccessorsBehaveAsCallablesDo) {
 
     TPropAccessor<int(int)> assigned;
     assigned = copy;
-    assigned = assigned;  // self-assignment keeps it
+    const TPropAccessor<int(int)>& self = assigned;
+    assigned = self;  // self-assignment keeps it
     EXPECT_EQ(assigned(10), expected[i]);
 
     TPropAccessor<int(int)> moved = std::move(copy);

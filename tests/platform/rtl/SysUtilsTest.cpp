@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/rtl/Classes.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
@@ -177,20 +178,6 @@ TEST(StringsTest, Comparisons) {
   EXPECT_LT(AnsiCompareStr(std::string_view("a\0b", 3), std::string_view("a\0c", 3)), 0);
   EXPECT_LT(AnsiCompareStr("a", std::string_view("a\0", 2)), 0);
 }
-
-// Sets one locale for the scope and puts the pinned one back.
-class ScopedLocale {
- public:
-  explicit ScopedLocale(const char* name) : previous_(setlocale(LC_ALL, nullptr)) {
-    active_ = setlocale(LC_ALL, name) != nullptr;
-  }
-  ~ScopedLocale() { setlocale(LC_ALL, previous_.c_str()); }
-  bool Active() const { return active_; }
-
- private:
-  std::string previous_;
-  bool active_ = false;
-};
 
 TEST(StringsTest, AnsiRoutinesFollowTheLocaleCollation) {
   ScopedLocale german("de_DE.UTF-8");

@@ -77,10 +77,11 @@ TEST_F(DateEditProperties, DefaultsFollowTheKindUntilAssigned) {
     TcxInputKind input;
     TcxEditMaskKind maskKind;
     std::string mask;
+    const char* date;  // a text the mask takes
   };
   const Case cases[] = {
-      {ckDate, {btnClear, btnToday}, ikRegExpr, emkRegExprEx, c->RegExprDateEditMask()},
-      {ckDateTime, {btnClear, btnNow}, ikMask, emkStandard, c->StandardDateTimeEditMask()},
+      {ckDate, {btnClear, btnToday}, ikRegExpr, emkRegExprEx, c->RegExprDateEditMask(), "3/5/2004"},
+      {ckDateTime, {btnClear, btnNow}, ikMask, emkStandard, c->StandardDateTimeEditMask(), "03/05/2004 02:30:00 PM"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kind);
@@ -91,6 +92,12 @@ TEST_F(DateEditProperties, DefaultsFollowTheKindUntilAssigned) {
     EXPECT_FALSE(p.IsInputKindStored());
     EXPECT_EQ(p.MaskKind(), k.maskKind);
     EXPECT_EQ(p.EditMask(), k.mask);
+    // Compiled where it is first used, it takes a date of the locale.
+    const std::unique_ptr<TcxMaskEditCustomMode> mode = p.CreateMode();
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->CompiledMask(), k.mask);
+    EXPECT_TRUE(mode->IsTextValid(k.date)) << k.date;
+    EXPECT_FALSE(mode->IsTextValid("3/x/2004"));
   }
   EXPECT_EQ(c->StandardDateTimeEditMask(), "!99/99/9999\\ 99:99:99\\ cc;1; ");
 

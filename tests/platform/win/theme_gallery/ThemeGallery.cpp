@@ -41,10 +41,9 @@ SIZE DrawSize(const vs::PartInfo& p) {
 
 bool DrawClass(vs::ThemeClass cls, int dpi, const std::string& path) {
   auto s = [dpi](int v) { return vs::Scale(v, dpi); };
-  int rows = 0, columns = 1, height = kTop;
+  int columns = 1, height = kTop;
   for (int part = 1; part <= vs::LastPart(cls); ++part)
     if (const vs::PartInfo* p = vs::FindPart(cls, part)) {
-      ++rows;
       columns = std::max(columns, p->states);
       height += std::max(DrawSize(*p).cy, 14) + kRowGap;
     }
