@@ -263,6 +263,12 @@ TfrxComponent* TfrxComponent::FindObject(const std::string& AName) {
   return nullptr;
 }
 
+std::unordered_map<std::string, TfrxComponent*> TfrxComponent::ObjectsByName() {
+  std::unordered_map<std::string, TfrxComponent*> objects;
+  for (TfrxComponent* c : AllObjects()) objects.try_emplace(UpperCase(c->Name()), c);
+  return objects;
+}
+
 void TfrxComponent::AssignUniqueName() {
   TfrxComponent* scope = OwnerReport();
   if (!scope) scope = Parent_;

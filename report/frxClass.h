@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/forms/Controls.h"
@@ -129,6 +130,9 @@ class TfrxComponent : public TComponent {
 
   // The first of AllObjects named Name (case-insensitive).
   TfrxComponent* FindObject(const std::string& AName);
+  // What FindObject finds for every name, keyed by the name in capitals:
+  // one walk serves any number of look-ups.
+  std::unordered_map<std::string, TfrxComponent*> ObjectsByName();
   // Names the object base name + the smallest free number among its
   // report's objects (its parent's without a report).
   void AssignUniqueName();

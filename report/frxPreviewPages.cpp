@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/forms/GraphicBudget.h"
 #include "platform/rtl/FileUtils.h"
@@ -785,6 +787,10 @@ void TfrxPreviewPages::ReadSourcePages(TfrxXMLItem* Section) {
 }
 
 void TfrxPreviewPages::ReadDictionary(TfrxXMLItem* Section) {
+  // Mended: each source page's objects are indexed by name once, on the
+  // first entry that names the page, not walked for each entry: prepared
+  // pages of thousands of objects read in time proportional to their size.
+  std::vector<std::optional<std::unordered_map<std::string, TfrxComponent*>>> pageObjects(SourcePages_.size());
   for (Integer i = 0; i < Section->Count(); ++i) {
     TfrxXMLItem* item = Section->Items(i);
     const std::string& text = item->Text;
@@ -797,8 +803,12 @@ void TfrxPreviewPages::ReadDictionary(TfrxXMLItem* Section) {
     if (dot == std::string::npos || source.compare(0, 4, "Page") != 0) throw malformed();
     const Integer index = StrToIntDef(source.substr(4, dot - 4), -1);
     TfrxComponent* object = nullptr;
-    if (index >= 0 && index < static_cast<Integer>(SourcePages_.size()))
-      object = SourcePages_[static_cast<size_t>(index)]->FindObject(source.substr(dot + 1));
+    if (index >= 0 && index < static_cast<Integer>(SourcePages_.size())) {
+      auto& objects = pageObjects[static_cast<size_t>(index)];
+      if (!objects) objects = SourcePages_[static_cast<size_t>(index)]->ObjectsByName();
+      const auto named = objects->find(UpperCase(source.substr(dot + 1)));
+      if (named != objects->end()) object = named->second;
+    }
     if (!object)
       throw Exception(Format("The prepared report's dictionary entry \"%s\" names \"%s\", which does not exist",
                              {item->Name, source}));

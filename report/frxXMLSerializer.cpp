@@ -394,8 +394,7 @@ void TfrxXMLSerializer::ResolveFrom(size_t First) {
   // walked for each: a report of thousands of references read in time
   // proportional to its size.
   std::unordered_map<std::string, TfrxComponent*> objects;
-  if (Owner && First < Fixups_.size())
-    for (TfrxComponent* c : Owner->AllObjects()) objects.try_emplace(UpperCase(c->Name()), c);
+  if (Owner && First < Fixups_.size()) objects = Owner->ObjectsByName();
   for (size_t i = First; i < Fixups_.size(); ++i) {
     const TfrxFixupItem& f = *Fixups_[i];
     const auto named = objects.find(UpperCase(f.Value));

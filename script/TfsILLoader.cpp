@@ -154,7 +154,37 @@ void TfsILParser::LoadIntermediateProgram() {
   ActiveWiths.clear();
   TargetScript->ErrorUnitName.clear();
   CurrentUnit.clear();
+  // The program's type mappings are found before its elements are used up.
+  FProgramTypes = TypesOf(ProgramDoc->Root());
+  FProgramTypesKnown = true;
+  FConsuming = true;
+  ScopeExit done([this] { FConsuming = false; });
   LoadProgramElement(ProgramDoc->Root());
+}
+
+template <typename TDispatch>
+void TfsILParser::DispatchEach(TfsXMLItem* element, TDispatch dispatch) {
+  if (!FConsuming) {
+    for (Integer i = 0; i < element->Count(); ++i) dispatch(element->Items(i));
+    return;
+  }
+  // Each child is freed once its code is made, so that the program's
+  // document and the code it becomes are not held whole together; the type
+  // mappings stay for the statements after them.
+  std::vector<TfsXMLItem*> children = element->TakeChildren();
+  size_t next = 0;
+  ScopeExit freeRest([&children, &next] {
+    for (size_t i = next; i < children.size(); ++i) TfsXMLItem::Delete(children[i]);
+  });
+  for (; next < children.size(); ++next) {
+    TfsXMLItem* child = children[next];
+    dispatch(child);
+    if (Is(child, "types")) {
+      element->AddItem(child);
+    } else {
+      TfsXMLItem::Delete(child);
+    }
+  }
 }
 
 const TfsXMLItem* TfsILParser::TypesOf(const TfsXMLItem* root) {
@@ -193,8 +223,7 @@ void TfsILParser::LoadBlock(TfsXMLItem* element, TfsScript* script) {
   CurrentRoot = element;
   FBlockTypes = TypesOf(element);
   DeclareRoutines(element, script);
-  for (Integer i = 0; i < element->Count(); ++i)
-    Dispatch(element->Items(i), script, script->MainBlock.get());
+  DispatchEach(element, [&](TfsXMLItem* child) { Dispatch(child, script, script->MainBlock.get()); });
 }
 
 // Routines are declared before anything else is loaded, so calls may come
@@ -404,7 +433,7 @@ TfsCustomVariable* TfsILParser::MakeVariable(TfsXMLItem* element, const VarShape
 // Statements
 
 void TfsILParser::DispatchChildren(TfsXMLItem* element, TfsScript* script, TfsStatement* list) {
-  for (Integer i = 0; i < element->Count(); ++i) Dispatch(element->Items(i), script, list);
+  DispatchEach(element, [&](TfsXMLItem* child) { Dispatch(child, script, list); });
 }
 
 void TfsILParser::Dispatch(TfsXMLItem* element, TfsScript* script, TfsStatement* list) {

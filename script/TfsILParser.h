@@ -136,6 +136,10 @@ class TfsILParser : public TObject {
   void DeclareRoutine(TfsXMLItem* element, TfsScript* script);
   void Dispatch(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
   void DispatchChildren(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
+  // Calls dispatch with each child of element in order; while
+  // LoadIntermediateProgram runs, each child is freed once dispatched.
+  template <typename TDispatch>
+  void DispatchEach(TfsXMLItem* element, TDispatch dispatch);
   void DispatchAssignment(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
   void DispatchFor(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
   void DispatchWith(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
@@ -170,6 +174,7 @@ class TfsILParser : public TObject {
   template <typename T>
   T* NewStatement(TfsXMLItem* element, TfsScript* script, TfsStatement* list);
 
+  bool FConsuming = false;  // LoadIntermediateProgram uses the document up as it loads it
   Integer FFurthest = 1;
   std::string FTag;  // an output tag being put together; its capacity serves every tag
   // Loader state: the "types" mappings of the block being loaded, of the

@@ -111,6 +111,32 @@ void TfsXMLItem::Clear() {
   }
 }
 
+std::vector<TfsXMLItem*> TfsXMLItem::TakeChildren() {
+  std::vector<TfsXMLItem*> children(FItems.begin(), FItems.end());
+  std::pmr::vector<TfsXMLItem*>(FItems.get_allocator()).swap(FItems);
+  for (TfsXMLItem* child : children) child->FParent = nullptr;
+  return children;
+}
+
+void TfsXMLItem::Delete(TfsXMLItem* item) noexcept {
+  // Without recursion, as Clear: a deep tree costs no stack.
+  std::vector<TfsXMLItem*> doomed{item};
+  while (!doomed.empty()) {
+    TfsXMLItem* next = doomed.back();
+    doomed.pop_back();
+    doomed.insert(doomed.end(), next->FItems.begin(), next->FItems.end());
+    next->FItems.clear();
+    next->FParent = nullptr;
+    if (!next->FInArena) {
+      delete next;
+      continue;
+    }
+    std::pmr::memory_resource* arena = next->FArena;
+    next->~TfsXMLItem();  // its strings and list go back to the arena first
+    arena->deallocate(next, sizeof(TfsXMLItem), alignof(TfsXMLItem));
+  }
+}
+
 TfsXMLItem* TfsXMLItem::Items(Integer index) const {
   if (index < 0 || index >= Count())
     throw EListError(Format("List index out of bounds (%d)", {index}));
@@ -412,17 +438,40 @@ void TfsXMLWriter::WriteRootItem(const TfsXMLItem& item) { WriteItem(item, 0); }
 namespace script {
 
 void XmlArena::Release() noexcept {
-  for (char* block : FBlocks) ::operator delete(block);
+  for (const Block& block : FBlocks)
+    if (block.Start) ::operator delete(block.Start);
   FBlocks.clear();
+  FFirstHeld = FCurrent = 0;
   FNext = FEnd = nullptr;
   FBlockSize = kFirstBlock;
 }
 
-char* XmlArena::NewBlock(size_t size) {
+size_t XmlArena::BlocksHeld() const {
+  return static_cast<size_t>(
+      std::count_if(FBlocks.begin(), FBlocks.end(), [](const Block& block) { return block.Start != nullptr; }));
+}
+
+size_t XmlArena::NewBlock(size_t size) {
   FBlocks.reserve(FBlocks.size() + 1);  // so the block is never lost to a failed push
   char* block = static_cast<char*>(::operator new(size));
-  FBlocks.push_back(block);
-  return block;
+  FBlocks.push_back({block, size, 0});
+  return FBlocks.size() - 1;
+}
+
+void XmlArena::do_deallocate(void* p, size_t, size_t) {
+  // Items are used up in the order they were read: the block is mostly
+  // among the first still held.
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  for (size_t i = FFirstHeld; i < FBlocks.size(); ++i) {
+    Block& block = FBlocks[i];
+    const auto start = reinterpret_cast<uintptr_t>(block.Start);
+    if (!block.Start || at < start || at - start >= block.Size) continue;
+    if (--block.Live > 0 || i == FCurrent) return;
+    ::operator delete(block.Start);
+    block.Start = nullptr;
+    while (FFirstHeld < FBlocks.size() && !FBlocks[FFirstHeld].Start) ++FFirstHeld;
+    return;
+  }
 }
 
 void* XmlArena::do_allocate(size_t bytes, size_t alignment) {
@@ -442,20 +491,24 @@ void* XmlArena::do_allocate(size_t bytes, size_t alignment) {
   };
   if (char* at = Fits(FNext, FEnd)) {
     FNext = at + bytes;
+    ++FBlocks[FCurrent].Live;
     return at;
   }
   if (bytes + slack > FBlockSize / 2) {
     // A large request takes a block of its own; the current block still
     // serves the smaller requests after it.
-    char* block = NewBlock(bytes + slack);
-    return Fits(block, block + bytes + slack);
+    Block& own = FBlocks[NewBlock(bytes + slack)];
+    own.Live = 1;
+    return Fits(own.Start, own.Start + own.Size);
   }
-  char* block = NewBlock(FBlockSize);
-  FNext = block;
-  FEnd = block + FBlockSize;
+  FCurrent = NewBlock(FBlockSize);
+  Block& block = FBlocks[FCurrent];
+  FNext = block.Start;
+  FEnd = block.Start + block.Size;
   FBlockSize = std::min(FBlockSize * 2, kLargestBlock);
   char* at = Fits(FNext, FEnd);
   FNext = at + bytes;
+  block.Live = 1;
   return at;
 }
 

@@ -26,7 +26,9 @@ namespace script {
 // keeps, so the pages of one program's document serve the next instead of
 // being returned to the system and faulted in again, and a small program
 // takes little. A request larger than a block gets a block of its own and
-// leaves the current block to the requests after it.
+// leaves the current block to the requests after it. A block all of whose
+// requests were given back (items freed one by one as they are used up)
+// goes back to the heap before the arena is let go.
 class XmlArena : public std::pmr::memory_resource {
  public:
   XmlArena() = default;
@@ -36,20 +38,31 @@ class XmlArena : public std::pmr::memory_resource {
 
   // Lets go of every block; what was handed out is gone.
   void Release() noexcept;
+  // The blocks it holds now.
+  size_t BlocksHeld() const;
 
  private:
   static constexpr size_t kFirstBlock = 64 * 1024;
   static constexpr size_t kLargestBlock = 1024 * 1024;
 
+  struct Block {
+    char* Start;  // nullptr once given back
+    size_t Size;
+    size_t Live;  // requests served from it and not given back
+  };
+
   void* do_allocate(size_t bytes, size_t alignment) override;
-  void do_deallocate(void*, size_t, size_t) override {}  // let go with the arena
+  void do_deallocate(void* p, size_t, size_t) override;
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
     return this == &other;
   }
-  // A block of at least size bytes, kept until Release.
-  char* NewBlock(size_t size);
+  // A block of at least size bytes, kept until Release or until all it
+  // served is given back; its index.
+  size_t NewBlock(size_t size);
 
-  std::vector<char*> FBlocks;
+  std::vector<Block> FBlocks;  // in the order made
+  size_t FFirstHeld = 0;       // the blocks before it are all given back
+  size_t FCurrent = 0;         // the block FNext and FEnd lie in
   char* FNext = nullptr;  // the free part of the current block
   char* FEnd = nullptr;
   size_t FBlockSize = kFirstBlock;
@@ -85,6 +98,13 @@ class TfsXMLItem : public TObject {
   void CopyFrom(const TfsXMLItem& source);
 
   TfsXMLItem* Parent() const { return FParent; }
+
+  // Hands the children over, in order: they have no parent any more, and
+  // each is freed with Delete (or, in an arena, with its document).
+  std::vector<TfsXMLItem*> TakeChildren();
+  // Frees an item that has no parent and everything below it; the storage
+  // of arena items goes back to their arena.
+  static void Delete(TfsXMLItem* item) noexcept;
 
   std::pmr::string Name;
   std::pmr::string Text;  // the attribute text as written after the name

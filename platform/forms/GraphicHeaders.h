@@ -40,11 +40,17 @@ inline constexpr int64_t cMaxGraphicPixels = int64_t{4096} * 4096;
 
 // What one load (GraphicBudget.h) may decode over every picture it reads,
 // nested ones included: as many pixels as the largest picture, and the work
-// of 32 passes over them, where a pixel decoded is one unit and a JPEG's
+// of 96 passes over them, where a pixel decoded is one unit and a JPEG's
 // scan costs 64 units for each 8 x 8 block it walks (a progressive file
 // walks its blocks once a scan). Both are drawn before the work is done.
+// The work is about a second of decoding, measured (optimised build, one
+// core of a fully loaded machine) on progressive files in the most scans
+// the format allows: their first scans, which carry the data, are decoded
+// at 1 to 2 G units a second, the later ones at up to 7. So any such file
+// of 1024 x 1024 (0.7 to 1.1 G units, 0.1 s) is read, and one of 4096 x
+// 4096 (12 G units, 3 to 4 s whole) is refused after about a second.
 inline constexpr int64_t cMaxLoadPixels = cMaxGraphicPixels;
-inline constexpr int64_t cMaxLoadWork = cMaxLoadPixels * 32;
+inline constexpr int64_t cMaxLoadWork = cMaxLoadPixels * 96;
 
 // The memory one picture may take while it is decoded: its pixels (4 bytes
 // each) and the decoder's own buffers. A file that would need more is

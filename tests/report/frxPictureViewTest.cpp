@@ -226,12 +226,12 @@ TEST_F(frxPictureViewTest, BlobPicturesAreReadWithinTheirBudget) {
   TBlobDataSet data(nullptr);
   picture_->SetDataSet(&data);
   picture_->DataField = "Photo";
-  data.Blob = GreyProgressiveJpeg(1024, 1024);
+  data.Blob = GreyProgressiveJpeg(4096, 4096, 128);
   try {
     picture_->FetchData();
     ADD_FAILURE() << "read as " << Graphic()->Width() << " x " << Graphic()->Height();
   } catch (const EInvalidGraphic& e) {
-    EXPECT_NE(e.Message.find("JPEG picture of 1024 x 1024 pixels in more than"), std::string::npos) << e.Message;
+    EXPECT_NE(e.Message.find("JPEG picture of 4096 x 4096 pixels in more than"), std::string::npos) << e.Message;
   }
   EXPECT_EQ(Graphic(), nullptr);
   data.Blob = RunLengthBmp(1000, 1000, 8, {0xFF0000, 0x00FF00}, FlatRunLengths(1000, 1000, 1));
@@ -259,7 +259,9 @@ TEST(frxPictureBudgetTest, ThePicturesOfADefinitionShareOneBudget) {
       {"four of 4096 x 1100", TPictureFiles(4, {"TPngImage", quarter}), {4096, 4096, 4096, 0}, spent},
       {"a metafile of ten of 4096 x 4096 in 44 KB",
        {{"TMetafile", MetafileOfPictures(TPictureFiles(10, {"TPngImage", BlankPng(4096, 4096)}))}}, {0}, spent},
-      {"a JPEG in 704 scans", {{"TJPEGImage", GreyProgressiveJpeg(1024, 1024)}}, {0}, "in more than"},
+      {"a JPEG in 704 scans", {{"TJPEGImage", GreyProgressiveJpeg(1024, 1024)}}, {1024}, ""},
+      {"a JPEG of 4096 x 4096 in 128 scans", {{"TJPEGImage", GreyProgressiveJpeg(4096, 4096, 128)}}, {0},
+       "in more than"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

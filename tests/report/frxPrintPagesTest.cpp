@@ -755,6 +755,30 @@ TEST_F(frxPreparedFileTest, TheReportElementSetsOnlyItsThreeSettings) {
   EXPECT_EQ(report.FindObject("Injected"), nullptr);
 }
 
+// A dictionary entry names its source object in any letter case, and where
+// a source page holds two objects of one name, the entry means the first.
+TEST_F(frxPreparedFileTest, DictionaryEntriesFindTheFirstObjectOfTheirNameInAnyCase) {
+  const std::string file =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><preparedreport><previewpages>"
+      "<page0><a1/><b1/><c1/></page0><page1><c1/></page1></previewpages><outline/>"
+      "<report><TfrxReport/></report><sourcepages>"
+      "<TfrxReportPage Name=\"Page1\"><TfrxMemoView Name=\"Memo1\" Width=\"101\" Height=\"20\"/>"
+      "<TfrxMemoView Name=\"MEMO1\" Width=\"202\" Height=\"20\"/>"
+      "<TfrxMemoView Name=\"Memo2\" Width=\"303\" Height=\"20\"/></TfrxReportPage>"
+      "<TfrxReportPage Name=\"Page2\"><TfrxMemoView Name=\"Memo2\" Width=\"404\" Height=\"20\"/></TfrxReportPage>"
+      "</sourcepages><dictionary><a1 name=\"Page0.memo1\"/><b1 name=\"Page0.MEMO2\"/>"
+      "<c1 name=\"Page1.Memo2\"/></dictionary></preparedreport>";
+  TfrxReport report(nullptr);
+  TStringStream in(file);
+  report.PreviewPages()->LoadFromStream(in);
+  ASSERT_EQ(report.Errors()->Count(), 0) << report.Errors()->Text();
+  ASSERT_EQ(report.PreviewPages()->PageCount(), 2);
+  std::vector<double> widths;
+  for (Integer p = 0; p < 2; ++p)
+    for (TfrxComponent* c : report.PreviewPages()->GetPage(p)->AllObjects()) widths.push_back(c->Width());
+  EXPECT_EQ(widths, (std::vector<double>{101, 303, 404, 404}));
+}
+
 TEST_F(frxPreparedFileTest, DamagedFilesLeaveNoPagesAndOneError) {
   const std::string file = Saved();
   auto replaced = [&file](const std::string& From, const std::string& To) {

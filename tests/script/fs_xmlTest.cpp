@@ -126,6 +126,68 @@ TEST(TfsXMLTest, ArenaServesEveryRequestInsideItsBlocks) {
   EXPECT_THROW((void)arena.allocate(huge, 8), std::bad_alloc);
 }
 
+// A block whose requests are all given back goes back to the heap at once
+// (the block requests are served from still serves); the rest keep their
+// contents until Release.
+TEST(TfsXMLTest, ArenaGivesBackTheBlocksItNoLongerServesFrom) {
+  script::XmlArena arena;
+  struct Piece {
+    unsigned char* At;
+    size_t Bytes;
+  };
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 3000; ++i) {
+    const size_t bytes = i % 100 == 99 ? 600 * 1024 : 24 + i % 200;  // some larger than half a block
+    auto* at = static_cast<unsigned char*>(arena.allocate(bytes, 8));
+    std::memset(at, i % 2 ? 0xA5 : 0x5A, bytes);
+    pieces.push_back({at, bytes});
+  }
+  const size_t held = arena.BlocksHeld();
+  ASSERT_GT(held, 4u);
+  // The odd pieces go back, last first: every shared block still holds an
+  // even one, and the larger pieces (all odd) had blocks of their own.
+  for (size_t k = pieces.size() / 2; k-- > 0;) arena.deallocate(pieces[2 * k + 1].At, pieces[2 * k + 1].Bytes, 8);
+  EXPECT_EQ(arena.BlocksHeld(), held - 30) << "the blocks of the 30 larger pieces are given back";
+  for (size_t i = 0; i < pieces.size(); i += 2)
+    ASSERT_EQ(pieces[i].At[pieces[i].Bytes - 1], 0x5A) << i;
+  for (size_t i = 0; i < pieces.size(); i += 2) arena.deallocate(pieces[i].At, pieces[i].Bytes, 8);
+  EXPECT_EQ(arena.BlocksHeld(), 1u) << "only the block requests are served from";
+  (void)arena.allocate(64, 8);
+  arena.Release();
+  EXPECT_EQ(arena.BlocksHeld(), 0u);
+}
+
+// Children handed over leave their parent in order and are freed one by
+// one, deep ones without recursion, whichever storage they are in; the
+// document reads afresh afterwards.
+TEST(TfsXMLTest, ChildrenHandedOverAreFreedOneByOne) {
+  std::string text = "<?xml version=\"1.0\"?><program>";
+  for (int i = 0; i < 200; ++i) text += "<s" + std::to_string(i) + " pos=\"" + std::to_string(i) + ":1\"><a/><b/></s" + std::to_string(i) + ">";
+  text += "<deep>";
+  for (int i = 0; i < 900; ++i) text += "<d>";
+  for (int i = 0; i < 900; ++i) text += "</d>";
+  text += "</deep><types/></program>";
+  for (bool withArena : {false, true}) {
+    SCOPED_TRACE(withArena);
+    TfsXMLDocument doc(withArena);
+    Load(doc, text);
+    std::vector<TfsXMLItem*> children = doc.Root()->TakeChildren();
+    EXPECT_EQ(doc.Root()->Count(), 0);
+    ASSERT_EQ(children.size(), 202u);
+    EXPECT_EQ(children[7]->Name, "s7");
+    EXPECT_EQ(children[7]->Prop("pos"), "7:1");
+    EXPECT_EQ(children[200]->Name, "deep");
+    for (TfsXMLItem* child : children) EXPECT_EQ(child->Parent(), nullptr);
+    doc.Root()->AddItem(children.back());  // one kept, the rest freed
+    children.pop_back();
+    for (TfsXMLItem* child : children) TfsXMLItem::Delete(child);
+    ASSERT_EQ(doc.Root()->Count(), 1);
+    EXPECT_EQ(doc.Root()->Items(0)->Name, "types");
+    Load(doc, text);
+    EXPECT_EQ(doc.Root()->Count(), 202);
+  }
+}
+
 TEST(TfsXMLTest, AttributesNeedABlankBeforeTheirName) {
   TfsXMLItem item;
   item.Text = "pos1=\"9:9\" pos=\"1:5\" xtext=\"no\"";

@@ -1,6 +1,7 @@
 // Reading picture values that cost far more than their size: a metafile of
-// 1, 10 and 40 pictures of 4096 x 4096 blank pixels (2 KB each), and a grey
-// progressive JPEG in 704 scans of 1024 and 4096 pixels a side. Each is
+// 1, 10 and 40 pictures of 4096 x 4096 blank pixels (2 KB each), and a
+// progressive JPEG of 1024 and 4096 pixels a side, grey in 704 scans
+// (colour = 0) or colour in 883 (colour = 1). Each is
 // read or refused (refused = 1) within 1 s and 512 MB (peak_MB, with
 // input_KB and peak_per_byte).
 #include <benchmark/benchmark.h>
@@ -43,10 +44,14 @@ void BM_PictureValueMetafile(benchmark::State& state) {
 
 void BM_PictureValueJpeg(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
-  Measure(state, TJPEGImage::StaticClass(), GreyProgressiveJpeg(side, side));
+  Measure(state, TJPEGImage::StaticClass(),
+          state.range(1) != 0 ? ColourProgressiveJpeg(side, side, 883) : GreyProgressiveJpeg(side, side));
 }
 
 BENCHMARK(BM_PictureValueMetafile)->ArgName("records")->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PictureValueJpeg)->ArgName("side")->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureValueJpeg)
+    ->ArgNames({"side", "colour"})
+    ->ArgsProduct({{1024, 4096}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

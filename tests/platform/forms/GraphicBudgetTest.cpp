@@ -76,34 +76,55 @@ TEST(GraphicBudget, ThePicturesOfAMetafileAreSummed) {
 }
 
 // A progressive JPEG walks every block of a component in each of its
-// scans; the most scans the format allows (704 for a grey picture) cost
-// 70 times an ordinary file of the same picture.
+// scans; the most scans the format allows (704 for a grey picture) cost 70
+// times an ordinary file of the same picture. A load pays for them up to
+// about a second's decoding: such a picture of 1024 x 1024 loads, grey or
+// colour; one of 4096 x 4096 is refused, already in the first 128 of its
+// scans.
 TEST(GraphicBudget, AJpegPaysForEveryScanItDecodes) {
   TJPEGImage tenScans;
   tenScans.ProgressiveEncoding = true;
   FillTestBitmap(*tenScans.Bitmap(), 1024, 1024, clGray);
-  const std::string small = GreyProgressiveJpeg(512, 512);
   struct Case {
     const char* Name;
     std::string Bytes;
-    TClass Class;
-    const char* Refusal;
+    Integer Width;        // as read; 0 when refused
+    const char* Refusal;  // empty: it loads
   } cases[] = {
-      {"1024 x 1024 in 704 scans", GreyProgressiveJpeg(1024, 1024), TJPEGImage::StaticClass(),
-       "JPEG picture of 1024 x 1024 pixels in more than"},
-      {"1024 x 1024 in 10 scans", SavedGraphicBytes(tenScans), TJPEGImage::StaticClass(), ""},
-      {"64 x 64 in 704 scans", GreyProgressiveJpeg(64, 64), TJPEGImage::StaticClass(), ""},
-      {"two of 512 x 512 in 704 scans in a metafile", MetafileOfPictures(Pictures("TJPEGImage", small, 2)),
-       TMetafile::StaticClass(), ""},
-      {"three of them", MetafileOfPictures(Pictures("TJPEGImage", small, 3)), TMetafile::StaticClass(), kWorkSpent},
+      {"1024 x 1024 in 704 scans", GreyProgressiveJpeg(1024, 1024), 1024, ""},
+      {"1024 x 1024 in 10 scans", SavedGraphicBytes(tenScans), 1024, ""},
+      {"64 x 64 in 704 scans", GreyProgressiveJpeg(64, 64), 64, ""},
+      {"1024 x 1024 in colour in 2090 scans", ColourProgressiveJpeg(1024, 1024, 0), 1024, ""},
+      {"4096 x 4096 in 128 scans", GreyProgressiveJpeg(4096, 4096, 128), 0,
+       "JPEG picture of 4096 x 4096 pixels in more than"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::unique_ptr<TObject> made(CreateInstance(c.Class));
-    auto& graphic = dynamic_cast<TGraphic&>(*made);
-    const std::string refusal = Refusal(graphic, c.Bytes);
+    TJPEGImage jpeg;
+    const std::string refusal = Refusal(jpeg, c.Bytes);
     EXPECT_NE(refusal.find(c.Refusal), std::string::npos) << refusal;
     EXPECT_EQ(refusal.empty(), *c.Refusal == '\0') << refusal;
+    EXPECT_EQ(jpeg.Width(), c.Width);
+  }
+  // The scans of the pictures of one load are summed: in a load that pays
+  // for two and a half of them, a metafile of two 512 x 512 pictures in 704
+  // scans is read and one of three refused.
+  const std::string small = GreyProgressiveJpeg(512, 512);
+  int64_t one = 0;
+  {
+    TGraphicBudget budget;
+    TGraphicLoad load(budget);
+    TJPEGImage jpeg;
+    ASSERT_EQ(Refusal(jpeg, small), "");
+    one = cMaxLoadWork - budget.WorkLeft();
+  }
+  for (int count : {2, 3}) {
+    SCOPED_TRACE(count);
+    TGraphicBudget budget(cMaxLoadPixels, one * 5 / 2);
+    TGraphicLoad load(budget);
+    TMetafile metafile;
+    const std::string refusal = Refusal(metafile, MetafileOfPictures(Pictures("TJPEGImage", small, count)));
+    EXPECT_EQ(refusal.find(kWorkSpent) != std::string::npos, count == 3) << refusal;
   }
   // The scans that are read give the picture: a ramp from black to white.
   TJPEGImage jpeg;

@@ -77,7 +77,9 @@ TEST(PictureValue, ValuesAreReadPastAHeaderOnlyWhenItFitsAndNeverRaise) {
                                                                                           BlankPng(4096, 4096)}))),
        TMetafile::StaticClass(), false, 0},
       {"a JPEG of 1024 x 1024 in 704 scans", Variant(GreyProgressiveJpeg(1024, 1024)), TJPEGImage::StaticClass(),
-       false, 0},
+       true, 1024},
+      {"a JPEG of 4096 x 4096 in 883 scans", Variant(ColourProgressiveJpeg(4096, 4096, 883)),
+       TJPEGImage::StaticClass(), false, 0},
       {"a bitmap of one colour, RLE8", Variant(RunLengthBmp(1000, 1000, 8, {0, 0xFF}, FlatRunLengths(1000, 1000, 1))),
        TBitmap::StaticClass(), true, 1000},
   };
