@@ -267,15 +267,17 @@ class SavedLocals {
   explicit SavedLocals(TfsProcVariable* routine) {
     if (!routine->Running) return;
     const std::vector<TfsCustomVariable*>& locals = routine->LocalScript->LocalValues();
-    if (locals.size() > kHeld) {
-      SaveOnStack(locals);
+    if (locals.size() <= kHeld) {
+      for (TfsCustomVariable* local : locals) {
+        FItems[FCount] = local;
+        new (FValues + FCount * sizeof(Variant)) Variant(local->Value);
+        ++FCount;
+      }
       return;
     }
-    for (TfsCustomVariable* local : locals) {
-      FItems[FCount] = local;
-      new (FValues + FCount * sizeof(Variant)) Variant(local->Value);
-      ++FCount;
-    }
+    FStack = &gFrames;
+    FMark = FStack->Top();
+    for (TfsCustomVariable* local : locals) FStack->Push(local, Variant(local->Value));
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
@@ -285,24 +287,14 @@ class SavedLocals {
       FItems[i]->Value = std::move(values[i]);
       values[i].~Variant();
     }
-    if (FStack) RestoreFromStack();
-  }
-
- private:
-  // Many locals go on the frame stack; kept out of line, so that the usual
-  // call (no recursion, or a few locals) stays small enough to inline.
-  [[gnu::noinline]] void SaveOnStack(const std::vector<TfsCustomVariable*>& locals) {
-    FStack = &gFrames;
-    FMark = FStack->Top();
-    for (TfsCustomVariable* local : locals) FStack->Push(local, Variant(local->Value));
-  }
-  [[gnu::noinline]] void RestoreFromStack() noexcept {
+    if (!FStack) return;
     const size_t top = FStack->Top();
     FrameEntry* e = FStack->At(FMark);
     for (size_t i = FMark; i < top; ++i, ++e) e->Item->Value = std::move(e->Value);
     FStack->PopTo(FMark);
   }
 
+ private:
   static constexpr size_t kHeld = 8;
   size_t FCount = 0;  // held here
   FrameStack* FStack = nullptr;
@@ -627,48 +619,26 @@ void TfsRoutineCallDesignator::Prepare() {
     FArguments.push_back({routine->Params(a), argument, root, bound});
     FVarArguments = FVarArguments || routine->Params(a)->ByReference;
   }
-  FRoutine = routine;
-  FThroughFrame = FVarArguments || FArguments.size() > kHeldArguments || routine->MacroParams;
-  FConstructs = routine->TypeCode == fvtConstructor;
   FPrepared = true;
 }
-
-namespace {
-
-// An argument's value, read at its expression's root where it has one.
-inline Variant ReadArgument(TfsCustomVariable* item, TfsExpressionNode* root) {
-  return root ? root->GetValue() : item->GetValue();
-}
-
-}  // namespace
 
 Variant TfsRoutineCallDesignator::GetValue() {
   if (PendingSource) return TfsDesignator::GetValue();
   if (!FPrepared) Prepare();
-  TfsProcVariable* const routine = FRoutine;
-  if (FThroughFrame) return CallThroughFrame(static_cast<TfsDesignatorItem*>(FItems[0]), routine);
-  if (FArguments.size() == 1) {
-    // One argument goes straight into its parameter once read: no other
-    // argument can be read in between.
-    const Argument& a = FArguments[0];
-    Variant value = ReadArgument(a.Item, a.Root);
-    const SavedLocals saved(routine);
-    if (!a.Param->ReadOnly) a.Param->StoreTyped(std::move(value));
-    routine->ResultWanted = ResultWanted;
-    Variant result = script::CallRoutine(*routine);
-    if (FConstructs) fsMarkScriptCreated(VarToObject(result));
-    return result;
-  }
+  auto* link = static_cast<TfsDesignatorItem*>(FItems[0]);
+  auto* routine = static_cast<TfsProcVariable*>(link->Resolved);
+  if (FVarArguments || FArguments.size() > kHeldArguments || routine->MacroParams)
+    return CallThroughFrame(link, routine);
   // The values wait here until all are read (see FrameStack); a routine
   // called while it runs has its locals saved first.
   HeldValues<kHeldArguments> values;
-  for (const Argument& a : FArguments) values.Add(ReadArgument(a.Item, a.Root));
+  for (const Argument& a : FArguments) values.Add(a.Root ? a.Root->GetValue() : a.Item->GetValue());
   const SavedLocals saved(routine);
   for (size_t a = 0; a < values.Count(); ++a)
     if (!FArguments[a].Param->ReadOnly) FArguments[a].Param->StoreTyped(std::move(values[a]));
   routine->ResultWanted = ResultWanted;
   Variant result = script::CallRoutine(*routine);
-  if (FConstructs) fsMarkScriptCreated(VarToObject(result));
+  if (routine->TypeCode == fvtConstructor) fsMarkScriptCreated(VarToObject(result));
   return result;
 }
 
@@ -678,12 +648,12 @@ Variant TfsRoutineCallDesignator::CallThroughFrame(TfsDesignatorItem* link, TfsP
     if (a.Bound)
       frame.AddBoundArgument(a.Param, a.Bound);
     else
-      frame.AddArgument(a.Param, ReadArgument(a.Item, a.Root));
+      frame.AddArgument(a.Param, a.Root ? a.Root->GetValue() : a.Item->GetValue());
   }
   frame.Enter(routine);
   routine->ResultWanted = ResultWanted;
   Variant result = routine->TfsProcVariable::GetValue();
-  if (FConstructs) fsMarkScriptCreated(VarToObject(result));
+  if (routine->TypeCode == fvtConstructor) fsMarkScriptCreated(VarToObject(result));
   if (FVarArguments) frame.ReturnVarArguments(link);
   return result;
 }

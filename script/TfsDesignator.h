@@ -166,12 +166,8 @@ class TfsRoutineCallDesignator : public TfsDesignator {
   // or a macro routine's source texts.
   Variant CallThroughFrame(TfsDesignatorItem* link, TfsProcVariable* routine);
   std::vector<Argument> FArguments;
-  // What Prepare found once, so that a call asks nothing of the link again.
-  TfsProcVariable* FRoutine = nullptr;
   bool FPrepared = false;
   bool FVarArguments = false;
-  bool FThroughFrame = false;
-  bool FConstructs = false;  // the routine gives an object the script made
 };
 
 // One character of a String variable, changed in the variable's own storage.
