@@ -41,7 +41,15 @@ open_dialog() {
   shift 2
   give_keys "$main" "the main window ($what)"
   xdotool key "$@"
-  wait_for 300 find_window "$title" || fail "$* showed no dialog \"$title\" ($what; $(boxes_shown))"
+  # A key that reaches the main window while it still leaves a modal step (a
+  # print whose file is written, its dialog's loop not yet ended) is dropped,
+  # as a disabled window drops keys; a person presses again, and so does this.
+  if ! wait_for 30 find_window "$title"; then
+    echo "$* showed no dialog \"$title\" in 30 s ($what): pressed again" >&2
+    give_keys "$main" "the main window ($what, again)"
+    xdotool key "$@"
+    wait_for 270 find_window "$title" || fail "$* showed no dialog \"$title\" ($what; $(boxes_shown))"
+  fi
   dialog=$window
   wait_for 60 window_drawn "$dialog" || fail "the dialog \"$title\" was never drawn ($what)"
 }
@@ -109,7 +117,9 @@ give_keys "$dialog" "the print's save dialog"
 xdotool key End shift+Home
 xdotool type --delay 20 "$printed"
 close_by_click print-file-save "$print_file_title" Save "${file_ok[@]}"
-wait_for 60 test -s "$printed" || fail "Save in the print's save dialog printed nothing"
+# The file is whole once its end-of-file mark is written.
+pdf_whole() { [ -s "$1" ] && tail -c 64 "$1" | grep -qa '%%EOF'; }
+wait_for 60 pdf_whole "$printed" || fail "Save in the print's save dialog printed no whole file"
 
 # The file dialogs: Cancel in Open and in Save As changes nothing; a typed
 # name and a click on Save writes the file, one on Open opens it.
