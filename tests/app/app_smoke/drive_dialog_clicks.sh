@@ -149,6 +149,10 @@ saved=$(md5sum <"$out/clicked.dat")
 # cannot be written on the way out (a folder stands in its place): the box
 # that says so is answered by a click on OK, and the program ends.
 edit_cell 3 463.5
+# The program reads keys in order: once a dialog opened by a later key shows,
+# the edit's keys were taken, and the exit below cannot overtake them.
+open_dialog edit-taken "Communication Port" alt+s c
+close_by_click edit-taken "Communication Port" Cancel "${port_cancel[@]}"
 settings=$out/prog/SysInfo.Ini
 rm -f "$settings"
 mkdir "$settings"
