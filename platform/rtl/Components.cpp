@@ -89,19 +89,25 @@ TComponent::~TComponent() {
   Destroying();
   RemoveGlobalRoot(this);
   // Everyone who asked hears of the removal; their requests lapse with it.
-  while (!FreeNotifies_.empty()) {
-    TComponent* other = FreeNotifies_.back().Other;
-    FreeNotifies_.pop_back();
+  // The handlers called may make links again: the lists are read afresh.
+  while (Links_ && !Links_->FreeNotifies.empty()) {
+    TComponent* other = Links_->FreeNotifies.back().Other;
+    Links_->FreeNotifies.pop_back();
     other->RemoveNotification(this);
     other->Notification(this, opRemove);
   }
-  while (!Listeners_.empty()) StopListening(Listeners_.back(), this);
-  while (!ListensTo_.empty()) StopListening(this, ListensTo_.back());
+  while (Links_ && !Links_->Listeners.empty()) StopListening(Links_->Listeners.back(), this);
+  while (Links_ && !Links_->ListensTo.empty()) StopListening(this, Links_->ListensTo.back());
   DestroyComponents();
   if (Owner_) Owner_->RemoveComponent(this);
 }
 
 void TComponent::BeforeDestruction() { Destroying(); }
+
+TComponent::Links& TComponent::MadeLinks() {
+  if (!Links_) Links_ = std::make_unique<Links>();
+  return *Links_;
+}
 
 void TComponent::Destroying() {
   if (State_.Contains(csDestroying)) return;
@@ -157,9 +163,9 @@ void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurNa
 }
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
-  if (AName.empty()) return nullptr;
-  const auto it = Named_.find(UpperCase(AName));
-  return it == Named_.end() ? nullptr : it->second;
+  if (AName.empty() || !Links_) return nullptr;
+  const auto it = Links_->Named.find(UpperCase(AName));
+  return it == Links_->Named.end() ? nullptr : it->second;
 }
 
 void TComponent::ChangeName(const std::string& NewName) {
@@ -179,19 +185,20 @@ void TComponent::Index(TComponent* AComponent) {
   if (AComponent->Name_.empty()) return;
   // Names are unique within an owner, but one set without validation may
   // stand twice: the first bearer keeps the entry.
-  if (!Named_.try_emplace(UpperCase(AComponent->Name_), AComponent).second) NamesRepeat_ = true;
+  Links& links = MadeLinks();
+  if (!links.Named.try_emplace(UpperCase(AComponent->Name_), AComponent).second) links.NamesRepeat = true;
 }
 
 void TComponent::Unindex(TComponent* AComponent) {
-  if (AComponent->Name_.empty()) return;
-  const auto it = Named_.find(UpperCase(AComponent->Name_));
-  if (it == Named_.end() || it->second != AComponent) return;
-  Named_.erase(it);
-  if (!NamesRepeat_) return;
+  if (AComponent->Name_.empty() || !Links_) return;
+  const auto it = Links_->Named.find(UpperCase(AComponent->Name_));
+  if (it == Links_->Named.end() || it->second != AComponent) return;
+  Links_->Named.erase(it);
+  if (!Links_->NamesRepeat) return;
   // The next bearer of the name in the list's order takes the entry.
   for (TComponent* c : Components_)
     if (c != AComponent && SameText(c->Name_, AComponent->Name_)) {
-      Named_.emplace(UpperCase(c->Name_), c);
+      Links_->Named.emplace(UpperCase(c->Name_), c);
       break;
     }
 }
@@ -257,17 +264,18 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   NoticeRound round{AComponent, false, Rounds_};
   Rounds_ = &round;
   ScopeExit done([&] { Rounds_ = round.Outer; });
-  for (size_t i = 0; i < Listeners_.size() && !round.Left; ++i) {
-    TComponent* c = Listeners_[i];
+  // The listeners may be made or grow under the handlers: they are looked up at each step.
+  for (size_t i = 0; Links_ && i < Links_->Listeners.size() && !round.Left; ++i) {
+    TComponent* c = Links_->Listeners[i];
     if (c != AComponent) c->Notification(AComponent, Operation);
   }
 }
 
 void TComponent::ListenToComponentsOf(TComponent* AOwner) {
   if (!AOwner || AOwner == this) return;
-  if (ListedFromEnd(ListensTo_, AOwner)) return;
-  ListensTo_.push_back(AOwner);
-  AOwner->Listeners_.push_back(this);
+  if (Links_ && ListedFromEnd(Links_->ListensTo, AOwner)) return;
+  MadeLinks().ListensTo.push_back(AOwner);
+  AOwner->MadeLinks().Listeners.push_back(this);
 }
 
 void TComponent::StopListeningToComponentsOf(TComponent* AOwner) {
@@ -275,8 +283,8 @@ void TComponent::StopListeningToComponentsOf(TComponent* AOwner) {
 }
 
 void TComponent::StopListening(TComponent* Listener, TComponent* AOwner) {
-  EraseFromEnd(Listener->ListensTo_, AOwner);
-  EraseFromEnd(AOwner->Listeners_, Listener);
+  if (Listener->Links_) EraseFromEnd(Listener->Links_->ListensTo, AOwner);
+  if (AOwner->Links_) EraseFromEnd(AOwner->Links_->Listeners, Listener);
 }
 
 // Mended: a link is looked for from the end of the lists, where the last made
@@ -285,12 +293,14 @@ void TComponent::StopListening(TComponent* Listener, TComponent* AOwner) {
 // referrer's end, cost a walk over all of them.
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
-  if (Linked(FreeNotifies_, AComponent, AComponent->FreeNotifies_, this)) {
-    ++FindLink(FreeNotifies_, AComponent)->Requests;
-    ++FindLink(AComponent->FreeNotifies_, this)->Requests;
+  std::vector<FreeLink>& mine = MadeLinks().FreeNotifies;
+  std::vector<FreeLink>& theirs = AComponent->MadeLinks().FreeNotifies;
+  if (Linked(mine, AComponent, theirs, this)) {
+    ++FindLink(mine, AComponent)->Requests;
+    ++FindLink(theirs, this)->Requests;
   } else {
-    FreeNotifies_.push_back({AComponent, 1});
-    AComponent->FreeNotifies_.push_back({this, 1});
+    mine.push_back({AComponent, 1});
+    theirs.push_back({this, 1});
   }
   State_.Include(csFreeNotification);
   AComponent->State_.Include(csFreeNotification);
@@ -300,26 +310,31 @@ void TComponent::FreeNotification(TComponent* AComponent) {
 // same components (a button's menu that has popped up for the button) share
 // it, and the one letting go left the other deaf to the menu's end.
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
-  if (!AComponent) return;
-  auto here = FindLink(FreeNotifies_, AComponent);
-  if (here == FreeNotifies_.rend()) return;
+  if (!AComponent || !Links_) return;
+  auto here = FindLink(Links_->FreeNotifies, AComponent);
+  if (here == Links_->FreeNotifies.rend()) return;
   if (--here->Requests > 0) {
-    auto there = FindLink(AComponent->FreeNotifies_, this);
-    if (there != AComponent->FreeNotifies_.rend()) --there->Requests;
+    if (AComponent->Links_) {
+      auto there = FindLink(AComponent->Links_->FreeNotifies, this);
+      if (there != AComponent->Links_->FreeNotifies.rend()) --there->Requests;
+    }
     return;
   }
   DropFreeLink(AComponent);
 }
 
 void TComponent::DropFreeLink(TComponent* AComponent) {
-  if (!Linked(FreeNotifies_, AComponent, AComponent->FreeNotifies_, this)) return;
+  if (!Links_ || !AComponent->Links_ ||
+      !Linked(Links_->FreeNotifies, AComponent, AComponent->Links_->FreeNotifies, this))
+    return;
   RemoveNotification(AComponent);
   AComponent->RemoveNotification(this);
 }
 
 void TComponent::RemoveNotification(TComponent* AComponent) {
-  auto it = FindLink(FreeNotifies_, AComponent);
-  if (it != FreeNotifies_.rend()) FreeNotifies_.erase(std::next(it).base());
+  if (!Links_) return;
+  auto it = FindLink(Links_->FreeNotifies, AComponent);
+  if (it != Links_->FreeNotifies.rend()) Links_->FreeNotifies.erase(std::next(it).base());
 }
 
 void TComponent::Loaded() { State_.Exclude(csLoading); }

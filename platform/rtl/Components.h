@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -222,22 +223,29 @@ class TComponent : public TPersistent {
   TComponent* Owner_ = nullptr;
   std::string Name_;
   std::vector<TComponent*> Components_;
-  // The named components of Components_ by their name in capitals (names
-  // compare without regard to ASCII case), so that finding one and checking
-  // a new name take constant time however many there are.
-  std::unordered_map<std::string, TComponent*> Named_;
-  bool NamesRepeat_ = false;
   // The components linked by free notification, each with the number of
   // requests that made the link (the same on both sides).
   struct FreeLink {
     TComponent* Other;
     Integer Requests;
   };
-  std::vector<FreeLink> FreeNotifies_;
-  // Those that listen to this one's components, and those whose components
-  // this one listens to.
-  std::vector<TComponent*> Listeners_;
-  std::vector<TComponent*> ListensTo_;
+  // What only some components have, made on first use: most of a report's
+  // objects own nothing named, link with nothing and listen to nothing, and
+  // carry one pointer instead of these lists.
+  struct Links {
+    // The named components of Components_ by their name in capitals (names
+    // compare without regard to ASCII case), so that finding one and
+    // checking a new name take constant time however many there are.
+    std::unordered_map<std::string, TComponent*> Named;
+    bool NamesRepeat = false;
+    std::vector<FreeLink> FreeNotifies;
+    // Those that listen to this one's components, and those whose
+    // components this one listens to.
+    std::vector<TComponent*> Listeners;
+    std::vector<TComponent*> ListensTo;
+  };
+  std::unique_ptr<Links> Links_;
+  Links& MadeLinks();
   // The notices about this one's components going round its listeners now,
   // innermost first: one whose component leaves stops there.
   struct NoticeRound {
