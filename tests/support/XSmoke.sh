@@ -16,6 +16,8 @@ smoke_run() {
   for tool in xvfb-run xauth import convert ${VXN_SMOKE_WM:-} ${VXN_SMOKE_WM:+xprop} "$@"; do
     command -v "$tool" >/dev/null || { echo "missing $tool: skipped"; exit 77; }
   done
+  # The looks at the screen (x_look, built with the tests; ctest names it).
+  [ -x "${VXN_X_LOOK:-}" ] || { echo "FAIL: VXN_X_LOOK names no x_look program (\"${VXN_X_LOOK:-}\")"; exit 1; }
   mkdir -p "$out"
   rm -f "$out"/xvfb.log "$out"/wm.log "$out"/ready "$out"/state "$out"/quit "$out"/classic "$out"/popup "$out"/closed "$out"/dialog "$out"/*.png "$out"/program.log "$out"/guard.log
   # xvfb-run tears its server down when the drive script ends; timeout ends
@@ -257,14 +259,7 @@ wait_shown_windows() {
 }
 # window_drawn <window>: that window is shown and its part of the screen
 # holds more than two colours (painted, not just cleared).
-window_drawn() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 1
-  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
-  [ -n "${WIDTH:-}" ] || return 1
-  area_shot probe-area.png "$X" "$Y" "$WIDTH" "$HEIGHT"
-  [ "$(convert "$smoke_out/probe-area.png" -unique-colors -format "%w" info:)" -gt 2 ]
-}
+window_drawn() { "$VXN_X_LOOK" drawn "$1"; }
 # shot_when_drawn <window> <name>: keeps the screen as <out>/<name> once
 # that window is drawn.
 shot_when_drawn() {
@@ -304,16 +299,9 @@ wait_area_change() {
 }
 # viewable [window]: whether that window, else $window (find_window), is
 # mapped and shown, so that a click at its place reaches it.
-viewable() {
-  xwininfo -id "${1:-$window}" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
-# pixel <x> <y>: the screen's pixel as r,g,b; one program grabs that pixel
-# and prints it (a grab of the whole screen written to a file and read back
-# by a second program cost four times as much, and waits look often).
-pixel() {
-  import -window root -crop "1x1+$1+$2" +repage \
-    -format "%[fx:int(255*p{0,0}.r)],%[fx:int(255*p{0,0}.g)],%[fx:int(255*p{0,0}.b)]" info:
-}
+viewable() { "$VXN_X_LOOK" viewable "${1:-$window}"; }
+# pixel <x> <y>: the screen's pixel as r,g,b.
+pixel() { "$VXN_X_LOOK" pixel "$1" "$2"; }
 # smoke_rest_wakeups <x> <y> <what>: parks the pointer at x y, lets a
 # second pass, then counts how often all of the program's threads together
 # woke (voluntary context switches) in the next 5 s; fails above 10. A
