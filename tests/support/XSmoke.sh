@@ -213,16 +213,21 @@ wait_for() {
     next_look
   done
 }
-# find_window [title]: sets window to the program's X window, found by its
-# class (the program's file name); with a title, the one of that title. By
-# class because under a UTF-8 locale Xlib may give WM_NAME an encoding that
-# a search by name cannot read; the title is read as the desktop reads it.
+# program_windows [--shown] [title]: the program's X windows, one a line,
+# found by their class (the program's file name); --shown: only those shown;
+# with a title, only those of that title (as the desktop reads it). By class
+# because under a UTF-8 locale Xlib may give WM_NAME an encoding that a
+# search by name cannot read.
+program_windows() {
+  local shown=()
+  if [ "${1:-}" = --shown ]; then shown=(--shown); shift; fi
+  "$VXN_X_LOOK" windows "${shown[@]}" "${smoke_program##*/}" "$@"
+}
+# find_window [title]: sets window to the program's X window; with a title,
+# the one of that title.
 find_window() {
-  local w
-  window=""
-  for w in $(xdotool search --classname "^${smoke_program##*/}\$" 2>/dev/null); do
-    if [ $# = 0 ] || [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]; then window=$w; break; fi
-  done
+  window=$(program_windows "$@")
+  window=${window%%$'\n'*}
   [ -n "$window" ]
 }
 # xdotool, with one change: "mousemove --sync <x> <y> ..." to where the
@@ -250,7 +255,11 @@ give_keys() {
 }
 # shown_windows: how many of the program's X windows are shown (a menu, a
 # drop-down list or a dialog is a window of its own).
-shown_windows() { xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null | wc -l; }
+shown_windows() {
+  local found
+  found=$(program_windows --shown)
+  [ -z "$found" ] && echo 0 || echo "$found" | wc -l
+}
 # wait_shown_windows <count> <what>: waits until that many of the program's
 # windows are shown.
 wait_shown_windows() {

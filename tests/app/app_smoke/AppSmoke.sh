@@ -106,8 +106,7 @@ boxes_shown() {
 find_box() {
   local w title=$1
   shift
-  for w in $(xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] || continue
+  for w in $(program_windows --shown "$title"); do
     if box_find "$w" "$@"; then window=$w; return 0; fi
   done
   return 1
@@ -360,11 +359,9 @@ menu_program=(112 33)
 # menu_popup: sets popup to the program's shown menu (its one shown window
 # without a title).
 menu_popup() {
-  local w
-  for w in $(xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null); do
-    if [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ]; then popup=$w; return 0; fi
-  done
-  return 1
+  popup=$(program_windows --shown "")
+  popup=${popup%%$'\n'*}
+  [ -n "$popup" ]
 }
 # choose_by_clicks <case> <title x> <title y> <item>: a click on the main
 # window's menu bar title at that point opens its menu, and a click on its

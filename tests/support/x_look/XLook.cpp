@@ -11,6 +11,13 @@
 //   x_look find WINDOW PICTURE... prints the number (from 1) of the first
 //                                 picture (binary PPM) that the window's part
 //                                 of the screen holds pixel for pixel
+//   x_look windows [--shown] NAME [TITLE]
+//                                 prints the windows whose class name is NAME
+//                                 (and whose title is TITLE), one a line, in
+//                                 the order of the window tree, level by
+//                                 level; --shown: only those mapped and shown.
+//                                 A title is the window's _NET_WM_NAME, else
+//                                 its WM_NAME, byte for byte.
 // A window that is gone or not shown is a "no", never an error.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -116,8 +123,47 @@ public:
     return Shown(W, x, y, width, height) && Grab(x, y, width, height, Out);
   }
 
-private:
+  // The windows under Parent of that class name (and title), level by level.
+  void Windows(Window Parent, const std::string& Name, const std::string* Title, bool ShownOnly,
+               std::vector<Window>& Out) const {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(Display_, Parent, &root, &parent, &children, &count)) return;
+    const std::vector<Window> level(children, children + count);
+    if (children) XFree(children);
+    for (Window w : level) {
+      XClassHint hint{};
+      if (!XGetClassHint(Display_, w, &hint)) continue;
+      const bool named = hint.res_name && Name == hint.res_name;
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+      if (!named || (Title && TitleOf(w) != *Title)) continue;
+      XWindowAttributes a;
+      if (ShownOnly && (!XGetWindowAttributes(Display_, w, &a) || a.map_state != IsViewable)) continue;
+      Out.push_back(w);
+    }
+    for (Window w : level) Windows(w, Name, Title, ShownOnly, Out);
+  }
   Window Root() const { return DefaultRootWindow(Display_); }
+
+private:
+  std::string Property(Window W, const char* Name) const {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(Display_, W, XInternAtom(Display_, Name, False), 0, 4096, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 8)
+      value.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return value;
+  }
+  std::string TitleOf(Window W) const {
+    std::string title = Property(W, "_NET_WM_NAME");
+    return title.empty() ? Property(W, "WM_NAME") : title;
+  }
   Display* Display_;
 };
 
@@ -191,6 +237,17 @@ int main(int argc, char** argv) {
         return 0;
       }
     return 1;
+  }
+  if (what == "windows") {
+    int i = 2;
+    const bool shown = std::string(argv[i]) == "--shown";
+    if (shown) ++i;
+    if (argc - i != 1 && argc - i != 2) Usage("usage: x_look windows [--shown] NAME [TITLE]");
+    const std::string title = argc - i == 2 ? argv[i + 1] : "";
+    std::vector<Window> found;
+    screen.Windows(screen.Root(), argv[i], argc - i == 2 ? &title : nullptr, shown, found);
+    for (Window w : found) std::printf("%lu\n", w);
+    return 0;
   }
   Usage((std::string("unknown call: ") + what).c_str());
 }
