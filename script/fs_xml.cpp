@@ -326,30 +326,7 @@ void TfsXMLItem::ReadUnreadChildren() {
   const uint32_t index = FUnread - 1;
   const script::XmlSource::Element own = source.Elements[index];
   const std::string_view all(source.Text);
-  // Calls add with each child's tag and the index of its element (0 when
-  // it is empty); a child's content is stepped over, not read.
-  const auto eachChild = [&](auto add) {
-    size_t at = own.Begin;
-    uint32_t next = index + 1;
-    std::string_view name, text;
-    size_t start = 0;
-    for (;;) {
-      const Tag kind = NextTagOf(all, at, name, text, start);
-      if (kind == Tag::None || kind == Tag::Close || start >= own.End) return;
-      if (kind == Tag::Empty) {
-        add(name, text, 0);
-        continue;
-      }
-      const script::XmlSource::Element& child = source.Elements[next];
-      add(name, text, next + 1);
-      at = child.End;
-      next = child.After;
-      if (at < all.size()) NextTagOf(all, at, name, text, start);  // the child's end tag
-    }
-  };
-  size_t count = 0;
-  eachChild([&count](std::string_view, std::string_view, uint32_t) { ++count; });
-  FItems.reserve(count);
+  FItems.reserve(own.Children);
   // A failure part way leaves the children unread, as they were.
   ScopeExit undo([this] {
     for (TfsXMLItem* child : FItems) {
@@ -358,12 +335,24 @@ void TfsXMLItem::ReadUnreadChildren() {
     }
     FItems.clear();
   });
-  eachChild([this](std::string_view name, std::string_view text, uint32_t unread) {
+  // Each child is made from its tag; its content is stepped over, not read.
+  size_t at = own.Begin;
+  uint32_t next = index + 1;  // the element of the next child with content
+  std::string_view name, text;
+  size_t start = 0;
+  for (;;) {
+    const Tag kind = NextTagOf(all, at, name, text, start);
+    if (kind == Tag::None || kind == Tag::Close || start >= own.End) break;
     TfsXMLItem* child = NewChild();
     child->Name = name;
     child->Text = text;
-    child->FUnread = unread;
-  });
+    if (kind == Tag::Empty) continue;
+    const script::XmlSource::Element& content = source.Elements[next];
+    child->FUnread = next + 1;
+    at = content.End;
+    next = content.After;
+    if (at < all.size()) NextTagOf(all, at, name, text, start);  // the child's end tag
+  }
   undo.Dismiss();
   FUnread = 0;
 }
@@ -697,6 +686,7 @@ void TfsXMLDocument::LoadFromText(std::string text) {
       continue;
     }
     if (open.size() >= static_cast<size_t>(fsMaxXMLDepth)) InvalidFormat();  // one level too deep
+    ++elements[open.back().Index].Children;
     if (kind == Tag::Empty) continue;
     open.push_back({elements.size(), name});
     elements.push_back({static_cast<uint32_t>(at), size, 0});

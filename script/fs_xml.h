@@ -32,6 +32,7 @@ struct XmlSource {
     uint32_t Begin;  // just after its start tag
     uint32_t End;    // where its end tag starts (the text's end when it has none)
     uint32_t After;  // the index of the first element after its content
+    uint32_t Children = 0;
   };
   std::string Text;
   std::vector<Element> Elements;
