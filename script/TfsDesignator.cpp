@@ -643,8 +643,10 @@ Variant TfsRoutineCallDesignator::GetValue() {
   HeldValues<kHeldArguments> values;
   for (const Argument& a : FArguments) values.Add(a.Root ? a.Root->GetValue() : a.Item->GetValue());
   const SavedLocals saved(routine);
-  for (size_t a = 0; a < values.Count(); ++a)
-    if (!FArguments[a].Param->ReadOnly) FArguments[a].Param->StoreTyped(std::move(values[a]));
+  const size_t count = values.Count();
+  const Argument* const arguments = FArguments.data();
+  for (size_t a = 0; a < count; ++a)
+    if (!arguments[a].Param->ReadOnly) arguments[a].Param->StoreTyped(std::move(values[a]));
   routine->ResultWanted = ResultWanted;
   Variant result = script::CallRoutine(*routine);
   if (FConstructs) fsMarkScriptCreated(VarToObject(result));

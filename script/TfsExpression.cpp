@@ -262,7 +262,7 @@ bool Compare(TfsOperatorCode code, const Variant& l, const Variant& r) {
 // A comparison node's answer; each node passes its own code. The left
 // operand is read where it stands under the same rule as in Arithmetic.
 template <TfsOperatorCode Code>
-[[gnu::noinline]] bool Comparison(const TfsOperatorNode& node) {
+bool Comparison(const TfsOperatorNode& node) {
   Variant scratch;
   if (node.ConstantRight) {
     const Variant& l = node.Left()->ValueRef(scratch);
