@@ -217,8 +217,10 @@ Variant IntegerOp(Int64 a, Int64 b) {
 // evaluated after it (a constant integer on the right); otherwise it is
 // copied first, so a call on the right that changes the variable does not
 // change the left operand already read.
+// Out of line: the nodes' usual case (StandingIntegerLeft) is answered
+// before it, in a function small enough to need no frame of its own.
 template <TfsOperatorCode Code>
-Variant ArithmeticValue(const TfsOperatorNode& node, Variant (*fallback)(const Variant&, const Variant&)) {
+[[gnu::noinline]] Variant Arithmetic(const TfsOperatorNode& node, Variant (*fallback)(const Variant&, const Variant&)) {
   Variant scratch;
   if (node.ConstantRight) {
     const Variant& l = node.Left()->ValueRef(scratch);
@@ -231,14 +233,6 @@ Variant ArithmeticValue(const TfsOperatorNode& node, Variant (*fallback)(const V
     return IntegerOp<Code>(l.AsInt64(), r.AsInt64());
   if constexpr (Code == opPlus) fsCheckJoin(l, r);
   return fallback(l, r);
-}
-
-// ArithmeticValue out of line: the nodes' usual case (StandingIntegerLeft)
-// is answered before it, in a function small enough to need no frame of
-// its own.
-template <TfsOperatorCode Code>
-[[gnu::noinline]] Variant Arithmetic(const TfsOperatorNode& node, Variant (*fallback)(const Variant&, const Variant&)) {
-  return ArithmeticValue<Code>(node, fallback);
 }
 
 bool CompareIntegers(TfsOperatorCode code, Int64 a, Int64 b) {
@@ -267,8 +261,9 @@ bool Compare(TfsOperatorCode code, const Variant& l, const Variant& r) {
 
 // A comparison node's answer; each node passes its own code. The left
 // operand is read where it stands under the same rule as in Arithmetic.
+// Out of line for the same reason as Arithmetic.
 template <TfsOperatorCode Code>
-bool Comparison(const TfsOperatorNode& node) {
+[[gnu::noinline]] bool Comparison(const TfsOperatorNode& node) {
   Variant scratch;
   if (node.ConstantRight) {
     const Variant& l = node.Left()->ValueRef(scratch);
@@ -363,8 +358,6 @@ VXN_FS_ARITHMETIC(TModNode, opMod, VarMod)
 
 Variant TPlusNode::GetValue() {
   if (const Variant* l = StandingIntegerLeft()) return IntegerOp<opPlus>(l->AsInt64(), RightInteger);
-  // Two calls added (F(n - 1) + F(n - 2)) are as usual: read here.
-  if (!ConstantRight) return EvaluatesChain ? ChainValue() : ArithmeticValue<opPlus>(*this, VarAdd);
   return EvaluatesChain ? ChainValue() : Arithmetic<opPlus>(*this, VarAdd);
 }
 // Mended: a chain of texts joined by "+" appends each text to the one the

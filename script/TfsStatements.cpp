@@ -187,9 +187,10 @@ TfsIfStmt::~TfsIfStmt() = default;
 
 void TfsIfStmt::Execute() {
   if (!Guarded(*this)) return;
-  // One list runs, through one copy of the list's loop.
-  TfsStatement* const part = Test->Holds() ? this : ElsePart.get();
-  part->ExecuteList();
+  if (Test->Holds())
+    ExecuteList();
+  else
+    ElsePart->ExecuteList();
 }
 
 TfsCaseSelector::~TfsCaseSelector() = default;
