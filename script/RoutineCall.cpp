@@ -1,5 +1,7 @@
 #include "script/RoutineCall.h"
 
+#include <algorithm>
+
 #include "platform/rtl/SysUtils.h"
 #include "script/ScriptStack.h"
 
@@ -18,6 +20,7 @@ Variant CallOutermostRoutine(TfsProcVariable& routine) {
   const ScriptStackMarks marks = CurrentScriptStackMarks();
   gNesting.StackFloor = kHasScriptStack ? marks.Floor : frame > fsMaxCallStack ? frame - fsMaxCallStack : 0;
   gNesting.DeepMark = marks.DeepMark;
+  gNesting.CheckBelow = std::max(gNesting.StackFloor, gNesting.DeepMark);
   if (frame < gNesting.DeepMark) NoteDeepRoutine();
   return RunRoutineBody(routine);
 }
@@ -29,6 +32,12 @@ void RoutinesNestedTooDeeply() {
 void NoteDeepRoutine() {
   NoteDeepRun();
   gNesting.DeepMark = 0;
+  gNesting.CheckBelow = gNesting.StackFloor;
+}
+
+void CheckDeepRoutine(uintptr_t frame) {
+  if (gNesting.Depth >= fsMaxCallDepth || frame < gNesting.StackFloor) RoutinesNestedTooDeeply();
+  if (frame < gNesting.DeepMark) NoteDeepRoutine();
 }
 
 }  // namespace script

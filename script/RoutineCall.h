@@ -21,6 +21,9 @@ struct RoutineNesting {
   Integer Depth = 0;
   uintptr_t StackFloor = 0;
   uintptr_t DeepMark = 0;  // the run is deep past this frame
+  // The higher of the two marks: a call from a frame above it and within
+  // the depth is checked by one comparison each.
+  uintptr_t CheckBelow = 0;
 };
 extern thread_local constinit RoutineNesting gNesting;
 
@@ -36,6 +39,9 @@ bool InScriptEntry();
 Variant CallAsScriptEntry(TfsProcVariable& routine);
 [[noreturn]] void RoutinesNestedTooDeeply();
 void NoteDeepRoutine();
+// A call nested too deeply (raises), or the first call of the run past
+// its deep mark.
+[[gnu::noinline]] void CheckDeepRoutine(uintptr_t frame);
 
 // A routine's call in the scripts it is nested in: on entry it takes the
 // stop standing on them, becomes the main program's running local script
@@ -130,8 +136,7 @@ inline Variant CallRoutine(TfsProcVariable& routine) {
   RoutineNesting& nesting = gNesting;
   if (nesting.Depth == 0) return CallOutermostRoutine(routine);
   const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (nesting.Depth >= fsMaxCallDepth || frame < nesting.StackFloor) RoutinesNestedTooDeeply();
-  if (frame < nesting.DeepMark) NoteDeepRoutine();
+  if (nesting.Depth >= fsMaxCallDepth || frame < nesting.CheckBelow) CheckDeepRoutine(frame);
   return RunRoutineBody(routine);
 }
 

@@ -261,40 +261,50 @@ constexpr size_t kHeldArguments = 4;
 // The locals and parameters of a routine called while it runs (recursion)
 // are the caller's: saved while the call runs and put back when it is over,
 // also when it raises. A few are held on the native stack, more on the
-// frame stack.
+// frame stack (out of line, so that the usual call stays small).
 class SavedLocals {
  public:
   explicit SavedLocals(TfsProcVariable* routine) {
     if (!routine->Running) return;
     const std::vector<TfsCustomVariable*>& locals = routine->LocalScript->LocalValues();
-    if (locals.size() <= kHeld) {
-      for (TfsCustomVariable* local : locals) {
-        FItems[FCount] = local;
-        new (FValues + FCount * sizeof(Variant)) Variant(local->Value);
-        ++FCount;
-      }
+    const size_t count = locals.size();
+    if (count > kHeld) {
+      SaveOnStack(locals);
       return;
     }
-    FStack = &gFrames;
-    FMark = FStack->Top();
-    for (TfsCustomVariable* local : locals) FStack->Push(local, Variant(local->Value));
+    TfsCustomVariable* const* const items = locals.data();
+    auto* const values = reinterpret_cast<Variant*>(FValues);
+    for (size_t i = 0; i < count; ++i) {
+      FItems[i] = items[i];
+      new (values + i) Variant(items[i]->Value);
+    }
+    FCount = count;
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
   ~SavedLocals() {
-    auto* values = reinterpret_cast<Variant*>(FValues);
-    for (size_t i = 0; i < FCount; ++i) {
+    auto* const values = reinterpret_cast<Variant*>(FValues);
+    const size_t count = FCount;
+    for (size_t i = 0; i < count; ++i) {
       FItems[i]->Value = std::move(values[i]);
       values[i].~Variant();
     }
-    if (!FStack) return;
+    if (FStack) RestoreFromStack();
+  }
+
+ private:
+  [[gnu::noinline]] void SaveOnStack(const std::vector<TfsCustomVariable*>& locals) {
+    FStack = &gFrames;
+    FMark = FStack->Top();
+    for (TfsCustomVariable* local : locals) FStack->Push(local, Variant(local->Value));
+  }
+  [[gnu::noinline]] void RestoreFromStack() noexcept {
     const size_t top = FStack->Top();
     FrameEntry* e = FStack->At(FMark);
     for (size_t i = FMark; i < top; ++i, ++e) e->Item->Value = std::move(e->Value);
     FStack->PopTo(FMark);
   }
 
- private:
   static constexpr size_t kHeld = 8;
   size_t FCount = 0;  // held here
   FrameStack* FStack = nullptr;
@@ -619,27 +629,37 @@ void TfsRoutineCallDesignator::Prepare() {
     FArguments.push_back({routine->Params(a), argument, root, bound});
     FVarArguments = FVarArguments || routine->Params(a)->ByReference;
   }
+  FRoutine = routine;
+  FHeld = !FVarArguments && FArguments.size() <= kHeldArguments && !routine->MacroParams;
+  FConstructs = routine->TypeCode == fvtConstructor;
   FPrepared = true;
 }
 
 Variant TfsRoutineCallDesignator::GetValue() {
-  if (PendingSource) return TfsDesignator::GetValue();
-  if (!FPrepared) Prepare();
-  auto* link = static_cast<TfsDesignatorItem*>(FItems[0]);
-  auto* routine = static_cast<TfsProcVariable*>(link->Resolved);
-  if (FVarArguments || FArguments.size() > kHeldArguments || routine->MacroParams)
-    return CallThroughFrame(link, routine);
+  if (!FHeld || PendingSource) return CallOtherwise();
+  TfsProcVariable* const routine = FRoutine;
   // The values wait here until all are read (see FrameStack); a routine
   // called while it runs has its locals saved first.
   HeldValues<kHeldArguments> values;
   for (const Argument& a : FArguments) values.Add(a.Root ? a.Root->GetValue() : a.Item->GetValue());
   const SavedLocals saved(routine);
-  for (size_t a = 0; a < values.Count(); ++a)
-    if (!FArguments[a].Param->ReadOnly) FArguments[a].Param->StoreTyped(std::move(values[a]));
+  const size_t count = values.Count();
+  const Argument* const arguments = FArguments.data();
+  for (size_t a = 0; a < count; ++a)
+    if (!arguments[a].Param->ReadOnly) arguments[a].Param->StoreTyped(std::move(values[a]));
   routine->ResultWanted = ResultWanted;
   Variant result = script::CallRoutine(*routine);
-  if (routine->TypeCode == fvtConstructor) fsMarkScriptCreated(VarToObject(result));
+  if (FConstructs) fsMarkScriptCreated(VarToObject(result));
   return result;
+}
+
+Variant TfsRoutineCallDesignator::CallOtherwise() {
+  if (PendingSource) return TfsDesignator::GetValue();
+  if (!FPrepared) {
+    Prepare();
+    if (FHeld) return GetValue();
+  }
+  return CallThroughFrame(static_cast<TfsDesignatorItem*>(FItems[0]), FRoutine);
 }
 
 Variant TfsRoutineCallDesignator::CallThroughFrame(TfsDesignatorItem* link, TfsProcVariable* routine) {
@@ -653,7 +673,7 @@ Variant TfsRoutineCallDesignator::CallThroughFrame(TfsDesignatorItem* link, TfsP
   frame.Enter(routine);
   routine->ResultWanted = ResultWanted;
   Variant result = routine->TfsProcVariable::GetValue();
-  if (routine->TypeCode == fvtConstructor) fsMarkScriptCreated(VarToObject(result));
+  if (FConstructs) fsMarkScriptCreated(VarToObject(result));
   if (FVarArguments) frame.ReturnVarArguments(link);
   return result;
 }

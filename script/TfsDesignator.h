@@ -162,12 +162,20 @@ class TfsRoutineCallDesignator : public TfsDesignator {
     TfsDesignator* Bound;  // a var argument read and assigned with its index values kept
   };
   void Prepare();
+  // Every call but the held one: a late-bound designator, the first call
+  // (which prepares), and the call through the frame stack. Kept out of
+  // line, so that the held call's frame stays small for deep recursion.
+  [[gnu::noinline]] Variant CallOtherwise();
   // The call through the frame stack: with var arguments, many arguments
   // or a macro routine's source texts.
   Variant CallThroughFrame(TfsDesignatorItem* link, TfsProcVariable* routine);
   std::vector<Argument> FArguments;
+  // What Prepare found, so that a call asks nothing of the link again.
+  TfsProcVariable* FRoutine = nullptr;
   bool FPrepared = false;
   bool FVarArguments = false;
+  bool FHeld = false;        // the arguments are held on the native stack while they are read
+  bool FConstructs = false;  // the routine gives an object the script made
 };
 
 // One character of a String variable, changed in the variable's own storage.

@@ -217,8 +217,10 @@ Variant IntegerOp(Int64 a, Int64 b) {
 // evaluated after it (a constant integer on the right); otherwise it is
 // copied first, so a call on the right that changes the variable does not
 // change the left operand already read.
+// Out of line: the nodes' usual case (StandingIntegerLeft) is answered
+// before it, in a function small enough to need no frame of its own.
 template <TfsOperatorCode Code>
-Variant Arithmetic(const TfsOperatorNode& node, Variant (*fallback)(const Variant&, const Variant&)) {
+[[gnu::noinline]] Variant Arithmetic(const TfsOperatorNode& node, Variant (*fallback)(const Variant&, const Variant&)) {
   Variant scratch;
   if (node.ConstantRight) {
     const Variant& l = node.Left()->ValueRef(scratch);
@@ -259,8 +261,9 @@ bool Compare(TfsOperatorCode code, const Variant& l, const Variant& r) {
 
 // A comparison node's answer; each node passes its own code. The left
 // operand is read where it stands under the same rule as in Arithmetic.
+// Out of line for the same reason as Arithmetic.
 template <TfsOperatorCode Code>
-bool Comparison(const TfsOperatorNode& node) {
+[[gnu::noinline]] bool Comparison(const TfsOperatorNode& node) {
   Variant scratch;
   if (node.ConstantRight) {
     const Variant& l = node.Left()->ValueRef(scratch);
@@ -327,7 +330,10 @@ bool ComparisonWith(const TfsOperatorNode& node, const Variant& l) {
 }  // namespace
 
 #define VXN_FS_COMPARISON(Name, Code)                                                   \
-  bool Name::Holds() { return EvaluatesChain ? fsIsTrue(ChainValue()) : Comparison<Code>(*this); } \
+  bool Name::Holds() {                                                                  \
+    if (const Variant* l = StandingIntegerLeft()) return CompareIntegers(Code, l->AsInt64(), RightInteger); \
+    return EvaluatesChain ? fsIsTrue(ChainValue()) : Comparison<Code>(*this);            \
+  }                                                                                     \
   Variant Name::GetValue() { return Holds(); }                                          \
   Variant Name::Combine(Variant left) { return ComparisonWith<Code>(*this, left); }
 VXN_FS_COMPARISON(TGreatNode, opGreat)
@@ -339,7 +345,10 @@ VXN_FS_COMPARISON(TEqNode, opEq)
 #undef VXN_FS_COMPARISON
 
 #define VXN_FS_ARITHMETIC(Name, Code, Fallback)                                               \
-  Variant Name::GetValue() { return EvaluatesChain ? ChainValue() : Arithmetic<Code>(*this, Fallback); } \
+  Variant Name::GetValue() {                                                                   \
+    if (const Variant* l = StandingIntegerLeft()) return IntegerOp<Code>(l->AsInt64(), RightInteger); \
+    return EvaluatesChain ? ChainValue() : Arithmetic<Code>(*this, Fallback);                  \
+  }                                                                                            \
   Variant Name::Combine(Variant left) { return ArithmeticWith<Code>(*this, left, Fallback); }
 VXN_FS_ARITHMETIC(TMinusNode, opMinus, VarSub)
 VXN_FS_ARITHMETIC(TMulNode, opMul, VarMul)
@@ -347,7 +356,10 @@ VXN_FS_ARITHMETIC(TDivIntNode, opDivInt, VarIntDiv)
 VXN_FS_ARITHMETIC(TModNode, opMod, VarMod)
 #undef VXN_FS_ARITHMETIC
 
-Variant TPlusNode::GetValue() { return EvaluatesChain ? ChainValue() : Arithmetic<opPlus>(*this, VarAdd); }
+Variant TPlusNode::GetValue() {
+  if (const Variant* l = StandingIntegerLeft()) return IntegerOp<opPlus>(l->AsInt64(), RightInteger);
+  return EvaluatesChain ? ChainValue() : Arithmetic<opPlus>(*this, VarAdd);
+}
 // Mended: a chain of texts joined by "+" appends each text to the one the
 // chain hands on, so a chain of n operands is joined in one pass; each "+"
 // made a new text of everything so far, and a long chain took its square.

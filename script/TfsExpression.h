@@ -56,6 +56,8 @@ class TfsExpressionNode : public TfsCustomVariable {
     scratch = GetValue();
     return scratch;
   }
+  // What GetValue reads as it stands, or nullptr when it computes.
+  const Variant* StandingValue() const { return FStandingValue; }
 
  protected:
   // What GetValue reads as it stands, or nullptr when it computes.
@@ -173,6 +175,14 @@ class TfsOperatorNode : public TfsExpressionNode {
   // The node's value with its left operand read the ordinary way: by the
   // operand's own GetValue, or as a chain when this node heads a long one.
   Variant LeftThenCombine() { return EvaluatesChain ? ChainValue() : Combine(Left()->GetValue()); }
+  // The left operand where it stands when it is an integer and the right
+  // one a constant integer (n - 1, i < 10): the usual operation, done
+  // without a scratch value; nullptr otherwise.
+  const Variant* StandingIntegerLeft() const {
+    if (!ConstantRight) return nullptr;
+    const Variant* standing = Left()->StandingValue();
+    return standing && standing->IsIntegerKind() ? standing : nullptr;
+  }
 };
 
 #define VXN_FS_OPERATOR(Name, Code)                    \

@@ -91,14 +91,18 @@ bool StillHolds(const TfsCustomVariable& variable, const Variant& v) {
 
 void TfsAssignmentStmt::Execute() {
   if (!Guarded(*this)) return;
-  if (!FCompound) {
-    Variant v = SourceItem->ReadsValue() ? SourceItem->Value : SourceItem->GetValue();
-    if (!TargetItem->StoresValue())
-      TargetItem->SetValue(v);
-    else if (!TargetItem->ReadOnly)
-      TargetItem->StoreTyped(std::move(v));
+  if (FCompound) {
+    ExecuteCompound();
     return;
   }
+  Variant v = SourceItem->ReadsValue() ? SourceItem->Value : SourceItem->GetValue();
+  if (!TargetItem->StoresValue())
+    TargetItem->SetValue(v);
+  else if (!TargetItem->ReadOnly)
+    TargetItem->StoreTyped(std::move(v));
+}
+
+void TfsAssignmentStmt::ExecuteCompound() {
   if (TargetItem == TargetDesignator.get()) {
     UpdateElement();
     return;

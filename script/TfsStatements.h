@@ -39,6 +39,8 @@ class TfsAssignmentStmt : public TfsStatement {
   bool FAddsInPlace = false;
 
  private:
+  // The compound form; out of line, so that the plain form's frame stays small.
+  [[gnu::noinline]] void ExecuteCompound();
   // The compound form on a target whose links are walked.
   void UpdateElement();
 };

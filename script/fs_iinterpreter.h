@@ -591,10 +591,14 @@ class TfsScript : public TComponent {
 
 inline void TfsStatement::ExecuteList() {
   TfsScript* const script = Script;
-  for (size_t i = 0; i < FItems.size() && !script->StopRequested; ++i) {
-    static_cast<TfsStatement*>(FItems[i])->Execute();
-    // One test for the three requests that end the list.
-    if (script->BreakRequested | script->ContinueRequested | script->ExitRequested) break;
+  if (script->StopRequested) return;
+  // A list's statements are fixed once the program is loaded.
+  TObject* const* const items = FItems.data();
+  const size_t count = FItems.size();
+  for (size_t i = 0; i < count; ++i) {
+    static_cast<TfsStatement*>(items[i])->Execute();
+    // One test for the four requests that end the list.
+    if (script->BreakRequested | script->ContinueRequested | script->ExitRequested | script->StopRequested) break;
   }
 }
 

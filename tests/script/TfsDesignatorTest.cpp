@@ -549,6 +549,37 @@ TEST(HostCallTest, TextsGivenToHostRoutinesStillGrowInPlace) {
 // plain argument array or reading its caller's parameters) finds its own
 // arguments once that call is over, also when the call raised, and its var
 // parameter still reaches its argument: each call's values are its own.
+// A routine running below a host routine is called again from a script
+// routine the host runs: the outer call finds its parameter and local as it
+// left them, also when the inner run raises and the host catches it.
+TEST(HostCallTest, ARoutineCalledAgainFromBelowAHostRoutineKeepsTheOuterCallsLocals) {
+  for (const char* raising : {"False", "True"}) {
+    scriptrun::Runner runner;
+    TfsScript* script = runner.Script.get();
+    runner.DeclareHostFunction("procedure Host(n: Integer)", [script](TObject*, TClass, const std::string&, Variant& p) {
+      try {
+        script->CallRoutine("G", VarArrayOf({VarArrayGet(p, {0})}));
+      } catch (const Exception&) {
+      }
+      return Null();
+    });
+    const std::string source = std::string("var Raising: Boolean;\n") + R"(function F(n: Integer): Integer;
+var a: Integer;
+begin
+  a := n * 10;
+  if n > 0 then Host(n - 1);
+  Result := a + n;
+end;
+procedure G(n: Integer);
+begin
+  Log(F(n));
+  if Raising then RaiseException('inner');
+end;
+begin Raising := )" + raising + "; Log(F(2)) end.";
+    EXPECT_EQ(runner.Run("PascalScript", source), "0 11 22") << raising;
+  }
+}
+
 TEST(HostCallTest, AHostRoutineThatRunsTheScriptAgainKeepsItsArguments) {
   const char* const program = R"(var k, m: Integer; raising: Boolean;
 procedure Again;

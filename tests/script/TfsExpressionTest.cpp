@@ -56,6 +56,37 @@ TEST_F(ExpressionTest, PrioritiesBracketsAndAssociation) {
   }
 }
 
+// An Integer variable beside a constant integer is computed on the
+// variable's own value; every value it may hold (none, the 32- and 64-bit
+// edges) gives what the same operator gives with the constant in a
+// variable, errors included.
+TEST_F(ExpressionTest, AConstantOnTheRightGivesWhatAVariableThereGives) {
+  TfsVariable* x = AddVar(s, "x", "Integer", fvtInt);
+  TfsVariable* y = AddVar(s, "y", "Integer", fvtInt);
+  const Variant held[] = {Null(), Variant(), 0, 7, -7, INT32_MAX, INT32_MIN,
+                          Variant(Int64{INT32_MAX} + 1), Variant(INT64_MAX), Variant(INT64_MIN)};
+  const Variant constants[] = {0, 1, -1, 2, INT32_MAX};
+  const char* const operators[] = {"+", "-", "*", "div", "mod", "<", "<=", ">", ">=", "=", "<>"};
+  const auto outcome = [](TfsExpression& e) -> std::string {
+    try {
+      const Variant v = e.GetValue();
+      return std::to_string(VarType(v)) + ":" + VarToStr(v);
+    } catch (const Exception& error) {
+      return std::string("raised: ") + error.what();
+    }
+  };
+  for (const char* op : operators)
+    for (const Variant& c : constants) {
+      const auto withConstant = Expr(s, {Var(s, x), Op{op}, c});
+      const auto withVariable = Expr(s, {Var(s, x), Op{op}, Var(s, y)});
+      y->Value = c;
+      for (const Variant& v : held) {
+        x->Value = v;
+        EXPECT_EQ(outcome(*withConstant), outcome(*withVariable)) << VarToStr(v) << " " << op << " " << VarToStr(c);
+      }
+    }
+}
+
 TEST_F(ExpressionTest, TypeRulesRefuseAtTheOperator) {
   struct Case {
     std::initializer_list<Token> tokens;
