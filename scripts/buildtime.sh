@@ -45,19 +45,25 @@ t0=$(seconds)
 "${pin[@]}" cmake --build "$build" -j "$cores" > "$scratch/build.log" 2>&1 || { tail -40 "$scratch/build.log"; exit 1; }
 t1=$(seconds)
 build_time=$(elapsed "$t0" "$t1")
+# Each figure is printed once known, so that a run cut short keeps what it measured.
+echo "clean build:          $build_time s"
 # The ninja log lists each step as: start end mtime output hash (ms). The
 # lists are cut with sed, which reads all its input: head would close the pipe
 # early, and with pipefail sort's broken pipe would end this script silently.
-steps=$(awk 'NR > 1 { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$build/.ninja_log" | sort -rn | sed -n 1,10p)
+echo "slowest build steps:"
+awk 'NR > 1 { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$build/.ninja_log" | sort -rn | sed -n 1,10p
 
 t0=$(seconds)
 tests_rc=0
 (cd "$build" && "${pin[@]}" ctest -j "$((2 * cores))" --output-on-failure > "$scratch/test.log" 2>&1) || tests_rc=$?
 t1=$(seconds)
 test_time=$(elapsed "$t0" "$t1")
+echo "all tests:            $test_time s$([ "$tests_rc" -eq 0 ] || echo " (FAILED, see $scratch/test.log)")"
+echo "clean build + tests:  $(awk -v a="$build_time" -v b="$test_time" 'BEGIN { printf "%.1f s (%.1f min)", a + b, (a + b) / 60 }')"
+echo "load average after the tests: $(load)"
 # CTestCostData.txt: one line per test, "name runs average-seconds".
-slow_tests=$(awk 'NF == 3 { printf "%8.1f s  %s\n", $3, $1 }' "$build/Testing/Temporary/CTestCostData.txt" |
-  sort -rn | sed -n 1,10p)
+echo "slowest tests:"
+awk 'NF == 3 { printf "%8.1f s  %s\n", $3, $1 }' "$build/Testing/Temporary/CTestCostData.txt" | sort -rn | sed -n 1,10p
 
 leaf=suite/editors/cxProgressBar.cpp
 echo "// one-line change" >> "$src/$leaf"
@@ -65,6 +71,7 @@ t0=$(seconds)
 "${pin[@]}" cmake --build "$build" -j "$cores" --target test_editors > "$scratch/leaf.log" 2>&1
 t1=$(seconds)
 leaf_time=$(elapsed "$t0" "$t1")
+echo "$leaf changed, test_editors rebuilt: $leaf_time s"
 
 touch "$src/platform/rtl/System.h"
 t0=$(seconds)
@@ -72,14 +79,6 @@ t0=$(seconds)
 t1=$(seconds)
 system_h_time=$(elapsed "$t0" "$t1")
 
-echo "load average after:  $(load)"
-echo "clean build:          $build_time s"
-echo "all tests:            $test_time s$([ "$tests_rc" -eq 0 ] || echo " (FAILED, see $scratch/test.log)")"
-echo "clean build + tests:  $(awk -v a="$build_time" -v b="$test_time" 'BEGIN { printf "%.1f s (%.1f min)", a + b, (a + b) / 60 }')"
-echo "$leaf changed, test_editors rebuilt: $leaf_time s"
 echo "platform/rtl/System.h touched, everything rebuilt: $system_h_time s"
-echo "slowest build steps:"
-echo "$steps"
-echo "slowest tests:"
-echo "$slow_tests"
+echo "load average after:  $(load)"
 exit "$tests_rc"

@@ -16,6 +16,8 @@ smoke_run() {
   for tool in xvfb-run xauth import convert ${VXN_SMOKE_WM:-} ${VXN_SMOKE_WM:+xprop} "$@"; do
     command -v "$tool" >/dev/null || { echo "missing $tool: skipped"; exit 77; }
   done
+  # The looks at the screen (x_look, built with the tests; ctest names it).
+  [ -x "${VXN_X_LOOK:-}" ] || { echo "FAIL: VXN_X_LOOK names no x_look program (\"${VXN_X_LOOK:-}\")"; exit 1; }
   mkdir -p "$out"
   rm -f "$out"/xvfb.log "$out"/wm.log "$out"/ready "$out"/state "$out"/quit "$out"/classic "$out"/popup "$out"/closed "$out"/dialog "$out"/*.png "$out"/program.log "$out"/guard.log
   # xvfb-run tears its server down when the drive script ends; timeout ends
@@ -211,16 +213,21 @@ wait_for() {
     next_look
   done
 }
-# find_window [title]: sets window to the program's X window, found by its
-# class (the program's file name); with a title, the one of that title. By
-# class because under a UTF-8 locale Xlib may give WM_NAME an encoding that
-# a search by name cannot read; the title is read as the desktop reads it.
+# program_windows [--shown] [title]: the program's X windows, one a line,
+# found by their class (the program's file name); --shown: only those shown;
+# with a title, only those of that title (as the desktop reads it). By class
+# because under a UTF-8 locale Xlib may give WM_NAME an encoding that a
+# search by name cannot read.
+program_windows() {
+  local shown=()
+  if [ "${1:-}" = --shown ]; then shown=(--shown); shift; fi
+  "$VXN_X_LOOK" windows "${shown[@]}" "${smoke_program##*/}" "$@"
+}
+# find_window [title]: sets window to the program's X window; with a title,
+# the one of that title.
 find_window() {
-  local w
-  window=""
-  for w in $(xdotool search --classname "^${smoke_program##*/}\$" 2>/dev/null); do
-    if [ $# = 0 ] || [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]; then window=$w; break; fi
-  done
+  window=$(program_windows "$@")
+  window=${window%%$'\n'*}
   [ -n "$window" ]
 }
 # xdotool, with one change: "mousemove --sync <x> <y> ..." to where the
@@ -248,7 +255,11 @@ give_keys() {
 }
 # shown_windows: how many of the program's X windows are shown (a menu, a
 # drop-down list or a dialog is a window of its own).
-shown_windows() { xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null | wc -l; }
+shown_windows() {
+  local found
+  found=$(program_windows --shown)
+  [ -z "$found" ] && echo 0 || echo "$found" | wc -l
+}
 # wait_shown_windows <count> <what>: waits until that many of the program's
 # windows are shown.
 wait_shown_windows() {
@@ -257,14 +268,7 @@ wait_shown_windows() {
 }
 # window_drawn <window>: that window is shown and its part of the screen
 # holds more than two colours (painted, not just cleared).
-window_drawn() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 1
-  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
-  [ -n "${WIDTH:-}" ] || return 1
-  area_shot probe-area.png "$X" "$Y" "$WIDTH" "$HEIGHT"
-  [ "$(convert "$smoke_out/probe-area.png" -unique-colors -format "%w" info:)" -gt 2 ]
-}
+window_drawn() { "$VXN_X_LOOK" drawn "$1"; }
 # shot_when_drawn <window> <name>: keeps the screen as <out>/<name> once
 # that window is drawn.
 shot_when_drawn() {
@@ -304,16 +308,9 @@ wait_area_change() {
 }
 # viewable [window]: whether that window, else $window (find_window), is
 # mapped and shown, so that a click at its place reaches it.
-viewable() {
-  xwininfo -id "${1:-$window}" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
-# pixel <x> <y>: the screen's pixel as r,g,b; one program grabs that pixel
-# and prints it (a grab of the whole screen written to a file and read back
-# by a second program cost four times as much, and waits look often).
-pixel() {
-  import -window root -crop "1x1+$1+$2" +repage \
-    -format "%[fx:int(255*p{0,0}.r)],%[fx:int(255*p{0,0}.g)],%[fx:int(255*p{0,0}.b)]" info:
-}
+viewable() { "$VXN_X_LOOK" viewable "${1:-$window}"; }
+# pixel <x> <y>: the screen's pixel as r,g,b.
+pixel() { "$VXN_X_LOOK" pixel "$1" "$2"; }
 # smoke_rest_wakeups <x> <y> <what>: parks the pointer at x y, lets a
 # second pass, then counts how often all of the program's threads together
 # woke (voluntary context switches) in the next 5 s; fails above 10. A

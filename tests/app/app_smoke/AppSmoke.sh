@@ -48,36 +48,41 @@ known_box_texts=("$text_exit" "$text_save" "$text_read_ok" "$text_write_ok" "$te
 transfer_texts=("$text_read_ok" "$text_write_ok" "$text_link_error" "$text_model_wrong" "$text_port_error")
 # Texts a driver adds for the boxes only it meets (a file's name in its text).
 extra_box_texts=()
-# box_text_picture <text>: sets picture to a picture of the text as the
-# program's boxes draw it (VXN_BOX_TEXT names the program that draws it),
-# made once per text under <out>/box-texts.
-box_text_picture() {
-  local key
-  key=$(printf '%s' "$1" | md5sum | cut -c1-16)
-  picture=$smoke_out/box-texts/$key.png
-  [ -s "$picture" ] && return 0
+# box_pictures[<text>]: a picture of that text as the program's boxes draw
+# it, made by box_text_pictures under <out>/box-texts.
+declare -A box_pictures=()
+# box_text_pictures <text>...: each text, and every known or extra text not
+# drawn yet, gets its picture in box_pictures; those not drawn yet are drawn
+# in one run of the program that draws them (VXN_BOX_TEXT).
+box_text_pictures() {
+  local text drawn=()
+  for text in "$@" "${known_box_texts[@]}" "${extra_box_texts[@]}"; do
+    [ -z "${box_pictures[$text]+drawn}" ] || continue
+    box_pictures[$text]=$smoke_out/box-texts/${#box_pictures[@]}.ppm
+    drawn+=("${box_pictures[$text]}" "$text")
+  done
+  [ ${#drawn[@]} -gt 0 ] || return 0
   mkdir -p "$smoke_out/box-texts"
-  VXN_DISPLAY=headless "${VXN_BOX_TEXT:?the program that draws a box text}" "$picture.drawn.png" "$1" ||
-    fail "the box text \"$1\" could not be drawn"
-  convert "$picture.drawn.png" -alpha off "$picture"
-  rm -f "$picture.drawn.png"
+  VXN_DISPLAY=headless "${VXN_BOX_TEXT:?the program that draws a box text}" "${drawn[@]}" ||
+    fail "the box texts $(printf '"%s" ' "${drawn[@]}") could not be drawn"
 }
-# box_says <window> <text>: the box shows that text (a picture of the box
-# holds the text drawn as the program draws it).
-box_says() {
-  local found
-  box_text_picture "$2"
-  import -window "$1" "$smoke_out/box-seen.png" 2>/dev/null || return 1
-  found=$(compare -metric AE -subimage-search "$smoke_out/box-seen.png" "$picture" null: 2>&1 || true)
-  [ "${found%% *}" = 0 ]
+# box_find <window> <text>...: sets box_text to the first of the texts the
+# window shows, drawn as the program draws it; false when it shows none.
+box_find() {
+  local window=$1 text index pictures=()
+  shift
+  box_text_pictures "$@"
+  for text in "$@"; do pictures+=("${box_pictures[$text]}"); done
+  index=$("$VXN_X_LOOK" find "$window" "${pictures[@]}") || return 1
+  box_text=${!index}
 }
+# box_says <window> <text>: the box shows that text.
+box_says() { box_find "$1" "$2"; }
 # box_said <window>: sets said to what the box shows: one of the known
 # texts, or that it is none of them (its picture kept as box-<window>.png).
 box_said() {
-  local text
-  for text in "${known_box_texts[@]}" "${extra_box_texts[@]}"; do
-    if box_says "$1" "$text"; then said="\"$text\""; return 0; fi
-  done
+  local box_text
+  if box_find "$1" "${known_box_texts[@]}" "${extra_box_texts[@]}"; then said="\"$box_text\""; return 0; fi
   import -window "$1" "$smoke_out/box-$1.png" 2>/dev/null || true
   said="none of the known texts (box-$1.png)"
 }
@@ -99,13 +104,10 @@ boxes_shown() {
 # find_box <title> <text>...: sets window to a shown box of the program of
 # that title that shows one of the texts, and box_text to that text.
 find_box() {
-  local w text title=$1
+  local w title=$1
   shift
-  for w in $(xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] || continue
-    for text in "$@"; do
-      if box_says "$w" "$text"; then window=$w box_text=$text; return 0; fi
-    done
+  for w in $(program_windows --shown "$title"); do
+    if box_find "$w" "$@"; then window=$w; return 0; fi
   done
   return 1
 }
@@ -357,11 +359,9 @@ menu_program=(112 33)
 # menu_popup: sets popup to the program's shown menu (its one shown window
 # without a title).
 menu_popup() {
-  local w
-  for w in $(xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null); do
-    if [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ]; then popup=$w; return 0; fi
-  done
-  return 1
+  popup=$(program_windows --shown "")
+  popup=${popup%%$'\n'*}
+  [ -n "$popup" ]
 }
 # choose_by_clicks <case> <title x> <title y> <item>: a click on the main
 # window's menu bar title at that point opens its menu, and a click on its

@@ -13,11 +13,12 @@ root=$(cd "$here/../../.." && pwd)
 build=${VXN_BUILD:-$root/build/test}
 seeds=${1:-10} steps=${2:-1500} first=${3:-1} jobs=${4:-3}
 export VXN_SMOKE_WM=${VXN_SMOKE_WM-openbox}
-export VXN_RADIO_SIMULATOR=$build/radio_simulator RANDOM_INPUT=$build/random_input
+export VXN_RADIO_SIMULATOR=$build/radio_simulator RANDOM_INPUT=$build/random_input VXN_BOX_TEXT=$build/box_text
+export VXN_X_LOOK=$build/x_look
 # A seed's inputs take some 0.2 s each; a loaded machine may take ten times
 # as long, and the limit still ends a run that hangs.
 export VXN_SMOKE_SECONDS=$((steps * 2 + 900))
-for tool in "$build/vxn" "$VXN_RADIO_SIMULATOR" "$RANDOM_INPUT"; do
+for tool in "$build/vxn" "$VXN_RADIO_SIMULATOR" "$RANDOM_INPUT" "$VXN_BOX_TEXT" "$VXN_X_LOOK"; do
   [ -x "$tool" ] || { echo "missing $tool: build the tests first (bash scripts/test.sh)"; exit 1; }
 done
 long=$build/app_random_input_long

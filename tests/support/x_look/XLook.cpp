@@ -1,0 +1,253 @@
+// Looks at a virtual X server's screen for the smoke drivers, in one small
+// process that writes no picture: a driver's waits look many times a
+// second, and a screen grab written to a file and read back by an image
+// program cost far more processor time than the program under test spends.
+//
+// Usage (exit status 0 yes, 1 no, 2 a wrong call):
+//   x_look viewable WINDOW        the window is mapped and shown
+//   x_look drawn WINDOW           ... and its part of the screen holds more
+//                                 than two colours (painted, not just cleared)
+//   x_look pixel X Y              prints the screen's pixel there as r,g,b
+//   x_look find WINDOW PICTURE... prints the number (from 1) of the first
+//                                 picture (binary PPM) that the window's part
+//                                 of the screen holds pixel for pixel
+//   x_look windows [--shown] NAME [TITLE]
+//                                 prints the windows whose class name is NAME
+//                                 (and whose title is TITLE), one a line, in
+//                                 the order of the window tree, level by
+//                                 level; --shown: only those mapped and shown.
+//                                 A title is the window's _NET_WM_NAME, else
+//                                 its WM_NAME, byte for byte.
+// A window that is gone or not shown is a "no", never an error.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TPicture {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;  // 0xRRGGBB, row by row
+  uint32_t At(int X, int Y) const { return Pixels[static_cast<size_t>(Y) * Width + X]; }
+};
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+[[noreturn]] void Usage(const char* Why) {
+  std::fprintf(stderr, "x_look: %s\n", Why);
+  std::exit(2);
+}
+
+long Number(const char* Text) {
+  char* end = nullptr;
+  const long n = std::strtol(Text, &end, 0);
+  if (!*Text || *end) Usage((std::string("not a number: ") + Text).c_str());
+  return n;
+}
+
+// A mask's shift and width, to read one colour channel of a pixel.
+struct TChannel {
+  int Shift = 0;
+  int Bits = 0;
+  explicit TChannel(unsigned long Mask) {
+    if (!Mask) return;
+    while (!(Mask & 1)) { Mask >>= 1; ++Shift; }
+    while (Mask & 1) { Mask >>= 1; ++Bits; }
+  }
+  uint32_t Read(unsigned long Pixel) const {
+    const uint32_t v = static_cast<uint32_t>((Pixel >> Shift) & ((1ul << Bits) - 1));
+    return Bits >= 8 ? v >> (Bits - 8) : (v * 255) / ((1u << Bits) - 1);
+  }
+};
+
+class TScreen {
+public:
+  TScreen() : Display_(XOpenDisplay(nullptr)) {
+    if (!Display_) Usage("cannot open the display");
+    XSetErrorHandler(IgnoreXError);
+  }
+  ~TScreen() { XCloseDisplay(Display_); }
+  TScreen(const TScreen&) = delete;
+  TScreen& operator=(const TScreen&) = delete;
+
+  // The window's place on the screen when it is mapped and shown.
+  bool Shown(Window W, int& X, int& Y, int& Width, int& Height) const {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(Display_, W, &a) || a.map_state != IsViewable) return false;
+    Window child;
+    if (!XTranslateCoordinates(Display_, W, Root(), 0, 0, &X, &Y, &child)) return false;
+    Width = a.width;
+    Height = a.height;
+    return true;
+  }
+
+  // That part of the screen (clipped to it); false when nothing of it is on the screen.
+  bool Grab(int X, int Y, int Width, int Height, TPicture& Out) const {
+    const int sw = DisplayWidth(Display_, DefaultScreen(Display_));
+    const int sh = DisplayHeight(Display_, DefaultScreen(Display_));
+    const int left = std::max(X, 0), top = std::max(Y, 0);
+    const int right = std::min(X + Width, sw), bottom = std::min(Y + Height, sh);
+    if (right <= left || bottom <= top) return false;
+    // XDestroyImage is a macro: it cannot be named as a deleter.
+    auto destroy = [](XImage* I) { XDestroyImage(I); };
+    std::unique_ptr<XImage, decltype(destroy)> image(
+        XGetImage(Display_, Root(), left, top, static_cast<unsigned>(right - left),
+                  static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap),
+        destroy);
+    if (!image) return false;
+    const TChannel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+    Out.Width = right - left;
+    Out.Height = bottom - top;
+    Out.Pixels.resize(static_cast<size_t>(Out.Width) * Out.Height);
+    for (int y = 0; y < Out.Height; ++y)
+      for (int x = 0; x < Out.Width; ++x) {
+        const unsigned long p = XGetPixel(image.get(), x, y);
+        Out.Pixels[static_cast<size_t>(y) * Out.Width + x] = red.Read(p) << 16 | green.Read(p) << 8 | blue.Read(p);
+      }
+    return true;
+  }
+
+  bool GrabWindow(Window W, TPicture& Out) const {
+    int x, y, width, height;
+    return Shown(W, x, y, width, height) && Grab(x, y, width, height, Out);
+  }
+
+  // The windows under Parent of that class name (and title), level by level.
+  void Windows(Window Parent, const std::string& Name, const std::string* Title, bool ShownOnly,
+               std::vector<Window>& Out) const {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(Display_, Parent, &root, &parent, &children, &count)) return;
+    const std::vector<Window> level(children, children + count);
+    if (children) XFree(children);
+    for (Window w : level) {
+      XClassHint hint{};
+      if (!XGetClassHint(Display_, w, &hint)) continue;
+      const bool named = hint.res_name && Name == hint.res_name;
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+      if (!named || (Title && TitleOf(w) != *Title)) continue;
+      XWindowAttributes a;
+      if (ShownOnly && (!XGetWindowAttributes(Display_, w, &a) || a.map_state != IsViewable)) continue;
+      Out.push_back(w);
+    }
+    for (Window w : level) Windows(w, Name, Title, ShownOnly, Out);
+  }
+  Window Root() const { return DefaultRootWindow(Display_); }
+
+private:
+  std::string Property(Window W, const char* Name) const {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(Display_, W, XInternAtom(Display_, Name, False), 0, 4096, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 8)
+      value.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return value;
+  }
+  std::string TitleOf(Window W) const {
+    std::string title = Property(W, "_NET_WM_NAME");
+    return title.empty() ? Property(W, "WM_NAME") : title;
+  }
+  Display* Display_;
+};
+
+// A binary PPM of 8-bit channels, checked whole.
+TPicture ReadPpm(const char* Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, depth = 0;
+  if (!(in >> magic >> width >> height >> depth) || magic != "P6" || width <= 0 || height <= 0 || width > 8192 ||
+      height > 8192 || depth != 255 || in.get() == EOF)
+    Usage((std::string("not a picture of 8-bit channels: ") + Path).c_str());
+  TPicture picture;
+  picture.Width = width;
+  picture.Height = height;
+  std::vector<unsigned char> bytes(static_cast<size_t>(width) * height * 3);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    Usage((std::string("a picture cut short: ") + Path).c_str());
+  picture.Pixels.resize(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i < picture.Pixels.size(); ++i)
+    picture.Pixels[i] = uint32_t{bytes[3 * i]} << 16 | uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
+  return picture;
+}
+
+bool Holds(const TPicture& Big, const TPicture& Small) {
+  if (Small.Width > Big.Width || Small.Height > Big.Height) return false;
+  for (int top = 0; top + Small.Height <= Big.Height; ++top)
+    for (int left = 0; left + Small.Width <= Big.Width; ++left) {
+      bool same = true;
+      for (int y = 0; same && y < Small.Height; ++y)
+        same = std::memcmp(&Big.Pixels[static_cast<size_t>(top + y) * Big.Width + left],
+                           &Small.Pixels[static_cast<size_t>(y) * Small.Width],
+                           static_cast<size_t>(Small.Width) * sizeof(uint32_t)) == 0;
+      if (same) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) Usage("usage: x_look viewable|drawn WINDOW | pixel X Y | find WINDOW PICTURE...");
+  const std::string what = argv[1];
+  TScreen screen;
+  if (what == "viewable" && argc == 3) {
+    int x, y, width, height;
+    return screen.Shown(static_cast<Window>(Number(argv[2])), x, y, width, height) ? 0 : 1;
+  }
+  if (what == "drawn" && argc == 3) {
+    TPicture picture;
+    if (!screen.GrabWindow(static_cast<Window>(Number(argv[2])), picture)) return 1;
+    std::set<uint32_t> colours;
+    for (uint32_t p : picture.Pixels)
+      if (colours.insert(p).second && colours.size() > 2) return 0;
+    return 1;
+  }
+  if (what == "pixel" && argc == 4) {
+    TPicture picture;
+    if (!screen.Grab(static_cast<int>(Number(argv[2])), static_cast<int>(Number(argv[3])), 1, 1, picture)) return 1;
+    const uint32_t p = picture.At(0, 0);
+    std::printf("%u,%u,%u\n", p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
+    return 0;
+  }
+  if (what == "find" && argc >= 4) {
+    std::vector<TPicture> wanted;
+    for (int i = 3; i < argc; ++i) wanted.push_back(ReadPpm(argv[i]));
+    TPicture seen;
+    if (!screen.GrabWindow(static_cast<Window>(Number(argv[2])), seen)) return 1;
+    for (size_t i = 0; i < wanted.size(); ++i)
+      if (Holds(seen, wanted[i])) {
+        std::printf("%zu\n", i + 1);
+        return 0;
+      }
+    return 1;
+  }
+  if (what == "windows") {
+    int i = 2;
+    const bool shown = std::string(argv[i]) == "--shown";
+    if (shown) ++i;
+    if (argc - i != 1 && argc - i != 2) Usage("usage: x_look windows [--shown] NAME [TITLE]");
+    const std::string title = argc - i == 2 ? argv[i + 1] : "";
+    std::vector<Window> found;
+    screen.Windows(screen.Root(), argv[i], argc - i == 2 ? &title : nullptr, shown, found);
+    for (Window w : found) std::printf("%lu\n", w);
+    return 0;
+  }
+  Usage((std::string("unknown call: ") + what).c_str());
+}
