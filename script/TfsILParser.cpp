@@ -433,8 +433,9 @@ bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
 
   bool ok = matched && ErrorMessage.empty();
   if (ok) {
-    TStringStream stream(Output.TakeDocument());
-    ProgramDoc->LoadFromStream(stream);
+    // The loader reads each element's children as it comes to them, so the
+    // program never stands as one whole tree beside the code made from it.
+    ProgramDoc->LoadFromText(Output.TakeDocument());
     FProgramTypesKnown = false;
     FTypeTables.clear();
     if (const TfsXMLItem* types = Grammar->Types()) ProgramDoc->Root()->Add()->CopyFrom(*types);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
@@ -18,6 +19,63 @@ namespace {
 constexpr size_t kBlockSize = 4096;
 
 [[noreturn]] void InvalidFormat() { throw Exception("Invalid file format"); }
+
+enum class Tag { Open, Empty, Close, None };
+
+// A tag's text between '<' and '>': its name and attribute text, views into
+// all, and its kind.
+Tag ClassifyTag(std::string_view all, std::string_view& name, std::string_view& text) {
+  if (!all.empty() && all.back() == ' ') all.remove_suffix(1);
+  const size_t blank = all.find(' ');
+  name = all.substr(0, blank);
+  text = blank == std::string_view::npos ? std::string_view() : all.substr(blank + 1);
+  if (!name.empty() && name[0] == '/') return Tag::Close;
+  if (!name.empty() && name.back() == '/') {
+    name.remove_suffix(1);
+    return Tag::Empty;
+  }
+  if (!text.empty() && text.back() == '/') {
+    text.remove_suffix(1);
+    return Tag::Empty;
+  }
+  return Tag::Open;
+}
+
+// The next tag of a text held whole, from at on, as the stream reader reads
+// it: comments are passed over, and what the stream reader refuses is
+// refused. at moves past the tag; start is where it begins.
+Tag NextTagOf(std::string_view all, size_t& at, std::string_view& name, std::string_view& text, size_t& start) {
+  for (;;) {
+    start = all.find('<', at);
+    if (start == std::string_view::npos) {
+      at = all.size();
+      return Tag::None;
+    }
+    // The first three characters decide whether a comment opens.
+    size_t p = start + 1;
+    bool closed = false;
+    while (p - start - 1 < 3) {
+      if (p >= all.size() || all[p] == '<') InvalidFormat();
+      if (all[p] == '>') {
+        closed = true;
+        break;
+      }
+      ++p;
+    }
+    if (!closed && all.substr(start + 1, 3) == "!--") {
+      const size_t end = all.find("-->", p);
+      if (end == std::string_view::npos) InvalidFormat();
+      at = end + 3;
+      continue;
+    }
+    if (!closed) {
+      while (p < all.size() && all[p] != '>' && all[p] != '<') ++p;
+      if (p >= all.size() || all[p] == '<') InvalidFormat();
+    }
+    at = p + 1;
+    return ClassifyTag(all.substr(start + 1, p - start - 1), name, text);
+  }
+}
 
 }  // namespace
 
@@ -92,6 +150,7 @@ TfsXMLItem::~TfsXMLItem() {
 }
 
 void TfsXMLItem::Clear() {
+  FUnread = 0;  // children not read yet are only text
   // Arena children, and everything below them, go with their arena.
   if (FArena) {
     FItems.clear();
@@ -112,6 +171,7 @@ void TfsXMLItem::Clear() {
 }
 
 std::vector<TfsXMLItem*> TfsXMLItem::TakeChildren() {
+  ReadChildren();
   std::vector<TfsXMLItem*> children(FItems.begin(), FItems.end());
   std::pmr::vector<TfsXMLItem*>(FItems.get_allocator()).swap(FItems);
   for (TfsXMLItem* child : children) child->FParent = nullptr;
@@ -138,12 +198,18 @@ void TfsXMLItem::Delete(TfsXMLItem* item) noexcept {
 }
 
 TfsXMLItem* TfsXMLItem::Items(Integer index) const {
+  ReadChildren();
   if (index < 0 || index >= Count())
     throw EListError(Format("List index out of bounds (%d)", {index}));
   return FItems[static_cast<size_t>(index)];
 }
 
 TfsXMLItem* TfsXMLItem::Add() {
+  ReadChildren();
+  return NewChild();
+}
+
+TfsXMLItem* TfsXMLItem::NewChild() {
   TfsXMLItem* item;
   if (FArena)
     item = new (FArena->allocate(sizeof(TfsXMLItem), alignof(TfsXMLItem))) TfsXMLItem(FArena, FArena);
@@ -161,8 +227,9 @@ void TfsXMLItem::CheckSameStorage(const TfsXMLItem* item) const {
 
 void TfsXMLItem::AddItem(TfsXMLItem* item) {
   CheckSameStorage(item);
+  ReadChildren();
   // Only an item with children can be an ancestor of this one.
-  if (item == this || item->Count() > 0)
+  if (item == this || item->FUnread || !item->FItems.empty())
     for (const TfsXMLItem* up = this; up; up = up->FParent)
       if (up == item) throw Exception("An XML item cannot become a child of itself or of its descendant");
   if (item->FParent) item->FParent->Unlink(item);
@@ -184,6 +251,7 @@ void TfsXMLItem::Unlink(TfsXMLItem* child) {
 }
 
 Integer TfsXMLItem::Find(std::string_view name) const {
+  ReadChildren();
   for (size_t i = 0; i < FItems.size(); ++i)
     if (AnsiSameText(FItems[i]->Name, name)) return static_cast<Integer>(i);
   return -1;
@@ -242,6 +310,7 @@ void TfsXMLItem::CopyFrom(const TfsXMLItem& source) {
   while (!work.empty()) {
     const auto [from, to] = work.back();
     work.pop_back();
+    from->ReadChildren();
     for (const TfsXMLItem* child : from->FItems) {
       TfsXMLItem* copy = to->Add();
       copy->Name = child->Name;
@@ -250,6 +319,42 @@ void TfsXMLItem::CopyFrom(const TfsXMLItem& source) {
       work.emplace_back(child, copy);
     }
   }
+}
+
+void TfsXMLItem::ReadUnreadChildren() {
+  const script::XmlSource& source = *static_cast<script::XmlArena*>(FArena)->Source;
+  const uint32_t index = FUnread - 1;
+  const script::XmlSource::Element own = source.Elements[index];
+  const std::string_view all(source.Text);
+  FItems.reserve(own.Children);
+  // A failure part way leaves the children unread, as they were.
+  ScopeExit undo([this] {
+    for (TfsXMLItem* child : FItems) {
+      child->FParent = nullptr;
+      Delete(child);
+    }
+    FItems.clear();
+  });
+  // Each child is made from its tag; its content is stepped over, not read.
+  size_t at = own.Begin;
+  uint32_t next = index + 1;  // the element of the next child with content
+  std::string_view name, text;
+  size_t start = 0;
+  for (;;) {
+    const Tag kind = NextTagOf(all, at, name, text, start);
+    if (kind == Tag::None || kind == Tag::Close || start >= own.End) break;
+    TfsXMLItem* child = NewChild();
+    child->Name = name;
+    child->Text = text;
+    if (kind == Tag::Empty) continue;
+    const script::XmlSource::Element& content = source.Elements[next];
+    child->FUnread = next + 1;
+    at = content.End;
+    next = content.After;
+    if (at < all.size()) NextTagOf(all, at, name, text, start);  // the child's end tag
+  }
+  undo.Dismiss();
+  FUnread = 0;
 }
 
 // ---- TfsXMLReader ----
@@ -333,21 +438,11 @@ TfsXMLReader::TagKind TfsXMLReader::ReadTag(std::string_view& name, std::string_
       if (tail == "-->") break;
     }
   }
-  if (!tag.empty() && tag.back() == ' ') tag.pop_back();
-  const std::string_view all(tag);
-  const size_t blank = all.find(' ');
-  name = all.substr(0, blank);
-  text = blank == std::string_view::npos ? std::string_view() : all.substr(blank + 1);
-  if (!name.empty() && name[0] == '/') return TagKind::Close;
-  if (!name.empty() && name.back() == '/') {
-    name.remove_suffix(1);
-    return TagKind::Empty;
+  switch (ClassifyTag(tag, name, text)) {
+    case Tag::Close: return TagKind::Close;
+    case Tag::Empty: return TagKind::Empty;
+    default: return TagKind::Open;
   }
-  if (!text.empty() && text.back() == '/') {
-    text.remove_suffix(1);
-    return TagKind::Empty;
-  }
-  return TagKind::Open;
 }
 
 void TfsXMLReader::ReadHeader() {
@@ -528,14 +623,79 @@ TfsXMLDocument::TfsXMLDocument(bool withArena) {
 }
 TfsXMLDocument::~TfsXMLDocument() = default;
 
-void TfsXMLDocument::LoadFromStream(TStream& stream) {
+void TfsXMLDocument::Reset() {
   FRoot->Clear();
   FRoot->Name.clear();
   FRoot->Text.clear();
-  if (FArena) FArena->Release();
+  if (FArena) {
+    FArena->Release();
+    FArena->Source = nullptr;
+  }
+  FSource.reset();
+}
+
+void TfsXMLDocument::LoadFromStream(TStream& stream) {
+  Reset();
   TfsXMLReader reader(stream);
   reader.ReadHeader();
   reader.ReadRootItem(*FRoot);
+}
+
+void TfsXMLDocument::LoadFromText(std::string text) {
+  if (!FArena || text.size() >= UINT32_MAX) {
+    TStringStream stream(std::move(text));
+    LoadFromStream(stream);
+    return;
+  }
+  Reset();
+  auto source = std::make_unique<script::XmlSource>();
+  source->Text = std::move(text);
+  source->Text.shrink_to_fit();  // kept while the document lives
+  const std::string_view all(source->Text);
+  size_t at = 0, start = 0;
+  std::string_view name, attributes;
+  Tag kind = NextTagOf(all, at, name, attributes, start);
+  if (kind == Tag::None || name.rfind("?xml", 0) != 0) InvalidFormat();
+  kind = NextTagOf(all, at, name, attributes, start);
+  if (kind == Tag::None) return;
+  if (kind == Tag::Close) InvalidFormat();
+  FRoot->Name = name;
+  FRoot->Text = attributes;
+  if (kind != Tag::Open) return;
+  // One pass checks the whole text as the stream reader would and notes
+  // where each element's content lies. Elements still open at the end of
+  // the text are closed by it; what follows the root is not read.
+  std::vector<script::XmlSource::Element>& elements = source->Elements;
+  const auto size = static_cast<uint32_t>(all.size());
+  struct Open {
+    size_t Index;
+    std::string_view Name;
+  };
+  std::vector<Open> open;
+  elements.push_back({static_cast<uint32_t>(at), size, 0});
+  open.push_back({0, name});
+  while (!open.empty()) {
+    kind = NextTagOf(all, at, name, attributes, start);
+    if (kind == Tag::None) break;
+    if (kind == Tag::Close) {
+      const std::string_view closing = name.substr(1);
+      if (closing != open.back().Name && !AnsiSameText(closing, open.back().Name)) InvalidFormat();
+      elements[open.back().Index].End = static_cast<uint32_t>(start);
+      elements[open.back().Index].After = static_cast<uint32_t>(elements.size());
+      open.pop_back();
+      continue;
+    }
+    if (open.size() >= static_cast<size_t>(fsMaxXMLDepth)) InvalidFormat();  // one level too deep
+    ++elements[open.back().Index].Children;
+    if (kind == Tag::Empty) continue;
+    open.push_back({elements.size(), name});
+    elements.push_back({static_cast<uint32_t>(at), size, 0});
+  }
+  for (const Open& unclosed : open) elements[unclosed.Index].After = static_cast<uint32_t>(elements.size());
+  elements.shrink_to_fit();
+  FSource = std::move(source);
+  FArena->Source = FSource.get();
+  FRoot->FUnread = 1;
 }
 
 void TfsXMLDocument::SaveToStream(TStream& stream) const {

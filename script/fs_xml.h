@@ -4,6 +4,7 @@
 // writes itself.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <string>
@@ -20,6 +21,22 @@ class TStream;
 inline constexpr int fsMaxXMLDepth = 1000;
 
 namespace script {
+
+// The text of an arena document read with LoadFromText, kept while the
+// document lives: an element's children are read from it when they are first
+// asked for, so a large document never stands as a whole tree at once. The
+// text was checked whole before any element was made.
+struct XmlSource {
+  // An element with content, in the order of the start tags.
+  struct Element {
+    uint32_t Begin;  // just after its start tag
+    uint32_t End;    // where its end tag starts (the text's end when it has none)
+    uint32_t After;  // the index of the first element after its content
+    uint32_t Children = 0;
+  };
+  std::string Text;
+  std::vector<Element> Elements;
+};
 
 // The storage of an arena document: blocks handed out in order and let go
 // all at once. Blocks grow from 64 KiB to 1 MiB, sizes the heap serves and
@@ -40,6 +57,10 @@ class XmlArena : public std::pmr::memory_resource {
   void Release() noexcept;
   // The blocks it holds now.
   size_t BlocksHeld() const;
+
+  // The text the children not yet read of its document's items come from
+  // (not owned; nullptr when every item was read at once).
+  const XmlSource* Source = nullptr;
 
  private:
   static constexpr size_t kFirstBlock = 64 * 1024;
@@ -83,7 +104,10 @@ class TfsXMLItem : public TObject {
   ~TfsXMLItem() override;  // frees the children and leaves the parent's list
 
   void Clear();
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  Integer Count() const {
+    ReadChildren();
+    return static_cast<Integer>(FItems.size());
+  }
   TfsXMLItem* Items(Integer index) const;
   TfsXMLItem* Add();                           // a new empty child at the end
   // Takes ownership; the item leaves its old parent. The item itself or one
@@ -117,11 +141,23 @@ class TfsXMLItem : public TObject {
   TfsXMLItem(std::pmr::memory_resource* storage, std::pmr::memory_resource* arena);
   void Unlink(TfsXMLItem* child);
   void CheckSameStorage(const TfsXMLItem* item) const;
+  // A new empty child at the end, without reading the children first.
+  TfsXMLItem* NewChild();
+  // Makes the children of an item read lazily from its document's text;
+  // every use of the list comes after it. Reading them changes nothing a
+  // caller can see, so const items read theirs too.
+  void ReadChildren() const {
+    if (FUnread) const_cast<TfsXMLItem*>(this)->ReadUnreadChildren();
+  }
+  void ReadUnreadChildren();
 
   TfsXMLItem* FParent = nullptr;
   std::pmr::vector<TfsXMLItem*> FItems;
   std::pmr::memory_resource* FArena = nullptr;  // where children are made
   bool FInArena = false;                         // this item is in an arena
+  // 1 + the index of its element in the arena's source while its children
+  // are not read yet, else 0.
+  uint32_t FUnread = 0;
 };
 
 class TfsXMLDocument : public TObject {
@@ -139,12 +175,21 @@ class TfsXMLDocument : public TObject {
   bool AutoIndent = false;
 
   void LoadFromStream(TStream& stream);
+  // As LoadFromStream from a stream of text. A document with an arena keeps
+  // the text and makes each element's children when they are first asked
+  // for; the text is checked whole first and refused as LoadFromStream
+  // refuses it.
+  void LoadFromText(std::string text);
   void SaveToStream(TStream& stream) const;
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName) const;
 
  private:
-  std::unique_ptr<script::XmlArena> FArena;  // outlives FRoot
+  // Empties the root and the arena for a new load.
+  void Reset();
+
+  std::unique_ptr<script::XmlSource> FSource;  // outlives FArena's items
+  std::unique_ptr<script::XmlArena> FArena;    // outlives FRoot
   std::unique_ptr<TfsXMLItem> FRoot;
 };
 

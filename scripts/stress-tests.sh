@@ -18,6 +18,10 @@ build="$here/build/test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVXN_SANITIZE=ON -DVXN_TESTS=ON
 cmake --build "$build"
 
+# The suite's runs here keep the address sanitizer's check of stack use
+# after return, which the tests leave out elsewhere for its cost.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_stack_use_after_return=1"
+
 # One CPU worker a core, at full load, until this script ends.
 stress-ng --cpu "$(nproc)" --cpu-load 100 --quiet &
 stress=$!

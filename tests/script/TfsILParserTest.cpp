@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "script/LanguageGrammars.h"
 #include "script/ParsedGrammar.h"
+#include "tests/script/ScriptRun.h"
 
 namespace {
 
@@ -197,6 +198,49 @@ TEST(TfsILParserTest, OutputEscapesAndFaults) {
   EXPECT_EQ(junk.Error, "Syntax error at 1:1");
   // Text after a complete program is an error in the grammar's own words.
   EXPECT_EQ(Parse("BasicScript", "x = 1\r\n)\r\n").Error, "End of line expected at 2:1");
+}
+
+// A long routine is read element by element as it is loaded: its tree is
+// the one statement's tree over and over, in every language, and it runs
+// whole.
+TEST(TfsILParserTest, ALongRoutineGivesEachStatementsTreeAndRunsWhole) {
+  const struct {
+    const char* language;
+    const char* before;
+    const char* statement;
+    const char* after;
+  } languages[] = {
+      {"PascalScript", "var x: Integer;\r\nprocedure P;\r\nbegin\r\n", "  x := x + 3;\r\n",
+       "end;\r\n\r\nbegin x := 0; P; Log(x) end."},
+      {"C++Script", "int x;\r\nvoid P() {\r\n", "  x = x + 3;\r\n", "}\r\n{ x = 0; P(); Log(x); }"},
+      {"BasicScript", "Dim x As Integer\r\nSub P()\r\n", "  x = x + 3\r\n", "End Sub\r\nx = 0\r\nP()\r\nLog(x)\r\n"},
+      {"JScript", "var x;\r\nfunction P() {\r\n", "  x = x + 3;\r\n", "}\r\nx = 0; P(); Log(x);"},
+  };
+  const int lines = 1000;
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.language);
+    const auto source = [&l](int statements) {
+      std::string text = l.before;
+      for (int i = 0; i < statements; ++i) text += l.statement;
+      return text + l.after;
+    };
+    // The trees of one and of two statements: P T S and P T T S.
+    const Compiled one = Parse(l.language, source(1)), two = Parse(l.language, source(2));
+    ASSERT_TRUE(one.Ok && two.Ok) << one.Error << two.Error;
+    size_t prefix = 0, suffix = 0;
+    while (one.Program[prefix] == two.Program[prefix]) ++prefix;
+    while (one.Program[one.Program.size() - 1 - suffix] == two.Program[two.Program.size() - 1 - suffix]) ++suffix;
+    const size_t length = prefix + suffix - one.Program.size();
+    const std::string tree = one.Program.substr(prefix - length, length);
+    const std::string before = one.Program.substr(0, prefix - length), after = one.Program.substr(prefix);
+    ASSERT_EQ(two.Program, before + tree + " " + tree + after);
+    std::string expected = before;
+    for (int i = 0; i < lines; ++i) expected += (i ? " " : "") + tree;
+    const Compiled many = Parse(l.language, source(lines));
+    ASSERT_TRUE(many.Ok) << many.Error;
+    EXPECT_EQ(many.Program, expected + after);
+    EXPECT_EQ(scriptrun::Runner().Run(l.language, source(lines)), std::to_string(3 * lines));
+  }
 }
 
 TEST(TfsILParserTest, UnitsAreCompiledOnceAndPasted) {

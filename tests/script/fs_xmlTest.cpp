@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -12,6 +13,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -312,6 +314,142 @@ TEST(TfsXMLTest, NestingIsBoundedOnReadAndWrite) {
   TfsXMLItem copy;
   copy.CopyFrom(*deep.Root());
   EXPECT_EQ(copy.Count(), 1);
+}
+
+// Reads text into a document with an arena the way the interpreter reads its
+// programs: each element's children made when first asked for.
+void LoadOnDemand(TfsXMLDocument& doc, std::string text) { doc.LoadFromText(std::move(text)); }
+
+std::string Failure(const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const Exception& e) {
+    return e.Message;
+  }
+  return "";
+}
+
+// A text read on demand gives the tree the stream reader gives, at every
+// edge of a document: comments anywhere, end tags in other letter cases,
+// elements the text's end closes, what follows the root, the deepest
+// nesting; and what the stream reader refuses is refused at once, also
+// deep inside an element nobody has read yet.
+TEST(TfsXMLTest, TextReadOnDemandGivesTheTreeTheStreamReaderGives) {
+  const std::string value(10000, 'x');
+  const std::string cases[] = {
+      "<?xml version=\"1.0\"?><a><b x=\"1\"><c/><d></d></b><e y=\"2\" /></a>",
+      "<?xml?><!-- <a> --><a><!-- <b> --><b><!--><--><c/></b><!-- > --><B2></b2><d/></a>",
+      "<?xml?><a><b></B></a>",
+      "<?xml?><a><b><c/>",          // the end of the text closes b and a
+      "<?xml?><a><b></b>",          // and a alone
+      "<?xml?><a><b><c></c>",       // c closed at the very end of the text
+      "<?xml?><a x=\"1\"/>",
+      "<?xml?>",
+      "<?xml?>text <a>outside<b/>tags</a><after/>",
+      "<?xml?><a><b v=\"" + value + "&#62;\"/><!-- " + value + " > --><c/></a>",
+      "<?xml?><a></a>",
+      "<?xml?><a>",
+      Nested(fsMaxXMLDepth),
+      "<a/>",
+      "<?xml?></a>",
+      "<?xml?><a><b></c></a>",
+      "<?xml?><a <b/></a>",
+      "<?xml?><a><b",
+      "<?xml?><a><b/><!-- not ended",
+      "<?xml?><a><b><c><d></e></c></b><f/></a>",
+      Nested(fsMaxXMLDepth + 1),
+      "<?xml?><a><b>" + std::string(3, '<'),
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 60));
+    TfsXMLDocument once, onDemand(true);
+    const std::string refused = Failure([&] { Load(once, text); });
+    EXPECT_EQ(Failure([&] { LoadOnDemand(onDemand, text); }), refused);
+    if (!refused.empty()) continue;
+    EXPECT_EQ(onDemand.Root()->Name, once.Root()->Name);
+    EXPECT_EQ(onDemand.Root()->Text, once.Root()->Text);
+    EXPECT_EQ(Save(onDemand), Save(once));
+  }
+}
+
+// Every operation on an item whose children are not read yet sees them as if
+// they had been read at once: each step runs on a fresh document of either
+// kind and leaves both the same.
+TEST(TfsXMLTest, ItemsReadOnDemandBehaveAsItemsReadAtOnce) {
+  const std::string text =
+      "<?xml version=\"1.0\"?><p><s1 n=\"1\"><e><f/></e><g/></s1><s2><h><i/></h></s2>"
+      "<s3><j n=\"j\"/></s3><types><t type=\"T\"/></types></p>";
+  const std::pair<const char*, std::function<std::string(TfsXMLItem&)>> steps[] = {
+      {"find", [](TfsXMLItem& p) { return std::to_string(p.Items(3)->Find("T")) + p.Items(2)->Items(0)->Prop("n"); }},
+      {"count through a const item", [](TfsXMLItem& p) {
+         const TfsXMLItem& s1 = *p.Items(0);
+         return std::to_string(s1.Count()) + std::to_string(s1.Items(0)->Count());
+       }},
+      {"copy an unread item over another", [](TfsXMLItem& p) {
+         p.Items(0)->CopyFrom(*p.Items(1));
+         return std::string();
+       }},
+      {"copy into an item of the heap", [](TfsXMLItem& p) {
+         TfsXMLItem copy;
+         copy.CopyFrom(*p.Items(0));
+         return std::to_string(copy.Items(0)->Items(0)->Count()) + copy.Items(1)->Name.c_str();
+       }},
+      {"move an unread item into another", [](TfsXMLItem& p) {
+         p.Items(1)->Items(0)->InsertItem(0, p.Items(2));
+         return std::to_string(p.Count());
+       }},
+      {"an unread item refuses its own ancestor", [](TfsXMLItem& p) {
+         return Failure([&] { p.Items(0)->Items(0)->AddItem(p.Items(0)); });
+       }},
+      {"add to an unread item", [](TfsXMLItem& p) {
+         p.Items(0)->FindItem("new")->Add()->Name = "leaf";
+         p.Items(1)->Add()->Name = "last";
+         return std::string();
+       }},
+      {"take children, free some unread", [](TfsXMLItem& p) {
+         std::vector<TfsXMLItem*> children = p.TakeChildren();
+         TfsXMLItem::Delete(children[0]);
+         TfsXMLItem::Delete(children[2]);
+         p.AddItem(children[3]);
+         p.Items(0)->AddItem(children[1]);
+         return std::to_string(p.Count());
+       }},
+      {"clear unread items", [](TfsXMLItem& p) {
+         p.Items(0)->Clear();
+         p.Clear();
+         p.Add()->Name = "again";
+         return std::string();
+       }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    TfsXMLDocument once, onDemand(true);
+    Load(once, text);
+    LoadOnDemand(onDemand, text);
+    EXPECT_EQ(step(*onDemand.Root()), step(*once.Root()));
+    EXPECT_EQ(Save(onDemand), Save(once));
+  }
+}
+
+// A document read on demand holds its text and makes only the items asked
+// for: a list of many elements costs nothing until it is read.
+TEST(TfsXMLTest, TextReadOnDemandMakesItemsOnlyWhenAsked) {
+  std::string text = "<?xml version=\"1.0\"?><p><big>";
+  for (int i = 0; i < 60000; ++i) text += "<e n=\"" + std::to_string(i) + "\"/>";
+  text += "</big><small/></p>";
+  TfsXMLDocument doc(true);
+  const int64_t first = PeakMemoryOf([&] {
+    LoadOnDemand(doc, text);
+    ASSERT_EQ(doc.Root()->Count(), 2);
+    EXPECT_EQ(doc.Root()->Items(1)->Name, "small");
+  });
+  EXPECT_LT(first, static_cast<int64_t>(2 * text.size())) << "the list was made before it was asked for";
+  const int64_t all = PeakMemoryOf([&] {
+    TfsXMLItem* big = doc.Root()->Items(0);
+    ASSERT_EQ(big->Count(), 60000);
+    EXPECT_EQ(big->Items(59999)->Prop("n"), "59999");
+  });
+  EXPECT_GT(all, static_cast<int64_t>(4 * text.size())) << "the measure sees the items once they are made";
 }
 
 TEST(TfsXMLTest, CyclesAreRefused) {

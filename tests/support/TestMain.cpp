@@ -13,8 +13,11 @@ extern "C" const char* __lsan_default_options() {
   return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
 
+// Without the check of stack use after return: it moves every frame's locals
+// to a heap of fake frames and more than doubles the tests' time. An
+// ASAN_OPTIONS that names it wins (scripts/stress-tests.sh turns it on).
 extern "C" const char* __asan_default_options() {
-  return "detect_leaks=1:strict_string_checks=1";
+  return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=0";
 }
 
 int main(int argc, char** argv) {
