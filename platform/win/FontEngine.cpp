@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <map>
 
 namespace win::gdi {
@@ -96,43 +99,112 @@ std::string XmlText(const std::string& s) {
   return r;
 }
 
+}  // namespace
+
+FixedFamilyFiles ListFixedFamilyFiles(FcConfig* config) {
+  FixedFamilyFiles found;
+  FcPattern* all = FcPatternCreate();
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WIDTH, FC_WEIGHT, nullptr);
+  FcFontSet* set = FcFontList(config, all, os);
+  bool seen[std::size(kFamilies)] = {};
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcPattern* p = set->fonts[i];
+    FcChar8* family = nullptr;
+    FcChar8* file = nullptr;
+    int width = FC_WIDTH_NORMAL;
+    int weight = FC_WEIGHT_REGULAR;
+    if (FcPatternGetString(p, FC_FAMILY, 0, &family) != FcResultMatch) continue;
+    if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
+    FcPatternGetInteger(p, FC_WIDTH, 0, &width);
+    FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
+    // Condensed and light cuts carry the plain family name too; they would
+    // be picked for it now and then.
+    if (width != FC_WIDTH_NORMAL || weight < FC_WEIGHT_BOOK) continue;
+    bool wanted = false;
+    for (size_t k = 0; k < std::size(kFamilies); ++k)
+      if (std::strcmp(reinterpret_cast<const char*>(family), kFamilies[k]) == 0) wanted = seen[k] = true;
+    std::string path = reinterpret_cast<const char*>(file);
+    if (wanted && std::find(found.Files.begin(), found.Files.end(), path) == found.Files.end())
+      found.Files.push_back(path);
+  }
+  std::sort(found.Files.begin(), found.Files.end());
+  found.Complete = std::all_of(std::begin(seen), std::end(seen), [](bool s) { return s; });
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(all);
+  return found;
+}
+
+FcConfig* StandardFoldersConfig() {
+  // A configuration named by the environment, the user's own or the
+  // machine's local additions may add folders or change what the folders
+  // hold; those are read whole, as fontconfig reads them.
+  for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
+    if (const char* v = std::getenv(name); v && *v) return nullptr;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::vector<std::string> own = {"/etc/fonts/local.conf"};
+  if (xdg && *xdg == '/') own.push_back(std::string(xdg) + "/fontconfig");
+  if (home && *home) {
+    own.push_back(std::string(home) + "/.config/fontconfig");
+    own.push_back(std::string(home) + "/.fonts.conf");
+    own.push_back(std::string(home) + "/.fonts.conf.d");
+  }
+  for (const std::string& path : own) {
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored)) return nullptr;
+  }
+  // The folders and caches of fontconfig's own configuration file.
+  static const char kStandard[] = R"(<?xml version="1.0"?><fontconfig>
+<dir>/usr/share/fonts</dir>
+<dir>/usr/local/share/fonts</dir>
+<dir prefix="xdg">fonts</dir>
+<dir>~/.fonts</dir>
+<cachedir>/var/cache/fontconfig</cachedir>
+<cachedir prefix="xdg">fontconfig</cachedir>
+<cachedir>~/.fontconfig</cachedir>
+</fontconfig>
+)";
+  FcConfig* config = FcConfigCreate();
+  if (!config) return nullptr;
+  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kStandard), FcFalse) ||
+      !FcConfigBuildFonts(config)) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  return config;
+}
+
+namespace {
+
 // The font set is built from the installed files of the fixed families
 // alone, with no configuration rules: what a text looks like does not depend
 // on the machine's fontconfig set-up, and fallback for characters a family
 // lacks (Chinese in a Latin face) can only land on WenQuanYi.
 FcConfig* BuildFontSet() {
-  // The font map otherwise loads fontconfig's default set-up on a thread of
-  // its own, out of the leak checker's sight; loading it here first leaves
-  // that thread nothing to do.
-  FcInit();
-  // The listing reads that same set-up: loading a copy of it would parse
-  // every configuration file again (some 8-10 ms of each start).
-  FcConfig* system = FcConfigReference(nullptr);
+  // The files are found in the standard font folders without reading the
+  // machine's configuration files (some fifty of them, about a fifth of the
+  // processor's work before the first frame); only when a family is not
+  // there, or a configuration of the user's or the environment's may add
+  // folders, are they read whole.
+  FcConfig* listing = StandardFoldersConfig();
+  FixedFamilyFiles found;
+  if (listing) found = ListFixedFamilyFiles(listing);
+  const bool standard = listing && found.Complete;
+  if (!standard) {
+    if (listing) FcConfigDestroy(listing);
+    // The font map otherwise loads fontconfig's default set-up on a thread
+    // of its own, out of the leak checker's sight; loading it here first
+    // leaves that thread nothing to do.
+    FcInit();
+    // The listing reads that same set-up: loading a copy of it would parse
+    // every configuration file again.
+    listing = FcConfigReference(nullptr);
+    found = listing ? ListFixedFamilyFiles(listing) : FixedFamilyFiles{};
+  }
   FcConfig* ours = FcConfigCreate();
-  if (system) {
-    FcPattern* all = FcPatternCreate();
-    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WIDTH, FC_WEIGHT, nullptr);
-    FcFontSet* set = FcFontList(system, all, os);
-    std::vector<std::string> files;
-    for (int i = 0; set && i < set->nfont; ++i) {
-      FcPattern* p = set->fonts[i];
-      FcChar8* family = nullptr;
-      FcChar8* file = nullptr;
-      int width = FC_WIDTH_NORMAL;
-      int weight = FC_WEIGHT_REGULAR;
-      if (FcPatternGetString(p, FC_FAMILY, 0, &family) != FcResultMatch) continue;
-      if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
-      FcPatternGetInteger(p, FC_WIDTH, 0, &width);
-      FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
-      // Condensed and light cuts carry the plain family name too; they would
-      // be picked for it now and then.
-      if (width != FC_WIDTH_NORMAL || weight < FC_WEIGHT_BOOK) continue;
-      bool wanted = false;
-      for (const char* f : kFamilies) wanted = wanted || std::strcmp(reinterpret_cast<const char*>(family), f) == 0;
-      std::string path = reinterpret_cast<const char*>(file);
-      if (wanted && std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
-    }
-    std::sort(files.begin(), files.end());
+  if (listing) {
+    const std::vector<std::string>& files = found.Files;
     // Faces without a bold or italic cut (WenQuanYi) get them synthesized,
     // as GDI does; these two rules are the whole configuration, besides
     // where the font caches are and which files make the set.
@@ -156,7 +228,7 @@ FcConfig* BuildFontSet() {
     // every start); only the chosen files are let in. Within a folder the
     // cache keeps its files in name order, so the set's order is the sorted
     // file list's, as when the files were added one by one.
-    FcStrList* caches = FcConfigGetCacheDirs(system);
+    FcStrList* caches = FcConfigGetCacheDirs(listing);
     for (FcChar8* dir; caches && (dir = FcStrListNext(caches)) != nullptr;)
       text += "<cachedir>" + XmlText(reinterpret_cast<const char*>(dir)) + "</cachedir>\n";
     if (caches) FcStrListDone(caches);
@@ -165,6 +237,10 @@ FcConfig* BuildFontSet() {
       text += "<pattern><patelt name=\"file\"><string>" + XmlText(f) + "</string></patelt></pattern>\n";
     text += "</acceptfont><rejectfont><pattern/></rejectfont></selectfont>\n</fontconfig>\n";
     FcConfigParseAndLoadFromMemory(ours, reinterpret_cast<const FcChar8*>(text.c_str()), FcFalse);
+    // The font map's thread finds this set in place and reads no
+    // configuration files either. Made current before its folders are
+    // added, its system set stays empty: the faces are the application's.
+    if (standard) FcConfigSetCurrent(ours);
     std::vector<std::string> folders;
     for (const std::string& f : files) {
       std::string folder = f.substr(0, f.rfind('/'));
@@ -172,10 +248,7 @@ FcConfig* BuildFontSet() {
     }
     for (const std::string& folder : folders)
       FcConfigAppFontAddDir(ours, reinterpret_cast<const FcChar8*>(folder.c_str()));
-    if (set) FcFontSetDestroy(set);
-    FcObjectSetDestroy(os);
-    FcPatternDestroy(all);
-    FcConfigDestroy(system);
+    FcConfigDestroy(listing);
   }
   return ours;
 }

@@ -6,6 +6,7 @@
 // drawing both read the same shaped advances and so agree to the pixel.
 #pragma once
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <memory>
@@ -117,6 +118,19 @@ struct FontObject : GdiObject {
 
 // The installed family a face name stands for.
 std::string MapFaceName(const LOGFONT& lf);
+// The files of the fixed families that a configuration lists (regular-width
+// cuts of book weight or heavier), sorted, and whether every family has one.
+struct FixedFamilyFiles {
+  std::vector<std::string> Files;
+  bool Complete = false;
+};
+FixedFamilyFiles ListFixedFamilyFiles(FcConfig* config);
+// fontconfig's standard font folders and caches as a configuration of their
+// own, built without reading the machine's configuration files; null where
+// the environment names a configuration, or the user or the machine has
+// configuration files of their own (which may add folders). The caller
+// destroys it.
+FcConfig* StandardFoldersConfig();
 // The families of the font set, sorted.
 std::vector<std::string> FontFamilies();
 // The resolved face of a font object (resolving and caching it on first use),

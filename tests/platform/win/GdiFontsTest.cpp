@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/platform/win/GdiTextFixture.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/win/FontEngine.h"
 #include "platform/win/GdiSurface.h"
 #include "platform/win/WinUser.h"
+#include "tests/platform/win/GdiTextFixture.h"
+#include "tests/support/TempFolder.h"
 
 using namespace win;
 
@@ -29,6 +36,84 @@ TEST(GdiFonts, TheFontSetHoldsTheFixedFamiliesOnly) {
     return f == "Sans" || f == "Serif" || f == "Monospace" || f == "System-ui";
   });
   EXPECT_EQ(families, expected);
+}
+
+// The font set's files are found in fontconfig's standard folders without
+// reading the machine's configuration files; they must be the files the
+// whole configuration lists, or the text would be drawn in other faces.
+TEST(GdiFonts, TheStandardFoldersListTheFilesOfTheWholeConfiguration) {
+  gdi::FontLibraryCall quiet;
+  FcConfig* standard = gdi::StandardFoldersConfig();
+  ASSERT_NE(standard, nullptr) << "the test machine has a font configuration of its own";
+  FcConfig* whole = FcInitLoadConfigAndFonts();
+  ASSERT_NE(whole, nullptr);
+  const gdi::FixedFamilyFiles quick = gdi::ListFixedFamilyFiles(standard);
+  const gdi::FixedFamilyFiles read = gdi::ListFixedFamilyFiles(whole);
+  FcConfigDestroy(standard);
+  FcConfigDestroy(whole);
+  EXPECT_TRUE(quick.Complete);
+  EXPECT_TRUE(read.Complete);
+  EXPECT_EQ(quick.Files, read.Files);
+  // A configuration without the families is not complete, and the whole
+  // configuration is read instead.
+  FcConfig* empty = FcConfigCreate();
+  const gdi::FixedFamilyFiles none = gdi::ListFixedFamilyFiles(empty);
+  FcConfigDestroy(empty);
+  EXPECT_FALSE(none.Complete);
+  EXPECT_TRUE(none.Files.empty());
+}
+
+// Where the environment names a configuration, or the user or the machine
+// keeps configuration files that may add folders, the standard folders
+// alone are not used.
+TEST(GdiFonts, OwnConfigurationsAreReadWhole) {
+  gdi::FontLibraryCall quiet;
+  const char* const kNames[] = {"HOME", "XDG_CONFIG_HOME", "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : kNames) {
+    const char* v = std::getenv(name);
+    saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+  }
+  ScopeExit restore([&] {
+    for (size_t i = 0; i < saved.size(); ++i)
+      if (saved[i])
+        setenv(kNames[i], saved[i]->c_str(), 1);
+      else
+        unsetenv(kNames[i]);
+  });
+  struct Case {
+    const char* name;
+    const char* variable;  // set to a value, or null
+    const char* made;      // a file or folder made under the home folder, or null
+    bool standard;         // the standard folders are used
+  } cases[] = {
+      {"nothing of one's own", nullptr, nullptr, true},
+      {"a file named", "FONTCONFIG_FILE", nullptr, false},
+      {"a folder named", "FONTCONFIG_PATH", nullptr, false},
+      {"a root named", "FONTCONFIG_SYSROOT", nullptr, false},
+      {"the user's folder", nullptr, ".config/fontconfig/", false},
+      {"the user's old file", nullptr, ".fonts.conf", false},
+      {"the user's old folder", nullptr, ".fonts.conf.d/", false},
+      {"the desktop's config folder", "XDG_CONFIG_HOME", "elsewhere/fontconfig/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder home("fonthome");
+    setenv("HOME", home.Path().c_str(), 1);
+    for (const char* name : kNames)
+      if (std::string(name) != "HOME") unsetenv(name);
+    if (c.variable) setenv(c.variable, (home / "elsewhere").c_str(), 1);
+    if (c.made) {
+      const std::string path = home / c.made;
+      if (path.back() == '/')
+        std::filesystem::create_directories(path);
+      else
+        home.Write(c.made, "<fontconfig/>");
+    }
+    FcConfig* config = gdi::StandardFoldersConfig();
+    EXPECT_EQ(config != nullptr, c.standard);
+    if (config) FcConfigDestroy(config);
+  }
 }
 
 TEST(GdiFonts, FaceNamesMapToInstalledFamilies) {
