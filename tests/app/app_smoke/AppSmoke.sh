@@ -76,8 +76,6 @@ box_find() {
   index=$("$VXN_X_LOOK" find "$window" "${pictures[@]}") || return 1
   box_text=${!index}
 }
-# box_says <window> <text>: the box shows that text.
-box_says() { box_find "$1" "$2"; }
 # box_said <window>: sets said to what the box shows: one of the known
 # texts, or that it is none of them (its picture kept as box-<window>.png).
 box_said() {
