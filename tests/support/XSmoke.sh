@@ -219,9 +219,10 @@ wait_for() {
 # because under a UTF-8 locale Xlib may give WM_NAME an encoding that a
 # search by name cannot read.
 program_windows() {
-  local shown=()
-  if [ "${1:-}" = --shown ]; then shown=(--shown); shift; fi
-  "$VXN_X_LOOK" windows "${shown[@]}" "${smoke_program##*/}" "$@"
+  local options=()
+  if [ "${1:-}" = --shown ]; then options+=(--shown); shift; fi
+  if [ "${1:-}" = --titled ]; then options+=(--titled); shift; fi
+  "$VXN_X_LOOK" windows "${options[@]}" "${smoke_program##*/}" "$@"
 }
 # find_window [title]: sets window to the program's X window; with a title,
 # the one of that title.

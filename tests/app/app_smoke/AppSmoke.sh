@@ -88,15 +88,14 @@ box_said() {
 # each box of a title a box has says: for a failure message.
 boxes_shown() {
   local w title list=""
-  for w in $(xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null); do
-    title=$(xdotool getwindowname "$w" 2>/dev/null)
+  while IFS=$'\t' read -r -u 3 w title; do
     case $title in
       Confirmation | Caution | "Confirm Save As" | VXN-N41/N42)
         box_said "$w"
         list+=" the box \"$title\" saying $said;" ;;
       *) list+=" \"$title\";" ;;
     esac
-  done
+  done 3< <(program_windows --shown --titled)
   echo "windows shown:${list:- none}"
 }
 # find_box <title> <text>...: sets window to a shown box of the program of

@@ -78,8 +78,8 @@ crop="${panels[2]}x${panels[3]}+${panels[0]}+${panels[1]}"
 about_window() {  # sets about to the shown window titled like the main window that is not it
   local w
   about=""
-  for w in $(xdotool search --onlyvisible --classname "^$(basename "$smoke_program")\$" 2>/dev/null); do
-    [ "$w" != "$main" ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "N41/N42" ] && about=$w
+  for w in $(program_windows --shown "N41/N42"); do
+    [ "$w" != "$main" ] && about=$w
   done
   [ -n "$about" ]
 }
@@ -92,7 +92,7 @@ wait_for 60 about_window || fail "Help > About showed no about box"
 shot_when_drawn "$about" about.png
 eval "$(xdotool getwindowgeometry --shell "$about")"
 xdotool mousemove --sync "$((X + 8))" "$((Y + HEIGHT - 6))" click 1
-wait_for 60 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$smoke_program")\$' | grep -qx '$about'" ||
+wait_for 60 gone_window "$about" ||
   fail "a click on the about box's background did not close it"
 
 # File > Print Preview by its key (Ctrl+V): the report engine's preview
@@ -101,7 +101,7 @@ wait_for 60 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$s
 other_window() {  # sets other to a shown window of the program that is not the main window
   local w
   other=""
-  for w in $(xdotool search --onlyvisible --classname "^$(basename "$smoke_program")\$" 2>/dev/null); do
+  for w in $(program_windows --shown); do
     [ "$w" != "$main" ] && other=$w
   done
   [ -n "$other" ]
@@ -141,7 +141,7 @@ preview_shows_first_page() {
 wait_for 60 preview_shows_first_page || fail "$lacking"
 give_keys "$preview" "the preview window"
 xdotool key Escape
-wait_for 60 bash -c "! xdotool search --onlyvisible --classname '^$(basename "$smoke_program")\$' | grep -qx '$preview'" ||
+wait_for 60 gone_window "$preview" ||
   fail "Escape did not close the preview window"
 
 # Alt+F4 asks the exit question; Return answers Yes and the program ends.

@@ -94,10 +94,9 @@ print_title="打印"
 # names the job after its own words, is up and drawn; dialog is its window.
 print_file_dialog() {
   local w
-  for w in $(xdotool search --onlyvisible --classname "^${smoke_program##*/}\$" 2>/dev/null); do
-    print_file_title=$(xdotool getwindowname "$w" 2>/dev/null)
+  while IFS=$'\t' read -r w print_file_title; do
     case $print_file_title in "Save Print Output As"*) dialog=$w; return 0 ;; esac
-  done
+  done < <(program_windows --shown --titled)
   return 1
 }
 await_print_file_dialog() {

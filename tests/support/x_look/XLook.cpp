@@ -11,11 +11,12 @@
 //   x_look find WINDOW PICTURE... prints the number (from 1) of the first
 //                                 picture (binary PPM) that the window's part
 //                                 of the screen holds pixel for pixel
-//   x_look windows [--shown] NAME [TITLE]
+//   x_look windows [--shown] [--titled] NAME [TITLE]
 //                                 prints the windows whose class name is NAME
 //                                 (and whose title is TITLE), one a line, in
 //                                 the order of the window tree, level by
-//                                 level; --shown: only those mapped and shown.
+//                                 level; --shown: only those mapped and shown;
+//                                 --titled: each followed by a tab and its title.
 //                                 A title is the window's _NET_WM_NAME, else
 //                                 its WM_NAME, byte for byte.
 // A window that is gone or not shown is a "no", never an error.
@@ -145,6 +146,11 @@ public:
     for (Window w : level) Windows(w, Name, Title, ShownOnly, Out);
   }
   Window Root() const { return DefaultRootWindow(Display_); }
+  // A window's title: its _NET_WM_NAME, else its WM_NAME, byte for byte.
+  std::string TitleOf(Window W) const {
+    std::string title = Property(W, "_NET_WM_NAME");
+    return title.empty() ? Property(W, "WM_NAME") : title;
+  }
 
 private:
   std::string Property(Window W, const char* Name) const {
@@ -159,10 +165,6 @@ private:
       value.assign(reinterpret_cast<const char*>(data), count);
     if (data) XFree(data);
     return value;
-  }
-  std::string TitleOf(Window W) const {
-    std::string title = Property(W, "_NET_WM_NAME");
-    return title.empty() ? Property(W, "WM_NAME") : title;
   }
   Display* Display_;
 };
@@ -240,13 +242,20 @@ int main(int argc, char** argv) {
   }
   if (what == "windows") {
     int i = 2;
-    const bool shown = std::string(argv[i]) == "--shown";
+    const bool shown = i < argc && std::string(argv[i]) == "--shown";
     if (shown) ++i;
-    if (argc - i != 1 && argc - i != 2) Usage("usage: x_look windows [--shown] NAME [TITLE]");
+    const bool titled = i < argc && std::string(argv[i]) == "--titled";
+    if (titled) ++i;
+    if (argc - i != 1 && argc - i != 2) Usage("usage: x_look windows [--shown] [--titled] NAME [TITLE]");
     const std::string title = argc - i == 2 ? argv[i + 1] : "";
     std::vector<Window> found;
     screen.Windows(screen.Root(), argv[i], argc - i == 2 ? &title : nullptr, shown, found);
-    for (Window w : found) std::printf("%lu\n", w);
+    for (Window w : found) {
+      if (titled)
+        std::printf("%lu\t%s\n", w, screen.TitleOf(w).c_str());
+      else
+        std::printf("%lu\n", w);
+    }
     return 0;
   }
   Usage((std::string("unknown call: ") + what).c_str());
