@@ -329,7 +329,7 @@ void TfsXMLItem::ReadUnreadChildren() {
   script::XmlSource& source = *static_cast<script::XmlArena*>(FArena)->Source;
   const uint32_t index = FUnread - 1;
   const script::XmlSource::Element own = source.At(index);
-  const std::string_view all(source.Text.data(), source.Text.size());
+  const std::string_view all = source.Text();
   const size_t from = source.TextFrom;  // places below are in what is held
   FItems.reserve(own.Children);
   // A failure part way leaves the children unread, as they were.
@@ -563,10 +563,17 @@ void XmlSource::Done(uint32_t index) {
 void XmlSource::DropPassed() {
   const size_t firstNeeded = FFirstWaiting < FWaiting.size()
                                  ? At(static_cast<uint32_t>(FFirstWaiting)).Begin
-                                 : TextFrom + Text.size();
+                                 : TextFrom + Text().size();
   const size_t text = firstNeeded - TextFrom;
-  if (text >= kDropAtLeast && 2 * text >= Text.size()) {
-    Text.DropFront(text);
+  if (text >= kDropAtLeast && 2 * text >= Text().size()) {
+    // Out of a text held as it was given, what is needed is copied once;
+    // after that it shrinks where it lies.
+    if (Whole.empty()) {
+      Rest.DropFront(text);
+    } else {
+      Rest.Assign(Whole.data() + text, Whole.size() - text);
+      std::string().swap(Whole);
+    }
     TextFrom += text;
   }
   const size_t elements = FFirstWaiting - ElementsFrom;
@@ -735,8 +742,14 @@ void TfsXMLDocument::LoadFromText(std::string text) {
   auto source = std::make_unique<script::XmlSource>();
   source->Elements.Assign(elements.data(), elements.size());
   std::vector<script::XmlSource::Element>().swap(elements);
-  source->Text.Assign(text.data(), text.size());
-  std::string().swap(text);
+  // A text with room to spare is copied anyway to be held at its size: then
+  // into storage that can shrink where it lies.
+  if (text.capacity() > text.size()) {
+    source->Rest.Assign(text.data(), text.size());
+    std::string().swap(text);
+  } else {
+    source->Whole = std::move(text);
+  }
   source->Start();
   FSource = std::move(source);
   FArena->Source = FSource.get();

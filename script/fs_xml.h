@@ -92,11 +92,19 @@ struct XmlSource {
   // half of what is held, so each byte is moved a bounded number of times.
   static constexpr size_t kDropAtLeast = 64 * 1024;
 
-  // The whole text from TextFrom on, and the elements from ElementsFrom on.
-  FrontTrimmedRun<char> Text;
-  FrontTrimmedRun<Element> Elements;
+  // The text as it was given (when it had no room to spare), until a part
+  // of it is let go; else what is still needed of it, from TextFrom on.
+  std::string Whole;
+  FrontTrimmedRun<char> Rest;
   size_t TextFrom = 0;
+  // The elements from ElementsFrom on.
+  FrontTrimmedRun<Element> Elements;
   size_t ElementsFrom = 0;
+
+  // The text held, from TextFrom on.
+  std::string_view Text() const {
+    return Whole.empty() ? std::string_view(Rest.data(), Rest.size()) : std::string_view(Whole);
+  }
 
   const Element& At(uint32_t index) const { return Elements[index - ElementsFrom]; }
   // Set up for the elements, with the root waiting.
