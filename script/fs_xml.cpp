@@ -742,14 +742,7 @@ void TfsXMLDocument::LoadFromText(std::string text) {
   auto source = std::make_unique<script::XmlSource>();
   source->Elements.Assign(elements.data(), elements.size());
   std::vector<script::XmlSource::Element>().swap(elements);
-  // A text with room to spare is copied anyway to be held at its size: then
-  // into storage that can shrink where it lies.
-  if (text.capacity() > text.size()) {
-    source->Rest.Assign(text.data(), text.size());
-    std::string().swap(text);
-  } else {
-    source->Whole = std::move(text);
-  }
+  source->Whole = std::move(text);
   source->Start();
   FSource = std::move(source);
   FArena->Source = FSource.get();

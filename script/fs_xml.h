@@ -92,8 +92,9 @@ struct XmlSource {
   // half of what is held, so each byte is moved a bounded number of times.
   static constexpr size_t kDropAtLeast = 64 * 1024;
 
-  // The text as it was given (when it had no room to spare), until a part
-  // of it is let go; else what is still needed of it, from TextFrom on.
+  // The text as it was given, kept without a copy (room it has to spare is
+  // not written, so the system mostly need not provide it) until a part of
+  // it is let go; then what is still needed of it, from TextFrom on.
   std::string Whole;
   FrontTrimmedRun<char> Rest;
   size_t TextFrom = 0;
