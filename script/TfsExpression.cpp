@@ -681,6 +681,13 @@ void TfsExpression::SetRoot(TfsExpressionNode* root) {
 }
 
 
+std::unique_ptr<TfsExpressionNode> TfsExpression::ReleaseRoot() {
+  std::unique_ptr<TfsExpressionNode> root(FRoot);
+  FRoot = FCurrent = nullptr;
+  FRootDesignator = nullptr;
+  return root;
+}
+
 TfsDesignator* TfsExpression::RootDesignator() const {
   return FRootDesignator ? FRootDesignator->Designator() : nullptr;
 }

@@ -299,6 +299,9 @@ class TfsExpression : public TfsCustomExpression {
   std::string CompoundAssignment(const TfsDesignator& target);
 
   TfsExpressionNode* Root() const { return FRoot; }
+  // Hands the root over to the caller and leaves the expression empty, to
+  // be freed without being used again.
+  std::unique_ptr<TfsExpressionNode> ReleaseRoot();
   TfsScript* Script() const { return FScript; }
   // The designator the expression is made of alone, else nullptr.
   TfsDesignator* RootDesignator() const;

@@ -431,6 +431,8 @@ bool TfsILParser::BuildIntermediateProgram(std::string_view text) {
     }
   }
 
+  // The text is read whole; the loader works from the program made of it.
+  Lexer->SetText({});
   bool ok = matched && ErrorMessage.empty();
   if (ok) {
     // The loader reads each element's children as it comes to them, so the

@@ -68,14 +68,36 @@ Variant LoopValue(Int64 v) {
 
 TfsAssignmentStmt::~TfsAssignmentStmt() = default;
 
+namespace {
+
+// Whether item lives outside d: neither d itself nor what one of its links
+// owns, so it outlasts d.
+bool OutsideOf(const TfsDesignator& d, const TfsCustomVariable* item) {
+  if (item == &d) return false;
+  for (Integer i = 0; i < d.ItemCount(); ++i)
+    if (d.Links(i)->OwnedResolved.get() == item) return false;
+  return true;
+}
+
+}  // namespace
+
 void TfsAssignmentStmt::SetParts(std::unique_ptr<TfsDesignator> target,
                                  std::unique_ptr<TfsExpression> value) {
-  TargetDesignator = std::move(target);
-  ValueExpr = std::move(value);
-  TargetItem = TargetDesignator->DirectItem();
-  if (!TargetItem) TargetItem = TargetDesignator.get();
-  SourceItem = ValueExpr->SingleOperand();
-  if (!SourceItem) SourceItem = ValueExpr->Root();  // what the expression's GetValue reads
+  TargetItem = target->DirectItem();
+  if (!TargetItem || !OutsideOf(*target, TargetItem)) {
+    TargetDesignator = std::move(target);
+    if (!TargetItem) TargetItem = TargetDesignator.get();
+  }
+  SourceItem = value->SingleOperand();
+  const TfsDesignatorNode* read = fsAsDesignatorNode(value->Root());
+  if (!SourceItem) {
+    SourceItem = value->Root();  // what the expression's GetValue reads
+    ValueExpr = std::move(value);
+  } else if (SourceItem == value->Root()) {
+    OwnedSource = value->ReleaseRoot();  // a constant
+  } else if (!read || !OutsideOf(*read->Designator(), SourceItem)) {
+    ValueExpr = std::move(value);
+  }
 }
 
 namespace {

@@ -26,8 +26,14 @@ class TfsAssignmentStmt : public TfsStatement {
   void SetParts(std::unique_ptr<TfsDesignator> target, std::unique_ptr<TfsExpression> value);
   void Execute() override;
 
+  // Only TargetItem and SourceItem run. The designator and the expression
+  // they were found by are kept only where what they found is theirs (an
+  // element, a property, an operator tree); a constant is kept alone, as
+  // OwnedSource. So a long program does not hold the loaded form of every
+  // plain assignment.
   std::unique_ptr<TfsDesignator> TargetDesignator;
   std::unique_ptr<TfsExpression> ValueExpr;
+  std::unique_ptr<TfsCustomVariable> OwnedSource;
   TfsCustomVariable* TargetItem = nullptr;
   TfsCustomVariable* SourceItem = nullptr;
 

@@ -476,7 +476,9 @@ bool TfsScript::Compile() {
   parser.SelectLanguage(SyntaxType);
   std::string text;
   for (Integer i = 0; i < FLines->Count(); ++i) text += FLines->Strings(i) + "\r\n";
-  if (parser.BuildIntermediateProgram(text)) parser.LoadIntermediateProgram();
+  const bool built = parser.BuildIntermediateProgram(text);
+  std::string().swap(text);  // the parser keeps what it needs of it
+  if (built) parser.LoadIntermediateProgram();
   const bool ok = ErrorText.empty();
   if (ok) ErrorPosition.clear();
   return ok;

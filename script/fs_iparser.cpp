@@ -85,12 +85,17 @@ void TfsParser::CopySettings(const TfsParser& source) {
 }
 
 void TfsParser::SetText(std::string_view text) {
-  FText.assign(text);
-  FText.push_back('\0');
+  // Fresh storage, so that the storage of a longer text before is let go.
+  std::string own;
+  own.reserve(text.size() + 1);
+  own.assign(text);
+  own.push_back('\0');
+  std::vector<Integer> starts{0};
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') starts.push_back(static_cast<Integer>(i + 1));
+  FText.swap(own);
+  FLineStarts.swap(starts);
   FSize = static_cast<Integer>(text.size());
-  FLineStarts.assign(1, 0);
-  for (Integer i = 0; i < FSize; ++i)
-    if (text[static_cast<size_t>(i)] == '\n') FLineStarts.push_back(i + 1);
   FPosition = FTokenStart = 1;
 }
 

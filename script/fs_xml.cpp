@@ -150,7 +150,11 @@ TfsXMLItem::~TfsXMLItem() {
 }
 
 void TfsXMLItem::Clear() {
-  FUnread = 0;  // children not read yet are only text
+  // Children not read yet are only text, which nothing waits for now.
+  if (FUnread) {
+    if (script::XmlSource* source = static_cast<script::XmlArena*>(FArena)->Source) source->Done(FUnread - 1);
+    FUnread = 0;
+  }
   // Arena children, and everything below them, go with their arena.
   if (FArena) {
     FItems.clear();
@@ -322,10 +326,11 @@ void TfsXMLItem::CopyFrom(const TfsXMLItem& source) {
 }
 
 void TfsXMLItem::ReadUnreadChildren() {
-  const script::XmlSource& source = *static_cast<script::XmlArena*>(FArena)->Source;
+  script::XmlSource& source = *static_cast<script::XmlArena*>(FArena)->Source;
   const uint32_t index = FUnread - 1;
-  const script::XmlSource::Element own = source.Elements[index];
-  const std::string_view all(source.Text);
+  const script::XmlSource::Element own = source.At(index);
+  const std::string_view all = source.Text();
+  const size_t from = source.TextFrom;  // places below are in what is held
   FItems.reserve(own.Children);
   // A failure part way leaves the children unread, as they were.
   ScopeExit undo([this] {
@@ -336,25 +341,28 @@ void TfsXMLItem::ReadUnreadChildren() {
     FItems.clear();
   });
   // Each child is made from its tag; its content is stepped over, not read.
-  size_t at = own.Begin;
+  size_t at = own.Begin - from;
   uint32_t next = index + 1;  // the element of the next child with content
   std::string_view name, text;
   size_t start = 0;
   for (;;) {
     const Tag kind = NextTagOf(all, at, name, text, start);
-    if (kind == Tag::None || kind == Tag::Close || start >= own.End) break;
+    if (kind == Tag::None || kind == Tag::Close || start >= own.End - from) break;
     TfsXMLItem* child = NewChild();
     child->Name = name;
     child->Text = text;
     if (kind == Tag::Empty) continue;
-    const script::XmlSource::Element& content = source.Elements[next];
+    const script::XmlSource::Element& content = source.At(next);
     child->FUnread = next + 1;
-    at = content.End;
+    source.Waiting(next);
+    at = content.End - from;
     next = content.After;
     if (at < all.size()) NextTagOf(all, at, name, text, start);  // the child's end tag
   }
   undo.Dismiss();
   FUnread = 0;
+  source.Done(index);
+  source.DropPassed();
 }
 
 // ---- TfsXMLReader ----
@@ -538,7 +546,41 @@ void XmlArena::Release() noexcept {
   FBlocks.clear();
   FFirstHeld = FCurrent = 0;
   FNext = FEnd = nullptr;
-  FBlockSize = kFirstBlock;
+}
+
+void XmlSource::Start() {
+  FWaiting.assign(Elements.size(), false);
+  FFirstWaiting = 0;
+  if (Elements.size() > 0) FWaiting[0] = true;
+}
+
+void XmlSource::Done(uint32_t index) {
+  if (index >= FWaiting.size()) return;
+  FWaiting[index] = false;
+  while (FFirstWaiting < FWaiting.size() && !FWaiting[FFirstWaiting]) ++FFirstWaiting;
+}
+
+void XmlSource::DropPassed() {
+  const size_t firstNeeded = FFirstWaiting < FWaiting.size()
+                                 ? At(static_cast<uint32_t>(FFirstWaiting)).Begin
+                                 : TextFrom + Text().size();
+  const size_t text = firstNeeded - TextFrom;
+  if (text >= kDropAtLeast && 2 * text >= Text().size()) {
+    // Out of a text held as it was given, what is needed is copied once;
+    // after that it shrinks where it lies.
+    if (Whole.empty()) {
+      Rest.DropFront(text);
+    } else {
+      Rest.Assign(Whole.data() + text, Whole.size() - text);
+      std::string().swap(Whole);
+    }
+    TextFrom += text;
+  }
+  const size_t elements = FFirstWaiting - ElementsFrom;
+  if (elements * sizeof(Element) >= kDropAtLeast && 2 * elements >= Elements.size()) {
+    Elements.DropFront(elements);
+    ElementsFrom += elements;
+  }
 }
 
 size_t XmlArena::BlocksHeld() const {
@@ -554,19 +596,27 @@ size_t XmlArena::NewBlock(size_t size) {
 }
 
 void XmlArena::do_deallocate(void* p, size_t, size_t) {
-  // Items are used up in the order they were read: the block is mostly
-  // among the first still held.
+  // Items are used up in the order they were read: the block is mostly the
+  // one requests are served from, else among the first still held.
   const auto at = reinterpret_cast<uintptr_t>(p);
-  for (size_t i = FFirstHeld; i < FBlocks.size(); ++i) {
-    Block& block = FBlocks[i];
+  const auto In = [at](const Block& block) {
     const auto start = reinterpret_cast<uintptr_t>(block.Start);
-    if (!block.Start || at < start || at - start >= block.Size) continue;
-    if (--block.Live > 0 || i == FCurrent) return;
-    ::operator delete(block.Start);
-    block.Start = nullptr;
-    while (FFirstHeld < FBlocks.size() && !FBlocks[FFirstHeld].Start) ++FFirstHeld;
+    return block.Start && at >= start && at - start < block.Size;
+  };
+  size_t i = FCurrent;
+  if (i >= FBlocks.size() || !In(FBlocks[i]))
+    for (i = FFirstHeld; i < FBlocks.size() && !In(FBlocks[i]); ++i) {
+    }
+  if (i == FBlocks.size()) return;
+  Block& block = FBlocks[i];
+  if (--block.Live > 0) return;
+  if (i == FCurrent) {
+    FNext = block.Start;  // serves again from its start
     return;
   }
+  ::operator delete(block.Start);
+  block.Start = nullptr;
+  while (FFirstHeld < FBlocks.size() && !FBlocks[FFirstHeld].Start) ++FFirstHeld;
 }
 
 void* XmlArena::do_allocate(size_t bytes, size_t alignment) {
@@ -589,18 +639,17 @@ void* XmlArena::do_allocate(size_t bytes, size_t alignment) {
     ++FBlocks[FCurrent].Live;
     return at;
   }
-  if (bytes + slack > FBlockSize / 2) {
+  if (bytes + slack > kBlock / 2) {
     // A large request takes a block of its own; the current block still
     // serves the smaller requests after it.
     Block& own = FBlocks[NewBlock(bytes + slack)];
     own.Live = 1;
     return Fits(own.Start, own.Start + own.Size);
   }
-  FCurrent = NewBlock(FBlockSize);
+  FCurrent = NewBlock(kBlock);
   Block& block = FBlocks[FCurrent];
   FNext = block.Start;
   FEnd = block.Start + block.Size;
-  FBlockSize = std::min(FBlockSize * 2, kLargestBlock);
   char* at = Fits(FNext, FEnd);
   FNext = at + bytes;
   block.Live = 1;
@@ -648,10 +697,7 @@ void TfsXMLDocument::LoadFromText(std::string text) {
     return;
   }
   Reset();
-  auto source = std::make_unique<script::XmlSource>();
-  source->Text = std::move(text);
-  source->Text.shrink_to_fit();  // kept while the document lives
-  const std::string_view all(source->Text);
+  const std::string_view all(text);
   size_t at = 0, start = 0;
   std::string_view name, attributes;
   Tag kind = NextTagOf(all, at, name, attributes, start);
@@ -665,7 +711,7 @@ void TfsXMLDocument::LoadFromText(std::string text) {
   // One pass checks the whole text as the stream reader would and notes
   // where each element's content lies. Elements still open at the end of
   // the text are closed by it; what follows the root is not read.
-  std::vector<script::XmlSource::Element>& elements = source->Elements;
+  std::vector<script::XmlSource::Element> elements;
   const auto size = static_cast<uint32_t>(all.size());
   struct Open {
     size_t Index;
@@ -692,7 +738,12 @@ void TfsXMLDocument::LoadFromText(std::string text) {
     elements.push_back({static_cast<uint32_t>(at), size, 0});
   }
   for (const Open& unclosed : open) elements[unclosed.Index].After = static_cast<uint32_t>(elements.size());
-  elements.shrink_to_fit();
+  // Kept while the document lives, or until reading has passed them.
+  auto source = std::make_unique<script::XmlSource>();
+  source->Elements.Assign(elements.data(), elements.size());
+  std::vector<script::XmlSource::Element>().swap(elements);
+  source->Whole = std::move(text);
+  source->Start();
   FSource = std::move(source);
   FArena->Source = FSource.get();
   FRoot->FUnread = 1;

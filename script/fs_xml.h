@@ -4,11 +4,16 @@
 // writes itself.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <memory_resource>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -22,30 +27,110 @@ inline constexpr int fsMaxXMLDepth = 1000;
 
 namespace script {
 
-// The text of an arena document read with LoadFromText, kept while the
-// document lives: an element's children are read from it when they are first
-// asked for, so a large document never stands as a whole tree at once. The
-// text was checked whole before any element was made.
+// Values of a trivially copyable type on the heap whose front can be let go
+// without a second copy standing beside the first: what stays moves down and
+// its storage shrinks where it lies.
+template <class T>
+class FrontTrimmedRun {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  FrontTrimmedRun() = default;
+  FrontTrimmedRun(const FrontTrimmedRun&) = delete;
+  FrontTrimmedRun& operator=(const FrontTrimmedRun&) = delete;
+  ~FrontTrimmedRun() { std::free(FData); }
+
+  // A copy of count values from from; throws std::bad_alloc.
+  void Assign(const T* from, size_t count) {
+    T* data = count ? static_cast<T*>(std::malloc(count * sizeof(T))) : nullptr;
+    if (count && !data) throw std::bad_alloc();
+    if (count) std::memcpy(data, from, count * sizeof(T));
+    std::free(FData);
+    FData = data;
+    FSize = count;
+  }
+  // Lets go of the first count values (at most all of them).
+  void DropFront(size_t count) noexcept {
+    count = std::min(count, FSize);
+    if (count == 0) return;
+    FSize -= count;
+    std::memmove(FData, FData + count, FSize * sizeof(T));
+    if (FSize == 0) {
+      std::free(FData);
+      FData = nullptr;
+    } else if (void* smaller = std::realloc(FData, FSize * sizeof(T))) {
+      FData = static_cast<T*>(smaller);  // a failed shrink keeps the larger storage
+    }
+  }
+  const T* data() const { return FData; }
+  size_t size() const { return FSize; }
+  const T& operator[](size_t index) const { return FData[index]; }
+
+ private:
+  T* FData = nullptr;
+  size_t FSize = 0;
+};
+
+// The text of an arena document read with LoadFromText: an element's
+// children are read from it when they are first asked for, so a large
+// document never stands as a whole tree at once. The text was checked whole
+// before any element was made. What no item still waits to read is let go
+// as reading moves on: the elements are numbered in the order of their start
+// tags, an element's children come after it, so the first element still
+// waiting only ever moves forward, and the text and elements before it are
+// no longer needed.
 struct XmlSource {
-  // An element with content, in the order of the start tags.
+  // An element with content, in the order of the start tags; its places are
+  // in the whole text.
   struct Element {
     uint32_t Begin;  // just after its start tag
     uint32_t End;    // where its end tag starts (the text's end when it has none)
     uint32_t After;  // the index of the first element after its content
     uint32_t Children = 0;
   };
-  std::string Text;
-  std::vector<Element> Elements;
+  // The passed part is let go once it is at least this long and at least
+  // half of what is held, so each byte is moved a bounded number of times.
+  static constexpr size_t kDropAtLeast = 64 * 1024;
+
+  // The text as it was given, kept without a copy (room it has to spare is
+  // not written, so the system mostly need not provide it) until a part of
+  // it is let go; then what is still needed of it, from TextFrom on.
+  std::string Whole;
+  FrontTrimmedRun<char> Rest;
+  size_t TextFrom = 0;
+  // The elements from ElementsFrom on.
+  FrontTrimmedRun<Element> Elements;
+  size_t ElementsFrom = 0;
+
+  // The text held, from TextFrom on.
+  std::string_view Text() const {
+    return Whole.empty() ? std::string_view(Rest.data(), Rest.size()) : std::string_view(Whole);
+  }
+
+  const Element& At(uint32_t index) const { return Elements[index - ElementsFrom]; }
+  // Set up for the elements, with the root waiting.
+  void Start();
+  // An item waits to read the element's content, or no longer does.
+  void Waiting(uint32_t index) { FWaiting[index] = true; }
+  void Done(uint32_t index);
+  // Lets go of the text and elements before the first element waiting.
+  void DropPassed();
+
+ private:
+  std::vector<bool> FWaiting;  // by element index
+  size_t FFirstWaiting = 0;
 };
 
 // The storage of an arena document: blocks handed out in order and let go
-// all at once. Blocks grow from 64 KiB to 1 MiB, sizes the heap serves and
-// keeps, so the pages of one program's document serve the next instead of
-// being returned to the system and faulted in again, and a small program
-// takes little. A request larger than a block gets a block of its own and
-// leaves the current block to the requests after it. A block all of whose
-// requests were given back (items freed one by one as they are used up)
-// goes back to the heap before the arena is let go.
+// all at once. Blocks are 64 KiB, a size the heap serves and keeps, so the
+// pages of one program's document serve the next instead of being returned
+// to the system and faulted in again, and a small program takes little. A
+// request larger than half a block gets a block of its own and leaves the
+// current block to the requests after it. A block all of whose requests were
+// given back (items freed one by one as they are used up) goes back to the
+// heap before the arena is let go, or, when it is the block requests are
+// served from, serves again from its start: while a document is used up in
+// order, what it holds stays within a few blocks of what is still in use.
 class XmlArena : public std::pmr::memory_resource {
  public:
   XmlArena() = default;
@@ -60,11 +145,10 @@ class XmlArena : public std::pmr::memory_resource {
 
   // The text the children not yet read of its document's items come from
   // (not owned; nullptr when every item was read at once).
-  const XmlSource* Source = nullptr;
+  XmlSource* Source = nullptr;
 
  private:
-  static constexpr size_t kFirstBlock = 64 * 1024;
-  static constexpr size_t kLargestBlock = 1024 * 1024;
+  static constexpr size_t kBlock = 64 * 1024;
 
   struct Block {
     char* Start;  // nullptr once given back
@@ -86,7 +170,6 @@ class XmlArena : public std::pmr::memory_resource {
   size_t FCurrent = 0;         // the block FNext and FEnd lie in
   char* FNext = nullptr;  // the free part of the current block
   char* FEnd = nullptr;
-  size_t FBlockSize = kFirstBlock;
 };
 
 }  // namespace script
@@ -183,6 +266,8 @@ class TfsXMLDocument : public TObject {
   void SaveToStream(TStream& stream) const;
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName) const;
+  // What is still held of a text read on demand; nullptr when none is.
+  const script::XmlSource* Source() const { return FSource.get(); }
 
  private:
   // Empties the root and the arena for a new load.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
+#include "script/fs_xml.h"
 #include "tests/script/ScriptBuild.h"
 #include "tests/script/ScriptRun.h"
 
@@ -93,6 +96,61 @@ TEST_F(StatementsTest, AssignmentsCallsAndSteps) {
   EXPECT_EQ(i->GetValue(), 1);
   EXPECT_EQ(x->GetValue().AsDouble(), 7);
   EXPECT_EQ(log, "1 ");
+}
+
+// A long routine of every assignment form runs as each statement alone
+// would: the plain forms (a variable or parameter given a constant, a
+// variable or a parameter, and the compound forms with a constant) keep only
+// what runs, the others their designator or expression; the program text is
+// long enough to be let go in parts as it is loaded.
+TEST(AssignmentPartsTest, ALongRoutineOfEveryFormRunsAndKeepsOnlyWhatRuns) {
+  struct Form {
+    const char* Statement;
+    bool KeepsTarget, KeepsValue;
+  };
+  const Form forms[] = {
+      {"a := 5;", false, false},       {"b := a;", false, false},     {"a := k;", false, false},
+      {"a := a + 7;", false, false},   {"a := a - 2;", false, false}, {"e := 1.5;", false, false},
+      {"e := e * 4;", false, false},
+      {"e := e / 8;", false, false},   {"k := k + 1;", false, true}, {"s := s + 'x';", false, false},
+      {"b := a * 2 + b;", false, true}, {"m[1] := a;", true, false},  {"m[1] := m[1] + b;", true, true},
+      {"b := m[1];", false, true},     {"s[1] := 'y';", true, false},
+  };
+  const int rounds = 300;
+  std::string source =
+      "var a, b, k0: Integer; e: Extended; s: String; m: array[0..2] of Integer;\r\n"
+      "procedure P(k: Integer);\r\nbegin\r\n";
+  for (int r = 0; r < rounds; ++r)
+    for (const Form& f : forms) source += std::string("  ") + f.Statement + "\r\n";
+  source += "  k0 := k;\r\nend;\r\n\r\nbegin a := 0; b := 0; e := 1; s := ''; m[1] := 0; P(10);\r\n"
+            "Log(a); Log(b); Log(e); Log(Length(s)); Log(Copy(s, 1, 2)); Log(m[1]); Log(k0) end.";
+  ASSERT_GT(source.size() * 10, 2 * script::XmlSource::kDropAtLeast);
+  // The same statements worked out here.
+  int64_t a = 0, b = 0, k = 10, m1 = 0;
+  double e = 1;
+  std::string str;
+  for (int r = 0; r < rounds; ++r) {
+    a = 5, b = a, a = k, a += 7, a -= 2, e = 1.5, e *= 4, e /= 8, k += 1, str += 'x';
+    b = a * 2 + b, m1 = a, m1 += b, b = m1, str[0] = 'y';
+  }
+  scriptrun::Runner runner;
+  std::string expected = std::to_string(a) + " " + std::to_string(b) + " " + FloatToStr(e) + " " +
+                         std::to_string(str.size()) + " " + str.substr(0, 2) + " " + std::to_string(m1) + " " +
+                         std::to_string(k);
+  EXPECT_EQ(runner.Run("PascalScript", source), expected);
+  auto* routine = dynamic_cast<TfsProcVariable*>(runner.Script->LookupLocalName("P"));
+  ASSERT_NE(routine, nullptr);
+  TfsStatement* body = routine->LocalScript->MainBlock.get();
+  ASSERT_EQ(body->ItemCount(), rounds * static_cast<Integer>(std::size(forms)) + 1);
+  for (Integer i = 0; i < static_cast<Integer>(std::size(forms)); ++i) {  // the first round
+    const Form& f = forms[static_cast<size_t>(i)];
+    SCOPED_TRACE(std::to_string(i) + ": " + f.Statement);
+    auto* st = dynamic_cast<TfsAssignmentStmt*>(body->Statements(i));
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->TargetDesignator != nullptr, f.KeepsTarget);
+    EXPECT_EQ(st->ValueExpr != nullptr, f.KeepsValue);
+    ASSERT_TRUE(st->TargetItem && st->SourceItem);
+  }
 }
 
 // A compound assignment or a step reads and writes the element its indexes

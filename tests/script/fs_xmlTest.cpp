@@ -159,6 +159,25 @@ TEST(TfsXMLTest, ArenaGivesBackTheBlocksItNoLongerServesFrom) {
   EXPECT_EQ(arena.BlocksHeld(), 0u);
 }
 
+// Requests given back in the order they were made, as a document is used
+// up: the block requests are served from serves again from its start once
+// all it served is back, so however much passes through, one block is held.
+TEST(TfsXMLTest, ArenaUsedUpInOrderServesFromOneBlock) {
+  script::XmlArena arena;
+  std::vector<void*> live;
+  void* start = nullptr;
+  for (int i = 0; i < 40000; ++i) {  // about 40 blocks' worth
+    live.push_back(arena.allocate(64 + i % 7, 8));
+    if (!start) start = live.back();
+    if (live.size() == 1) ASSERT_EQ(live.back(), start) << i << ": not served from the block's start again";
+    ASSERT_EQ(arena.BlocksHeld(), 1u) << i;
+    if (live.size() == 50) {
+      for (void* p : live) arena.deallocate(p, 64, 8);
+      live.clear();
+    }
+  }
+}
+
 // Children handed over leave their parent in order and are freed one by
 // one, deep ones without recursion, whichever storage they are in; the
 // document reads afresh afterwards.
@@ -428,6 +447,83 @@ TEST(TfsXMLTest, ItemsReadOnDemandBehaveAsItemsReadAtOnce) {
     LoadOnDemand(onDemand, text);
     EXPECT_EQ(step(*onDemand.Root()), step(*once.Root()));
     EXPECT_EQ(Save(onDemand), Save(once));
+  }
+}
+
+// A text read on demand is let go as reading passes it. Documents whose
+// passed part ends one byte short of the size it is let go at, at it and
+// past it, and one of thousands of elements, each read in order, backwards
+// and handed over the way the program loader uses it up: every way reads
+// what the stream reader reads, and the text is let go exactly when its
+// passed part reaches that size.
+TEST(TfsXMLTest, TextReadOnDemandIsLetGoAsReadingPassesIt) {
+  const size_t edge = script::XmlSource::kDropAtLeast;
+  const std::string head = "<?xml?><p><a v=\"";
+  const std::string tail = "\"><x/></a><b n=\"2\"><y n=\"1\"/><z><w/></z></b><c><v/></c></p>";
+  std::vector<std::pair<std::string, size_t>> documents;  // a text and where its passed part ends
+  for (size_t passed : {edge - 1, edge, edge + 1}) {
+    const size_t pad = passed - head.size() - 2;  // the passed part ends after a's start tag
+    documents.emplace_back(head + std::string(pad, 'q') + tail, passed);
+  }
+  std::string many = "<?xml?><p>";
+  for (int i = 0; i < 6000; ++i) many += "<e i=\"" + std::to_string(i) + "\"><f/><g><h/></g></e>";
+  documents.emplace_back(many + "</p>", 0);
+  // Names and attributes depth first; children backwards when asked; the
+  // loader's way hands each item's children over and frees them once read.
+  enum Way { InOrder, Backwards, HandedOver };
+  std::function<void(TfsXMLItem&, Way, std::string&)> walk = [&walk](TfsXMLItem& item, Way way,
+                                                                         std::string& out) {
+    out += "<" + std::string(item.Name) + " " + std::string(item.Text) + ">";
+    if (way == HandedOver) {
+      for (TfsXMLItem* child : item.TakeChildren()) {
+        walk(*child, way, out);
+        TfsXMLItem::Delete(child);
+      }
+      return;
+    }
+    const Integer count = item.Count();
+    for (Integer i = 0; i < count; ++i) walk(*item.Items(way == Backwards ? count - 1 - i : i), way, out);
+  };
+  for (const auto& [text, passed] : documents) {
+    for (Way way : {InOrder, Backwards, HandedOver}) {
+      SCOPED_TRACE(std::to_string(text.size()) + " bytes, way " + std::to_string(way));
+      TfsXMLDocument once, onDemand(true);
+      Load(once, text);
+      LoadOnDemand(onDemand, text);
+      if (passed) {
+        ASSERT_EQ(onDemand.Root()->Count(), 3);
+        EXPECT_EQ(onDemand.Source()->TextFrom, passed >= edge ? passed : 0);
+      }
+      std::string expected, read;
+      walk(*once.Root(), way, expected);
+      walk(*onDemand.Root(), way, read);
+      EXPECT_EQ(read, expected);
+      const script::XmlSource& source = *onDemand.Source();
+      if (way != Backwards) EXPECT_LT(source.Text().size(), edge) << "the text read was kept";
+      if (!passed && way != Backwards) EXPECT_GT(source.ElementsFrom, 0u) << "the elements read were kept";
+      if (way != HandedOver) EXPECT_EQ(Save(onDemand), Save(once));
+    }
+  }
+}
+
+// The storage a text read on demand shrinks in: every count let go from
+// the front, none, some, all and more than all, leaves the values after
+// it in order.
+TEST(TfsXMLTest, FrontTrimmedRunKeepsWhatFollowsWhatIsLetGo) {
+  const std::string values = "0123456789";
+  for (size_t size : {size_t{0}, size_t{1}, values.size()}) {
+    for (size_t drop : {size_t{0}, size_t{1}, size - 1, size, size + 1, size_t{1} << 40}) {
+      if (drop > size + 1 && drop != size_t{1} << 40) continue;  // size 0 has no size - 1
+      SCOPED_TRACE(std::to_string(size) + " less " + std::to_string(drop));
+      script::FrontTrimmedRun<char> run;
+      run.Assign(values.data(), size);
+      run.DropFront(drop);
+      const size_t left = drop >= size ? 0 : size - drop;
+      ASSERT_EQ(run.size(), left);
+      EXPECT_EQ(std::string(run.data(), run.size()), values.substr(size - left, left));
+      run.DropFront(1);
+      EXPECT_EQ(run.size(), left ? left - 1 : 0);
+    }
   }
 }
 
