@@ -697,7 +697,6 @@ TfrxReport::TfrxReport(TComponent* AOwner)
   Errors_->SetSorted(true);
   Errors_->SetDuplicates(dupIgnore);
   Script_->ExtendedIdentChars = true;
-  Script_->LoadHostModules();
   ExpressionCache_ = std::make_unique<TfrxExpressionCache>(Script_.get());
   Timer_->SetEnabled(false);
   Timer_->SetInterval(50);
@@ -714,6 +713,11 @@ TfrxReport::~TfrxReport() {
   if (PreviewForm_) PreviewForm_->RemoveFreeNotification(this);
   // The pages go first, while the report is still whole for them.
   TfrxComponent::Clear();
+}
+
+TfsScript* TfrxReport::Script() const {
+  Script_->LoadHostModules();
+  return Script_.get();
 }
 
 void TfrxReport::SetEngineOptions(TfrxEngineOptions* Value) { EngineOptions_->Assign(Value); }
@@ -1023,7 +1027,7 @@ bool TfrxReport::GetVarValue(const std::string& Name, Variant& Value) {
     return true;
   }
 
-  if (TfsCustomVariable* item = Script_->LookupLocalName(Name)) {
+  if (TfsCustomVariable* item = Script()->LookupLocalName(Name)) {
     Value = item->GetValue();
     return true;
   }
@@ -1031,7 +1035,8 @@ bool TfrxReport::GetVarValue(const std::string& Name, Variant& Value) {
 }
 
 Variant TfrxReport::Calc(const std::string& Expr, TfsScript* AScript) {
-  if (!AScript) AScript = Script_.get();
+  TfsScript* own = Script();
+  if (!AScript) AScript = own;
   Variant value;
   if (GetVarValue(Expr, value)) return value;
   std::string error;
@@ -1085,6 +1090,7 @@ Variant TfrxReport::CallMacro(const std::string& MethodName, TfsMethodHelper* Ca
 }
 
 bool TfrxReport::SetUpScript() {
+  Script_->LoadHostModules();  // before the report's own names, as Script() gives them
   ExpressionCache_->Clear();
   ExpressionCache_->ScriptLanguage = ScriptLanguage;
   if (Engine_) Engine_->NotifyList()->Clear();

@@ -431,9 +431,11 @@ class TfrxReport : public TfrxComponent, public TfrxDataSetBound<TfrxReport> {
   TfrxProgressEvent OnProgressStart, OnProgress, OnProgressStop;
   TfrxUserFunctionEvent OnUserFunction;
 
-  // The report's script and the engine that prepares it (none until one is
-  // given).
-  TfsScript* Script() const { return Script_.get(); }
+  // The report's script, with the host modules its programs and expressions
+  // reach (made on first use, so that a report that never runs a script or
+  // an expression does without them), and the engine that prepares it (none
+  // until one is given).
+  TfsScript* Script() const;
   TfrxCustomEngine* Engine() const { return Engine_.get(); }
   void SetEngine(std::unique_ptr<TfrxCustomEngine> Value);
   TfrxCustomPreviewPages* PreviewPages() const { return PreviewPages_.get(); }

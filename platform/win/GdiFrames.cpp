@@ -1,6 +1,7 @@
 #include "platform/win/GdiFrames.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/win/GdiPrivate.h"
 #include "platform/win/GdiRaster.h"
@@ -468,6 +469,40 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
     case DFC_POPUPMENU: MenuGlyph(*dc, r, state); return TRUE;
     default: return FALSE;
   }
+}
+
+void FillColumnGradient(HDC hdc, const RECT& rect, COLORREF from, COLORREF to) {
+  DCObject* dc = LookupDC(hdc);
+  if (!dc || rect.right <= rect.left) return;
+  const int width = rect.right - rect.left;
+  auto column = [&](int t) {
+    auto mix = [&](BYTE a, BYTE b) { return static_cast<BYTE>(a + (static_cast<int>(b) - a) * t / width); };
+    return RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
+               mix(GetBValue(from), GetBValue(to)));
+  };
+  const POINT a = LPtoDevice(*dc, rect.left, rect.top), b = LPtoDevice(*dc, rect.right, rect.bottom);
+  if (dc->cr || b.x - a.x != width) {
+    // A vector surface, or a mapping that scales or mirrors: one solid fill
+    // a column, each mapped as FillRect maps it.
+    for (int t = 0; t < width; ++t) {
+      const POINT p = LPtoDevice(*dc, rect.left + t, rect.top), q = LPtoDevice(*dc, rect.left + t + 1, rect.bottom);
+      PaintDeviceRect(*dc, p.x, p.y, q.x, q.y, SolidPaint(*dc, column(t), R2_COPYPEN));
+    }
+    return;
+  }
+  // One row of the columns' pixels, laid as a pattern from the rect's left
+  // edge: every clipped piece takes its columns' own pixels.
+  const bool mono = IsMonoTarget(*dc);
+  std::vector<uint32_t> row(static_cast<size_t>(width));
+  for (int t = 0; t < width; ++t) row[static_cast<size_t>(t)] = ColorToPixel(column(t), mono);
+  Paint p;
+  p.pattern = true;
+  p.pixels = row.data();
+  p.width = width;
+  p.height = 1;
+  p.orgX = a.x + dc->surfaceOrg.x;
+  p.rop2 = R2_COPYPEN;
+  PaintDeviceRect(*dc, a.x, a.y, b.x, b.y, p);
 }
 
 }  // namespace win

@@ -488,6 +488,16 @@ void FillPixels(const PixelBuffer& px, int l, int t, int r, int b, const Paint& 
     const uint8_t* mrow = p.mask ? p.mask + py * p.width : nullptr;
     int pxi = (l - p.orgX) % p.width;
     if (pxi < 0) pxi += p.width;
+    if (!mrow && p.rop2 == R2_COPYPEN) {
+      // The pattern's row copied whole stretches at a time, from where the
+      // row's first pixel falls in it to its end, then from its start.
+      for (int x = l; x < r; pxi = 0) {
+        const int n = std::min(r - x, p.width - pxi);
+        std::copy(prow + pxi, prow + pxi + n, row + x);
+        x += n;
+      }
+      continue;
+    }
     for (int x = l; x < r; ++x) {
       if (!mrow || mrow[pxi]) row[x] = p.rop2 == R2_COPYPEN ? prow[pxi] : ApplyRop2(p.rop2, prow[pxi], row[x]);
       if (++pxi == p.width) pxi = 0;

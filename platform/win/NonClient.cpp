@@ -156,18 +156,8 @@ void DrawCaption(HDC dc, HWND hwnd, const Window* w, const NonClientLayout& l, b
   bool tool = w->exStyle & WS_EX_TOOLWINDOW;
   COLORREF from = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
   COLORREF to = GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
-  int width = std::max<LONG>(1, l.caption.right - l.caption.left);
   // Left to right from the caption colour to its gradient partner.
-  for (LONG x = l.caption.left; x < l.caption.right; ++x) {
-    int t = static_cast<int>(x - l.caption.left);
-    auto mix = [&](BYTE a, BYTE b) { return static_cast<BYTE>(a + (static_cast<int>(b) - a) * t / width); };
-    COLORREF c = RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
-                     mix(GetBValue(from), GetBValue(to)));
-    HBRUSH b = CreateSolidBrush(c);
-    RECT line{x, l.caption.top, x + 1, l.caption.bottom};
-    FillRect(dc, &line, b);
-    DeleteObject(b);
-  }
+  FillColumnGradient(dc, l.caption, from, to);
   RECT under{l.caption.left, l.caption.bottom, l.caption.right, l.caption.bottom + 1};
   FillRect(dc, &under, GetSysColorBrush(COLOR_3DFACE));
 

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "suite/editors/cxContainer.h"
 
 VXN_IMPLEMENT_CLASS(TcxContainerStyle, TPersistent)
 VXN_IMPLEMENT_CLASS(TcxContainerStyles, TObject)
@@ -89,6 +90,9 @@ TcxContainerStyle::~TcxContainerStyle() {
 }
 
 IcxContainerStyleOwner* TcxContainerStyle::OwnerContainer() const {
+  // Asked many times a layout: the class chain answers for the containers
+  // (the owners styles have), where a cross cast walks the whole class tree.
+  if (FOwner && FOwner->InheritsFrom(TcxContainer::StaticClass())) return static_cast<TcxContainer*>(FOwner);
   return dynamic_cast<IcxContainerStyleOwner*>(FOwner);
 }
 

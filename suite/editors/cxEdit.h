@@ -258,6 +258,7 @@ class TcxCustomEdit : public TcxContainer,
   virtual void CutToClipboard() {}
   virtual void ValidateInput();
   virtual TcxCustomEditPropertiesClass PropertiesClass() { return FKind.PropertiesClass; }
+  TcxContainer* EditContainer() override { return this; }
   bool IsEditFocused() override { return Focused(); }
   virtual bool OwnsWindow(win::HWND Wnd);
   bool InnerEditVisible() override { return false; }

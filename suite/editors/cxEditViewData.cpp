@@ -145,7 +145,7 @@ bool TcxCustomEditViewData::IsNativeLookAndFeel(TcxLookAndFeel* ALookAndFeel) {
   return ALookAndFeel && NativeThemeInEffect(ALookAndFeel->NativeStyle(), ThemeClassEdit);
 }
 
-TcxContainer* TcxCustomEditViewData::EditControl() const { return dynamic_cast<TcxContainer*>(Edit); }
+TcxContainer* TcxCustomEditViewData::EditControl() const { return Edit ? Edit->EditContainer() : nullptr; }
 
 // --- display text ---------------------------------------------------------------------
 

@@ -18,11 +18,13 @@
 class TcxCustomEditViewData;
 
 // What a layout asks of the editor it is computed for. The editor base
-// implements it; the editor is a container, reached from here by a cross
-// cast.
+// implements it.
 class IcxViewDataEdit {
  public:
   virtual ~IcxViewDataEdit() = default;
+  // The editor as the container it is (asked many times a layout: a virtual
+  // call, where a cross cast walks the class tree).
+  virtual TcxContainer* EditContainer() = 0;
   virtual bool IsEditFocused() = 0;
   // The inner edit shows the text itself.
   virtual bool InnerEditVisible() = 0;

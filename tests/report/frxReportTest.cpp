@@ -3,6 +3,7 @@
 // deferred preparing, printing, errors and progress notices.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -303,6 +304,70 @@ TEST_F(frxReportTest, PreparingRunsTheScriptAndReloadsTheDefinition) {
   // A second preparing without clearing adds to the pages.
   ASSERT_TRUE(report_.PrepareReportPages(false));
   EXPECT_EQ(TestPages(report_)->Pages, 2);
+}
+
+// A host module counting the scripts it is made for, with one routine.
+int modulesMade = 0;
+
+class TCountedModule : public TfsRTTIModule {
+ public:
+  explicit TCountedModule(TfsScript* Script) : TfsRTTIModule(Script) {
+    ++modulesMade;
+    Script->DeclareFunction("function Tripled(X: Integer): Integer",
+                            [](TObject*, TClass, const std::string&, Variant& Params) -> Variant {
+                              return VarArrayGet(Params, {0}).AsInteger() * 3;
+                            });
+  }
+};
+
+TfsRTTIModule* MakeCountedModule(TfsScript* Script) { return new TCountedModule(Script); }
+
+// A report that never runs a script or an expression does without the host
+// modules; each way into its script makes them once, and what they declare
+// is there at once.
+TEST_F(frxReportTest, HostModulesAreMadeOnTheScriptsFirstUse) {
+  fsRegisterHostModule(&MakeCountedModule);
+  ScopeExit unregister([] { fsUnregisterHostModule(&MakeCountedModule); });
+  struct Case {
+    const char* way;
+    std::function<std::string(TfrxReport&)> use;
+  } cases[] = {
+      {"an expression", [](TfrxReport& Report) { return VarToStr(Report.Calc("Tripled(14)")); }},
+      {"a variable's expression",
+       [](TfrxReport& Report) {
+         Report.Variables()->SetVariables("Answer", Variant(std::string("Tripled(14)")));
+         return VarToStr(Report.Calc("Answer"));
+       }},
+      {"the report's script",
+       [](TfrxReport& Report) {
+         Report.ScriptText()->SetText("begin\r\n  Set('Answer', Tripled(14));\r\nend.");
+         std::string seen;
+         TestEngine(Report)->Run = [&](TTestEngine&) {
+           seen = VarToStr(Report.Variables()->Variables("Answer"));
+           return true;
+         };
+         EXPECT_TRUE(Report.PrepareReportPages(true)) << Report.Errors()->Text();
+         return seen;
+       }},
+      {"the host's hold on the script",
+       [](TfrxReport& Report) {
+         auto* routine = static_cast<TfsMethodHelper*>(Report.Script()->LookupName("Tripled"));
+         if (!routine) return std::string("missing");
+         routine->Params(0)->SetValue(14);
+         return VarToStr(routine->GetValue());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    modulesMade = 0;
+    auto* report = new TfrxReport(&module_);
+    ScopeExit free([report] { delete report; });
+    EXPECT_EQ(modulesMade, 0);
+    EXPECT_EQ(c.use(*report), "42");
+    EXPECT_EQ(modulesMade, 1);
+    EXPECT_EQ(c.use(*report), "42");
+    EXPECT_EQ(modulesMade, 1);
+  }
 }
 
 TEST_F(frxReportTest, ScriptAndDatasetFailuresAreShownOnce) {

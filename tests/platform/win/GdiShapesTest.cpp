@@ -229,6 +229,52 @@ TEST_F(GdiShapes, HatchAndPatternBrushesFollowTheBrushOrigin) {
   DeleteObject(pattern);
 }
 
+// A colour pattern is laid from the brush origin whatever the pattern's
+// width, the origin and where the fill or its clip starts and ends: at the
+// pattern's first and last column, one before and one past them, and over
+// several repeats.
+TEST_F(GdiShapes, ColourPatternsTileFromTheBrushOriginAtEveryEdge) {
+  Reset(48, 4);
+  for (int width : {1, 2, 3, 8, 13}) {
+    std::vector<uint32_t> bits(static_cast<size_t>(width) * 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < width; ++x)
+        bits[static_cast<size_t>(y * width + x)] = (static_cast<uint32_t>(10 * x + 1) << 16) | ((100u + y) << 8) | 7u;
+    HBITMAP picture = CreateBitmap(width, 2, 1, 32, bits.data());
+    HBRUSH brush = CreatePatternBrush(picture);
+    DeleteObject(picture);
+    for (int origin : {0, 1, 5, width - 1, width + 1})
+      for (int left : {0, 1, width - 1, width, width + 1, 7})
+        for (int right : {left + 1, left + width - 1, left + width, left + width + 1, 48})
+          for (bool clipped : {false, true}) {
+            if (right <= left || right > 48 || (clipped && right - left < 3)) continue;
+            SCOPED_TRACE(std::to_string(width) + " wide from " + std::to_string(origin) + ", fill " +
+                         std::to_string(left) + ".." + std::to_string(right) + (clipped ? ", clipped" : ""));
+            Clear();
+            SetBrushOrgEx(dc, origin, 1, nullptr);
+            // The clip starts a column in and ends a column short.
+            const int clipLeft = clipped ? left + 1 : 0, clipRight = clipped ? right - 1 : 48;
+            if (clipped) IntersectClipRect(dc, clipLeft, 0, clipRight, 4);
+            RECT fill{left, 1, right, 4};
+            FillRect(dc, &fill, brush);
+            SelectClipRgn(dc, nullptr);
+            const std::vector<COLORREF> got = Snap();
+            int wrong = 0;
+            for (int y = 0; y < 4; ++y)
+              for (int x = 0; x < 48; ++x) {
+                const bool inside = y >= 1 && x >= std::max(left, clipLeft) && x < std::min(right, clipRight);
+                const int px = ((x - origin) % width + width) % width, py = ((y - 1) % 2 + 2) % 2;
+                const uint32_t b = bits[static_cast<size_t>(py * width + px)];
+                const COLORREF want = inside ? RGB((b >> 16) & 0xFF, (b >> 8) & 0xFF, b & 0xFF) : RGB(255, 255, 255);
+                if (got[static_cast<size_t>(y * 48 + x)] != want && wrong++ == 0)
+                  ADD_FAILURE() << "pixel " << x << "," << y;
+              }
+            EXPECT_EQ(wrong, 0);
+          }
+    DeleteObject(brush);
+  }
+}
+
 TEST_F(GdiShapes, FillFrameAndInvertRect) {
   RECT r{2, 2, 6, 5};
   FillRect(dc, &r, reinterpret_cast<HBRUSH>(COLOR_BTNSHADOW + 1));

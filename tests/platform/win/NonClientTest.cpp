@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/platform/win/UserFixture.h"
@@ -290,6 +291,71 @@ TEST_F(NonClientTest, NestedCaptionedWindowsAreDrawnByTheFrameCode) {
   std::string path = PicturePath("nested-captions.png");
   ASSERT_TRUE(SaveScreenToPng(path));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+// The caption's gradient: every column the mix of the caption colour and
+// its partner at that column's share of the width, active and inactive, at
+// widths of one pixel, odd and even; and where a repaint's region starts
+// inside the caption, the columns there keep their own colours. The visual
+// style leaves the caption as it is: both modes draw the same.
+TEST_F(NonClientTest, TheCaptionGradientGivesEveryColumnItsOwnMix) {
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  const NonClientLayout probe = LayoutNonClient(style, 0, 100, 60);
+  const int extra = 100 - (probe.caption.right - probe.caption.left);
+  auto mixed = [](COLORREF from, COLORREF to, int t, int width) {
+    auto mix = [&](int a, int b) { return a + (b - a) * t / width; };
+    return static_cast<uint32_t>((mix(GetRValue(from), GetRValue(to)) << 16) |
+                                 (mix(GetGValue(from), GetGValue(to)) << 8) | mix(GetBValue(from), GetBValue(to)));
+  };
+  for (bool styled : {false, true}) {
+    VisualStylesScope visual(styled);
+    for (int width : {1, 2, 3, 17, 254, 641}) {
+      SCOPED_TRACE(std::string(styled ? "styled, " : "classic, ") + std::to_string(width) + " px");
+      HWND w = Make("G", style, 30, 40, width + extra, 60);
+      SetWindowText(w, "");
+      Pump();
+      RECT outer;
+      GetWindowRect(w, &outer);
+      const NonClientLayout l = LayoutNonClient(style, 0, outer.right - outer.left, outer.bottom - outer.top);
+      ASSERT_EQ(l.caption.right - l.caption.left, width);
+      // Columns [first, last) are checked against the gradient, the others
+      // against what lay there before.
+      auto check = [&](bool active, int first, int last, uint32_t before) {
+        const COLORREF from = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        const COLORREF to = GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
+        int sw = 0, sh = 0;
+        const std::vector<uint32_t> screen = ComposeScreen(&sw, &sh);
+        int wrong = 0;
+        for (int t = 0; t < width; ++t)
+          for (int y = l.caption.top; y < l.caption.bottom; ++y) {
+            const uint32_t want = t >= first && t < last ? mixed(from, to, t, width) : before;
+            const size_t at = static_cast<size_t>(outer.top + y) * sw + outer.left + l.caption.left + t;
+            if (screen[at] != want && wrong++ == 0)
+              ADD_FAILURE() << "column " << t << ", row " << y << ": " << std::hex << screen[at] << " for " << want;
+          }
+        EXPECT_EQ(wrong, 0);
+      };
+      ASSERT_EQ(GetActiveWindow(), w);
+      check(true, 0, width, 0);
+      SetActiveWindow(nullptr);
+      check(false, 0, width, 0);
+
+      // Paint the caption over, then repaint a band of it from a third in.
+      HDC dc = GetWindowDC(w);
+      HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+      FillRect(dc, &l.caption, red);
+      DeleteObject(red);
+      ReleaseDC(w, dc);
+      const int first = width / 3, last = first + std::max(1, width / 3);
+      HRGN band = CreateRectRgn(outer.left + l.caption.left + first, outer.top + l.caption.top,
+                                outer.left + l.caption.left + last, outer.top + l.caption.bottom);
+      SendMessage(w, WM_NCPAINT, reinterpret_cast<WPARAM>(band), 0);
+      DeleteObject(band);
+      check(false, first, last, 0xFF0000);
+      DestroyWindow(w);
+      Pump();
+    }
+  }
 }
 
 // A new text shows in the caption at once, with no change of activation

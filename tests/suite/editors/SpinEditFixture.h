@@ -28,6 +28,7 @@ class SpinFakeEdit : public TcxContainer, public IcxViewDataEdit, public SpinBut
   SpinFakeEdit()
       : TcxContainer(nullptr, &CreateContainerStyles<TcxContainerStyles>, &CreateContainerStyle<TcxEditStyle>,
                      &CreateContainerViewInfo<TcxCustomEditViewInfo>) {}
+  TcxContainer* EditContainer() override { return this; }
   bool IsEditFocused() override { return false; }
   bool InnerEditVisible() override { return false; }
   Integer CapturedButtonIndex() override { return -1; }

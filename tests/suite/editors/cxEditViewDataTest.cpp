@@ -51,6 +51,7 @@ class FakeEdit : public TcxContainer, public IcxViewDataEdit {
   FakeEdit()
       : TcxContainer(nullptr, &CreateContainerStyles<TcxContainerStyles>, &CreateContainerStyle<TcxEditStyle>,
                      &CreateContainerViewInfo<TcxCustomEditViewInfo>) {}
+  TcxContainer* EditContainer() override { return this; }
   bool IsEditFocused() override { return focused; }
   bool InnerEditVisible() override { return innerVisible; }
   Integer CapturedButtonIndex() override { return captured; }
