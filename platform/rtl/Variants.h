@@ -245,28 +245,27 @@ extern constinit thread_local int64_t UnsettledBytes;
 class Variant {
  public:
   Variant() noexcept : FType(varEmpty), FBoxed(false), FInt(0) {}
-  // Copies and moves take the 16 bytes whole (two moves of a register
-  // instead of three of each field): values are copied on every step of a
-  // script.
-  Variant(const Variant& other) noexcept {
-    TakeBits(other);
+  Variant(const Variant& other) noexcept : FType(other.FType), FBoxed(other.FBoxed), FInt(other.FInt) {
     if (FBoxed) FBox->Refs.fetch_add(1, std::memory_order_relaxed);
   }
-  Variant(Variant&& other) noexcept {
-    TakeBits(other);
+  Variant(Variant&& other) noexcept : FType(other.FType), FBoxed(other.FBoxed), FInt(other.FInt) {
     other.FType = varEmpty;
     other.FBoxed = false;
   }
   Variant& operator=(const Variant& other) noexcept {
     if (other.FBoxed) other.FBox->Refs.fetch_add(1, std::memory_order_relaxed);
     if (FBoxed) Release();
-    TakeBits(other);
+    FType = other.FType;
+    FBoxed = other.FBoxed;
+    FInt = other.FInt;
     return *this;
   }
   Variant& operator=(Variant&& other) noexcept {
     if (this != &other) {
       if (FBoxed) Release();
-      TakeBits(other);
+      FType = other.FType;
+      FBoxed = other.FBoxed;
+      FInt = other.FInt;
       other.FType = varEmpty;
       other.FBoxed = false;
     }
@@ -342,9 +341,6 @@ class Variant {
   friend struct VariantAccess;  // Variants.cpp and the custom kinds' modules
 
   void Release() noexcept;
-  void TakeBits(const Variant& other) noexcept {
-    __builtin_memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(Variant));
-  }
   Integer ConvertToInteger() const;
   Int64 ConvertToInt64() const;
 
@@ -356,7 +352,6 @@ class Variant {
     variant_detail::Box* FBox;
   };
 };
-static_assert(sizeof(Variant) == 16, "a Variant is copied as 16 bytes whole");
 
 // ---------------------------------------------------------------------------
 // Kinds and tests.
