@@ -85,12 +85,17 @@ class RoutineCallScope {
     FOutermost = outermost;
     if (mainProgram) FPreviousLocal = std::exchange(mainProgram->RunningLocalScript, local);
     // A call from outside any run starts one: a stop request left from an
-    // earlier run is dropped.
-    if (!outermost->IsRunning && outermost->ActiveCalls == 0)
-      outermost->ClearRequests();
-    else if (outermost != local)
-      stop |= outermost->StopRequested;
-    ++outermost->ActiveCalls;
+    // earlier run is dropped. A routine called again while it runs is inside
+    // its first call, which counts for both.
+    if (FWasRunning) {
+      if (outermost != local) stop |= outermost->StopRequested;
+    } else {
+      if (!outermost->IsRunning && outermost->ActiveCalls == 0)
+        outermost->ClearRequests();
+      else if (outermost != local)
+        stop |= outermost->StopRequested;
+      ++outermost->ActiveCalls;
+    }
     local->BreakRequested = local->ContinueRequested = false;
     local->ExitRequested = local->StopRequested = stop;
     local->IsRunning = true;
@@ -100,7 +105,7 @@ class RoutineCallScope {
   // A stop standing on the routine's script at its end came from a script
   // it is nested in (at the start or by a host's stop during the call).
   ~RoutineCallScope() {
-    if (--FOutermost->ActiveCalls == 0 && !FOutermost->IsRunning) FOutermost->ClearRequests();
+    if (!FWasRunning && --FOutermost->ActiveCalls == 0 && !FOutermost->IsRunning) FOutermost->ClearRequests();
     TfsScript* const local = FLocal;
     local->BreakRequested = local->ContinueRequested = false;
     local->ExitRequested = local->StopRequested;

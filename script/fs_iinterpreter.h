@@ -595,10 +595,13 @@ inline void TfsStatement::ExecuteList() {
   // A list's statements are fixed once the program is loaded.
   TObject* const* const items = FItems.data();
   const size_t count = FItems.size();
-  for (size_t i = 0; i < count; ++i) {
+  if (count == 0) return;
+  // One test for the four requests that end the list, between statements
+  // only: after the last one the list ends anyway.
+  for (size_t i = 0;;) {
     static_cast<TfsStatement*>(items[i])->Execute();
-    // One test for the four requests that end the list.
-    if (script->BreakRequested | script->ContinueRequested | script->ExitRequested | script->StopRequested) break;
+    if (++i == count) return;
+    if (script->BreakRequested | script->ContinueRequested | script->ExitRequested | script->StopRequested) return;
   }
 }
 

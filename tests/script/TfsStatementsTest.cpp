@@ -680,6 +680,59 @@ TEST(FlowRequestsTest, AStopEndsADeepRecursionAtOnce) {
   }
 }
 
+// A recursive routine left at depth 49 by an error, a stop or an argument
+// of the wrong type, in a run and called from outside one: no call of the
+// routine is counted as running afterwards, so the routine called again
+// from outside runs whole (a call that still counted as running would keep
+// the stop of the run before and skip its body).
+TEST(FlowRequestsTest, ARecursionLeftAtDepthLeavesNoCallRunning) {
+  enum class Leave { None, Raise, Stop, Text };
+  const char* const source = R"(function R(n: Integer): Integer;
+begin
+  if n = 0 then Result := 0
+  else if n = 1 then Result := R(Deep) + 1
+  else Result := R(n - 1) + 1;
+end;
+begin Log(R(50)); Log('after') end.)";
+  for (const Leave leave : {Leave::None, Leave::Raise, Leave::Stop, Leave::Text}) {
+    for (const bool fromOutside : {false, true}) {
+      scriptrun::Runner r;
+      TfsScript* script = r.Script.get();
+      Leave mode = leave;
+      r.DeclareHostFunction("function Deep: Variant", [&mode, script](TObject*, TClass, const std::string&, Variant&) -> Variant {
+        switch (mode) {
+          case Leave::Raise: throw Exception("deep");
+          case Leave::Stop: script->StopRunning(); return 0;
+          case Leave::Text: return "not a number";
+          case Leave::None: break;
+        }
+        return 0;
+      });
+      const std::string what = std::to_string(static_cast<int>(leave)) + (fromOutside ? " from outside" : " in a run");
+      if (fromOutside) {
+        ASSERT_EQ(r.Compile("PascalScript", source), "ok");
+        if (leave == Leave::Raise || leave == Leave::Text)
+          EXPECT_ANY_THROW(script->CallRoutine("R", VarArrayOf({50}))) << what;
+        else
+          script->CallRoutine("R", VarArrayOf({50}));
+      } else {
+        const std::string logged = r.Run("PascalScript", source);
+        if (leave == Leave::None) EXPECT_EQ(logged, "50 after");
+        if (leave == Leave::Raise) EXPECT_EQ(logged, "raised: deep");
+        if (leave == Leave::Text) EXPECT_EQ(logged.rfind("raised: ", 0), 0u) << logged;
+        if (leave == Leave::Stop) EXPECT_EQ(logged.find("after"), std::string::npos) << logged;
+      }
+      EXPECT_EQ(script->ActiveCalls, 0) << what;
+      auto* routine = static_cast<TfsProcVariable*>(script->LookupName("R"));
+      ASSERT_NE(routine, nullptr);
+      EXPECT_FALSE(routine->Running) << what;
+      mode = Leave::None;
+      EXPECT_TRUE(VarSameTypeAndValue(script->CallRoutine("R", VarArrayOf({30})), Variant(30))) << what;
+      EXPECT_EQ(script->ActiveCalls, 0) << what;
+    }
+  }
+}
+
 // A stop made while one routine call loops holds for every later call of
 // the run: the second looping call of the same statement, an argument list
 // of two looping calls, an outer call of a recursive routine, a routine
