@@ -11,9 +11,7 @@ cmake_minimum_required(VERSION 3.25)
 
 set(tree "${VXN_WORK_DIR}/tree")
 file(REMOVE_RECURSE "${VXN_WORK_DIR}")
-function(put path text)
-  file(WRITE "${tree}/${path}" "${text}\n")
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/FaultTree.cmake")
 
 put(lib/Value.h "int Value();")
 put(lib/Missing.cpp "int Missing() { return Value(); }")

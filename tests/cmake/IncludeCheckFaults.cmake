@@ -5,9 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 
 set(tree "${VXN_WORK_DIR}/tree")
 file(REMOVE_RECURSE "${tree}")
-function(put path text)
-  file(WRITE "${tree}/${path}" "${text}\n")
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/FaultTree.cmake")
 
 # Folders a, b, c, bottom up.
 put(a/deps.cmake "# a comment naming vxn_uses(b) is no declaration\nvxn_uses(c)")
