@@ -289,24 +289,20 @@ wait_pixel() {
     next_look
   done
 }
-# area_shot <name> <x> <y> <width> <height>: keeps that part of the screen
-# as <out>/<name>.
-area_shot() {
-  import -window root -crop "$4x$5+$2+$3" +repage "$smoke_out/$1"
+# area_mark <name> <x> <y> <width> <height>: keeps that part of the screen
+# as <out>/<name> (binary PPM), the picture wait_area_change compares with.
+area_mark() {
+  "$VXN_X_LOOK" area "$2" "$3" "$4" "$5" "$smoke_out/$1" || fail "nothing of the screen at $2,$3 ($4x$5) to keep"
 }
 # wait_area_change <seconds> <name> <x> <y> <width> <height>: waits until
-# that part of the screen differs from <out>/<name> (a repaint there
-# happened), for at most that many seconds.
+# that part of the screen differs from <out>/<name> (area_mark; a repaint
+# there happened), for at most that many seconds.
 wait_area_change() {
-  local deadline=$((SECONDS + $1)) differing look_pause=100000
-  while :; do
-    area_shot probe-area.png "$3" "$4" "$5" "$6"
-    differing=$(compare -metric AE "$smoke_out/probe-area.png" "$smoke_out/$2" null: 2>&1 || true)
-    [ "$differing" != "0" ] && return 0
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    next_look
-  done
+  wait_for "$1" "$VXN_X_LOOK" changed "$3" "$4" "$5" "$6" "$smoke_out/$2"
 }
+# area_holds <x> <y> <width> <height> <RRGGBB>: that part of the screen
+# holds a pixel of that colour.
+area_holds() { "$VXN_X_LOOK" holds "$@"; }
 # viewable [window]: whether that window, else $window (find_window), is
 # mapped and shown, so that a click at its place reaches it.
 viewable() { "$VXN_X_LOOK" viewable "${1:-$window}"; }
@@ -345,7 +341,7 @@ smoke_shot() {
 # told; it must leave its loop within ten seconds with status 0 (so the
 # sanitizers found nothing).
 smoke_end() {
-  rm -f "$smoke_out/probe.png" "$smoke_out/probe-area.png"
+  rm -f "$smoke_out/probe.png"
   trap - EXIT
   smoke_ask_to_end
   local status=0

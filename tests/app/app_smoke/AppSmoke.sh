@@ -257,11 +257,11 @@ open_typed() {
 # keys then (the window gives them to it).
 vox_level_box=(388 160 100 14)
 open_vox_window() {
-  area_shot vox-level.png "${vox_level_box[@]}"
+  area_mark vox-level.ppm "${vox_level_box[@]}"
   xdotool key alt+e
   wait_shown_windows 2 "Alt+E opened no Edit menu"
   xdotool key v
-  wait_area_change 60 vox-level.png "${vox_level_box[@]}" || fail "Edit > Vox Function showed no VOX gain level"
+  wait_area_change 60 vox-level.ppm "${vox_level_box[@]}" || fail "Edit > Vox Function showed no VOX gain level"
 }
 
 # leave_by_alt_f4 [<key answering the save question>]: Alt+F4 asks the exit

@@ -61,12 +61,12 @@ model=$window
 give_keys "$model" "the model dialog"
 shot_when_drawn "$model" model.png
 eval "$(xdotool getwindowgeometry --shell "$model" | sed 's/^/model_/')"
-area_shot model-area.png "$model_X" "$model_Y" "$model_WIDTH" "$model_HEIGHT"
+area_mark model-area.ppm "$model_X" "$model_Y" "$model_WIDTH" "$model_HEIGHT"
 xdotool key alt+c
 wait_for 60 gone "Model Information" || fail "Alt+C did not close the model dialog"
 # The main window has repainted where the dialog was before the status bar
 # is compared.
-wait_area_change 60 model-area.png "$model_X" "$model_Y" "$model_WIDTH" "$model_HEIGHT" ||
+wait_area_change 60 model-area.ppm "$model_X" "$model_Y" "$model_WIDTH" "$model_HEIGHT" ||
   fail "the place of the model dialog was not repainted after it closed"
 smoke_shot after-model.png
 crop="${panels[2]}x${panels[3]}+${panels[0]}+${panels[1]}"

@@ -83,9 +83,9 @@ give_keys "$main" "the main window"
 mark_file
 # The menu bar's first item ("File") is drawn selected once the program
 # took the lone Alt.
-area_shot bar.png 0 20 50 18
+area_mark bar.ppm 0 20 50 18
 xdotool key alt
-wait_area_change 60 bar.png 0 20 50 18 || fail "a lone Alt selected no menu bar item"
+wait_area_change 60 bar.ppm 0 20 50 18 || fail "a lone Alt selected no menu bar item"
 if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$other" 2>/dev/null || true; fi
 give_keys "$other" "the other program"
 if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi

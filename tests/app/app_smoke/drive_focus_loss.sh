@@ -50,11 +50,7 @@ bad_frequency_then() {
   wait_for 60 focused "$main" || fail "a click on the cell did not give the main window the keys ($1)"
   xdotool type --delay 20 4002.975
   xdotool key shift+Home
-  typed_and_selected() {
-    area_shot cell.png 262 "$row_top" 80 18
-    convert "$out/cell.png" -unique-colors txt:- | grep -qi '#0A246A'
-  }
-  wait_for 60 typed_and_selected ||
+  wait_for 60 area_holds 262 "$row_top" 80 18 0A246A ||
     { smoke_shot "not-typed-$1.png"; fail "the typed frequency was never shown selected in the cell ($1)"; }
   case $1 in
     alt-tab) xdotool key alt+Tab ;;

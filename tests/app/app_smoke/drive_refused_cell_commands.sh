@@ -33,11 +33,7 @@ type_refused() {
   wait_for 60 focused "$main" || fail "a click on the cell did not give the main window the keys"
   xdotool type --delay 20 "${1:-67.0}"
   xdotool key shift+Home
-  typed_and_selected() {
-    area_shot cell.png 262 136 80 18
-    convert "$out/cell.png" -unique-colors txt:- | grep -qi '#0A246A'
-  }
-  wait_for 60 typed_and_selected || { smoke_shot not-typed.png; fail "the typed frequency was never shown selected in the cell"; }
+  wait_for 60 area_holds 262 136 80 18 0A246A || { smoke_shot not-typed.png; fail "the typed frequency was never shown selected in the cell"; }
 }
 
 # caution_answered <key> <what>: the cell's Caution box is up, told by its
@@ -137,12 +133,7 @@ xdotool key ctrl+F4
 caution_answered Return "the table's close (Ctrl+F4)"
 # Where the table's cells were, the empty client area: none of the cells'
 # white.
-table_gone() {
-  area_shot table-area.png 262 136 200 60
-  local colours
-  colours=$(convert "$out/table-area.png" -unique-colors txt:-)
-  [[ $colours != *'#FFFFFF'* ]]
-}
+table_gone() { ! area_holds 262 136 200 60 FFFFFF; }
 wait_for 60 table_gone || { smoke_shot table-stayed.png; fail "the channel table stayed after Ctrl+F4 and the Caution box"; }
 answers "after the table's close"
 xdotool key alt+e Return

@@ -26,13 +26,10 @@ edit_channel() {
   xdotool mousemove --sync 300 145 click 1
   xdotool type --delay 20 "$1"
   xdotool key shift+Home
-  typed_and_selected() {
-    area_shot channel.png 262 136 80 18
-    convert "$out/channel.png" -unique-colors txt:- | grep -qi '#0A246A'
-  }
-  wait_for 60 typed_and_selected || fail "the typed frequency $1 was never shown selected in the cell"
+  wait_for 60 area_holds 262 136 80 18 0A246A || fail "the typed frequency $1 was never shown selected in the cell"
+  area_mark channel.ppm 262 136 80 18
   xdotool key Return
-  wait_area_change 60 channel.png 262 136 80 18 || fail "Return did not end the edit of the cell ($1)"
+  wait_area_change 60 channel.ppm 262 136 80 18 || fail "Return did not end the edit of the cell ($1)"
 }
 # vox_byte <file>: the VOX gain level's byte of a data file (radio 0x12D).
 vox_byte() { od -An -tx1 -j $((16 + 0x12D)) -N1 "$1" | tr -d ' '; }
@@ -64,9 +61,9 @@ saved_vox=$(vox_byte "$out/work.dat")
 # Edit > Vox Function; Down picks the next VOX gain level.
 open_vox_window
 smoke_shot vox-window.png
-area_shot vox-level.png "${vox_level_box[@]}"
+area_mark vox-level.ppm "${vox_level_box[@]}"
 xdotool key Down
-wait_area_change 60 vox-level.png "${vox_level_box[@]}" || fail "Down did not change the VOX gain level"
+wait_area_change 60 vox-level.ppm "${vox_level_box[@]}" || fail "Down did not change the VOX gain level"
 
 # SIGTERM: the exit question; No keeps the program running.
 kill -TERM "$smoke_pid"

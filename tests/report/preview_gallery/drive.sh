@@ -18,9 +18,9 @@ wait_pixel 60 "$sx" "$sy" = "$desk" ||
   fail "the whole-page button did not shrink the sheet: $seen, wanted $desk"
 # The next page shows when the status bar's page number has changed; the
 # program checks which page it ends on.
-area_shot status-before.png "$bx" "$by" "$bw" "$bh"
+area_mark status-before.ppm "$bx" "$by" "$bw" "$bh"
 xdotool mousemove --sync "$nx" "$ny" click 1
-wait_area_change 60 status-before.png "$bx" "$by" "$bw" "$bh" || fail "the next-page button did not change the status bar"
+wait_area_change 60 status-before.ppm "$bx" "$by" "$bw" "$bh" || fail "the next-page button did not change the status bar"
 smoke_shot screen-whole-page.png
 smoke_end
 echo "preview smoke passed; screenshots: $2/screen.png, $2/screen-whole-page.png"

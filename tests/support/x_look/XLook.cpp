@@ -11,6 +11,15 @@
 //   x_look find WINDOW PICTURE... prints the number (from 1) of the first
 //                                 picture (binary PPM) that the window's part
 //                                 of the screen holds pixel for pixel
+//   x_look area X Y WIDTH HEIGHT PICTURE
+//                                 keeps that part of the screen as the
+//                                 picture (binary PPM)
+//   x_look changed X Y WIDTH HEIGHT PICTURE
+//                                 that part of the screen differs from the
+//                                 picture (kept by x_look area)
+//   x_look holds X Y WIDTH HEIGHT RRGGBB
+//                                 that part of the screen holds a pixel of
+//                                 that colour (hexadecimal)
 //   x_look windows [--shown] [--titled] NAME [TITLE]
 //                                 prints the windows whose class name is NAME
 //                                 (and whose title is TITLE), one a line, in
@@ -189,6 +198,16 @@ TPicture ReadPpm(const char* Path) {
   return picture;
 }
 
+void WritePpm(const TPicture& Picture, const char* Path) {
+  std::ofstream out(Path, std::ios::binary);
+  out << "P6\n" << Picture.Width << ' ' << Picture.Height << "\n255\n";
+  for (uint32_t p : Picture.Pixels) {
+    const char rgb[3] = {static_cast<char>(p >> 16 & 0xFF), static_cast<char>(p >> 8 & 0xFF), static_cast<char>(p & 0xFF)};
+    out.write(rgb, 3);
+  }
+  if (!out.flush()) Usage((std::string("cannot write the picture ") + Path).c_str());
+}
+
 bool Holds(const TPicture& Big, const TPicture& Small) {
   if (Small.Width > Big.Width || Small.Height > Big.Height) return false;
   for (int top = 0; top + Small.Height <= Big.Height; ++top)
@@ -206,7 +225,7 @@ bool Holds(const TPicture& Big, const TPicture& Small) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) Usage("usage: x_look viewable|drawn WINDOW | pixel X Y | find WINDOW PICTURE...");
+  if (argc < 3) Usage("usage: x_look viewable|drawn WINDOW | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ...");
   const std::string what = argv[1];
   TScreen screen;
   if (what == "viewable" && argc == 3) {
@@ -227,6 +246,24 @@ int main(int argc, char** argv) {
     const uint32_t p = picture.At(0, 0);
     std::printf("%u,%u,%u\n", p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
     return 0;
+  }
+  if ((what == "area" || what == "changed" || what == "holds") && argc == 7) {
+    TPicture seen;
+    if (!screen.Grab(static_cast<int>(Number(argv[2])), static_cast<int>(Number(argv[3])),
+                     static_cast<int>(Number(argv[4])), static_cast<int>(Number(argv[5])), seen))
+      return 1;
+    if (what == "area") {
+      WritePpm(seen, argv[6]);
+      return 0;
+    }
+    if (what == "holds") {
+      char* end = nullptr;
+      const unsigned long colour = std::strtoul(argv[6], &end, 16);
+      if (std::strlen(argv[6]) != 6 || *end) Usage("x_look holds: the colour is six hexadecimal digits, RRGGBB");
+      return std::find(seen.Pixels.begin(), seen.Pixels.end(), static_cast<uint32_t>(colour)) != seen.Pixels.end() ? 0 : 1;
+    }
+    const TPicture before = ReadPpm(argv[6]);
+    return before.Width == seen.Width && before.Height == seen.Height && before.Pixels == seen.Pixels ? 1 : 0;
   }
   if (what == "find" && argc >= 4) {
     std::vector<TPicture> wanted;

@@ -15,10 +15,10 @@ xdotool key F4
 wait_pixel 60 "$hx" "$hy" = "$highlight" || fail "F4 did not open the list on the value's row: $seen, wanted $highlight"
 # The click put the caret in the text: the typing replaces the whole text.
 # The rows below the first are kept, to see the filter take them away.
-area_shot rows.png "$((rx - 30))" "$((ry + 14))" 60 30
+area_mark rows.ppm "$((rx - 30))" "$((ry + 14))" 60 30
 xdotool key Home shift+End
 xdotool type --delay 100 h
-wait_area_change 60 rows.png "$((rx - 30))" "$((ry + 14))" 60 30 || fail "typing h did not filter the open list"
+wait_area_change 60 rows.ppm "$((rx - 30))" "$((ry + 14))" 60 30 || fail "typing h did not filter the open list"
 wait_pixel 60 "$hx" "$hy" = "$highlight" || fail "the filtered list does not show its row highlighted: $seen, wanted $highlight"
 smoke_shot typed.png
 xdotool mousemove --sync "$rx" "$ry" click 1

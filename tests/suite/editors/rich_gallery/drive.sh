@@ -18,9 +18,9 @@ xdotool type --delay 100 "Line four"
 xdotool key --delay 100 Return
 xdotool type --delay 100 "Line five"
 # The list has dropped when the place of the row to pick has changed.
-area_shot row-before.png "$((px - 10))" "$((py - 4))" 20 8
+area_mark row-before.ppm "$((px - 10))" "$((py - 4))" 20 8
 xdotool mousemove --sync "$bx" "$by" click 1
-wait_area_change 60 row-before.png "$((px - 10))" "$((py - 4))" 20 8 || fail "the button did not drop the list"
+wait_area_change 60 row-before.ppm "$((px - 10))" "$((py - 4))" 20 8 || fail "the button did not drop the list"
 xdotool mousemove --sync "$px" "$py" click 1
 wait_pixel 60 "$ix" "$iy" = "$picked" ||
   fail "the picked item's image is not shown: $seen, wanted $picked"
