@@ -157,6 +157,19 @@ std::string MapCase(std::string_view s, Map map) {
   out.reserve(s.size());
   size_t pos = 0;
   while (pos < s.size()) {
+    // A byte below 0x80 is a whole character: mapped without decoding it,
+    // and written as one byte where it maps to one (names are mostly ASCII,
+    // and some are megabytes long).
+    const auto byte = static_cast<unsigned char>(s[pos]);
+    if (byte < 0x80) {
+      const auto mapped = static_cast<char32_t>(map(static_cast<wint_t>(byte)));
+      if (mapped < 0x80)
+        out += static_cast<char>(mapped);
+      else
+        out += Utf8Encode(mapped);
+      ++pos;
+      continue;
+    }
     size_t length = Utf8CharLength(s, pos);
     if (!IsUtf8Sequence(s, pos, length)) {
       out += s[pos++];

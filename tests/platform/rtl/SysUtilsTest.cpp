@@ -157,6 +157,24 @@ TEST(StringsTest, TrimAndCase) {
   EXPECT_EQ(AnsiUpperCase("abz äöü привет ё 信道"), "ABZ ÄÖÜ ПРИВЕТ Ё 信道");
   EXPECT_EQ(AnsiLowerCase("ÄÖÜ ПРИВЕТ X"), "äöü привет x");
   EXPECT_EQ(AnsiUpperCase("a\xFF\xE4z"), "A\xFF\xE4Z");  // broken bytes kept
+  // One-byte characters are mapped without decoding: at and past 0x7F, next
+  // to multi-byte and broken sequences, a null inside, a long run.
+  const struct {
+    std::string_view text, upper, lower;
+  } edges[] = {
+      {"", "", ""},
+      {"\x7F@[`{", "\x7F@[`{", "\x7F@[`{"},
+      {"\x80", "\x80", "\x80"},
+      {"a\xC3", "A\xC3", "a\xC3"},
+      {"\xC3\xA4""a\xC3\x84""A", "\xC3\x84""A\xC3\x84""A", "\xC3\xA4""a\xC3\xA4""a"},
+      {std::string_view("a\0b", 3), std::string_view("A\0B", 3), std::string_view("a\0b", 3)},
+      {"zZ\xD1\x91", "ZZ\xD0\x81", "zz\xD1\x91"},
+  };
+  for (const auto& e : edges) {
+    EXPECT_EQ(AnsiUpperCase(e.text), e.upper);
+    EXPECT_EQ(AnsiLowerCase(e.text), e.lower);
+  }
+  EXPECT_EQ(AnsiUpperCase(std::string(100000, 'q') + "\xC3\xA4"), std::string(100000, 'Q') + "\xC3\x84");
 }
 
 TEST(StringsTest, Comparisons) {
