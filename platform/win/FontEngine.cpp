@@ -80,6 +80,8 @@ struct Engine {
   PangoContext* outline = nullptr;
   PangoAttrList* attrs = nullptr;
   std::map<std::string, std::shared_ptr<FontFace>> faces;
+  // The same faces by the bytes of the description asked for (see Resolve).
+  std::unordered_map<std::string, std::shared_ptr<FontFace>> byDescription;
   std::map<std::string, FontUnits> units;
 };
 
@@ -378,9 +380,32 @@ BYTE FamilyBits(const std::string& family) {
   return FF_SWISS;
 }
 
+// A description as bytes, with nothing after the face name's end, and the
+// kind of surface: a font made again with the same description (every
+// control's font handle is made anew) finds its face without mapping names
+// or working out sizes again.
+std::string DescriptionKey(const LOGFONT& lf, bool outline) {
+  LOGFONT plain = lf;
+  const size_t name = strnlen(plain.lfFaceName, LF_FACESIZE);
+  std::fill(plain.lfFaceName + name, plain.lfFaceName + LF_FACESIZE, '\0');
+  std::string key(reinterpret_cast<const char*>(&plain), sizeof plain);
+  key += outline ? 'o' : 'p';
+  return key;
+}
+
+std::shared_ptr<FontFace> ResolveByKey(Engine& e, const LOGFONT& lf, bool outline);
+
 std::shared_ptr<FontFace> Resolve(const LOGFONT& lf, bool outline) {
   FontLibraryCall quiet;
   Engine& e = TheEngine();
+  std::string description = DescriptionKey(lf, outline);
+  if (auto it = e.byDescription.find(description); it != e.byDescription.end()) return it->second;
+  std::shared_ptr<FontFace> face = ResolveByKey(e, lf, outline);
+  e.byDescription.emplace(std::move(description), face);
+  return face;
+}
+
+std::shared_ptr<FontFace> ResolveByKey(Engine& e, const LOGFONT& lf, bool outline) {
   std::string family = MapFaceName(lf);
   int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<int>(lf.lfWeight, 1000);
   bool italic = lf.lfItalic != 0;
