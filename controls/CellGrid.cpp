@@ -302,7 +302,15 @@ void TCustomCellGrid::InvalidatePixels(const TRect& R) {
 
 void TCustomCellGrid::InvalidateCells(const TGridRect& Rect) {
   if (!HandleAllocated()) return;
-  InvalidatePixels(Grown(BoxRect(Rect, true), 3));
+  MarkCellsForPaint(Rect);
+  if (AutoUpdate_) UpdateWindow(Handle());
+}
+
+void TCustomCellGrid::MarkCellsForPaint(const TGridRect& Rect) {
+  if (!HandleAllocated()) return;
+  const TRect r = Grown(BoxRect(Rect, true), 3);
+  RECT pixels{r.Left, r.Top, r.Right, r.Bottom};
+  InvalidateRect(Handle(), &pixels, FALSE);
 }
 
 void TCustomCellGrid::InvalidateCell(Integer ACol, Integer ARow) {
@@ -1094,7 +1102,10 @@ void TCustomCellGrid::WndProc(TMessage& Message) {
         return;
       }
       TCustomControl::WndProc(Message);
-      InvalidateCells(Selection_);
+      // The selection's look follows the focus. Its cells wait for the loop's
+      // next paint: the focus moves more than once while a window comes up,
+      // and painting at each move drew the whole grid again each time.
+      MarkCellsForPaint(Selection_);
       if (Message.Msg == WM_SETFOCUS)
         UpdateEdit();
       else

@@ -455,6 +455,8 @@ class TCustomCellGrid : public TCustomControl {
   void SetScrollRangeOf(int Bar, Integer Max);
   void ScrollColOffset(win::WORD Code, Integer Thumb);
   void InvalidatePixels(const TRect& R);
+  // Marks the cells for the message loop's next paint, whatever AutoUpdate says.
+  void MarkCellsForPaint(const TGridRect& Rect);
   bool ShowsWindow();
   bool Designing() const { return ComponentState().Contains(csDesigning); }
   void ResetToFirstScrollingCell();

@@ -80,6 +80,8 @@ struct Engine {
   PangoContext* outline = nullptr;
   PangoAttrList* attrs = nullptr;
   std::map<std::string, std::shared_ptr<FontFace>> faces;
+  // The same faces by the bytes of the description asked for (see Resolve).
+  std::unordered_map<std::string, std::shared_ptr<FontFace>> byDescription;
   std::map<std::string, FontUnits> units;
 };
 
@@ -378,9 +380,32 @@ BYTE FamilyBits(const std::string& family) {
   return FF_SWISS;
 }
 
+// A description as bytes, with nothing after the face name's end, and the
+// kind of surface: a font made again with the same description (every
+// control's font handle is made anew) finds its face without mapping names
+// or working out sizes again.
+std::string DescriptionKey(const LOGFONT& lf, bool outline) {
+  LOGFONT plain = lf;
+  const size_t name = strnlen(plain.lfFaceName, LF_FACESIZE);
+  std::fill(plain.lfFaceName + name, plain.lfFaceName + LF_FACESIZE, '\0');
+  std::string key(reinterpret_cast<const char*>(&plain), sizeof plain);
+  key += outline ? 'o' : 'p';
+  return key;
+}
+
+std::shared_ptr<FontFace> ResolveByKey(Engine& e, const LOGFONT& lf, bool outline);
+
 std::shared_ptr<FontFace> Resolve(const LOGFONT& lf, bool outline) {
   FontLibraryCall quiet;
   Engine& e = TheEngine();
+  std::string description = DescriptionKey(lf, outline);
+  if (auto it = e.byDescription.find(description); it != e.byDescription.end()) return it->second;
+  std::shared_ptr<FontFace> face = ResolveByKey(e, lf, outline);
+  e.byDescription.emplace(std::move(description), face);
+  return face;
+}
+
+std::shared_ptr<FontFace> ResolveByKey(Engine& e, const LOGFONT& lf, bool outline) {
   std::string family = MapFaceName(lf);
   int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<int>(lf.lfWeight, 1000);
   bool italic = lf.lfItalic != 0;
@@ -492,8 +517,28 @@ ShapedText::~ShapedText() {
 }
 
 FontFace::~FontFace() {
+  if (itemAttributes_) pango_attr_list_unref(itemAttributes_);
   if (desc) pango_font_description_free(desc);
 }
+
+PangoAttrList* FontFace::ItemAttributes() {
+  if (!itemAttributes_) {
+    itemAttributes_ = pango_attr_list_copy(TheEngine().attrs);
+    pango_attr_list_insert_before(itemAttributes_, pango_attr_font_desc_new(desc));
+  }
+  return itemAttributes_;
+}
+
+namespace {
+
+// Line and paragraph separators, which a one-paragraph layout shows as
+// glyphs of their own.
+bool HasSeparators(std::string_view s) {
+  return s.find("\xE2\x80\xA8") != std::string_view::npos || s.find("\xE2\x80\xA9") != std::string_view::npos ||
+         s.find("\xC2\x85") != std::string_view::npos;
+}
+
+}  // namespace
 
 const ShapedText& FontFace::Shape(std::string_view text) {
   FontLibraryCall quiet;
@@ -517,40 +562,65 @@ const ShapedText& FontFace::Shape(std::string_view text) {
   }
   st->advance.assign(clean.size(), 0);
   std::vector<int> units(clean.size(), 0);
-  if (!clean.empty()) {
+  // A run as shaped: its item (font and place in the text) and its glyphs,
+  // taken over by the run.
+  auto addRun = [&](const PangoItem* item, PangoGlyphString* glyphs) {
+    ShapedRun r;
+    r.font = static_cast<PangoFont*>(g_object_ref(item->analysis.font));
+    r.glyphs = glyphs;
+    int n = r.glyphs->num_glyphs;
+    r.clusterByte.resize(static_cast<size_t>(n));
+    r.offsetInCluster.resize(static_cast<size_t>(n));
+    int prevCluster = -1;
+    int offset = 0;
+    int prevWidth = 0;
+    for (int i = 0; i < n; ++i) {
+      PangoGlyphInfo& g = r.glyphs->glyphs[i];
+      int cb = item->offset + r.glyphs->log_clusters[i];
+      if (cb < 0 || cb >= static_cast<int>(clean.size())) cb = 0;
+      if (control[static_cast<size_t>(cb)]) {
+        g.glyph = PANGO_GLYPH_EMPTY;
+        g.geometry.width = 0;
+      }
+      offset = cb == prevCluster ? offset + prevWidth : 0;
+      r.clusterByte[static_cast<size_t>(i)] = cb;
+      r.offsetInCluster[static_cast<size_t>(i)] = offset;
+      units[static_cast<size_t>(cb)] += g.geometry.width;
+      prevCluster = cb;
+      prevWidth = g.geometry.width;
+    }
+    st->runs.push_back(std::move(r));
+  };
+  const int length = static_cast<int>(clean.size());
+  if (!clean.empty() && !HasSeparators(clean)) {
+    // The text's items (a font and a direction each) shaped one by one, in
+    // the order they show: one line without the layout's breaking and
+    // measuring, which it does not need. The direction is weak: the text
+    // takes that of its first strong character, left to right without one.
+    GList* items =
+        pango_itemize_with_base_dir(context, PANGO_DIRECTION_WEAK_LTR, clean.data(), 0, length, ItemAttributes(), nullptr);
+    GList* shown = pango_reorder_items(items);
+    const PangoShapeFlags flags =
+        pango_context_get_round_glyph_positions(context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    for (GList* l = shown; l; l = l->next) {
+      auto* item = static_cast<PangoItem*>(l->data);
+      PangoGlyphString* glyphs = pango_glyph_string_new();
+      pango_shape_item(item, clean.data(), length, nullptr, glyphs, flags);
+      addRun(item, glyphs);
+    }
+    g_list_free(shown);
+    for (GList* l = items; l; l = l->next) pango_item_free(static_cast<PangoItem*>(l->data));
+    g_list_free(items);
+  } else if (!clean.empty()) {
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_font_description(layout, desc);
     pango_layout_set_attributes(layout, TheEngine().attrs);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
-    pango_layout_set_text(layout, clean.data(), static_cast<int>(clean.size()));
+    pango_layout_set_text(layout, clean.data(), length);
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
     for (GSList* l = line ? line->runs : nullptr; l; l = l->next) {
       auto* gi = static_cast<PangoGlyphItem*>(l->data);
-      ShapedRun r;
-      r.font = static_cast<PangoFont*>(g_object_ref(gi->item->analysis.font));
-      r.glyphs = pango_glyph_string_copy(gi->glyphs);
-      int n = r.glyphs->num_glyphs;
-      r.clusterByte.resize(static_cast<size_t>(n));
-      r.offsetInCluster.resize(static_cast<size_t>(n));
-      int prevCluster = -1;
-      int offset = 0;
-      int prevWidth = 0;
-      for (int i = 0; i < n; ++i) {
-        PangoGlyphInfo& g = r.glyphs->glyphs[i];
-        int cb = gi->item->offset + r.glyphs->log_clusters[i];
-        if (cb < 0 || cb >= static_cast<int>(clean.size())) cb = 0;
-        if (control[static_cast<size_t>(cb)]) {
-          g.glyph = PANGO_GLYPH_EMPTY;
-          g.geometry.width = 0;
-        }
-        offset = cb == prevCluster ? offset + prevWidth : 0;
-        r.clusterByte[static_cast<size_t>(i)] = cb;
-        r.offsetInCluster[static_cast<size_t>(i)] = offset;
-        units[static_cast<size_t>(cb)] += g.geometry.width;
-        prevCluster = cb;
-        prevWidth = g.geometry.width;
-      }
-      st->runs.push_back(std::move(r));
+      addRun(gi->item, pango_glyph_string_copy(gi->glyphs));
     }
     g_object_unref(layout);
   }

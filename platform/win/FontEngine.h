@@ -102,8 +102,13 @@ class FontFace {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  // The face's description with the engine's font features, as attributes
+  // of a text to itemize; made on first use.
+  PangoAttrList* ItemAttributes();
+
   std::unordered_map<std::string, std::unique_ptr<ShapedText>, Hash, std::equal_to<>> shaped_;
   std::unordered_map<uint32_t, int> charWidths_;
+  PangoAttrList* itemAttributes_ = nullptr;
 };
 
 struct FontObject : GdiObject {

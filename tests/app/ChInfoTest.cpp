@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "platform/forms/MessageDialogs.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/win/Display.h"
+#include "platform/win/Painting.h"
 #include "suite/editors/cxButtons.h"
 #include "app/ToneCatalogue.h"
 #include "app/ToneOption.h"
@@ -334,6 +336,39 @@ TEST_F(ChInfoTest, TheMainWindowFollowsTheTableAndPutsItsEditorsAway) {
   Pump();
   ASSERT_NE(dynamic_cast<TfChInfo*>(fChInfo), nullptr);
   EXPECT_EQ(Grid()->GetCellForeText(2, 7), "464.00000");
+}
+
+// The table on the screen is what a whole repaint of it gives: in the first
+// frame, and after the focus went to the tree and back through the loop.
+TEST_F(ChInfoTest, TheScreenShowsTheWholeTableInTheFirstFrameAndAfterFocusMoves) {
+  TCellGrid* grid = Grid();
+  auto seen = [grid] {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> screen = win::ComposeScreen(&w, &h);
+    const TPoint origin = grid->ClientToScreen({0, 0});
+    std::vector<uint32_t> area;
+    for (int y = origin.Y; y < origin.Y + grid->ClientHeight() && y < h; ++y)
+      for (int x = origin.X; x < origin.X + grid->ClientWidth() && x < w; ++x)
+        area.push_back(screen[static_cast<size_t>(y) * w + x]);
+    return area;
+  };
+  auto differFromWhole = [&] {
+    const std::vector<uint32_t> shown = seen();
+    win::RedrawWindow(grid->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
+    const std::vector<uint32_t> whole = seen();
+    EXPECT_EQ(shown.size(), whole.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < std::min(shown.size(), whole.size()); ++i) differ += shown[i] != whole[i];
+    return differ;
+  };
+  EXPECT_EQ(differFromWhole(), 0u) << "first frame";
+  win::InjectClick(NodePoint(fMainFrm->cxTree->Items()->GetFirstNode()));
+  Pump();
+  ASSERT_FALSE(grid->GridFocused());
+  EXPECT_EQ(differFromWhole(), 0u) << "focus in the tree";
+  ClickCell(3, 3);
+  ASSERT_TRUE(grid->GridFocused());
+  EXPECT_EQ(differFromWhole(), 0u) << "focus back in the table";
 }
 
 // A full reload paints the grid once, a row reload once.

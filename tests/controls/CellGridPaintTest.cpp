@@ -8,6 +8,7 @@
 #include "tests/controls/GridFixture.h"
 #include "controls/GridDrawing.h"
 #include "platform/forms/StaticCtrls.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/SysColors.h"
 
@@ -93,9 +94,11 @@ class RecordingGrid : public TCellGrid {
  public:
   using TCellGrid::TCellGrid;
   std::vector<Call> Calls;
+  int Paints = 0;
 
  protected:
   std::unique_ptr<TGridDrawing> CreateDrawing(TCanvas* ACanvas) override {
+    ++Paints;
     return std::make_unique<RecordingDrawing>(TCellGrid::CreateDrawing(ACanvas), Calls);
   }
 };
@@ -262,6 +265,40 @@ TEST_F(PaintTest, SelectionFrameWithAndWithoutFocus) {
   PaintOnce();
   EXPECT_TRUE(Of("box").empty());
   for (const Call& c : Of("line")) EXPECT_EQ(c.Width, 1);
+}
+
+// The selection's frame follows the focus as a person moves it with clicks:
+// the loop repaints it heavy while the grid has the focus and dotted once the
+// focus went elsewhere; focus moved more than once before the loop runs costs
+// one paint, of the last state.
+TEST_F(PaintTest, AFocusChangeRepaintsTheSelectionThroughTheLoop) {
+  auto* other = Place<TEdit>(10, 200, 100, 21);
+  Show();
+  const TPoint edit = other->ClientToScreen({5, 5});
+  struct Step {
+    const char* Name;
+    win::POINT At;
+    bool Focused;
+  };
+  for (const Step& s : {Step{"into the grid", Mid(1, 1), true}, Step{"away", {edit.X, edit.Y}, false},
+                        Step{"back", Mid(1, 1), true}}) {
+    SCOPED_TRACE(s.Name);
+    rec->Calls.clear();
+    Click(s.At);
+    ASSERT_EQ(grid->GridFocused(), s.Focused);
+    EXPECT_EQ(Of("box").empty(), !s.Focused);
+    EXPECT_EQ(Of("focus").empty(), s.Focused);
+  }
+  rec->Paints = 0;
+  rec->Calls.clear();
+  other->SetFocus();
+  grid->SetFocus();
+  other->SetFocus();
+  EXPECT_EQ(rec->Paints, 0);
+  Pump();
+  EXPECT_EQ(rec->Paints, 1);
+  EXPECT_TRUE(Of("box").empty());
+  EXPECT_EQ(Of("focus").size(), 1u);
 }
 
 // Paints a small grid for real and reads its pixels (no visual styles: the

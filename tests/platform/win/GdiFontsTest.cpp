@@ -191,6 +191,48 @@ TEST_F(TextCanvas, FontObjectsSelectDescribeAndOutliveTheirDeletion) {
     EXPECT_EQ(GetObjectType(GetStockObject(i)), static_cast<DWORD>(OBJ_FONT)) << i;
 }
 
+// A font made again with a description, or with bytes after its face name's
+// end, measures as the first one made with it; one field changed makes a face
+// of its own.
+TEST_F(TextCanvas, AFontMadeAgainMeasuresAsTheFirstAndEachFieldCounts) {
+  LOGFONT base;
+  base.lfHeight = -15;
+  std::snprintf(base.lfFaceName, LF_FACESIZE, "%s", "Arial");
+  auto measure = [this](const LOGFONT& lf) {
+    HFONT f = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(dc, f);
+    const TEXTMETRIC tm = Metrics();
+    const SIZE s = Extent("Measured text");
+    SelectObject(dc, old);
+    DeleteObject(f);
+    return std::vector<long>{tm.tmHeight,     tm.tmWeight,        tm.tmItalic,        tm.tmUnderlined,
+                             tm.tmStruckOut,  tm.tmPitchAndFamily, tm.tmAveCharWidth, s.cx};
+  };
+  const std::vector<long> first = measure(base);
+  LOGFONT trailing = base;
+  std::memcpy(trailing.lfFaceName + 6, "junk", 4);
+  EXPECT_EQ(measure(base), first);
+  EXPECT_EQ(measure(trailing), first);
+  struct Case {
+    const char* Name;
+    void (*Change)(LOGFONT&);
+  };
+  const Case cases[] = {
+      {"height", [](LOGFONT& lf) { lf.lfHeight = -21; }},
+      {"cell height", [](LOGFONT& lf) { lf.lfHeight = 15; }},
+      {"weight", [](LOGFONT& lf) { lf.lfWeight = FW_BOLD; }},
+      {"italic", [](LOGFONT& lf) { lf.lfItalic = 1; }},
+      {"underline", [](LOGFONT& lf) { lf.lfUnderline = 1; }},
+      {"strike-out", [](LOGFONT& lf) { lf.lfStrikeOut = 1; }},
+      {"face", [](LOGFONT& lf) { std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", "Courier New"); }},
+  };
+  for (const Case& c : cases) {
+    LOGFONT lf = base;
+    c.Change(lf);
+    EXPECT_NE(measure(lf), first) << c.Name;
+  }
+}
+
 TEST_F(TextCanvas, MetricsFollowTheRequestedHeight) {
   struct Case {
     const char* face;

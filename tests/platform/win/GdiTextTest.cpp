@@ -46,6 +46,41 @@ TEST_F(TextCanvas, ExtentsAddUpAndEncloseTheInk) {
   }
 }
 
+// A text of several directions, scripts or fonts is as wide as its parts
+// measured alone, in aliased and smooth text; a control character takes no
+// room.
+TEST_F(TextCanvas, TextsOfEveryDirectionAndScriptAddUpFromTheirParts) {
+  struct Case {
+    const char* Whole;
+    std::vector<std::string> Parts;
+  };
+  const Case cases[] = {
+      {"abc \u05E9\u05DC\u05D5\u05DD def", {"abc ", "\u05E9\u05DC\u05D5\u05DD", " def"}},
+      {"\u05E9\u05DC\u05D5\u05DD abc", {"\u05E9\u05DC\u05D5\u05DD ", "abc"}},
+      {"\u0645\u0631\u062D\u0628\u0627 123", {"\u0645\u0631\u062D\u0628\u0627 ", "123"}},
+      {"\u03A9mega \u4E2D\u6587", {"\u03A9mega ", "\u4E2D\u6587"}},
+      {"x\x01y", {"x", "y"}},
+      {"ab\u2028cd", {"ab", "\u2028", "cd"}},
+  };
+  for (int quality : {DEFAULT_QUALITY, ANTIALIASED_QUALITY}) {
+    LOGFONT lf;
+    lf.lfHeight = -15;
+    lf.lfQuality = static_cast<BYTE>(quality);
+    std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", "Arial");
+    HFONT f = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(dc, f);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Whole) + (quality ? " smooth" : " aliased"));
+      int sum = 0;
+      for (const std::string& part : c.Parts) sum += Extent(part).cx;
+      EXPECT_EQ(Extent(c.Whole).cx, sum);
+      EXPECT_GT(sum, 0);
+    }
+    SelectObject(dc, old);
+    DeleteObject(f);
+  }
+}
+
 TEST_F(TextCanvas, ExtentExPointFitsWholeCharactersOnly) {
   const std::string text = "ab中文字c";  // bytes: a b [3] [3] [3] c
   SIZE whole = Extent(text);
