@@ -13,6 +13,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/PeakMemory.h"
 
 namespace {
@@ -339,14 +340,6 @@ TEST(TfsXMLTest, NestingIsBoundedOnReadAndWrite) {
 // programs: each element's children made when first asked for.
 void LoadOnDemand(TfsXMLDocument& doc, std::string text) { doc.LoadFromText(std::move(text)); }
 
-std::string Failure(const std::function<void()>& load) {
-  try {
-    load();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "";
-}
 
 // A text read on demand gives the tree the stream reader gives, at every
 // edge of a document: comments anywhere, end tags in other letter cases,
@@ -382,8 +375,8 @@ TEST(TfsXMLTest, TextReadOnDemandGivesTheTreeTheStreamReaderGives) {
   for (const std::string& text : cases) {
     SCOPED_TRACE(text.substr(0, 60));
     TfsXMLDocument once, onDemand(true);
-    const std::string refused = Failure([&] { Load(once, text); });
-    EXPECT_EQ(Failure([&] { LoadOnDemand(onDemand, text); }), refused);
+    const std::string refused = MessageOf([&] { Load(once, text); });
+    EXPECT_EQ(MessageOf([&] { LoadOnDemand(onDemand, text); }), refused);
     if (!refused.empty()) continue;
     EXPECT_EQ(onDemand.Root()->Name, once.Root()->Name);
     EXPECT_EQ(onDemand.Root()->Text, once.Root()->Text);
@@ -418,7 +411,7 @@ TEST(TfsXMLTest, ItemsReadOnDemandBehaveAsItemsReadAtOnce) {
          return std::to_string(p.Count());
        }},
       {"an unread item refuses its own ancestor", [](TfsXMLItem& p) {
-         return Failure([&] { p.Items(0)->Items(0)->AddItem(p.Items(0)); });
+         return MessageOf([&] { p.Items(0)->Items(0)->AddItem(p.Items(0)); });
        }},
       {"add to an unread item", [](TfsXMLItem& p) {
          p.Items(0)->FindItem("new")->Add()->Name = "leaf";

@@ -7,6 +7,7 @@
 
 #include "platform/forms/ImgList.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/suite/pagecontrol/PageControlFixture.h"
 
 namespace {
@@ -30,15 +31,6 @@ class TabsTest : public ::testing::Test {
   FactoryScope factory{{&PlainFakeClass()}};
   std::unique_ptr<FakeTabControl> control;
 };
-
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "(no error)";
-}
 
 }  // namespace
 
@@ -89,15 +81,15 @@ TEST_F(TabsTest, IndexErrorsNameTheMethod) {
       {[&] { control->VisibleTabList()->GetTab(-1); },
        "TcxVisibleTabList.GetTab: TabVisibleIndex (-1) must be between 0 and 1"},
   };
-  for (const auto& c : cases) EXPECT_EQ(MessageOf(c.call), c.message);
+  for (const auto& c : cases) EXPECT_EQ(MessageOf(c.call, "(no error)"), c.message);
   EXPECT_EQ(tabs()->Count(), 2);
   EXPECT_EQ(tabs()->Strings(0), "a");
 
   tabs()->GetTab(0)->SetVisible(false);
   tabs()->GetTab(1)->SetVisible(false);
-  EXPECT_EQ(MessageOf([&] { control->VisibleTabList()->GetTab(0); }),
+  EXPECT_EQ(MessageOf([&] { control->VisibleTabList()->GetTab(0); }, "(no error)"),
             "TcxVisibleTabList.GetTab: There are no visible tabs");
-  EXPECT_EQ(MessageOf([&] { tabs()->GetVisibleTab(0); }),
+  EXPECT_EQ(MessageOf([&] { tabs()->GetVisibleTab(0); }, "(no error)"),
             "TcxTabs.GetVisibleTab: TabVisibleIndex (0) must be between 0 and -1");
 }
 
