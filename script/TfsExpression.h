@@ -195,29 +195,9 @@ class TfsOperatorNode : public TfsExpressionNode {
   }
 };
 
-#define VXN_FS_OPERATOR(Name, Code)                    \
-  class Name : public TfsOperatorNode {                \
-    VXN_DECLARE_CLASS(Name)                            \
-                                                       \
-   public:                                             \
-    Name() : TfsOperatorNode(Code) {}                  \
-    Variant GetValue() override;                       \
-    Variant Combine(Variant left) override;     \
-  };
-
-#define VXN_FS_CONDITION(Name, Code)                   \
-  class Name : public TfsOperatorNode {                \
-    VXN_DECLARE_CLASS(Name)                            \
-                                                       \
-   public:                                             \
-    Name() : TfsOperatorNode(Code) {}                  \
-    Variant GetValue() override;                       \
-    Variant Combine(Variant left) override;     \
-    bool Holds() override;                             \
-  };
-
-// +, -, *, div and mod: ReadInteger works out Integer operands as integers.
-#define VXN_FS_ARITHMETIC_OPERATOR(Name, Code)         \
+// An operator node's class, with the members More declares beside the two
+// every operator has.
+#define VXN_FS_OPERATOR_CLASS(Name, Code, More)        \
   class Name : public TfsOperatorNode {                \
     VXN_DECLARE_CLASS(Name)                            \
                                                        \
@@ -225,8 +205,13 @@ class TfsOperatorNode : public TfsExpressionNode {
     Name() : TfsOperatorNode(Code) {}                  \
     Variant GetValue() override;                       \
     Variant Combine(Variant left) override;            \
-    bool ReadInteger(Int64& n, Variant& other) override; \
+    More                                               \
   };
+#define VXN_FS_OPERATOR(Name, Code) VXN_FS_OPERATOR_CLASS(Name, Code, )
+#define VXN_FS_CONDITION(Name, Code) VXN_FS_OPERATOR_CLASS(Name, Code, bool Holds() override;)
+// +, -, *, div and mod: ReadInteger works out Integer operands as integers.
+#define VXN_FS_ARITHMETIC_OPERATOR(Name, Code) \
+  VXN_FS_OPERATOR_CLASS(Name, Code, bool ReadInteger(Int64& n, Variant& other) override;)
 
 VXN_FS_OPERATOR(TNoneNode, opNone)
 VXN_FS_CONDITION(TGreatNode, opGreat)
@@ -253,6 +238,7 @@ VXN_FS_OPERATOR(TNotNode, opNot)
 VXN_FS_OPERATOR(TUnMinusNode, opUnMinus)
 VXN_FS_OPERATOR(TInNode, opIn)
 VXN_FS_OPERATOR(TIsNode, opIs)
+#undef VXN_FS_OPERATOR_CLASS
 #undef VXN_FS_OPERATOR
 #undef VXN_FS_ARITHMETIC_OPERATOR
 #undef VXN_FS_CONDITION
