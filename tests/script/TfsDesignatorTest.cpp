@@ -580,6 +580,47 @@ begin Raising := )" + raising + "; Log(F(2)) end.";
   }
 }
 
+// A host routine calls the script routine that called it again, by
+// CallRoutine and by CallRoutineByRef: the outer call goes on with its own
+// parameter and local, also when the inner call raises and the host catches
+// it, and the var values given back are the inner call's.
+TEST(HostCallTest, ARoutineCalledBackByItsHostRoutineKeepsTheOuterCallsLocals) {
+  for (const bool byRef : {false, true}) {
+    for (const char* raising : {"False", "True"}) {
+      scriptrun::Runner runner;
+      TfsScript* script = runner.Script.get();
+      Variant given;
+      runner.DeclareHostFunction("procedure Host(n: Integer)",
+                                 [script, byRef, &given](TObject*, TClass, const std::string&, Variant& p) {
+                                   Variant arguments = VarArrayOf({VarArrayGet(p, {0})});
+                                   try {
+                                     if (byRef)
+                                       script->CallRoutineByRef("F", arguments);
+                                     else
+                                       script->CallRoutine("F", arguments);
+                                   } catch (const Exception&) {
+                                   }
+                                   given = VarArrayGet(arguments, {0});
+                                   return Null();
+                                 });
+      const std::string source = std::string("var Raising: Boolean;\n") + R"(function F(n: Integer): Integer;
+var a: Integer;
+begin
+  a := n * 10;
+  if n > 0 then Host(n - 1);
+  if Raising and (n = 0) then RaiseException('inner');
+  Result := a + n;
+  n := n + 100;
+  Log(Result);
+end;
+begin Raising := )" + raising + "; F(2) end.";
+      const std::string what = std::string(byRef ? "by reference, " : "by value, ") + raising;
+      EXPECT_EQ(runner.Run("PascalScript", source), std::string(raising) == "True" ? "11 22" : "0 11 22") << what;
+      EXPECT_TRUE(VarSameTypeAndValue(given, Variant(byRef ? 101 : 1))) << what << ": " << VarToStr(given);
+    }
+  }
+}
+
 TEST(HostCallTest, AHostRoutineThatRunsTheScriptAgainKeepsItsArguments) {
   const char* const program = R"(var k, m: Integer; raising: Boolean;
 procedure Again;
