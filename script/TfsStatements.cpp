@@ -120,6 +120,18 @@ inline void TfsAssignmentStmt::Store(Variant&& v) {
     TargetItem->StoreTyped(std::move(v));
 }
 
+inline void TfsAssignmentStmt::ExecuteInteger() {
+  Int64 n;
+  Variant other;
+  if (!(IntegerCall ? IntegerCall->ReadInteger(n, other) : IntegerSource->ReadInteger(n, other))) {
+    Store(std::move(other));
+  } else if (!TargetItem->StoresValue()) {
+    TargetItem->SetValue(fsIntegerValue(n));
+  } else if (!TargetItem->ReadOnly) {
+    TargetItem->StoreInteger(n);
+  }
+}
+
 void TfsAssignmentStmt::Execute() {
   if (!Guarded(*this)) return;
   if (FCompound) {
@@ -133,17 +145,6 @@ void TfsAssignmentStmt::Execute() {
   Store(SourceItem->ReadsValue() ? SourceItem->Value : SourceItem->GetValue());
 }
 
-void TfsAssignmentStmt::ExecuteInteger() {
-  Int64 n;
-  Variant other;
-  if (!(IntegerCall ? IntegerCall->ReadInteger(n, other) : IntegerSource->ReadInteger(n, other))) {
-    Store(std::move(other));
-  } else if (!TargetItem->StoresValue()) {
-    TargetItem->SetValue(fsIntegerValue(n));
-  } else if (!TargetItem->ReadOnly) {
-    TargetItem->StoreInteger(n);
-  }
-}
 
 void TfsAssignmentStmt::ExecuteCompound() {
   if (TargetItem == TargetDesignator.get()) {

@@ -54,8 +54,8 @@ class TfsAssignmentStmt : public TfsStatement {
  private:
   // The compound form; out of line, so that the plain form's frame stays small.
   [[gnu::noinline]] void ExecuteCompound();
-  // The plain form from IntegerSource; out of line for the same reason.
-  [[gnu::noinline]] void ExecuteInteger();
+  // The plain form from IntegerSource or IntegerCall.
+  [[gnu::always_inline]] inline void ExecuteInteger();
   // The plain form's store of v.
   [[gnu::always_inline]] inline void Store(Variant&& v);
   // The compound form on a target whose links are walked.
