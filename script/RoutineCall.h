@@ -124,25 +124,36 @@ class RoutineCallScope {
   bool FWasRunning;
 };
 
+// What a caller takes of a call's result: the result itself.
+inline constexpr auto kWholeResult = [](const Variant& result) { return result; };
+
 // Runs the routine's body (a plain statement list) in its call's scope and
-// gives its result.
-inline Variant RunRoutineBody(TfsProcVariable& routine) {
+// gives read its result (Null for a procedure), read where it is held.
+template <typename Read>
+inline auto RunRoutineBodyWith(TfsProcVariable& routine, Read&& read) {
   {
     const RoutineCallScope scope(routine);
     routine.LocalScript->MainBlock->ExecuteList();
   }
-  if (!routine.HasResult) return Null();
+  if (!routine.HasResult) return read(Null());
   TfsCustomVariable* result = routine.LinkedItem;
-  return result->ReadsValue() ? result->Value : result->GetValue();
+  if (result->ReadsValue()) return read(result->Value);
+  return read(result->GetValue());
 }
 
-// Calls the routine, whose arguments are in its parameters.
-inline Variant CallRoutine(TfsProcVariable& routine) {
+inline Variant RunRoutineBody(TfsProcVariable& routine) { return RunRoutineBodyWith(routine, kWholeResult); }
+
+// Calls the routine, whose arguments are in its parameters, and gives read
+// its result.
+template <typename Read>
+inline auto CallRoutineWith(TfsProcVariable& routine, Read&& read) {
   RoutineNesting& nesting = gNesting;
-  if (nesting.Depth == 0) return CallOutermostRoutine(routine);
+  if (nesting.Depth == 0) return read(CallOutermostRoutine(routine));
   const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (nesting.Depth >= fsMaxCallDepth || frame < nesting.CheckBelow) CheckDeepRoutine(frame);
-  return RunRoutineBody(routine);
+  return RunRoutineBodyWith(routine, read);
 }
+
+inline Variant CallRoutine(TfsProcVariable& routine) { return CallRoutineWith(routine, kWholeResult); }
 
 }  // namespace script

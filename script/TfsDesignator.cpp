@@ -236,6 +236,7 @@ class CallFrame {
 
 // Up to N values held on the native stack: the arguments of a routine call
 // without var arguments while they are read.
+// A value read with ReadInteger is held as the integer it is, where it is one.
 template <size_t N>
 class HeldValues {
  public:
@@ -251,10 +252,27 @@ class HeldValues {
     new (FStorage + FCount * sizeof(Variant)) Variant(std::move(value));
     ++FCount;
   }
+  void AddRead(TfsExpressionNode& node) {
+    const size_t i = FCount;
+    if (const Variant* standing = node.StandingValue(); standing && fsPlainInteger(*standing, FIntegers[i])) {
+      new (FStorage + i * sizeof(Variant)) Variant();
+      ++FCount;
+      FIntegerHeld |= 1u << i;
+      return;
+    }
+    Variant* other = new (FStorage + i * sizeof(Variant)) Variant();
+    ++FCount;
+    if (node.ReadInteger(FIntegers[i], *other)) FIntegerHeld |= 1u << i;
+  }
+  // Whether value i is held as an integer, Integer(i).
+  bool IsInteger(size_t i) const { return ((FIntegerHeld >> i) & 1u) != 0; }
+  Int64 Integer(size_t i) const { return FIntegers[i]; }
 
  private:
   alignas(Variant) unsigned char FStorage[N * sizeof(Variant)];
   size_t FCount = 0;
+  unsigned FIntegerHeld = 0;
+  Int64 FIntegers[N];
 };
 constexpr size_t kHeldArguments = 4;
 
@@ -626,7 +644,8 @@ void TfsRoutineCallDesignator::Prepare() {
     TfsExpressionNode* root =
         argument->IsKind(fsKindExpression) ? static_cast<TfsExpression*>(argument)->Root() : nullptr;
     TfsDesignator* bound = routine->Params(a)->ByReference ? BindableDesignator(argument) : nullptr;
-    FArguments.push_back({routine->Params(a), argument, root, bound});
+    const bool integer = root && root->TypeCode == fvtInt && routine->Params(a)->TypeCode == fvtInt;
+    FArguments.push_back({routine->Params(a), argument, root, bound, integer});
     FVarArguments = FVarArguments || routine->Params(a)->ByReference;
   }
   FRoutine = routine;
@@ -635,22 +654,52 @@ void TfsRoutineCallDesignator::Prepare() {
   FPrepared = true;
 }
 
-Variant TfsRoutineCallDesignator::GetValue() {
-  if (!FHeld || PendingSource) return CallOtherwise();
+template <typename Read>
+auto TfsRoutineCallDesignator::CallHeld(Read&& read) {
   TfsProcVariable* const routine = FRoutine;
   // The values wait here until all are read (see FrameStack); a routine
   // called while it runs has its locals saved first.
   HeldValues<kHeldArguments> values;
-  for (const Argument& a : FArguments) values.Add(a.Root ? a.Root->GetValue() : a.Item->GetValue());
+  for (const Argument& a : FArguments) {
+    if (a.Integer)
+      values.AddRead(*a.Root);
+    else
+      values.Add(a.Root ? a.Root->GetValue() : a.Item->GetValue());
+  }
   const SavedLocals saved(routine);
   const size_t count = values.Count();
   const Argument* const arguments = FArguments.data();
-  for (size_t a = 0; a < count; ++a)
-    if (!arguments[a].Param->ReadOnly) arguments[a].Param->StoreTyped(std::move(values[a]));
+  for (size_t a = 0; a < count; ++a) {
+    TfsParamItem* const param = arguments[a].Param;
+    if (param->ReadOnly) continue;
+    if (values.IsInteger(a))
+      param->StoreInteger(values.Integer(a));
+    else
+      param->StoreTyped(std::move(values[a]));
+  }
   routine->ResultWanted = ResultWanted;
-  Variant result = script::CallRoutine(*routine);
+  return script::CallRoutineWith(*routine, read);
+}
+
+Variant TfsRoutineCallDesignator::GetValue() {
+  if (!FHeld || PendingSource) return CallOtherwise();
+  Variant result = CallHeld(script::kWholeResult);
   if (FConstructs) fsMarkScriptCreated(VarToObject(result));
   return result;
+}
+
+bool TfsRoutineCallDesignator::ReadInteger(Int64& n, Variant& other) {
+  if (!FHeld || PendingSource || FConstructs) return ReadIntegerOtherwise(n, other);
+  return CallHeld([&n, &other](const Variant& v) {
+    if (fsPlainInteger(v, n)) return true;
+    other = v;
+    return false;
+  });
+}
+
+bool TfsRoutineCallDesignator::ReadIntegerOtherwise(Int64& n, Variant& other) {
+  other = GetValue();
+  return fsPlainInteger(other, n);
 }
 
 Variant TfsRoutineCallDesignator::CallOtherwise() {

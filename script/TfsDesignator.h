@@ -150,6 +150,10 @@ class TfsRoutineCallDesignator : public TfsDesignator {
  public:
   using TfsDesignator::TfsDesignator;
   Variant GetValue() override;
+  // The call's result as TfsExpressionNode::ReadInteger gives a value: an
+  // Integer argument of an Integer parameter and the result go as integers,
+  // without a Variant made for them on the way in or out.
+  bool ReadInteger(Int64& n, Variant& other);
 
  private:
   // Each argument with the parameter it is for, and the expression root it
@@ -160,12 +164,17 @@ class TfsRoutineCallDesignator : public TfsDesignator {
     TfsCustomVariable* Item;
     TfsExpressionNode* Root;
     TfsDesignator* Bound;  // a var argument read and assigned with its index values kept
+    bool Integer;          // both the argument and its parameter are typed Integer
   };
   void Prepare();
+  // The held call; its result goes to read (see script::CallRoutineWith).
+  template <typename Read>
+  auto CallHeld(Read&& read);
   // Every call but the held one: a late-bound designator, the first call
   // (which prepares), and the call through the frame stack. Kept out of
   // line, so that the held call's frame stays small for deep recursion.
   [[gnu::noinline]] Variant CallOtherwise();
+  [[gnu::noinline]] bool ReadIntegerOtherwise(Int64& n, Variant& other);
   // The call through the frame stack: with var arguments, many arguments
   // or a macro routine's source texts.
   Variant CallThroughFrame(TfsDesignatorItem* link, TfsProcVariable* routine);

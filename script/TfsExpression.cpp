@@ -113,6 +113,8 @@ TfsDesignatorNode::TfsDesignatorNode(TfsDesignator* designator)
   FItem = designator->DirectItem();
   if (!FItem) FItem = designator;
   FStandingValue = FItem->ReadsValue() ? &FItem->Value : nullptr;
+  if (FItem->ClassType() == TfsRoutineCallDesignator::StaticClass())
+    FCall = static_cast<TfsRoutineCallDesignator*>(FItem);
   TypeCode = designator->TypeCode;
   TypeName = designator->TypeName;
 }
@@ -121,6 +123,21 @@ TfsDesignatorNode::~TfsDesignatorNode() = default;
 
 Variant TfsDesignatorNode::GetValue() {
   return FItem->ReadsValue() ? FItem->Value : FItem->GetValue();
+}
+
+bool TfsDesignatorNode::ReadInteger(Int64& n, Variant& other) {
+  if (FCall) return FCall->ReadInteger(n, other);
+  return ReadIntegerAsValue(n, other);
+}
+
+bool TfsExpressionNode::ReadIntegerAsValue(Int64& n, Variant& other) {
+  if (FStandingValue) {
+    if (fsPlainInteger(*FStandingValue, n)) return true;
+    other = *FStandingValue;
+    return false;
+  }
+  other = GetValue();
+  return fsPlainInteger(other, n);
 }
 
 TfsSetNode::TfsSetNode(TfsSetExpression* set) : TfsOperandNode(Null()), FSet(set) {
@@ -181,11 +198,6 @@ const OperatorEntry kOperators[] = {
 
 bool IsComparison(TfsOperatorCode code) { return code >= opGreat && code <= opEq; }
 
-Variant IntegerResult(Int64 r) {
-  if (r >= INT32_MIN && r <= INT32_MAX) return static_cast<Integer>(r);
-  return r;
-}
-
 [[noreturn]] void IntegerOverflow() { throw EIntOverflow(SIntOverflow); }
 
 // Integer arithmetic of operands typed Integer: 64 bits with defined results.
@@ -193,7 +205,7 @@ Variant IntegerResult(Int64 r) {
 // which a script's try statement can catch. Code is +, -, *, div or mod;
 // each node class passes its own, so no evaluation chooses among them.
 template <TfsOperatorCode Code>
-Variant IntegerOp(Int64 a, Int64 b) {
+Int64 IntegerArithmetic(Int64 a, Int64 b) {
   Int64 r = 0;
   if constexpr (Code == opPlus) {
     if (__builtin_add_overflow(a, b, &r)) IntegerOverflow();
@@ -209,7 +221,12 @@ Variant IntegerOp(Int64 a, Int64 b) {
     }
     r = Code == opDivInt ? a / b : a % b;
   }
-  return IntegerResult(r);
+  return r;
+}
+
+template <TfsOperatorCode Code>
+Variant IntegerOp(Int64 a, Int64 b) {
+  return fsIntegerValue(IntegerArithmetic<Code>(a, b));
 }
 
 // An arithmetic node's value; fallback is the Variant operator. A constant
@@ -233,6 +250,40 @@ template <TfsOperatorCode Code>
     return IntegerOp<Code>(l.AsInt64(), r.AsInt64());
   if constexpr (Code == opPlus) fsCheckJoin(l, r);
   return fallback(l, r);
+}
+
+// An arithmetic node's ReadInteger but for the usual case, answered before
+// it (out of line for the reason Arithmetic is). With operands typed
+// Integer and no chain to evaluate, each operand is read as an integer
+// where it is one, so two of them make no Variant at all; otherwise as in
+// Arithmetic, the left operand read first and kept.
+template <TfsOperatorCode Code>
+[[gnu::noinline]] bool ArithmeticInteger(TfsOperatorNode& node, Int64& n, Variant& other,
+                                         Variant (*fallback)(const Variant&, const Variant&)) {
+  if (!node.IntegerOperands || node.EvaluatesChain) {
+    other = node.GetValue();
+    return fsPlainInteger(other, n);
+  }
+  Int64 a = 0, b = node.RightInteger;
+  Variant l, r;
+  const bool left = node.Left()->ReadInteger(a, l);
+  const bool right = node.ConstantRight || node.Right()->ReadInteger(b, r);
+  if (left && right) {
+    n = IntegerArithmetic<Code>(a, b);
+    return true;
+  }
+  if (left) l = fsIntegerValue(a);
+  if (node.ConstantRight)
+    r = node.Right()->Value;
+  else if (right)
+    r = fsIntegerValue(b);
+  if (l.IsIntegerKind() && r.IsIntegerKind()) {
+    n = IntegerArithmetic<Code>(l.AsInt64(), r.AsInt64());
+    return true;
+  }
+  if constexpr (Code == opPlus) fsCheckJoin(l, r);
+  other = fallback(l, r);
+  return fsPlainInteger(other, n);
 }
 
 bool CompareIntegers(TfsOperatorCode code, Int64 a, Int64 b) {
@@ -344,17 +395,28 @@ VXN_FS_COMPARISON(TNonEqNode, opNonEq)
 VXN_FS_COMPARISON(TEqNode, opEq)
 #undef VXN_FS_COMPARISON
 
+#define VXN_FS_READ_INTEGER(Name, Code, Fallback)                                             \
+  bool Name::ReadInteger(Int64& n, Variant& other) {                                           \
+    if (const Variant* l = StandingIntegerLeft()) {                                            \
+      n = IntegerArithmetic<Code>(l->AsInt64(), RightInteger);                                 \
+      return true;                                                                             \
+    }                                                                                          \
+    return ArithmeticInteger<Code>(*this, n, other, Fallback);                                 \
+  }
 #define VXN_FS_ARITHMETIC(Name, Code, Fallback)                                               \
   Variant Name::GetValue() {                                                                   \
     if (const Variant* l = StandingIntegerLeft()) return IntegerOp<Code>(l->AsInt64(), RightInteger); \
     return EvaluatesChain ? ChainValue() : Arithmetic<Code>(*this, Fallback);                  \
   }                                                                                            \
-  Variant Name::Combine(Variant left) { return ArithmeticWith<Code>(*this, left, Fallback); }
+  Variant Name::Combine(Variant left) { return ArithmeticWith<Code>(*this, left, Fallback); }  \
+  VXN_FS_READ_INTEGER(Name, Code, Fallback)
 VXN_FS_ARITHMETIC(TMinusNode, opMinus, VarSub)
 VXN_FS_ARITHMETIC(TMulNode, opMul, VarMul)
 VXN_FS_ARITHMETIC(TDivIntNode, opDivInt, VarIntDiv)
 VXN_FS_ARITHMETIC(TModNode, opMod, VarMod)
+VXN_FS_READ_INTEGER(TPlusNode, opPlus, VarAdd)
 #undef VXN_FS_ARITHMETIC
+#undef VXN_FS_READ_INTEGER
 
 Variant TPlusNode::GetValue() {
   if (const Variant* l = StandingIntegerLeft()) return IntegerOp<opPlus>(l->AsInt64(), RightInteger);
@@ -427,7 +489,7 @@ Variant Shift(TfsOperatorCode code, const Variant& l, const Variant& r) {
     return code == opShl ? VarShl(l, r) : VarShr(l, r);
   const auto bits = static_cast<uint64_t>(VarIsEmpty(l) ? 0 : l.AsInt64());
   const auto count = static_cast<unsigned>(static_cast<uint64_t>(VarIsEmpty(r) ? 0 : r.AsInt64()) & 63);
-  return IntegerResult(static_cast<Int64>(code == opShl ? bits << count : bits >> count));
+  return fsIntegerValue(static_cast<Int64>(code == opShl ? bits << count : bits >> count));
 }
 
 }  // namespace

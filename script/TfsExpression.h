@@ -12,6 +12,7 @@
 #include "script/fs_iinterpreter.h"
 
 class TfsDesignator;
+class TfsRoutineCallDesignator;
 class TfsSetExpression;
 
 // Whether a value counts as true in a condition: Null and Empty are false,
@@ -58,10 +59,17 @@ class TfsExpressionNode : public TfsCustomVariable {
   }
   // What GetValue reads as it stands, or nullptr when it computes.
   const Variant* StandingValue() const { return FStandingValue; }
+  // The node's value, evaluated once: true with it in n where it is what
+  // fsIntegerValue gives (fsPlainInteger), else false with it in other.
+  // Integer operators and calls of script functions answer without making
+  // a Variant for their operands, arguments or result.
+  virtual bool ReadInteger(Int64& n, Variant& other) { return ReadIntegerAsValue(n, other); }
 
  protected:
   // What GetValue reads as it stands, or nullptr when it computes.
   const Variant* FStandingValue = nullptr;
+  // ReadInteger by the node's value.
+  [[gnu::noinline]] bool ReadIntegerAsValue(Int64& n, Variant& other);
 
  private:
   TfsExpressionNode* FLeft = nullptr;   // owned
@@ -86,6 +94,7 @@ class TfsDesignatorNode : public TfsOperandNode {
   explicit TfsDesignatorNode(TfsDesignator* designator);  // takes ownership
   ~TfsDesignatorNode() override;
   Variant GetValue() override;
+  bool ReadInteger(Int64& n, Variant& other) override;
 
   TfsDesignator* Designator() const { return FDesignator.get(); }
   TfsCustomVariable* Item() const { return FItem; }
@@ -93,6 +102,7 @@ class TfsDesignatorNode : public TfsOperandNode {
  private:
   std::unique_ptr<TfsDesignator> FDesignator;
   TfsCustomVariable* FItem;
+  TfsRoutineCallDesignator* FCall = nullptr;  // the designator, when it calls a script routine
 };
 
 class TfsSetNode : public TfsOperandNode {
@@ -185,26 +195,23 @@ class TfsOperatorNode : public TfsExpressionNode {
   }
 };
 
-#define VXN_FS_OPERATOR(Name, Code)                    \
+// An operator node's class, with the members More declares beside the two
+// every operator has.
+#define VXN_FS_OPERATOR_CLASS(Name, Code, More)        \
   class Name : public TfsOperatorNode {                \
     VXN_DECLARE_CLASS(Name)                            \
                                                        \
    public:                                             \
     Name() : TfsOperatorNode(Code) {}                  \
     Variant GetValue() override;                       \
-    Variant Combine(Variant left) override;     \
+    Variant Combine(Variant left) override;            \
+    More                                               \
   };
-
-#define VXN_FS_CONDITION(Name, Code)                   \
-  class Name : public TfsOperatorNode {                \
-    VXN_DECLARE_CLASS(Name)                            \
-                                                       \
-   public:                                             \
-    Name() : TfsOperatorNode(Code) {}                  \
-    Variant GetValue() override;                       \
-    Variant Combine(Variant left) override;     \
-    bool Holds() override;                             \
-  };
+#define VXN_FS_OPERATOR(Name, Code) VXN_FS_OPERATOR_CLASS(Name, Code, )
+#define VXN_FS_CONDITION(Name, Code) VXN_FS_OPERATOR_CLASS(Name, Code, bool Holds() override;)
+// +, -, *, div and mod: ReadInteger works out Integer operands as integers.
+#define VXN_FS_ARITHMETIC_OPERATOR(Name, Code) \
+  VXN_FS_OPERATOR_CLASS(Name, Code, bool ReadInteger(Int64& n, Variant& other) override;)
 
 VXN_FS_OPERATOR(TNoneNode, opNone)
 VXN_FS_CONDITION(TGreatNode, opGreat)
@@ -213,15 +220,15 @@ VXN_FS_CONDITION(TLessEqNode, opLessEq)
 VXN_FS_CONDITION(TGreatEqNode, opGreatEq)
 VXN_FS_CONDITION(TNonEqNode, opNonEq)
 VXN_FS_CONDITION(TEqNode, opEq)
-VXN_FS_OPERATOR(TPlusNode, opPlus)
+VXN_FS_ARITHMETIC_OPERATOR(TPlusNode, opPlus)
 VXN_FS_OPERATOR(TStrCatNode, opPlus)
-VXN_FS_OPERATOR(TMinusNode, opMinus)
+VXN_FS_ARITHMETIC_OPERATOR(TMinusNode, opMinus)
 VXN_FS_CONDITION(TOrNode, opOr)
 VXN_FS_OPERATOR(TXorNode, opXor)
-VXN_FS_OPERATOR(TMulNode, opMul)
+VXN_FS_ARITHMETIC_OPERATOR(TMulNode, opMul)
 VXN_FS_OPERATOR(TDivFloatNode, opDivFloat)
-VXN_FS_OPERATOR(TDivIntNode, opDivInt)
-VXN_FS_OPERATOR(TModNode, opMod)
+VXN_FS_ARITHMETIC_OPERATOR(TDivIntNode, opDivInt)
+VXN_FS_ARITHMETIC_OPERATOR(TModNode, opMod)
 VXN_FS_CONDITION(TAndNode, opAnd)
 VXN_FS_OPERATOR(TShlNode, opShl)
 VXN_FS_OPERATOR(TShrNode, opShr)
@@ -231,7 +238,9 @@ VXN_FS_OPERATOR(TNotNode, opNot)
 VXN_FS_OPERATOR(TUnMinusNode, opUnMinus)
 VXN_FS_OPERATOR(TInNode, opIn)
 VXN_FS_OPERATOR(TIsNode, opIs)
+#undef VXN_FS_OPERATOR_CLASS
 #undef VXN_FS_OPERATOR
+#undef VXN_FS_ARITHMETIC_OPERATOR
 #undef VXN_FS_CONDITION
 
 // A node as an operator node or as a designator read, nullptr when it is

@@ -56,11 +56,6 @@ auto LoopRequestsEnd(TfsScript* s) {
 // came and the run hung.
 bool NextRound(TfsStatement& loop) { return Guarded(loop); }
 
-Variant LoopValue(Int64 v) {
-  if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<Integer>(v);
-  return v;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -98,6 +93,13 @@ void TfsAssignmentStmt::SetParts(std::unique_ptr<TfsDesignator> target,
   } else if (!read || !OutsideOf(*read->Designator(), SourceItem)) {
     ValueExpr = std::move(value);
   }
+  IntegerSource = nullptr;
+  IntegerCall = nullptr;
+  if (!ValueExpr || ValueExpr->Root()->TypeCode != fvtInt) return;
+  if (SourceItem->ClassType() == TfsRoutineCallDesignator::StaticClass())
+    IntegerCall = static_cast<TfsRoutineCallDesignator*>(SourceItem);
+  else if (fsAsOperator(ValueExpr->Root()))
+    IntegerSource = ValueExpr->Root();
 }
 
 namespace {
@@ -111,18 +113,38 @@ bool StillHolds(const TfsCustomVariable& variable, const Variant& v) {
 
 }  // namespace
 
+inline void TfsAssignmentStmt::Store(Variant&& v) {
+  if (!TargetItem->StoresValue())
+    TargetItem->SetValue(v);
+  else if (!TargetItem->ReadOnly)
+    TargetItem->StoreTyped(std::move(v));
+}
+
+inline void TfsAssignmentStmt::ExecuteInteger() {
+  Int64 n;
+  Variant other;
+  if (!(IntegerCall ? IntegerCall->ReadInteger(n, other) : IntegerSource->ReadInteger(n, other))) {
+    Store(std::move(other));
+  } else if (!TargetItem->StoresValue()) {
+    TargetItem->SetValue(fsIntegerValue(n));
+  } else if (!TargetItem->ReadOnly) {
+    TargetItem->StoreInteger(n);
+  }
+}
+
 void TfsAssignmentStmt::Execute() {
   if (!Guarded(*this)) return;
   if (FCompound) {
     ExecuteCompound();
     return;
   }
-  Variant v = SourceItem->ReadsValue() ? SourceItem->Value : SourceItem->GetValue();
-  if (!TargetItem->StoresValue())
-    TargetItem->SetValue(v);
-  else if (!TargetItem->ReadOnly)
-    TargetItem->StoreTyped(std::move(v));
+  if (IntegerSource || IntegerCall) {
+    ExecuteInteger();
+    return;
+  }
+  Store(SourceItem->ReadsValue() ? SourceItem->Value : SourceItem->GetValue());
 }
+
 
 void TfsAssignmentStmt::ExecuteCompound() {
   if (TargetItem == TargetDesignator.get()) {
@@ -135,7 +157,7 @@ void TfsAssignmentStmt::ExecuteCompound() {
   // sum fits, else an Int64), and stored as a plain assignment stores.
   if (FAddsInPlace && v.VType() == varInteger && e.VType() == varInteger) {
     const Int64 sum = static_cast<Int64>(v.AsInteger()) + e.AsInteger();
-    Variant r = sum >= INT32_MIN && sum <= INT32_MAX ? Variant(static_cast<Integer>(sum)) : Variant(sum);
+    Variant r = fsIntegerValue(sum);
     if (!TargetItem->StoresValue())
       TargetItem->SetValue(r);
     else if (!TargetItem->ReadOnly)
@@ -282,9 +304,9 @@ void TfsForStmt::Execute() {
     for (Int64 i = start;; CountsDown ? --i : ++i) {
       // Stored straight into the variable: a loop variable is never read-only here.
       if (converts)
-        LoopVariable->StoreTyped(LoopValue(i));
+        LoopVariable->StoreTyped(fsIntegerValue(i));
       else
-        LoopVariable->Value = LoopValue(i);
+        LoopVariable->Value = fsIntegerValue(i);
       ExecuteList();
       if (LeaveLoop(Script)) break;
       Script->ContinueRequested = false;

@@ -13,6 +13,8 @@
 
 class TfsDesignator;
 class TfsExpression;
+class TfsExpressionNode;
+class TfsRoutineCallDesignator;
 class TfsSetExpression;
 
 class TfsAssignmentStmt : public TfsStatement {
@@ -36,6 +38,11 @@ class TfsAssignmentStmt : public TfsStatement {
   std::unique_ptr<TfsCustomVariable> OwnedSource;
   TfsCustomVariable* TargetItem = nullptr;
   TfsCustomVariable* SourceItem = nullptr;
+  // An Integer operator tree, or the call of an Integer function, read as
+  // an integer where it gives one (TfsExpressionNode::ReadInteger); both
+  // nullptr when the source is read by SourceItem.
+  TfsExpressionNode* IntegerSource = nullptr;
+  TfsRoutineCallDesignator* IntegerCall = nullptr;
 
  protected:
   // v op e for the compound forms; the plain form never calls it.
@@ -47,6 +54,10 @@ class TfsAssignmentStmt : public TfsStatement {
  private:
   // The compound form; out of line, so that the plain form's frame stays small.
   [[gnu::noinline]] void ExecuteCompound();
+  // The plain form from IntegerSource or IntegerCall.
+  [[gnu::always_inline]] inline void ExecuteInteger();
+  // The plain form's store of v.
+  [[gnu::always_inline]] inline void Store(Variant&& v);
   // The compound form on a target whose links are walked.
   void UpdateElement();
 };

@@ -506,32 +506,50 @@ TfsProcVariable* TfsScript::LocalRoutine(std::string_view name) const {
   return dynamic_cast<TfsProcVariable*>(LookupLocalName(name));
 }
 
+namespace {
+
+// Calls proc from the host with the values of the array arguments (none
+// when it is no array) and, with giveBack, puts the parameters' values
+// into giveBack's elements afterwards.
+// Mended: a routine called again while it runs (a host routine it called
+// calling it back) has the locals and parameters of the call it is inside
+// saved and put back when this call is over, also when it raises, as a
+// script's own call of it does; the call from the host overwrote them, so
+// the outer call went on with the inner one's values.
+Variant CallFromHost(TfsProcVariable* proc, const Variant& arguments, Variant* giveBack) {
+  std::vector<std::pair<TfsCustomVariable*, Variant>> saved;
+  if (proc->Running)
+    for (TfsCustomVariable* local : proc->LocalScript->LocalValues()) saved.emplace_back(local, local->Value);
+  ScopeExit restore([&saved] {
+    for (auto& [local, value] : saved) local->Value = std::move(value);
+  });
+  if (VarIsArray(arguments)) {
+    const Integer high = VarArrayHighBound(arguments, 1);
+    for (Integer i = 0; i <= high; ++i) {
+      TfsParamItem* param = proc->Params(i);
+      param->SetValue(VarArrayGet(arguments, {i}));
+    }
+  }
+  Variant result = proc->GetValue();
+  if (giveBack && VarIsArray(*giveBack)) {
+    const Integer high = VarArrayHighBound(*giveBack, 1);
+    for (Integer i = 0; i <= high; ++i) VarArrayPut(*giveBack, proc->Params(i)->GetValue(), {i});
+  }
+  return result;
+}
+
+}  // namespace
+
 Variant TfsScript::CallRoutine(std::string_view name, const Variant& arguments) {
   TfsProcVariable* proc = LocalRoutine(name);
   if (!proc) return Null();
-  return AsScriptEntry([&] {
-    if (VarIsArray(arguments)) {
-      const Integer high = VarArrayHighBound(arguments, 1);
-      for (Integer i = 0; i <= high; ++i) {
-        TfsParamItem* param = proc->Params(i);
-        param->SetValue(VarArrayGet(arguments, {i}));
-      }
-    }
-    return proc->GetValue();
-  });
+  return AsScriptEntry([&] { return CallFromHost(proc, arguments, nullptr); });
 }
 
 Variant TfsScript::CallRoutineByRef(std::string_view name, Variant& arguments) {
   TfsProcVariable* proc = LocalRoutine(name);
   if (!proc) return Null();
-  return AsScriptEntry([&] {
-    Variant result = CallRoutine(name, arguments);
-    if (VarIsArray(arguments)) {
-      const Integer high = VarArrayHighBound(arguments, 1);
-      for (Integer i = 0; i <= high; ++i) VarArrayPut(arguments, proc->Params(i)->GetValue(), {i});
-    }
-    return result;
-  });
+  return AsScriptEntry([&] { return CallFromHost(proc, arguments, &arguments); });
 }
 
 void TfsScript::RunLine(const std::string& unitName, const std::string& position) {

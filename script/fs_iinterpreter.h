@@ -200,6 +200,8 @@ class TfsCustomVariable : public TfsItemList {
   void StoreTyped(Variant&& value);
   // Value := fsTypedValue(TypeCode, value), for a value that does not fit.
   void StoreConverted(const Variant& value);
+  // StoreTyped(fsIntegerValue(n)).
+  void StoreInteger(Int64 n);
 };
 
 // Mended: a value stored in a variable or parameter takes its declared type,
@@ -237,6 +239,25 @@ inline bool fsHoldsAsTyped(TfsVarType typeCode, const Variant& value) noexcept {
 }
 // The value converted for an item of typeCode (value itself when it fits).
 Variant fsTypedValue(TfsVarType typeCode, const Variant& value);
+// An integer result as the scripts hold it: an Integer when it fits 32 bits,
+// else a 64-bit one.
+inline Variant fsIntegerValue(Int64 n) noexcept {
+  if (n >= INT32_MIN && n <= INT32_MAX) return static_cast<Integer>(n);
+  return n;
+}
+// Whether v is what fsIntegerValue gives for some integer (then in n): an
+// Integer, or an Int64 past Integer's range. Any other kind, an Int64 of a
+// small value included, is not, so a value taken as an integer this way is
+// given back as the same kind.
+inline bool fsPlainInteger(const Variant& v, Int64& n) noexcept {
+  if (v.VType() == varInteger) {
+    n = v.AsInteger();
+    return true;
+  }
+  if (v.VType() != varInt64) return false;
+  n = v.AsInt64();
+  return n < INT32_MIN || n > INT32_MAX;
+}
 // The 0-based place of the 1-based character index (read in 64 bits) in a
 // text of length bytes; an index outside the text raises ERangeError.
 size_t fsStringIndex(size_t length, const Variant& index);
@@ -261,6 +282,14 @@ inline void TfsCustomVariable::StoreTyped(Variant&& value) {
     Value = std::move(value);
   else
     StoreConverted(value);
+}
+
+inline void TfsCustomVariable::StoreInteger(Int64 n) {
+  // The types fsHoldsAsTyped says hold an integer kind as it is.
+  if (TypeCode == fvtInt || TypeCode > fvtString)
+    Value = fsIntegerValue(n);
+  else
+    StoreConverted(fsIntegerValue(n));
 }
 
 // A plain variable, or a constant when ReadOnly.

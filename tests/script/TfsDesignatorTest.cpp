@@ -580,6 +580,47 @@ begin Raising := )" + raising + "; Log(F(2)) end.";
   }
 }
 
+// A host routine calls the script routine that called it again, by
+// CallRoutine and by CallRoutineByRef: the outer call goes on with its own
+// parameter and local, also when the inner call raises and the host catches
+// it, and the var values given back are the inner call's.
+TEST(HostCallTest, ARoutineCalledBackByItsHostRoutineKeepsTheOuterCallsLocals) {
+  for (const bool byRef : {false, true}) {
+    for (const char* raising : {"False", "True"}) {
+      scriptrun::Runner runner;
+      TfsScript* script = runner.Script.get();
+      Variant given;
+      runner.DeclareHostFunction("procedure Host(n: Integer)",
+                                 [script, byRef, &given](TObject*, TClass, const std::string&, Variant& p) {
+                                   Variant arguments = VarArrayOf({VarArrayGet(p, {0})});
+                                   try {
+                                     if (byRef)
+                                       script->CallRoutineByRef("F", arguments);
+                                     else
+                                       script->CallRoutine("F", arguments);
+                                   } catch (const Exception&) {
+                                   }
+                                   given = VarArrayGet(arguments, {0});
+                                   return Null();
+                                 });
+      const std::string source = std::string("var Raising: Boolean;\n") + R"(function F(n: Integer): Integer;
+var a: Integer;
+begin
+  a := n * 10;
+  if n > 0 then Host(n - 1);
+  if Raising and (n = 0) then RaiseException('inner');
+  Result := a + n;
+  n := n + 100;
+  Log(Result);
+end;
+begin Raising := )" + raising + "; F(2) end.";
+      const std::string what = std::string(byRef ? "by reference, " : "by value, ") + raising;
+      EXPECT_EQ(runner.Run("PascalScript", source), std::string(raising) == "True" ? "11 22" : "0 11 22") << what;
+      EXPECT_TRUE(VarSameTypeAndValue(given, Variant(byRef ? 101 : 1))) << what << ": " << VarToStr(given);
+    }
+  }
+}
+
 TEST(HostCallTest, AHostRoutineThatRunsTheScriptAgainKeepsItsArguments) {
   const char* const program = R"(var k, m: Integer; raising: Boolean;
 procedure Again;
@@ -632,6 +673,92 @@ end.)";
       EXPECT_EQ(runner.Run("PascalScript", text), "inner:inner outer:outer 9 5")
           << (moduleStyle ? "module" : "array") << " " << raising;
     }
+  }
+}
+
+// Integer arguments, operators and results go as integers where the
+// parameter, the operands and the function are typed Integer. Each case
+// leaves what it gives in the Variant v, of the value and kind the path of
+// Variants gives: an Integer within 32 bits, an Int64 past them, a host
+// value of another kind kept or converted as its parameter's type says,
+// Null kept. An overflow and a value that does not convert raise, a
+// parameter assigned by its routine is the routine's own, and a call left
+// by an error, or called again from below a host routine, finds its
+// caller's values as they were.
+TEST(IntegerCallTest, ArgumentsAndResultsKeepTheValueAndKindOfEveryPath) {
+  const std::string routines = R"(var v: Variant; k: Integer; x: Extended;
+function Same(n: Integer): Integer; begin Result := n end;
+function Inc1(n: Integer): Integer; begin Result := n + 1 end;
+function Dec1(n: Integer): Integer; begin Result := n - 1 end;
+function Twice(n: Integer): Integer; begin n := n * 2; Result := n + Same(n) - n end;
+function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;
+function Sum2(a, b: Integer): Integer; begin Result := a + b end;
+function Keep: Integer; begin end;
+function R(n: Integer): Integer;
+var a: Integer;
+begin
+  a := n * 10;
+  if n = 0 then RaiseException('deep');
+  try Result := R(n - 1) + a except Result := a + n end;
+end;
+function H(n: Integer): Integer;
+var a: Integer;
+begin
+  a := n * 10;
+  if n = 0 then Result := 0 else Result := a + Host(n - 1) + H(n - 1) + n;
+end;
+function G(n: Integer): Integer; begin Result := H(n) end;
+)";
+  const struct {
+    const char* Run;
+    const char* Logged;
+    Variant Held;  // what v holds afterwards
+  } cases[] = {
+      {"v := Inc1(2147483646)", "2147483647", Variant(2147483647)},
+      {"v := Inc1(2147483647)", "2147483648", Variant(Int64{2147483648})},
+      {"v := Dec1(-2147483647)", "-2147483648", Variant(-2147483647 - 1)},
+      {"v := Dec1(Dec1(-2147483647))", "-2147483649", Variant(Int64{-2147483649})},
+      {"v := Dec1(Inc1(2147483647))", "2147483647", Variant(2147483647)},
+      {"v := Inc1(9223372036854775806)", "9223372036854775807", Variant(Int64{INT64_MAX})},
+      {"v := Inc1(Inc1(9223372036854775806))", "raised: Integer overflow", Null()},
+      {"v := Same(9223372036854775807) + 1", "raised: Integer overflow", Null()},
+      {"k := 2147483647; v := Same(k) + 1", "2147483648", Variant(Int64{2147483648})},
+      {"k := Inc1(2147483647); v := k", "2147483648", Variant(Int64{2147483648})},
+      {"x := Inc1(1) * 2; v := x", "4", Variant(4.0)},
+      {"v := Sum2(2147483647, Sum2(1, 2147483647))", "4294967295", Variant(Int64{4294967295})},
+      {"v := Twice(1073741824)", "2147483648", Variant(Int64{2147483648})},
+      {"v := Fib(20)", "6765", Variant(6765)},
+      {"v := Same(Small)", "5", Variant(static_cast<unsigned char>(5))},
+      {"v := Same(Small) + 0", "5", Variant(5)},
+      {"v := Same(Wide)", "5", Variant(Int64{5})},
+      {"v := Same(Half)", "2", Variant(2)},
+      {"v := Inc1(Half)", "3", Variant(3)},
+      {"v := Same(Nothing)", "", Null()},
+      {"v := Inc1(Nothing)", "", Null()},
+      {"v := Keep", "", Null()},
+      {"v := Same(Text)", "raised: Could not convert variant of type (String) into type (Int64)", Null()},
+      {"v := R(3)", "61", Variant(61)},
+      {"v := H(2)", "44", Variant(44)},
+  };
+  for (const auto& c : cases) {
+    scriptrun::Runner r;
+    TfsScript* script = r.Script.get();
+    const auto host = [&r](const char* syntax, Variant value) {
+      r.DeclareHostFunction(syntax, [value](TObject*, TClass, const std::string&, Variant&) { return value; });
+    };
+    host("function Small: Integer", Variant(static_cast<unsigned char>(5)));
+    host("function Wide: Integer", Variant(Int64{5}));
+    host("function Half: Integer", Variant(2.5));
+    host("function Nothing: Integer", Null());
+    host("function Text: Integer", Variant("five"));
+    r.DeclareHostFunction("function Host(n: Integer): Integer", [script](TObject*, TClass, const std::string&, Variant& p) {
+      return script->CallRoutine("G", VarArrayOf({VarArrayGet(p, {0})}));
+    });
+    const std::string logged = r.Run("PascalScript", routines + "begin " + c.Run + "; Log(v) end.");
+    EXPECT_EQ(logged, c.Logged) << c.Run;
+    if (logged.rfind("raised: ", 0) == 0) continue;
+    const Variant held = script->LookupName("v")->Value;
+    EXPECT_TRUE(VarSameTypeAndValue(held, c.Held)) << c.Run << ": " << VarTypeAsText(held.VType());
   }
 }
 
