@@ -276,37 +276,44 @@ void TMenuSkin::ApplyToMenu(TMenuItem* Parent, bool Enable) {
 
 namespace {
 
+// Whether Object is of class T or of one derived from it: a walk up the
+// registered class tree, where a cross cast searches the whole type.
+template <typename T>
+bool IsA(const TObject* Object) {
+  return Object && Object->InheritsFrom(T::StaticClass());
+}
+
 // The member of XPControls that selects a control, or -1.
 int SelectingControl(TControl* C) {
-  if (dynamic_cast<TCustomCombo*>(C)) return xcCombo;
+  if (IsA<TCustomCombo>(C)) return xcCombo;
   if (IsClassNamed(C, "TDBLookupComboBox")) return xcButton;
-  if (dynamic_cast<TEdit*>(C)) return xcEdit;
+  if (IsA<TEdit>(C)) return xcEdit;
   if (IsClassNamed(C, "TMaskEdit") || IsClassNamed(C, "TDBEdit")) return xcMaskEdit;
-  if (dynamic_cast<TCustomMemo*>(C)) return xcMemo;
-  if (dynamic_cast<TCustomCheckBox*>(C)) return xcCheckBox;
-  if (dynamic_cast<TRadioButton*>(C)) return xcRadioButton;
+  if (IsA<TCustomMemo>(C)) return xcMemo;
+  if (IsA<TCustomCheckBox>(C)) return xcCheckBox;
+  if (IsA<TRadioButton>(C)) return xcRadioButton;
   if (IsClassNamed(C, "TButton") || IsClassNamed(C, "TDBNavigator")) return xcButton;
   if (IsClassNamed(C, "TBitBtn")) return xcBitBtn;
-  if (dynamic_cast<TSpeedButton*>(C)) return xcSpeedButton;
+  if (IsA<TSpeedButton>(C)) return xcSpeedButton;
   if (IsClassNamed(C, "TUpDown")) return xcUpDown;
-  if (dynamic_cast<TCustomPanel*>(C)) return xcPanel;
-  if (dynamic_cast<TCustomGroupBox*>(C)) return xcGroupBox;
-  if (dynamic_cast<TCustomListBox*>(C)) return xcListBox;
-  if (dynamic_cast<TCustomTreeView*>(C)) return xcTreeView;
-  if (dynamic_cast<TProgressBar*>(C)) return xcProgressBar;
+  if (IsA<TCustomPanel>(C)) return xcPanel;
+  if (IsA<TCustomGroupBox>(C)) return xcGroupBox;
+  if (IsA<TCustomListBox>(C)) return xcListBox;
+  if (IsA<TCustomTreeView>(C)) return xcTreeView;
+  if (IsA<TProgressBar>(C)) return xcProgressBar;
   return -1;
 }
 
 // The member of XPContainers that selects a parent, or -1.
 int SelectingContainer(TWinControl* P) {
   if (!P) return -1;
-  if (dynamic_cast<TToolBar*>(P)) return xccToolbar;
-  if (dynamic_cast<TCustomPanel*>(P)) return xccPanel;
-  if (dynamic_cast<TScrollBox*>(P)) return xccScrollBox;
-  if (dynamic_cast<TCustomGroupBox*>(P)) return xccGroupBox;
-  if (dynamic_cast<TTabSheet*>(P) || IsClassNamed(P, "TdxTabSheet")) return xccTabSheet;
+  if (IsA<TToolBar>(P)) return xccToolbar;
+  if (IsA<TCustomPanel>(P)) return xccPanel;
+  if (IsA<TScrollBox>(P)) return xccScrollBox;
+  if (IsA<TCustomGroupBox>(P)) return xccGroupBox;
+  if (IsA<TTabSheet>(P) || IsClassNamed(P, "TdxTabSheet")) return xccTabSheet;
   if (IsClassNamed(P, "TDBCtrlPanel")) return xccFrame;
-  if (dynamic_cast<TCustomForm*>(P)) return xccForm;
+  if (IsA<TCustomForm>(P)) return xccForm;
   return -1;
 }
 
@@ -320,7 +327,8 @@ bool TMenuSkin::Selects(TControl* Control) const {
 }
 
 void TMenuSkin::ApplySkinToComponent(TComponent* Component, bool Enable, bool Update) {
-  if (auto* menu = dynamic_cast<TMainMenu*>(Component)) {
+  if (IsA<TMainMenu>(Component)) {
+    auto* menu = static_cast<TMainMenu*>(Component);
     if (!XPControls_.Contains(xcMainMenu) || menu->Tag == kSkinExcludedTag) return;
     menu->SetOwnerDraw(Enable);
     ApplyToMenu(menu->Items(), Enable);
@@ -333,13 +341,15 @@ void TMenuSkin::ApplySkinToComponent(TComponent* Component, bool Enable, bool Up
     }
     return;
   }
-  if (auto* menu = dynamic_cast<TPopupMenu*>(Component)) {
+  if (IsA<TPopupMenu>(Component)) {
+    auto* menu = static_cast<TPopupMenu*>(Component);
     if (!XPControls_.Contains(xcPopupMenu)) return;
     menu->SetOwnerDraw(Enable);
     ApplyToMenu(menu->Items(), Enable);
     return;
   }
-  if (auto* bar = dynamic_cast<TToolBar*>(Component); bar && XPControls_.Contains(xcToolbar)) {
+  if (IsA<TToolBar>(Component) && XPControls_.Contains(xcToolbar)) {
+    auto* bar = static_cast<TToolBar*>(Component);
     if (Designing(this)) return;
     bar->SetFlat(true);
     TTBCustomDrawBtnEvent draw(this, &TMenuSkin::DrawToolButton);
@@ -349,13 +359,14 @@ void TMenuSkin::ApplySkinToComponent(TComponent* Component, bool Enable, bool Up
       bar->OnCustomDrawButton = nullptr;
     }
     if (Update) bar->Invalidate();
-  } else if (auto* control = dynamic_cast<TControl*>(Component); control && !Designing(this)) {
+  } else if (IsA<TControl>(Component) && !Designing(this)) {
+    auto* control = static_cast<TControl*>(Component);
     if (Enable && Selects(control) && control->Tag != kSkinExcludedTag &&
         control->Parent()->Tag != kSkinExcludedTag && !TControlSubClass::HookOf(control))
       new TControlSubClass(this, control);
     if (Update) control->Invalidate();
   }
-  if (dynamic_cast<TCustomForm*>(Component) || IsClassNamed(Component, "TDBNavigator"))
+  if (IsA<TCustomForm>(Component) || IsClassNamed(Component, "TDBNavigator"))
     ApplySkin(Component, Enable, Update);
 }
 

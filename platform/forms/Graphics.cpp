@@ -548,7 +548,10 @@ bool TFont::Equals(const TFont& Other) const {
 }
 
 void TFont::Assign(TPersistent* Source) {
-  if (auto* f = dynamic_cast<TFont*>(Source)) {
+  // The registered class tree answers in a few steps, where a cross cast
+  // searches the whole type (fonts are assigned thousands of times a start).
+  if (Source && Source->InheritsFrom(TFont::StaticClass())) {
+    auto* f = static_cast<TFont*>(Source);
     PixelsPerInch_ = f->PixelsPerInch_;
     if (Equals(*f)) return;
     Name_ = f->Name_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "platform/forms/ActnList.h"
 #include "platform/forms/CustomForms.h"
@@ -1198,26 +1199,50 @@ void TcxCustomEdit::AlignInnerControl() {
   if (!HandleAllocated() || IsEditDestroying()) return;
   EnsureHandleForHeight();
   Integer w = Width(), h = Height();
-  CalculateAutoSize(w, h);
-  SetBounds(Left(), Top(), w, h);
+  TSize size{};
+  const bool measured = MeasureAutoSize(size);
+  if (measured) ApplyAutoSize(size, w, h);
+  {
+    // The SetBounds below asks CanResize first, which would measure the same
+    // editor again with nothing changed in between.
+    if (measured) FMeasuredForBounds = size;
+    ScopeExit taken([this] { FMeasuredForBounds.reset(); });
+    SetBounds(Left(), Top(), w, h);
+  }
   if (FInnerEdit) PositionInnerEdit();
 }
 
-void TcxCustomEdit::CalculateAutoSize(Integer& AWidth, Integer& AHeight) {
-  if (!AutoSizeEnabled() || !ContainerScreenCanvas()) return;
+bool TcxCustomEdit::MeasureAutoSize(TSize& ASize) {
+  if (!AutoSizeEnabled() || !ContainerScreenCanvas()) return false;
   std::unique_ptr<TcxCustomEditViewData> viewData = CreateViewData();
   TcxEditSizeLimits limits;
   AutoSizeMeasureLimits(limits);
-  TSize size;
-  viewData->TotalEditSize(ContainerScreenCanvas(), EditValue(), limits, nullptr, size);
+  viewData->TotalEditSize(ContainerScreenCanvas(), EditValue(), limits, nullptr, ASize);
+  return true;
+}
+
+void TcxCustomEdit::ApplyAutoSize(const TSize& ASize, Integer& AWidth, Integer& AHeight) {
   const TAlign align = Align();
-  if (HasAutoWidthButtons() && (align == alNone || align == alLeft || align == alRight)) AWidth = size.cx;
-  if (align == alNone || align == alTop || align == alBottom) AHeight = size.cy;
+  if (HasAutoWidthButtons() && (align == alNone || align == alLeft || align == alRight)) AWidth = ASize.cx;
+  if (align == alNone || align == alTop || align == alBottom) AHeight = ASize.cy;
+}
+
+void TcxCustomEdit::CalculateAutoSize(Integer& AWidth, Integer& AHeight) {
+  TSize size{};
+  if (MeasureAutoSize(size)) ApplyAutoSize(size, AWidth, AHeight);
 }
 
 bool TcxCustomEdit::CanResize(Integer& NewWidth, Integer& NewHeight) {
+  // Taken before anything else runs: only the CanResize that AlignInnerControl's
+  // own SetBounds asks first may use it.
+  const std::optional<TSize> measured = std::exchange(FMeasuredForBounds, std::nullopt);
   const bool result = TcxContainer::CanResize(NewWidth, NewHeight);
-  if (result && !ComponentState().Contains(csLoading)) CalculateAutoSize(NewWidth, NewHeight);
+  if (!result || ComponentState().Contains(csLoading)) return result;
+  // A handler of OnCanResize may have changed what the size depends on.
+  if (measured && !OnCanResize)
+    ApplyAutoSize(*measured, NewWidth, NewHeight);
+  else
+    CalculateAutoSize(NewWidth, NewHeight);
   return result;
 }
 

@@ -281,6 +281,12 @@ class TcxCustomEdit : public TcxContainer,
   void CalculateViewInfoAtCursor();
   // The size AutoSize gives the editor, where its alignment lets it choose.
   void CalculateAutoSize(Integer& AWidth, Integer& AHeight);
+  // The editor's measured size for AutoSize; false when it does not size
+  // itself.
+  bool MeasureAutoSize(TSize& ASize);
+  // Puts a measured size into AWidth and AHeight where the alignment lets
+  // the editor choose.
+  void ApplyAutoSize(const TSize& ASize, Integer& AWidth, Integer& AHeight);
   // The height is known only with a window; a parent that has one lets the
   // editor make its own.
   void EnsureHandleForHeight();
@@ -413,6 +419,9 @@ class TcxCustomEdit : public TcxContainer,
   bool FRecalculating = false;
   bool FEnsuringHandle = false;
   bool FRefreshingFrame = false;
+  // The size AlignInnerControl has just measured, for the CanResize of the
+  // SetBounds it makes next (taken once, there).
+  std::optional<TSize> FMeasuredForBounds;
   // The mouse button and shift of the refresh under way.
   Integer FLayoutButton = cxmbNone;
   std::optional<TShiftState> FLayoutShift;

@@ -316,7 +316,7 @@ void TcxCustomEditViewData::ComputeLayout(TcxCanvas* ACanvas, const TRect& ABoun
   vi.EraseBackground = edit && edit->NeedsParentBackground();
   vi.InnerEditVisible = Edit && Edit->InnerEditVisible();
   vi.PaintingCopy = edit && edit->ControlState.Contains(csPaintCopy);
-  vi.HasInnerControl = dynamic_cast<IcxContainerInnerControl*>(Edit) != nullptr;
+  vi.HasInnerControl = Edit && Edit->IsContainerInnerControl();
   vi.IsDesigning = IsDesigning;
   vi.IsInplace = IsInplace;
   vi.HasInplaceMargins = !IsZeroRect(InplaceOffsets);

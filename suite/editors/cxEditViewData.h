@@ -31,6 +31,8 @@ class IcxViewDataEdit {
   // The button the mouse pressed while the editor holds the capture; -1
   // when none.
   virtual Integer CapturedButtonIndex() = 0;
+  // The editor is itself the inner control of a container.
+  virtual bool IsContainerInnerControl() { return false; }
 };
 
 // What the layout needs of an editor's inner edit: its control.

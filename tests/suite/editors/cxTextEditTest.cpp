@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -575,6 +576,50 @@ TEST_F(TextEdit, AnUnfocusedRightAlignedEditorPaintsItsTextItself) {
   EXPECT_FALSE(edit->DoubleBuffered);
   EXPECT_EQ(inner->Left(), edit->EditViewInfo()->ClientRect.Left + 1) << "inside the content offsets";
   EXPECT_EQ(static_cast<TCustomEdit*>(inner)->Alignment(), taRightJustify);
+}
+
+// A shown editor sizes itself again whenever what its height depends on
+// changes, each change going through the message loop: its font, a height
+// given to it, its text; switched off, it keeps the height it is given. The
+// expected height is that of an editor made afresh with the same font.
+TEST_F(TextEdit, AShownEditorSizesItselfAgainAfterEveryChange) {
+  const Integer startSize = edit->Style()->Font()->GetSize();
+  auto freshHeight = [&](Integer size) {
+    std::unique_ptr<TcxTextEdit> fresh(Make<TcxTextEdit>(60));
+    fresh->Style()->Font()->SetSize(size);
+    Pump();
+    return fresh->Height();
+  };
+  const Integer small = freshHeight(startSize), large = freshHeight(20);
+  ASSERT_GT(large, small);
+  ASSERT_EQ(edit->Height(), small);
+  auto setHeight = [&](Integer h) { edit->SetBounds(edit->Left(), edit->Top(), edit->Width(), h); };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Integer height;
+  } steps[] = {
+      {"a larger font", [&] { edit->Style()->Font()->SetSize(20); }, large},
+      {"a height given", [&] { setHeight(70); }, large},
+      {"the font back", [&] { edit->Style()->Font()->SetSize(startSize); }, small},
+      {"a smaller height given", [&] { setHeight(5); }, small},
+      {"a new text", [&] { edit->SetText("Zg\xc3\x89 new text"); }, small},
+      {"a width given", [&] { edit->SetBounds(edit->Left(), edit->Top(), 120, 40); }, small},
+      {"auto-size switched off, then a height given",
+       [&] {
+         edit->SetAutoSize(false);
+         setHeight(50);
+       },
+       50},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    Pump();
+    EXPECT_EQ(edit->Height(), step.height) << step.what;
+    const TRect inner = edit->InnerTextEdit()->Control()->BoundsRect();
+    EXPECT_LE(inner.Bottom, edit->Height()) << step.what << ": the inner edit stays inside";
+    EXPECT_EQ(edit->EditViewInfo()->WholeRect, (TRect{0, 0, edit->Width(), edit->Height()})) << step.what;
+  }
 }
 
 }  // namespace
