@@ -38,8 +38,8 @@ smoke_run() {
 # to what it starts whatever becomes of its parent or its process group (the
 # X server, the window manager, the program, a simulated radio, a helper
 # left in the background). Once the command has ended, a marked process
-# that is still running after 20 s is named, ended and fails the run
-# (status 1 unless the command failed already). Should this shell or its
+# that is still running after VXN_SMOKE_GRACE seconds (20) is named, ended
+# and fails the run (status 1 unless the command failed already). Should this shell or its
 # parent be killed (ctest ends a test that timed out by killing the process
 # it started only, which may be a "cmake -E env" that started this shell), a
 # watcher started here ends the marked processes, looking each second; it
@@ -53,7 +53,7 @@ smoke_guarded() {
     smoke_end_marked "$mark" 0
   ) </dev/null >>"$out/guard.log" 2>&1 &
   env VXN_SMOKE_RUN="$mark" "$@" || status=$?
-  if ! smoke_end_marked "$mark" 20; then
+  if ! smoke_end_marked "$mark" "${VXN_SMOKE_GRACE:-20}"; then
     echo "FAIL: the processes above were still running when the run had ended"
     [ "$status" != 0 ] && [ "$status" != 77 ] || status=1
   fi
