@@ -13,7 +13,7 @@ smoke_run() {
   shift 3
   # VXN_SMOKE_WM names a window manager to run the program under (openbox);
   # without it there is none.
-  for tool in xvfb-run xauth import convert ${VXN_SMOKE_WM:-} ${VXN_SMOKE_WM:+xprop} "$@"; do
+  for tool in xvfb-run xauth convert ${VXN_SMOKE_WM:-} ${VXN_SMOKE_WM:+xprop} "$@"; do
     command -v "$tool" >/dev/null || { echo "missing $tool: skipped"; exit 77; }
   done
   # The looks at the screen (x_look, built with the tests; ctest names it).
@@ -335,7 +335,7 @@ smoke_rest_wakeups() {
 }
 # smoke_shot <name>: keeps the screen as <out>/<name>.
 smoke_shot() {
-  import -window root "$smoke_out/$1"
+  "$VXN_X_LOOK" shot "$smoke_out/$1" || fail "no screen to keep as $1"
 }
 # smoke_end: the clean end. The program is asked to end as smoke_start was
 # told; it must leave its loop within ten seconds with status 0 (so the

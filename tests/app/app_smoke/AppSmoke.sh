@@ -81,7 +81,7 @@ box_find() {
 box_said() {
   local box_text
   if box_find "$1" "${known_box_texts[@]}" "${extra_box_texts[@]}"; then said="\"$box_text\""; return 0; fi
-  import -window "$1" "$smoke_out/box-$1.png" 2>/dev/null || true
+  "$VXN_X_LOOK" shot "$1" "$smoke_out/box-$1.png" 2>/dev/null || true
   said="none of the known texts (box-$1.png)"
 }
 # boxes_shown: the program's shown windows, each with its title, and what

@@ -21,15 +21,13 @@ start_driver "$@"
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
 close_request=${CLOSE_REQUEST:?the close request program}
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat
-# caption_band <file>: the main window's own caption, without its buttons.
+# caption_band <file>: the main window's own caption, without its buttons
+# (binary PPM).
 caption_band() {
   eval "$(xdotool getwindowgeometry --shell "$main")"
-  import -window root "$out/screen.png"
-  convert "$out/screen.png" -crop "$((WIDTH - 100))x14+$((X + 24))+$((Y + 6))" +repage "$out/$1"
+  "$VXN_X_LOOK" area "$((X + 24))" "$((Y + 6))" "$((WIDTH - 100))" 14 "$out/$1"
 }
-same_pictures() {
-  [ "$(compare -metric AE "$out/$1" "$out/$2" null: 2>&1 || true)" = 0 ]
-}
+same_pictures() { cmp -s "$out/$1" "$out/$2"; }
 # caption_drawn <file>: the caption band holds text (more than a few colours).
 caption_drawn() {
   caption_band "$1"
@@ -43,12 +41,12 @@ ask_to_close() {
 start_simulator "$simulator" 1200
 
 start_on_main_window
-wait_for 60 caption_drawn caption-unnamed.png || fail "the caption shows no title"
+wait_for 60 caption_drawn caption-unnamed.ppm || fail "the caption shows no title"
 
 # Save the fresh image: the path typed at once goes into the name field.
 save_as_typed "$out/work.dat"
 wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
-caption_renamed() { caption_band caption-named.png && ! same_pictures caption-unnamed.png caption-named.png; }
+caption_renamed() { caption_band caption-named.ppm && ! same_pictures caption-unnamed.ppm caption-named.ppm; }
 wait_for 60 caption_renamed || fail "the caption still shows the title without the file's name"
 saved=$(md5sum <"$out/work.dat")
 

@@ -1,7 +1,8 @@
 // Looks at a virtual X server's screen for the smoke drivers, in one small
-// process that writes no picture: a driver's waits look many times a
-// second, and a screen grab written to a file and read back by an image
-// program cost far more processor time than the program under test spends.
+// process: a driver's waits look many times a second, and a screen grab
+// written to a file and read back by an image program cost far more
+// processor time than the program under test spends. The screenshots a
+// driver keeps are written here too, fast and lightly compressed.
 //
 // Usage (exit status 0 yes, 1 no, 2 a wrong call):
 //   x_look viewable WINDOW        the window is mapped and shown
@@ -20,6 +21,8 @@
 //   x_look holds X Y WIDTH HEIGHT RRGGBB
 //                                 that part of the screen holds a pixel of
 //                                 that colour (hexadecimal)
+//   x_look shot [WINDOW] PICTURE  keeps the screen, or the window's part of
+//                                 it, as the picture (PNG)
 //   x_look windows [--shown] [--titled] NAME [TITLE]
 //                                 prints the windows whose class name is NAME
 //                                 (and whose title is TITLE), one a line, in
@@ -31,6 +34,8 @@
 // A window that is gone or not shown is a "no", never an error.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "tests/support/PngFiles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -208,6 +213,27 @@ void WritePpm(const TPicture& Picture, const char* Path) {
   if (!out.flush()) Usage((std::string("cannot write the picture ") + Path).c_str());
 }
 
+// A PNG of 8-bit RGB, compressed at zlib's fastest level: a screenshot of
+// the whole screen takes a few milliseconds.
+void WritePng(const TPicture& Picture, const char* Path) {
+  const std::string png = PngFileOfRows(
+      static_cast<uint32_t>(Picture.Width), static_cast<uint32_t>(Picture.Height), TPngKind(2, 8),
+      [&](uint32_t Y) {
+        std::string row(static_cast<size_t>(Picture.Width) * 3, '\0');
+        for (int x = 0; x < Picture.Width; ++x) {
+          const uint32_t p = Picture.At(x, static_cast<int>(Y));
+          row[3 * x] = static_cast<char>(p >> 16 & 0xFF);
+          row[3 * x + 1] = static_cast<char>(p >> 8 & 0xFF);
+          row[3 * x + 2] = static_cast<char>(p & 0xFF);
+        }
+        return row;
+      },
+      1);
+  std::ofstream out(Path, std::ios::binary);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  if (!out.flush()) Usage((std::string("cannot write the picture ") + Path).c_str());
+}
+
 bool Holds(const TPicture& Big, const TPicture& Small) {
   if (Small.Width > Big.Width || Small.Height > Big.Height) return false;
   for (int top = 0; top + Small.Height <= Big.Height; ++top)
@@ -225,7 +251,7 @@ bool Holds(const TPicture& Big, const TPicture& Small) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) Usage("usage: x_look viewable|drawn WINDOW | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ...");
+  if (argc < 3) Usage("usage: x_look viewable|drawn WINDOW | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | shot [WINDOW] PICTURE | holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ...");
   const std::string what = argv[1];
   TScreen screen;
   if (what == "viewable" && argc == 3) {
@@ -264,6 +290,14 @@ int main(int argc, char** argv) {
     }
     const TPicture before = ReadPpm(argv[6]);
     return before.Width == seen.Width && before.Height == seen.Height && before.Pixels == seen.Pixels ? 1 : 0;
+  }
+  if (what == "shot" && (argc == 3 || argc == 4)) {
+    TPicture seen;
+    const bool grabbed = argc == 3 ? screen.Grab(0, 0, 1 << 16, 1 << 16, seen)
+                                   : screen.GrabWindow(static_cast<Window>(Number(argv[2])), seen);
+    if (!grabbed) return 1;
+    WritePng(seen, argv[argc - 1]);
+    return 0;
   }
   if (what == "find" && argc >= 4) {
     std::vector<TPicture> wanted;
