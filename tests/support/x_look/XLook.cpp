@@ -32,12 +32,23 @@
 //                                 A title is the window's _NET_WM_NAME, else
 //                                 its WM_NAME, byte for byte.
 // A window that is gone or not shown is a "no", never an error.
+//
+//   x_look --for SECONDS LOOK...  repeats the look on one connection (10 ms
+//                                 apart, the pause doubling up to 100 ms, so
+//                                 that a long wait takes little from the
+//                                 program waited on), until it answers yes (windows:
+//                                 finds one), for at most that many seconds;
+//                                 prints what the answering look printed. A
+//                                 driver's wait costs one process this way,
+//                                 where a look started anew each time costs
+//                                 one (and a shell's fork) a look.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include "tests/support/PngFiles.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +57,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -248,12 +260,15 @@ bool Holds(const TPicture& Big, const TPicture& Small) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3) Usage("usage: x_look viewable|drawn WINDOW | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | shot [WINDOW] PICTURE | holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ...");
+// One look, as the command line asks (argv[1] names it): 0 yes, 1 no; what
+// it prints goes to Out.
+int Look(TScreen& screen, int argc, char** argv, std::string& Out) {
+  auto print = [&Out](const char* Format, auto... Values) {
+    char line[512];
+    std::snprintf(line, sizeof line, Format, Values...);
+    Out += line;
+  };
   const std::string what = argv[1];
-  TScreen screen;
   if (what == "viewable" && argc == 3) {
     int x, y, width, height;
     return screen.Shown(static_cast<Window>(Number(argv[2])), x, y, width, height) ? 0 : 1;
@@ -270,7 +285,7 @@ int main(int argc, char** argv) {
     TPicture picture;
     if (!screen.Grab(static_cast<int>(Number(argv[2])), static_cast<int>(Number(argv[3])), 1, 1, picture)) return 1;
     const uint32_t p = picture.At(0, 0);
-    std::printf("%u,%u,%u\n", p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
+    print("%u,%u,%u\n", p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
     return 0;
   }
   if ((what == "area" || what == "changed" || what == "holds") && argc == 7) {
@@ -306,7 +321,7 @@ int main(int argc, char** argv) {
     if (!screen.GrabWindow(static_cast<Window>(Number(argv[2])), seen)) return 1;
     for (size_t i = 0; i < wanted.size(); ++i)
       if (Holds(seen, wanted[i])) {
-        std::printf("%zu\n", i + 1);
+        print("%zu\n", i + 1);
         return 0;
       }
     return 1;
@@ -322,12 +337,44 @@ int main(int argc, char** argv) {
     std::vector<Window> found;
     screen.Windows(screen.Root(), argv[i], argc - i == 2 ? &title : nullptr, shown, found);
     for (Window w : found) {
-      if (titled)
-        std::printf("%lu\t%s\n", w, screen.TitleOf(w).c_str());
-      else
-        std::printf("%lu\n", w);
+      print("%lu", w);
+      if (titled) Out += "\t" + screen.TitleOf(w);
+      Out += "\n";
     }
     return 0;
   }
   Usage((std::string("unknown call: ") + what).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* usage =
+      "usage: x_look [--for SECONDS] viewable|drawn WINDOW | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | "
+      "shot [WINDOW] PICTURE | holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ...";
+  double seconds = -1;
+  if (argc >= 3 && std::string(argv[1]) == "--for") {
+    char* end = nullptr;
+    seconds = std::strtod(argv[2], &end);
+    if (!*argv[2] || *end || !(seconds >= 0)) Usage((std::string("not a number of seconds: ") + argv[2]).c_str());
+    argc -= 2;
+    argv += 2;
+  }
+  if (argc < 3) Usage(usage);
+  TScreen screen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(seconds, 0.0));
+  const bool windows = std::string(argv[1]) == "windows";
+  int pause = 10;
+  for (;;) {
+    std::string out;
+    int status = Look(screen, argc, argv, out);
+    // Windows answers yes with none found too; waited for, none is a no.
+    if (windows && out.empty()) status = 1;
+    if (seconds < 0 || status == 0 || std::chrono::steady_clock::now() >= deadline) {
+      std::fputs(out.c_str(), stdout);
+      return seconds < 0 && windows ? 0 : status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    pause = std::min(pause * 2, 100);
+  }
 }
