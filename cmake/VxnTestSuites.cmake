@@ -11,6 +11,31 @@ set(VXN_SUITES_PER_TEST 8)
 # a test of their own: in a group they made the one test that still ran long
 # after all others had ended.
 set(VXN_SUITES_ALONE ReadFromRadioTest WriteToRadioTest)
+# The suites that take longest, with about their seconds on two cores
+# (scripts/buildtime.sh 2): a test's COST is the sum of its suites'. ctest
+# starts the tests of the highest cost first (a new build has no times of
+# an earlier run to order by); started as they come, a long one was left to
+# run alone at the end with the other cores idle.
+set(VXN_SUITE_SECONDS ReadFromRadioTest=54 WriteToRadioTest=40 ScriptMemoryTest=35 PictureBudget=25
+    ScriptProgramsTest=12 PrintReportTest=10 LinkWriteRun=10 GridOperationsTest=10 ChInfoTest=9 LinkReadRun=8
+    GraphicBudget=7 frxPrintPagesTest=6 IniFilesOperations=6 DBOperationsTest=6)
+
+# vxn_suite_cost(<out> <suite>...): the sum of the suites' seconds in
+# VXN_SUITE_SECONDS (those not listed count 0).
+function(vxn_suite_cost out)
+  set(sum 0)
+  foreach(entry IN LISTS VXN_SUITE_SECONDS)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 suite)
+    list(GET pair 1 seconds)
+    # list(FIND), not IN_LIST: this runs at CTest time, where no policy is set.
+    list(FIND ARGN "${suite}" at)
+    if(at GREATER -1)
+      math(EXPR sum "${sum} + ${seconds}")
+    endif()
+  endforeach()
+  set(${out} ${sum} PARENT_SCOPE)
+endfunction()
 
 function(vxn_add_test_suites exe label list_file)
   if(NOT EXISTS "${exe}")
@@ -41,7 +66,8 @@ function(vxn_add_test_suites exe label list_file)
     if(at GREATER -1)
       list(REMOVE_ITEM suites "${suite}")
       add_test("${label}.${suite}" "${exe}" "--gtest_filter=${suite}.*")
-      set_tests_properties("${label}.${suite}" PROPERTIES LABELS "${label}" TIMEOUT 2400)
+      vxn_suite_cost(cost "${suite}")
+      set_tests_properties("${label}.${suite}" PROPERTIES LABELS "${label}" TIMEOUT 2400 COST ${cost})
     endif()
   endforeach()
   list(LENGTH suites count)
@@ -49,10 +75,11 @@ function(vxn_add_test_suites exe label list_file)
   while(first LESS count)
     list(SUBLIST suites ${first} ${VXN_SUITES_PER_TEST} batch)
     list(JOIN batch "+" name)
+    vxn_suite_cost(cost ${batch})
     list(TRANSFORM batch APPEND ".*")
     list(JOIN batch ":" filter)
     add_test("${label}.${name}" "${exe}" "--gtest_filter=${filter}")
-    set_tests_properties("${label}.${name}" PROPERTIES LABELS "${label}" TIMEOUT 2400)
+    set_tests_properties("${label}.${name}" PROPERTIES LABELS "${label}" TIMEOUT 2400 COST ${cost})
     math(EXPR first "${first} + ${VXN_SUITES_PER_TEST}")
   endwhile()
 endfunction()

@@ -52,11 +52,11 @@ inline int Channels(uint8_t ColorType) {
   }
 }
 
-// Deflates what is fed to it into IDAT chunks.
+// Deflates what is fed to it into IDAT chunks, at zlib's level Level.
 class TIdatWriter {
  public:
-  explicit TIdatWriter(std::string& AOut) : out_(AOut) {
-    if (deflateInit(&z_, Z_BEST_COMPRESSION) != Z_OK) throw std::runtime_error("deflateInit");
+  explicit TIdatWriter(std::string& AOut, int Level = Z_BEST_COMPRESSION) : out_(AOut) {
+    if (deflateInit(&z_, Level) != Z_OK) throw std::runtime_error("deflateInit");
   }
   ~TIdatWriter() { deflateEnd(&z_); }
   void Feed(std::string_view Bytes, bool Last) {
@@ -99,9 +99,10 @@ inline void PutPixelBits(std::string& Row, uint32_t X, int BitsPerPixel, uint32_
 
 // A PNG file of Width x Height of the given kind whose unfiltered, packed
 // row Y (Width pixels of the kind's bits) Row(Y) makes. An interlaced file
-// asks for every row first and keeps them all.
+// asks for every row first and keeps them all. Level: zlib's, 1 (fastest)
+// to 9 (smallest).
 inline std::string PngFileOfRows(uint32_t Width, uint32_t Height, const TPngKind& Kind,
-                                 const std::function<std::string(uint32_t Y)>& Row) {
+                                 const std::function<std::string(uint32_t Y)>& Row, int Level = Z_BEST_COMPRESSION) {
   using namespace png_files;
   std::string out("\x89PNG\r\n\x1a\n", 8);
   std::string header;
@@ -113,7 +114,7 @@ inline std::string PngFileOfRows(uint32_t Width, uint32_t Height, const TPngKind
   if (!Kind.Palette.empty()) PutChunk(out, "PLTE", Kind.Palette);
   if (!Kind.Transparency.empty()) PutChunk(out, "tRNS", Kind.Transparency);
   const int bits = Channels(Kind.ColorType) * Kind.BitDepth;
-  TIdatWriter idat(out);
+  TIdatWriter idat(out, Level);
   if (!Kind.Interlaced) {
     for (uint32_t y = 0; y < Height; ++y) {
       idat.Feed(std::string_view("\0", 1), false);  // no filter

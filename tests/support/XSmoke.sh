@@ -13,7 +13,7 @@ smoke_run() {
   shift 3
   # VXN_SMOKE_WM names a window manager to run the program under (openbox);
   # without it there is none.
-  for tool in xvfb-run xauth import convert ${VXN_SMOKE_WM:-} ${VXN_SMOKE_WM:+xprop} "$@"; do
+  for tool in xvfb-run xauth convert ${VXN_SMOKE_WM:-} ${VXN_SMOKE_WM:+xprop} "$@"; do
     command -v "$tool" >/dev/null || { echo "missing $tool: skipped"; exit 77; }
   done
   # The looks at the screen (x_look, built with the tests; ctest names it).
@@ -38,8 +38,8 @@ smoke_run() {
 # to what it starts whatever becomes of its parent or its process group (the
 # X server, the window manager, the program, a simulated radio, a helper
 # left in the background). Once the command has ended, a marked process
-# that is still running after 20 s is named, ended and fails the run
-# (status 1 unless the command failed already). Should this shell or its
+# that is still running after VXN_SMOKE_GRACE seconds (20) is named, ended
+# and fails the run (status 1 unless the command failed already). Should this shell or its
 # parent be killed (ctest ends a test that timed out by killing the process
 # it started only, which may be a "cmake -E env" that started this shell), a
 # watcher started here ends the marked processes, looking each second; it
@@ -53,7 +53,7 @@ smoke_guarded() {
     smoke_end_marked "$mark" 0
   ) </dev/null >>"$out/guard.log" 2>&1 &
   env VXN_SMOKE_RUN="$mark" "$@" || status=$?
-  if ! smoke_end_marked "$mark" 20; then
+  if ! smoke_end_marked "$mark" "${VXN_SMOKE_GRACE:-20}"; then
     echo "FAIL: the processes above were still running when the run had ended"
     [ "$status" != 0 ] && [ "$status" != 77 ] || status=1
   fi
@@ -213,21 +213,28 @@ wait_for() {
     next_look
   done
 }
-# program_windows [--shown] [title]: the program's X windows, one a line,
-# found by their class (the program's file name); --shown: only those shown;
+# The looks below take --within <seconds> first: the look is repeated
+# until it answers yes, for at most that many seconds, inside one x_look
+# (x_look --for), instead of a wait_for that starts a process a look.
+#
+# program_windows [--within <seconds>] [--shown] [--titled] [title]: the
+# program's X windows, one a line, found by their class (the program's file
+# name); --shown: only those shown; --titled: each with a tab and its title;
 # with a title, only those of that title (as the desktop reads it). By class
 # because under a UTF-8 locale Xlib may give WM_NAME an encoding that a
-# search by name cannot read.
+# search by name cannot read. With --within it waits for one and fails
+# when none came.
 program_windows() {
-  local options=()
+  local look=("$VXN_X_LOOK") options=()
+  if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
   if [ "${1:-}" = --shown ]; then options+=(--shown); shift; fi
   if [ "${1:-}" = --titled ]; then options+=(--titled); shift; fi
-  "$VXN_X_LOOK" windows "${options[@]}" "${smoke_program##*/}" "$@"
+  "${look[@]}" windows "${options[@]}" "${smoke_program##*/}" "$@"
 }
-# find_window [title]: sets window to the program's X window; with a title,
-# the one of that title.
+# find_window [--within <seconds>] [title]: sets window to the program's X
+# window; with a title, the one of that title.
 find_window() {
-  window=$(program_windows "$@")
+  window=$(program_windows "$@") || true
   window=${window%%$'\n'*}
   [ -n "$window" ]
 }
@@ -267,13 +274,17 @@ wait_shown_windows() {
   shown_count_is() { [ "$(shown_windows)" = "$1" ]; }
   wait_for 60 shown_count_is "$1" || fail "$2: $(shown_windows) windows of the program shown, wanted $1"
 }
-# window_drawn <window>: that window is shown and its part of the screen
-# holds more than two colours (painted, not just cleared).
-window_drawn() { "$VXN_X_LOOK" drawn "$1"; }
+# window_drawn [--within <seconds>] <window>: that window is shown and its
+# part of the screen holds more than two colours (painted, not just cleared).
+window_drawn() {
+  local look=("$VXN_X_LOOK")
+  if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
+  "${look[@]}" drawn "$1"
+}
 # shot_when_drawn <window> <name>: keeps the screen as <out>/<name> once
 # that window is drawn.
 shot_when_drawn() {
-  wait_for 60 window_drawn "$1" || fail "the window of $2 was never drawn"
+  window_drawn --within 60 "$1" || fail "the window of $2 was never drawn"
   smoke_shot "$2"
 }
 # wait_pixel <seconds> <x> <y> <=|!=> <colour>: looks at the screen's pixel
@@ -298,14 +309,22 @@ area_mark() {
 # that part of the screen differs from <out>/<name> (area_mark; a repaint
 # there happened), for at most that many seconds.
 wait_area_change() {
-  wait_for "$1" "$VXN_X_LOOK" changed "$3" "$4" "$5" "$6" "$smoke_out/$2"
+  "$VXN_X_LOOK" --for "$1" changed "$3" "$4" "$5" "$6" "$smoke_out/$2"
 }
-# area_holds <x> <y> <width> <height> <RRGGBB>: that part of the screen
-# holds a pixel of that colour.
-area_holds() { "$VXN_X_LOOK" holds "$@"; }
-# viewable [window]: whether that window, else $window (find_window), is
-# mapped and shown, so that a click at its place reaches it.
-viewable() { "$VXN_X_LOOK" viewable "${1:-$window}"; }
+# area_holds [--within <seconds>] <x> <y> <width> <height> <RRGGBB>: that
+# part of the screen holds a pixel of that colour.
+area_holds() {
+  local look=("$VXN_X_LOOK")
+  if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
+  "${look[@]}" holds "$@"
+}
+# viewable [--within <seconds>] [window]: whether that window, else $window
+# (find_window), is mapped and shown, so that a click at its place reaches it.
+viewable() {
+  local look=("$VXN_X_LOOK")
+  if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
+  "${look[@]}" viewable "${1:-$window}"
+}
 # pixel <x> <y>: the screen's pixel as r,g,b.
 pixel() { "$VXN_X_LOOK" pixel "$1" "$2"; }
 # smoke_rest_wakeups <x> <y> <what>: parks the pointer at x y, lets a
@@ -335,7 +354,7 @@ smoke_rest_wakeups() {
 }
 # smoke_shot <name>: keeps the screen as <out>/<name>.
 smoke_shot() {
-  import -window root "$smoke_out/$1"
+  "$VXN_X_LOOK" shot "$smoke_out/$1" || fail "no screen to keep as $1"
 }
 # smoke_end: the clean end. The program is asked to end as smoke_start was
 # told; it must leave its loop within ten seconds with status 0 (so the

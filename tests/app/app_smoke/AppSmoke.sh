@@ -81,7 +81,7 @@ box_find() {
 box_said() {
   local box_text
   if box_find "$1" "${known_box_texts[@]}" "${extra_box_texts[@]}"; then said="\"$box_text\""; return 0; fi
-  import -window "$1" "$smoke_out/box-$1.png" 2>/dev/null || true
+  "$VXN_X_LOOK" shot "$1" "$smoke_out/box-$1.png" 2>/dev/null || true
   said="none of the known texts (box-$1.png)"
 }
 # boxes_shown: the program's shown windows, each with its title, and what
@@ -125,7 +125,7 @@ await_box() {
 start_transfer() {
   give_keys "$main" "the main window"
   xdotool key "$2"
-  wait_for 60 find_window "$3" || fail "$2 opened no $1 dialog ($(boxes_shown))"
+  find_window --within 60 "$3" || fail "$2 opened no $1 dialog ($(boxes_shown))"
   dialog=$window
   give_keys "$dialog" "the $1 dialog"
   transfer_started=$(date +%s.%N)
@@ -220,10 +220,10 @@ write_radio_memory() {
 start_on_main_window() {
   smoke_start "$@" "$program" "$out"
   trap 'smoke_finish; stop_simulator' EXIT
-  wait_for 300 find_window "N41/N42" || fail "no main window titled N41/N42"
+  find_window --within 300 "N41/N42" || fail "no main window titled N41/N42"
   main=$window
   wait_for 60 focused "$main" || fail "the main window has no focus"
-  wait_for 60 window_drawn "$main" || fail "the main window was never drawn"
+  window_drawn --within 60 "$main" || fail "the main window was never drawn"
 }
 
 # save_as_typed <path> [key]: Ctrl+S on an image without a file of its own
@@ -232,7 +232,7 @@ start_on_main_window() {
 # the dialog gone.
 save_as_typed() {
   xdotool key "${2:-ctrl+s}"
-  wait_for 60 find_window "Save As" || fail "${2:-Ctrl+S on an unnamed image} showed no save dialog"
+  find_window --within 60 "Save As" || fail "${2:-Ctrl+S on an unnamed image} showed no save dialog"
   take_keys "the save dialog"
   xdotool type --delay 20 "$1"
   xdotool key Return
@@ -245,11 +245,11 @@ gone() { ! find_window "$1"; }
 # and Return: the main window's name names the file.
 open_typed() {
   xdotool key ctrl+o
-  wait_for 60 find_window "Open" || fail "Ctrl+O showed no open dialog"
+  find_window --within 60 "Open" || fail "Ctrl+O showed no open dialog"
   take_keys "the open dialog"
   xdotool type --delay 20 "$1"
   xdotool key Return
-  wait_for 60 find_window "N41/N42 [$1]" || fail "Ctrl+O and the typed path $1 did not open the file"
+  find_window --within 60 "N41/N42 [$1]" || fail "Ctrl+O and the typed path $1 did not open the file"
 }
 
 # open_vox_window: Edit > Vox Function by its keys; returns once the VOX
@@ -339,9 +339,9 @@ answer_by_click() {
     xdotool windowminimize "$box"
     wait_for 60 bash -c "! xwininfo -id $box | grep -q IsViewable" || fail "the box \"$3\" was not iconified ($1)"
     xdotool windowactivate "$box" 2>/dev/null || true
-    wait_for 60 viewable "$box" || fail "the box \"$3\" did not come back from the iconify ($1)"
+    viewable --within 60 "$box" || fail "the box \"$3\" did not come back from the iconify ($1)"
   fi
-  wait_for 60 window_drawn "$box" || fail "the box \"$3\" was never drawn ($1)"
+  window_drawn --within 60 "$box" || fail "the box \"$3\" was never drawn ($1)"
   click_box_button "$box" "$4" "$5"
   wait_for 20 gone_window "$box" ||
     fail "a click on $6 did not answer the box \"$2\" saying \"$3\" ($1; $(boxes_shown))"
@@ -367,7 +367,7 @@ menu_popup() {
 choose_by_clicks() {
   click_at "$main" "$2" "$3"
   wait_for 60 menu_popup || fail "a click on the menu bar opened no menu ($1; $(boxes_shown))"
-  wait_for 60 window_drawn "$popup" || fail "the menu was never drawn ($1)"
+  window_drawn --within 60 "$popup" || fail "the menu was never drawn ($1)"
   click_at "$popup" 40 "$((3 + 21 * $4 + 10))"
   wait_for 60 gone_window "$popup" || fail "a click on item $4 of the menu did not close it ($1; $(boxes_shown))"
 }
@@ -394,9 +394,9 @@ transfer_by_clicks() {
   local attempt dialog said
   for attempt in 1 2 3 4 5; do
     open_transfer "$1" "$2"
-    wait_for 60 find_window "$3" || fail "$2 opened no dialog \"$3\" ($1; $(boxes_shown))"
+    find_window --within 60 "$3" || fail "$2 opened no dialog \"$3\" ($1; $(boxes_shown))"
     dialog=$window
-    wait_for 60 window_drawn "$dialog" || fail "the dialog \"$3\" was never drawn ($1)"
+    window_drawn --within 60 "$dialog" || fail "the dialog \"$3\" was never drawn ($1)"
     click_at "$dialog" "${transfer_dialog_ok[@]}"
     wait_for 120 find_box "Confirmation" "${transfer_texts[@]}" ||
       fail "a click on Ok of \"$3\" ended in no box ($1; $(boxes_shown))"
@@ -405,7 +405,7 @@ transfer_by_clicks() {
       fail "the transfer ended in the box saying \"$said\", wanted \"$4\" ($1)"
     answer_by_click "$1" "Confirmation" "$said" 1 0 OK
     if [ "$said" = "$4" ] && [ "$5" = stays ]; then
-      wait_for 60 window_drawn "$dialog" || fail "the dialog \"$3\" was not drawn after \"$said\" ($1)"
+      window_drawn --within 60 "$dialog" || fail "the dialog \"$3\" was not drawn after \"$said\" ($1)"
       click_at "$dialog" "${transfer_dialog_cancel[@]}"
     fi
     wait_for 60 gone "$3" || fail "the dialog \"$3\" stayed after a click on OK of the box \"$said\" ($1)"

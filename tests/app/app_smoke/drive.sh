@@ -8,7 +8,7 @@ touch "$out/started"
 # to count as written, later than the time stamp's resolution.
 sleep 1
 smoke_start "$program" "$out"
-wait_for 60 find_window "N41/N42" || fail "no main window titled N41/N42"
+find_window --within 60 "N41/N42" || fail "no main window titled N41/N42"
 main=$window
 
 # Maximised: the main window covers the screen's width.
@@ -56,7 +56,7 @@ give_keys "$main" "the main window"
 xdotool key alt+s
 wait_shown_windows 2 "Alt+S opened no Setup menu"
 xdotool key m
-wait_for 60 find_window "Model Information" || fail "Alt+S, M opened no model dialog"
+find_window --within 60 "Model Information" || fail "Alt+S, M opened no model dialog"
 model=$window
 give_keys "$model" "the model dialog"
 shot_when_drawn "$model" model.png

@@ -36,7 +36,7 @@ closed_by_alt() {
   shift 4
   xdotool key "$@"
   if [ "$text" = - ]; then
-    wait_for 60 find_window "$title" || fail "$* opened no $what"
+    find_window --within 60 "$title" || fail "$* opened no $what"
   else
     await_box "$*" "$title" "$text"
   fi

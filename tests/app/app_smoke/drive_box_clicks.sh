@@ -33,7 +33,7 @@ transfer_by_clicks link-error ctrl+r "Read data From radio" "$text_link_error" c
 serve no-port
 give_keys "$main" "the main window (port-error)"
 xdotool key ctrl+r
-wait_for 60 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog (port-error)"
+find_window --within 60 "Read data From radio" || fail "Ctrl+R opened no read dialog (port-error)"
 answer_by_click port-error "Confirmation" "$text_port_error" 1 0 OK
 wait_for 60 gone "Read data From radio" || fail "the read dialog stayed after a click on OK of the port error"
 serve none
@@ -55,7 +55,7 @@ kill -0 "$smoke_pid" 2>/dev/null || fail "a click on No of the exit question end
 # The save question before a new image: a click on Yes saves the changed
 # image under its name.
 save_as_typed "$out/work.dat"
-wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
+find_window --within 60 "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
 saved=$(md5sum <"$out/work.dat")
 edit_cell 2 462.5
 give_keys "$main" "the main window (save-yes)"
@@ -63,7 +63,7 @@ xdotool key ctrl+n
 answer_by_click save-yes "Confirmation" "$text_save" 2 0 Yes
 wait_for 60 bash -c "[ \"\$(md5sum <'$out/work.dat')\" != '$saved' ]" ||
   fail "a click on Yes of the save question did not save work.dat"
-wait_for 60 find_window "N41/N42" || fail "Ctrl+N after the save gave no new image"
+find_window --within 60 "N41/N42" || fail "Ctrl+N after the save gave no new image"
 # The exit question's Yes on a changed new image asks to save it; a click
 # on No ends the program with no file written.
 saved=$(md5sum <"$out/work.dat")

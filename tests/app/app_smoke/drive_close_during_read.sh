@@ -21,15 +21,13 @@ start_driver "$@"
 simulator=${VXN_RADIO_SIMULATOR:?the simulator program}
 close_request=${CLOSE_REQUEST:?the close request program}
 rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat
-# caption_band <file>: the main window's own caption, without its buttons.
+# caption_band <file>: the main window's own caption, without its buttons
+# (binary PPM).
 caption_band() {
   eval "$(xdotool getwindowgeometry --shell "$main")"
-  import -window root "$out/screen.png"
-  convert "$out/screen.png" -crop "$((WIDTH - 100))x14+$((X + 24))+$((Y + 6))" +repage "$out/$1"
+  "$VXN_X_LOOK" area "$((X + 24))" "$((Y + 6))" "$((WIDTH - 100))" 14 "$out/$1"
 }
-same_pictures() {
-  [ "$(compare -metric AE "$out/$1" "$out/$2" null: 2>&1 || true)" = 0 ]
-}
+same_pictures() { cmp -s "$out/$1" "$out/$2"; }
 # caption_drawn <file>: the caption band holds text (more than a few colours).
 caption_drawn() {
   caption_band "$1"
@@ -43,18 +41,18 @@ ask_to_close() {
 start_simulator "$simulator" 1200
 
 start_on_main_window
-wait_for 60 caption_drawn caption-unnamed.png || fail "the caption shows no title"
+wait_for 60 caption_drawn caption-unnamed.ppm || fail "the caption shows no title"
 
 # Save the fresh image: the path typed at once goes into the name field.
 save_as_typed "$out/work.dat"
-wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
-caption_renamed() { caption_band caption-named.png && ! same_pictures caption-unnamed.png caption-named.png; }
+find_window --within 60 "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
+caption_renamed() { caption_band caption-named.ppm && ! same_pictures caption-unnamed.ppm caption-named.ppm; }
 wait_for 60 caption_renamed || fail "the caption still shows the title without the file's name"
 saved=$(md5sum <"$out/work.dat")
 
 # Open starts in the folder of the file saved last: its bare name opens it.
 xdotool key ctrl+o
-wait_for 60 find_window "Open" || fail "Ctrl+O after the save showed no open dialog"
+find_window --within 60 "Open" || fail "Ctrl+O after the save showed no open dialog"
 take_keys "the open dialog"
 xdotool type --delay 20 "work.dat"
 xdotool key Return
@@ -98,7 +96,7 @@ read_with_close_request() {
   ends_before=$(ends_heard)
   settled_lines="" settled_since=0
   xdotool key ctrl+r
-  wait_for 60 find_window "Read data From radio" || fail "Ctrl+R opened no read dialog (read $1)"
+  find_window --within 60 "Read data From radio" || fail "Ctrl+R opened no read dialog (read $1)"
   take_keys "the read dialog"
   local heard
   heard=$(transcript_lines)
@@ -123,7 +121,7 @@ read_with_close_request() {
   [ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "work.dat changed during the read"
   if [ "$text" = "$text_read_ok" ]; then
     read_completed || fail "$seen, and yet the radio heard no end of the session and the window still names work.dat"
-    wait_for 60 find_window "N41/N42" || fail "after $seen the window's name still names a file"
+    find_window --within 60 "N41/N42" || fail "after $seen the window's name still names a file"
     return 0
   fi
   read_completed && fail "$seen, and yet the read completed (the radio heard its end, or the window's name was dropped)"
@@ -141,7 +139,7 @@ done
 # A save after the read asks for a name.
 wait_for 60 focused "$main" || fail "the main window did not get the focus back after the read"
 xdotool key ctrl+s
-wait_for 60 find_window "Save As" || fail "Ctrl+S after the read showed no save dialog (the keys went nowhere, or it saved)"
+find_window --within 60 "Save As" || fail "Ctrl+S after the read showed no save dialog (the keys went nowhere, or it saved)"
 take_keys "the save dialog"
 xdotool key Escape
 wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"
@@ -155,13 +153,13 @@ xdotool key alt+s
 menu_open() { [ "$(shown_windows)" -gt 1 ]; }
 wait_for 60 menu_open || fail "Alt+S opened no Setup menu"
 xdotool key Up Return
-wait_for 60 find_window "Language File Setup" || fail "Alt+S, Up, Return opened no language dialog"
+find_window --within 60 "Language File Setup" || fail "Alt+S, Up, Return opened no language dialog"
 take_keys "the language dialog"
 xdotool key alt+o
 wait_for 60 gone "Language File Setup" || fail "Alt+O did not close the language dialog"
 wait_for 60 focused "$main" || fail "the main window did not get the focus back after the language dialog"
 xdotool key ctrl+s
-wait_for 60 find_window "Save As" || fail "Ctrl+S after the language dialog showed no save dialog"
+find_window --within 60 "Save As" || fail "Ctrl+S after the language dialog showed no save dialog"
 take_keys "the save dialog"
 xdotool key Escape
 wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"
@@ -180,7 +178,7 @@ close_and_answer_save() {  # <key answering the save question>
 }
 wait_for 60 focused "$main" || fail "the main window did not get the focus back after the save dialog"
 close_and_answer_save Return
-wait_for 60 find_window "Save As" || fail "saving the read image on the way out asked for no name"
+find_window --within 60 "Save As" || fail "saving the read image on the way out asked for no name"
 take_keys "the save dialog"
 xdotool key Escape
 wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"

@@ -44,14 +44,14 @@ open_dialog() {
   # A key that reaches the main window while it still leaves a modal step (a
   # print whose file is written, its dialog's loop not yet ended) is dropped,
   # as a disabled window drops keys; a person presses again, and so does this.
-  if ! wait_for 30 find_window "$title"; then
+  if ! find_window --within 30 "$title"; then
     echo "$* showed no dialog \"$title\" in 30 s ($what): pressed again" >&2
     give_keys "$main" "the main window ($what, again)"
     xdotool key "$@"
-    wait_for 270 find_window "$title" || fail "$* showed no dialog \"$title\" ($what; $(boxes_shown))"
+    find_window --within 270 "$title" || fail "$* showed no dialog \"$title\" ($what; $(boxes_shown))"
   fi
   dialog=$window
-  wait_for 60 window_drawn "$dialog" || fail "the dialog \"$title\" was never drawn ($what)"
+  window_drawn --within 60 "$dialog" || fail "the dialog \"$title\" was never drawn ($what)"
 }
 # close_by_click <case> <title> <button name> <x> <y>: a click at that point
 # of the dialog (open_dialog) closes it.
@@ -81,7 +81,7 @@ open_dialog model-ok-clear-yes "Model Information" alt+s m
 close_by_click model-ok-clear-yes "Model Information" Ok "${model_ok[@]}"
 answer_by_click clear-yes "Confirmation" "$text_clear" 2 0 Yes
 answer_by_click clear-yes-save-no "Confirmation" "$text_save" 2 1 No
-wait_for 60 find_window "N41/N42" || fail "the model change after Yes, No gave no new image"
+find_window --within 60 "N41/N42" || fail "the model change after Yes, No gave no new image"
 
 # Print: Cancel in the print dialog, Cancel in the virtual printer's save
 # dialog (no print server answers: the virtual printer is the only one), and
@@ -101,7 +101,7 @@ print_file_dialog() {
 }
 await_print_file_dialog() {
   wait_for 60 print_file_dialog || fail "OK in the print dialog asked for no file ($(boxes_shown))"
-  wait_for 60 window_drawn "$dialog" || fail "the print's save dialog was never drawn"
+  window_drawn --within 60 "$dialog" || fail "the print's save dialog was never drawn"
 }
 open_dialog print-cancel "$print_title" ctrl+p
 close_by_click print-cancel "$print_title" Cancel "${print_cancel[@]}"
@@ -136,11 +136,11 @@ open_dialog open-open "Open" ctrl+o
 give_keys "$dialog" "the open dialog"
 xdotool type --delay 20 "$out/clicked.dat"
 close_by_click open-open "Open" Open "${file_ok[@]}"
-wait_for 60 find_window "N41/N42 [$out/clicked.dat]" || fail "a click on Open did not open clicked.dat"
+find_window --within 60 "N41/N42 [$out/clicked.dat]" || fail "a click on Open did not open clicked.dat"
 # A new image (the opened one is unchanged: no question) for the cases below.
 give_keys "$main" "the main window (new image)"
 xdotool key ctrl+n
-wait_for 60 find_window "N41/N42" || fail "Ctrl+N gave no new image"
+find_window --within 60 "N41/N42" || fail "Ctrl+N gave no new image"
 
 saved=$(md5sum <"$out/clicked.dat")
 # The exit question's Yes on a changed new image asks to save it; a click

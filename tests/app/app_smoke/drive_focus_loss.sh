@@ -50,7 +50,7 @@ bad_frequency_then() {
   wait_for 60 focused "$main" || fail "a click on the cell did not give the main window the keys ($1)"
   xdotool type --delay 20 4002.975
   xdotool key shift+Home
-  wait_for 60 area_holds 262 "$row_top" 80 18 0A246A ||
+  area_holds --within 60 262 "$row_top" 80 18 0A246A ||
     { smoke_shot "not-typed-$1.png"; fail "the typed frequency was never shown selected in the cell ($1)"; }
   case $1 in
     alt-tab) xdotool key alt+Tab ;;
@@ -83,7 +83,7 @@ bad_frequency_then() {
   case $1 in
     iconify | minimise-button)
       xdotool windowactivate "$main" 2>/dev/null || true
-      wait_for 60 viewable "$main" || fail "one activation request did not bring the main window back ($1)" ;;
+      viewable --within 60 "$main" || fail "one activation request did not bring the main window back ($1)" ;;
   esac
   wait_for 60 focused "$main" || fail "the main window did not get the keys back after the Caution box ($1)"
 }

@@ -24,7 +24,7 @@ hidden() { ! viewable "$1"; }
 # iconified and brought back, then answered by Return or a click on OK.
 answered_after_iconify() {
   xdotool key ctrl+w
-  wait_for 60 find_window "Write data to radio" || fail "Ctrl+W opened no write dialog"
+  find_window --within 60 "Write data to radio" || fail "Ctrl+W opened no write dialog"
   local dialog=$window
   take_keys "the write dialog"
   xdotool key alt+o
@@ -38,8 +38,8 @@ answered_after_iconify() {
   # A task bar's click on the main window, twice.
   xdotool windowactivate "$main" 2>/dev/null || true
   xdotool windowactivate "$main" 2>/dev/null || true
-  wait_for 60 viewable "$box" || fail "the box did not come back"
-  wait_for 60 viewable "$dialog" || fail "the write dialog did not come back"
+  viewable --within 60 "$box" || fail "the box did not come back"
+  viewable --within 60 "$dialog" || fail "the write dialog did not come back"
   window=$box
   take_keys "the box brought back"
   shot_when_drawn "$box" "model-box-back-$1.png"

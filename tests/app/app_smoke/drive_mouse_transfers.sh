@@ -42,7 +42,7 @@ transfer_by_clicks model-wrong menu:0 "Read data From radio" "$text_model_wrong"
 # the dialog closes once a click on OK answered it.
 serve no-port
 choose_by_clicks port-error "${menu_program[@]}" 0
-wait_for 60 find_window "Read data From radio" || fail "the menu's Read opened no read dialog (port-error)"
+find_window --within 60 "Read data From radio" || fail "the menu's Read opened no read dialog (port-error)"
 answer_by_click port-error "Confirmation" "$text_port_error" 1 0 OK
 wait_for 60 gone "Read data From radio" || fail "the read dialog stayed after a click on OK of the port error"
 

@@ -75,7 +75,7 @@ shot_when_drawn "$main" after-read.png
 # Save under a typed name: Alt+N puts the cursor into the name field.
 give_keys "$main" "the main window"
 xdotool key ctrl+s
-wait_for 60 find_window "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog ($(seen))"
+find_window --within 60 "Save As" || fail "Ctrl+S on an unnamed image showed no save dialog ($(seen))"
 give_keys "$window" "the save dialog"
 xdotool key alt+n
 xdotool type --delay 20 "$out/saved.dat"
@@ -135,7 +135,7 @@ leave_to_save_question() {
 }
 leave_to_save_question
 xdotool key Return
-wait_for 60 find_window "Save As" || fail "Yes to the save question showed no save dialog"
+find_window --within 60 "Save As" || fail "Yes to the save question showed no save dialog"
 save_dialog=$window
 give_keys "$save_dialog" "the save dialog"
 xdotool key Return

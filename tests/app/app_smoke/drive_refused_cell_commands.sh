@@ -33,7 +33,7 @@ type_refused() {
   wait_for 60 focused "$main" || fail "a click on the cell did not give the main window the keys"
   xdotool type --delay 20 "${1:-67.0}"
   xdotool key shift+Home
-  wait_for 60 area_holds 262 136 80 18 0A246A || { smoke_shot not-typed.png; fail "the typed frequency was never shown selected in the cell"; }
+  area_holds --within 60 262 136 80 18 0A246A || { smoke_shot not-typed.png; fail "the typed frequency was never shown selected in the cell"; }
 }
 
 # caution_answered <key> <what>: the cell's Caution box is up, told by its
@@ -60,7 +60,7 @@ question() {
 
 # dialog <title> <what>: a dialog of that title is up and has the keys.
 dialog() {
-  wait_for 60 find_window "$1" || { smoke_shot no-dialog.png; fail "no $1 dialog: $2"; }
+  find_window --within 60 "$1" || { smoke_shot no-dialog.png; fail "no $1 dialog: $2"; }
   take_keys "the $1 dialog: $2"
   shot_when_drawn "$window" "dialog-$(echo "$1" | tr ' ' '_').png"
 }
@@ -97,7 +97,7 @@ caution_answered Return "File > New"
 question "$text_save" "File > New"
 xdotool key Return
 saved_as "$out/new.dat" "File > New"
-wait_for 60 find_window "N41/N42" || fail "after File > New the main window is not titled N41/N42"
+find_window --within 60 "N41/N42" || fail "after File > New the main window is not titled N41/N42"
 answers "after File > New"
 
 type_refused
@@ -108,7 +108,7 @@ xdotool key n
 dialog "Open" "File > Open"
 xdotool type --delay 20 "$out/new.dat"
 xdotool key Return
-wait_for 60 find_window "N41/N42 [$out/new.dat]" || fail "File > Open did not open new.dat"
+find_window --within 60 "N41/N42 [$out/new.dat]" || fail "File > Open did not open new.dat"
 answers "after File > Open"
 
 # Channel 1 holds 450 MHz (new.dat): the band's upper edge makes a change.

@@ -26,7 +26,7 @@ edit_channel() {
   xdotool mousemove --sync 300 145 click 1
   xdotool type --delay 20 "$1"
   xdotool key shift+Home
-  wait_for 60 area_holds 262 136 80 18 0A246A || fail "the typed frequency $1 was never shown selected in the cell"
+  area_holds --within 60 262 136 80 18 0A246A || fail "the typed frequency $1 was never shown selected in the cell"
   area_mark channel.ppm 262 136 80 18
   xdotool key Return
   wait_area_change 60 channel.ppm 262 136 80 18 || fail "Return did not end the edit of the cell ($1)"
@@ -54,7 +54,7 @@ asked() {
 
 start_on_main_window --sigterm
 save_as_typed "$out/work.dat"
-wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
+find_window --within 60 "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
 saved=$(md5sum <"$out/work.dat")
 saved_vox=$(vox_byte "$out/work.dat")
 

@@ -19,7 +19,7 @@ rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat "$out"/
 start_simulator "$simulator" 0 N41A stray-before-read:10
 start_on_main_window
 save_as_typed "$out/work.dat"
-wait_for 60 find_window "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
+find_window --within 60 "N41/N42 [$out/work.dat]" || fail "the window's name does not name work.dat"
 
 # read_from_radio <name> <text>: Ctrl+R, Alt+O; the read ends in a box
 # saying that text (its picture <name>-done.png), which Return answers; the
@@ -53,6 +53,6 @@ differ=$(cmp <(tail -c +17 "$out/work.dat") <(tail -c +17 "$out/after.dat") 2>&1
 # The stray byte came once: the next read completes and takes the image,
 # which then has no file of its own.
 read_from_radio clean-read "$text_read_ok"
-wait_for 60 find_window "N41/N42" || fail "after \"$text_read_ok\" the window's name still names a file"
+find_window --within 60 "N41/N42" || fail "after \"$text_read_ok\" the window's name still names a file"
 leave_by_alt_f4 n
 echo "stray byte passed${VXN_SMOKE_WM:+ under $VXN_SMOKE_WM}"

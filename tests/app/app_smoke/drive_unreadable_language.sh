@@ -23,14 +23,14 @@ started_complete() {
   smoke_start --sigterm "$program" "$out"
   local text="Cannot open file \"$language\". $2"
   extra_box_texts=("$text")
-  wait_for 300 find_window "VXN-N41/N42" || fail "$1: the program said nothing of its language file"
+  find_window --within 300 "VXN-N41/N42" || fail "$1: the program said nothing of its language file"
   await_box "$1: the start" "VXN-N41/N42" "$text"
   local box=$window
   take_keys "the box about $1"
   shot_when_drawn "$box" unreadable-box.png
   xdotool key Return
   wait_for 60 gone "VXN-N41/N42" || fail "$1: Return did not answer the box ($(boxes_shown))"
-  if ! wait_for 60 find_window "N41/N42"; then
+  if ! find_window --within 60 "N41/N42"; then
     find_window && fail "$1: after the box the main window is titled \"$(xdotool getwindowname "$window")\", not N41/N42"
     fail "$1: no main window after the box"
   fi

@@ -47,15 +47,15 @@ trap 'smoke_finish; stop_wm' EXIT
 start_program() {
   smoke_start "$program" "$out"
   trap 'smoke_finish; stop_wm' EXIT
-  wait_for 300 find_window "N41/N42" || fail "no main window titled N41/N42 ($1)"
+  find_window --within 300 "N41/N42" || fail "no main window titled N41/N42 ($1)"
   main=$window
 }
 # main_up <what>: the main window is shown, drawn, has the keys (a window
 # manager gives them to a window it shows; without one the program takes
 # them) and the program answers a ping.
 main_up() {
-  wait_for 120 viewable "$main" || fail "the main window never showed ($1)"
-  wait_for 60 window_drawn "$main" || fail "the main window was never drawn ($1)"
+  viewable --within 120 "$main" || fail "the main window never showed ($1)"
+  window_drawn --within 60 "$main" || fail "the main window was never drawn ($1)"
   wait_for 60 focused "$main" || fail "the main window did not get the keys ($1)"
   "$ping_window" "$main" 60 || fail "the program did not answer the ping ($1)"
 }
@@ -87,7 +87,7 @@ wait_for 60 wm_managing || fail "openbox did not come up after the stalled windo
 # The window may have been shown in the gap between the two managers, and
 # taken over by openbox, which hands the focus to no window it takes over:
 # an activation (a task bar's click) gives it.
-wait_for 120 viewable "$main" || fail "the main window never showed after openbox came up"
+viewable --within 120 "$main" || fail "the main window never showed after openbox came up"
 xdotool windowactivate "$main" 2>/dev/null || true
 main_up "openbox after a stalled window manager"
 end_program "a stalled window manager"

@@ -22,11 +22,12 @@ trap 'for mark in "${ended_marks[@]}"; do smoke_end_marked "$mark" 0 >/dev/null 
 
 # start_drive <case>: smoke_run on drive_leak.sh in a shell of its own,
 # started as ctest starts the app's smoke runs (by "cmake -E env"; run is
-# its pid), its output in <out>/<case>/run.log.
+# its pid), its output in <out>/<case>/run.log. The leaked process never
+# ends by itself: the harness is given 3 s, not its 20, before it names it.
 start_drive() {
   mkdir -p "$out/$1"
   rm -f "$out/$1"/mark "$out/$1"/leaked
-  "${CMAKE:-cmake}" -E env VXN_LEAK_CASE="$1" VXN_LEAK_TOKEN="$1-$$" bash -c 'source "$1"; smoke_run /bin/true "$2" "$3"' _ \
+  "${CMAKE:-cmake}" -E env VXN_LEAK_CASE="$1" VXN_LEAK_TOKEN="$1-$$" VXN_SMOKE_GRACE=3 bash -c 'source "$1"; smoke_run /bin/true "$2" "$3"' _ \
     "$here/../../support/XSmoke.sh" "$out/$1" "$here/drive_leak.sh" >"$out/$1/run.log" 2>&1 &
   run=$!
 }

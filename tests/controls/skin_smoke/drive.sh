@@ -13,13 +13,13 @@ read -r _ bx by < <(grep '^bar' "$out/ready")
 iconfill=$(grep '^iconfill' "$out/ready" | cut -d' ' -f2)
 selectfill=$(grep '^selectfill' "$out/ready" | cut -d' ' -f2)
 barface=$(grep '^barface' "$out/ready" | cut -d' ' -f2)
-wait_for 60 find_window || fail "no X window of class '$(basename "$program")'"
+find_window --within 60 || fail "no X window of class '$(basename "$program")'"
 
 shot_pixel() {  # colour of screen.png at x y as "r,g,b"
   convert "$out/screen.png" -format "%[fx:int(255*p{$1,$2}.r+0.5)],%[fx:int(255*p{$1,$2}.g+0.5)],%[fx:int(255*p{$1,$2}.b+0.5)]" info:
 }
 
-wait_for 60 viewable || fail "the program's window is not shown"
+viewable --within 60 || fail "the program's window is not shown"
 xdotool mousemove --sync "$fx" "$fy" click 1
 
 # The open drop-down: its icon column in the skin's IconFill, 3 pixels of

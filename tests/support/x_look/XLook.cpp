@@ -1,7 +1,8 @@
 // Looks at a virtual X server's screen for the smoke drivers, in one small
-// process that writes no picture: a driver's waits look many times a
-// second, and a screen grab written to a file and read back by an image
-// program cost far more processor time than the program under test spends.
+// process: a driver's waits look many times a second, and a screen grab
+// written to a file and read back by an image program cost far more
+// processor time than the program under test spends. The screenshots a
+// driver keeps are written here too, fast and lightly compressed.
 //
 // Usage (exit status 0 yes, 1 no, 2 a wrong call):
 //   x_look viewable WINDOW        the window is mapped and shown
@@ -20,6 +21,8 @@
 //   x_look holds X Y WIDTH HEIGHT RRGGBB
 //                                 that part of the screen holds a pixel of
 //                                 that colour (hexadecimal)
+//   x_look shot [WINDOW] PICTURE  keeps the screen, or the window's part of
+//                                 it, as the picture (PNG)
 //   x_look windows [--shown] [--titled] NAME [TITLE]
 //                                 prints the windows whose class name is NAME
 //                                 (and whose title is TITLE), one a line, in
@@ -29,10 +32,23 @@
 //                                 A title is the window's _NET_WM_NAME, else
 //                                 its WM_NAME, byte for byte.
 // A window that is gone or not shown is a "no", never an error.
+//
+//   x_look --for SECONDS LOOK...  repeats the look on one connection (10 ms
+//                                 apart, the pause doubling up to 100 ms, so
+//                                 that a long wait takes little from the
+//                                 program waited on), until it answers yes (windows:
+//                                 finds one), for at most that many seconds;
+//                                 prints what the answering look printed. A
+//                                 driver's wait costs one process this way,
+//                                 where a look started anew each time costs
+//                                 one (and a shell's fork) a look.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "tests/support/PngFiles.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +57,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -208,6 +225,27 @@ void WritePpm(const TPicture& Picture, const char* Path) {
   if (!out.flush()) Usage((std::string("cannot write the picture ") + Path).c_str());
 }
 
+// A PNG of 8-bit RGB, compressed at zlib's fastest level: a screenshot of
+// the whole screen takes a few milliseconds.
+void WritePng(const TPicture& Picture, const char* Path) {
+  const std::string png = PngFileOfRows(
+      static_cast<uint32_t>(Picture.Width), static_cast<uint32_t>(Picture.Height), TPngKind(2, 8),
+      [&](uint32_t Y) {
+        std::string row(static_cast<size_t>(Picture.Width) * 3, '\0');
+        for (int x = 0; x < Picture.Width; ++x) {
+          const uint32_t p = Picture.At(x, static_cast<int>(Y));
+          row[3 * x] = static_cast<char>(p >> 16 & 0xFF);
+          row[3 * x + 1] = static_cast<char>(p >> 8 & 0xFF);
+          row[3 * x + 2] = static_cast<char>(p & 0xFF);
+        }
+        return row;
+      },
+      1);
+  std::ofstream out(Path, std::ios::binary);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  if (!out.flush()) Usage((std::string("cannot write the picture ") + Path).c_str());
+}
+
 bool Holds(const TPicture& Big, const TPicture& Small) {
   if (Small.Width > Big.Width || Small.Height > Big.Height) return false;
   for (int top = 0; top + Small.Height <= Big.Height; ++top)
@@ -222,12 +260,15 @@ bool Holds(const TPicture& Big, const TPicture& Small) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3) Usage("usage: x_look viewable|drawn WINDOW | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ...");
+// One look, as the command line asks (argv[1] names it): 0 yes, 1 no; what
+// it prints goes to Out.
+int Look(TScreen& screen, int argc, char** argv, std::string& Out) {
+  auto print = [&Out](const char* Format, auto... Values) {
+    char line[512];
+    std::snprintf(line, sizeof line, Format, Values...);
+    Out += line;
+  };
   const std::string what = argv[1];
-  TScreen screen;
   if (what == "viewable" && argc == 3) {
     int x, y, width, height;
     return screen.Shown(static_cast<Window>(Number(argv[2])), x, y, width, height) ? 0 : 1;
@@ -244,7 +285,7 @@ int main(int argc, char** argv) {
     TPicture picture;
     if (!screen.Grab(static_cast<int>(Number(argv[2])), static_cast<int>(Number(argv[3])), 1, 1, picture)) return 1;
     const uint32_t p = picture.At(0, 0);
-    std::printf("%u,%u,%u\n", p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
+    print("%u,%u,%u\n", p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
     return 0;
   }
   if ((what == "area" || what == "changed" || what == "holds") && argc == 7) {
@@ -265,6 +306,14 @@ int main(int argc, char** argv) {
     const TPicture before = ReadPpm(argv[6]);
     return before.Width == seen.Width && before.Height == seen.Height && before.Pixels == seen.Pixels ? 1 : 0;
   }
+  if (what == "shot" && (argc == 3 || argc == 4)) {
+    TPicture seen;
+    const bool grabbed = argc == 3 ? screen.Grab(0, 0, 1 << 16, 1 << 16, seen)
+                                   : screen.GrabWindow(static_cast<Window>(Number(argv[2])), seen);
+    if (!grabbed) return 1;
+    WritePng(seen, argv[argc - 1]);
+    return 0;
+  }
   if (what == "find" && argc >= 4) {
     std::vector<TPicture> wanted;
     for (int i = 3; i < argc; ++i) wanted.push_back(ReadPpm(argv[i]));
@@ -272,7 +321,7 @@ int main(int argc, char** argv) {
     if (!screen.GrabWindow(static_cast<Window>(Number(argv[2])), seen)) return 1;
     for (size_t i = 0; i < wanted.size(); ++i)
       if (Holds(seen, wanted[i])) {
-        std::printf("%zu\n", i + 1);
+        print("%zu\n", i + 1);
         return 0;
       }
     return 1;
@@ -288,12 +337,44 @@ int main(int argc, char** argv) {
     std::vector<Window> found;
     screen.Windows(screen.Root(), argv[i], argc - i == 2 ? &title : nullptr, shown, found);
     for (Window w : found) {
-      if (titled)
-        std::printf("%lu\t%s\n", w, screen.TitleOf(w).c_str());
-      else
-        std::printf("%lu\n", w);
+      print("%lu", w);
+      if (titled) Out += "\t" + screen.TitleOf(w);
+      Out += "\n";
     }
     return 0;
   }
   Usage((std::string("unknown call: ") + what).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* usage =
+      "usage: x_look [--for SECONDS] viewable|drawn WINDOW | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | "
+      "shot [WINDOW] PICTURE | holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ...";
+  double seconds = -1;
+  if (argc >= 3 && std::string(argv[1]) == "--for") {
+    char* end = nullptr;
+    seconds = std::strtod(argv[2], &end);
+    if (!*argv[2] || *end || !(seconds >= 0)) Usage((std::string("not a number of seconds: ") + argv[2]).c_str());
+    argc -= 2;
+    argv += 2;
+  }
+  if (argc < 3) Usage(usage);
+  TScreen screen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(seconds, 0.0));
+  const bool windows = std::string(argv[1]) == "windows";
+  int pause = 10;
+  for (;;) {
+    std::string out;
+    int status = Look(screen, argc, argv, out);
+    // Windows answers yes with none found too; waited for, none is a no.
+    if (windows && out.empty()) status = 1;
+    if (seconds < 0 || status == 0 || std::chrono::steady_clock::now() >= deadline) {
+      std::fputs(out.c_str(), stdout);
+      return seconds < 0 && windows ? 0 : status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    pause = std::min(pause * 2, 100);
+  }
 }

@@ -14,7 +14,7 @@ read -r _ ex ey < <(grep '^echo' "$out/ready")
 read -r _ px py < <(grep '^popup' "$out/ready")
 read -r _ fx fy < <(grep '^back' "$out/ready")
 read -r _ facex facey styledface classicface < <(grep '^face' "$out/ready")
-wait_for 60 find_window "SDL smoke" || fail "no X window titled 'SDL smoke'"
+find_window --within 60 "SDL smoke" || fail "no X window titled 'SDL smoke'"
 
 xdotool mousemove --sync "$bx" "$by" click 1
 wait_for 60 grep -q '^clicks=1$' "$out/state" || fail "the button did not see the click"

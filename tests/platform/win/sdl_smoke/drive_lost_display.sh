@@ -21,7 +21,7 @@ export DISPLAY=":$(tr -dc '0-9' <"$out/display")"
 smoke_start --sigterm --show-file state "$program" "$out"
 trap 'smoke_finish; kill -KILL "$server" 2>/dev/null || true' EXIT
 wait_for 60 test -f "$out/ready" || fail "the program did not come up"
-wait_for 60 find_window || fail "no X window of class '$(basename "$program")'"
+find_window --within 60 || fail "no X window of class '$(basename "$program")'"
 shot_when_drawn "$window" before-loss.png
 
 kill -KILL "$server"

@@ -15,7 +15,7 @@ read -r _ cx cy < <(grep '^close' "$out/ready")
 read -r _ rx ry < <(grep '^restore' "$out/ready")
 read -r _ ix iy < <(grep '^icon' "$out/ready")
 read -r _ tx ty < <(grep '^caption' "$out/ready")
-wait_for 60 find_window || fail "no X window of class '$(basename "$program")'"
+find_window --within 60 || fail "no X window of class '$(basename "$program")'"
 give_keys "$window" "the frame"
 wait_for 60 grep -q '^child=2$' "$out/state" || fail "the child did not come up maximised"
 smoke_shot mdi.png

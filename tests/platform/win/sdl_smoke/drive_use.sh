@@ -10,7 +10,7 @@ smoke_start --sigterm --show-file state "$program" "$out"
 
 wait_for 60 test -f "$out/ready" || fail "the program did not come up"
 read -r _ ex ey < <(grep '^echo' "$out/ready")
-wait_for 60 find_window || fail "no X window of class '$(basename "$program")'"
+find_window --within 60 || fail "no X window of class '$(basename "$program")'"
 
 xdotool mousemove --sync "$ex" "$ey" click 1
 # Without a window manager nobody hands out the keyboard focus at first.

@@ -15,7 +15,7 @@ wait_for 60 test -f "$out/ready" || fail "the program did not come up"
 read -r _ tx ty < <(grep '^tree' "$out/ready")
 read -r _ cx cy < <(grep '^combo' "$out/ready")
 read -r _ ox oy < <(grep '^owner' "$out/ready")
-wait_for 60 find_window "Windows use" || fail "no X window titled 'Windows use'"
+find_window --within 60 "Windows use" || fail "no X window titled 'Windows use'"
 frame=$window
 give_keys "$frame" "the frame"
 state_is() { wait_for 60 grep -q "^$1\$" "$out/state"; }
