@@ -145,7 +145,7 @@ answer_transfer_box() {
     fail "the $1 ended in the box \"Confirmation\" saying \"$said\" ($1-done.png), wanted \"$2\""
   give_keys "$box" "the box \"$said\" after the $1"
   xdotool key Return
-  wait_for 60 gone "Confirmation" || fail "Return did not answer the box \"$said\" after the $1 ($(boxes_shown))"
+  gone --within 60 "Confirmation" || fail "Return did not answer the box \"$said\" after the $1 ($(boxes_shown))"
   [ "$said" = "$2" ]
 }
 
@@ -237,9 +237,14 @@ save_as_typed() {
   xdotool type --delay 20 "$1"
   xdotool key Return
   wait_for 60 test -s "$1" || fail "the path typed into the save dialog saved no file"
-  wait_for 60 gone "Save As" || fail "the save dialog stayed open"
+  gone --within 60 "Save As" || fail "the save dialog stayed open"
 }
-gone() { ! find_window "$1"; }
+# gone [--within <seconds>] <title>: no window of the program has that title.
+gone() {
+  local look=("$VXN_X_LOOK")
+  if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
+  "${look[@]}" --not windows "${smoke_program##*/}" "$1"
+}
 
 # open_typed <path>: Ctrl+O, the path typed straight into the open dialog
 # and Return: the main window's name names the file.
@@ -343,7 +348,7 @@ answer_by_click() {
   fi
   window_drawn --within 60 "$box" || fail "the box \"$3\" was never drawn ($1)"
   click_box_button "$box" "$4" "$5"
-  wait_for 20 gone_window "$box" ||
+  gone_window --within 20 "$box" ||
     fail "a click on $6 did not answer the box \"$2\" saying \"$3\" ($1; $(boxes_shown))"
 }
 # The transfer dialogs' buttons, in their client areas (with the frame the
@@ -369,7 +374,7 @@ choose_by_clicks() {
   wait_for 60 menu_popup || fail "a click on the menu bar opened no menu ($1; $(boxes_shown))"
   window_drawn --within 60 "$popup" || fail "the menu was never drawn ($1)"
   click_at "$popup" 40 "$((3 + 21 * $4 + 10))"
-  wait_for 60 gone_window "$popup" || fail "a click on item $4 of the menu did not close it ($1; $(boxes_shown))"
+  gone_window --within 60 "$popup" || fail "a click on item $4 of the menu did not close it ($1; $(boxes_shown))"
 }
 # open_transfer <case> <how>: opens a transfer dialog: "menu:<item>" chooses
 # that item of the Program menu by clicks, anything else is the key given to
@@ -408,14 +413,18 @@ transfer_by_clicks() {
       window_drawn --within 60 "$dialog" || fail "the dialog \"$3\" was not drawn after \"$said\" ($1)"
       click_at "$dialog" "${transfer_dialog_cancel[@]}"
     fi
-    wait_for 60 gone "$3" || fail "the dialog \"$3\" stayed after a click on OK of the box \"$said\" ($1)"
+    gone --within 60 "$3" || fail "the dialog \"$3\" stayed after a click on OK of the box \"$said\" ($1)"
     [ "$said" != "$4" ] || return 0
     echo "the $1 ended in the link-error box (attempt $attempt): the radio answered too late on a busy machine"
   done
   fail "five transfers in a row ended in the link-error box ($1)"
 }
-# gone_window <window>: the window is no longer shown.
-gone_window() { ! viewable "$1"; }
+# gone_window [--within <seconds>] <window>: the window is no longer shown.
+gone_window() {
+  local look=("$VXN_X_LOOK")
+  if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
+  "${look[@]}" --not viewable "$1"
+}
 # edit_cell <row> <frequency>: that channel's RX Frequency cell gets the
 # frequency, ended by Return.
 edit_cell() {

@@ -63,7 +63,7 @@ shot_when_drawn "$model" model.png
 eval "$(xdotool getwindowgeometry --shell "$model" | sed 's/^/model_/')"
 area_mark model-area.ppm "$model_X" "$model_Y" "$model_WIDTH" "$model_HEIGHT"
 xdotool key alt+c
-wait_for 60 gone "Model Information" || fail "Alt+C did not close the model dialog"
+gone --within 60 "Model Information" || fail "Alt+C did not close the model dialog"
 # The main window has repainted where the dialog was before the status bar
 # is compared.
 wait_area_change 60 model-area.ppm "$model_X" "$model_Y" "$model_WIDTH" "$model_HEIGHT" ||
@@ -92,7 +92,7 @@ wait_for 60 about_window || fail "Help > About showed no about box"
 shot_when_drawn "$about" about.png
 eval "$(xdotool getwindowgeometry --shell "$about")"
 xdotool mousemove --sync "$((X + 8))" "$((Y + HEIGHT - 6))" click 1
-wait_for 60 gone_window "$about" ||
+gone_window --within 60 "$about" ||
   fail "a click on the about box's background did not close it"
 
 # File > Print Preview by its key (Ctrl+V): the report engine's preview
@@ -141,7 +141,7 @@ preview_shows_first_page() {
 wait_for 60 preview_shows_first_page || fail "$lacking"
 give_keys "$preview" "the preview window"
 xdotool key Escape
-wait_for 60 gone_window "$preview" ||
+gone_window --within 60 "$preview" ||
   fail "Escape did not close the preview window"
 
 # Alt+F4 asks the exit question; Return answers Yes and the program ends.

@@ -44,7 +44,7 @@ closed_by_alt() {
   mark_file
   xdotool keydown alt
   xdotool key "$letter"
-  wait_for 60 gone "$title" || { xdotool keyup alt; fail "Alt+$letter did not close the $what"; }
+  gone --within 60 "$title" || { xdotool keyup alt; fail "Alt+$letter did not close the $what"; }
   wait_for 60 focused "$main" || { xdotool keyup alt; fail "the main window did not get the keys back after the $what"; }
   xdotool keyup alt
   xdotool key ctrl+s

@@ -35,7 +35,7 @@ give_keys "$main" "the main window (port-error)"
 xdotool key ctrl+r
 find_window --within 60 "Read data From radio" || fail "Ctrl+R opened no read dialog (port-error)"
 answer_by_click port-error "Confirmation" "$text_port_error" 1 0 OK
-wait_for 60 gone "Read data From radio" || fail "the read dialog stayed after a click on OK of the port error"
+gone --within 60 "Read data From radio" || fail "the read dialog stayed after a click on OK of the port error"
 serve none
 
 # The channel table's Caution box: a frequency the band refuses typed into

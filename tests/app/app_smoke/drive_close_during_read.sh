@@ -56,7 +56,7 @@ find_window --within 60 "Open" || fail "Ctrl+O after the save showed no open dia
 take_keys "the open dialog"
 xdotool type --delay 20 "work.dat"
 xdotool key Return
-wait_for 60 gone "Open" || fail "the open dialog stayed open"
+gone --within 60 "Open" || fail "the open dialog stayed open"
 wait_for 60 focused "$main" || fail "the main window did not get the focus back after the open dialog"
 [ "$(shown_windows)" = 1 ] || fail "opening work.dat by its bare name showed another window (the dialog began elsewhere)"
 find_window "N41/N42 [$out/work.dat]" || fail "after Open the window's name does not name work.dat"
@@ -142,7 +142,7 @@ xdotool key ctrl+s
 find_window --within 60 "Save As" || fail "Ctrl+S after the read showed no save dialog (the keys went nowhere, or it saved)"
 take_keys "the save dialog"
 xdotool key Escape
-wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"
+gone --within 60 "Save As" || fail "Escape did not close the save dialog"
 [ "$(md5sum <"$out/work.dat")" = "$saved" ] || fail "Ctrl+S after the read wrote work.dat"
 
 # The language dialog (Setup's last entry), left on English with its OK:
@@ -156,13 +156,13 @@ xdotool key Up Return
 find_window --within 60 "Language File Setup" || fail "Alt+S, Up, Return opened no language dialog"
 take_keys "the language dialog"
 xdotool key alt+o
-wait_for 60 gone "Language File Setup" || fail "Alt+O did not close the language dialog"
+gone --within 60 "Language File Setup" || fail "Alt+O did not close the language dialog"
 wait_for 60 focused "$main" || fail "the main window did not get the focus back after the language dialog"
 xdotool key ctrl+s
 find_window --within 60 "Save As" || fail "Ctrl+S after the language dialog showed no save dialog"
 take_keys "the save dialog"
 xdotool key Escape
-wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"
+gone --within 60 "Save As" || fail "Escape did not close the save dialog"
 
 # Closing now: the exit question, Yes; the save question, Yes; the save
 # dialog asks for a name, and its Escape keeps the program open. Closing
@@ -181,7 +181,7 @@ close_and_answer_save Return
 find_window --within 60 "Save As" || fail "saving the read image on the way out asked for no name"
 take_keys "the save dialog"
 xdotool key Escape
-wait_for 60 gone "Save As" || fail "Escape did not close the save dialog"
+gone --within 60 "Save As" || fail "Escape did not close the save dialog"
 kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended without the save"
 wait_for 60 focused "$main" || fail "the main window did not get the focus back after the save dialog"
 close_and_answer_save n

@@ -57,7 +57,7 @@ open_dialog() {
 # of the dialog (open_dialog) closes it.
 close_by_click() {
   click_at "$dialog" "$4" "$5"
-  wait_for 20 gone_window "$dialog" ||
+  gone_window --within 20 "$dialog" ||
     fail "a click on $3 did not close the dialog \"$2\" ($1; $(boxes_shown))"
 }
 # Setup's dialogs, closed by Cancel and by Ok with nothing changed.

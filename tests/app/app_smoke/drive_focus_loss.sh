@@ -76,7 +76,7 @@ bad_frequency_then() {
   # The box asks for the person's answer where it is: it has the keys.
   take_keys "the Caution box ($1)"
   xdotool key Return
-  wait_for 60 gone "Caution" || fail "Return did not answer the Caution box ($1; $(boxes_shown))"
+  gone --within 60 "Caution" || fail "Return did not answer the Caution box ($1; $(boxes_shown))"
   answers "after the Caution box ($1)"
   # The answered box gives the keys back to the main window; one iconified
   # comes back at one activation request.

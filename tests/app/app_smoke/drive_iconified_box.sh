@@ -51,9 +51,9 @@ answered_after_iconify() {
     # The box's only button, OK, sits centred near its bottom edge.
     xdotool mousemove --sync "$((X + WIDTH / 2))" "$((Y + HEIGHT - 22))" click 1
   fi
-  wait_for 60 gone "Confirmation" || fail "the box brought back from the iconify did not take its answer ($1; $(boxes_shown))"
+  gone --within 60 "Confirmation" || fail "the box brought back from the iconify did not take its answer ($1; $(boxes_shown))"
   # The refused write closes its dialog once the box is answered.
-  wait_for 60 gone "Write data to radio" || fail "the write dialog stayed after the box was answered ($1)"
+  gone --within 60 "Write data to radio" || fail "the write dialog stayed after the box was answered ($1)"
   wait_for 60 focused "$main" || fail "the main window did not get the keys back"
   main_maximised || fail "the main window is no longer maximised after the iconify ($(xdotool getwindowgeometry "$main" | grep Geometry))"
 }

@@ -44,7 +44,7 @@ serve no-port
 choose_by_clicks port-error "${menu_program[@]}" 0
 find_window --within 60 "Read data From radio" || fail "the menu's Read opened no read dialog (port-error)"
 answer_by_click port-error "Confirmation" "$text_port_error" 1 0 OK
-wait_for 60 gone "Read data From radio" || fail "the read dialog stayed after a click on OK of the port error"
+gone --within 60 "Read data From radio" || fail "the read dialog stayed after a click on OK of the port error"
 
 # File > Exit by clicks, Yes to the exit question and No to the save
 # question of the image read: the program ends.

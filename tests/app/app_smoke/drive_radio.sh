@@ -53,7 +53,7 @@ transfer() {
     [ -z "${5:-}" ] || "$5"
     answer_transfer_box "$1" "$4" && return 0
     echo "the $1 ended in the link-error box ($1-done.png, attempt $attempt): the radio answered too late on a busy machine"
-    wait_for 60 gone "$3" || fail "the $1 dialog stayed open after the link-error box ($(seen))"
+    gone --within 60 "$3" || fail "the $1 dialog stayed open after the link-error box ($(seen))"
   done
   fail "five ${1}s in a row ended in the link-error box \"$text_link_error\" ($(seen))"
 }
@@ -69,7 +69,7 @@ read_running() {
 }
 transfer read ctrl+r "Read data From radio" "$text_read_ok" read_running
 read_time=$elapsed
-wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box ($(seen))"
+gone --within 60 "Read data From radio" || fail "the read dialog stayed open after the box ($(seen))"
 shot_when_drawn "$main" after-read.png
 
 # Save under a typed name: Alt+N puts the cursor into the name field.
@@ -81,7 +81,7 @@ xdotool key alt+n
 xdotool type --delay 20 "$out/saved.dat"
 xdotool key Return
 wait_for 60 test -s "$out/saved.dat" || fail "Ctrl+S and a typed name saved no file ($(seen))"
-wait_for 60 gone "Save As" || fail "the save dialog stayed open ($(seen))"
+gone --within 60 "Save As" || fail "the save dialog stayed open ($(seen))"
 # The file's bytes 16-447 hold radio 0x000-0x1AF: the radio's memory as
 # read, which the clamp left as it was.
 differ=$(cmp <(tail -c +17 "$out/saved.dat" | head -c 432) <(head -c 432 "$out/radio.mem") 2>&1) ||
@@ -96,7 +96,7 @@ sleep 0.5
 find_window "Write data to radio" || fail "the write dialog closed after a success ($(seen))"
 give_keys "$window" "the write dialog"
 xdotool key alt+c
-wait_for 60 gone "Write data to radio" || fail "Alt+C did not close the write dialog ($(seen))"
+gone --within 60 "Write data to radio" || fail "Alt+C did not close the write dialog ($(seen))"
 
 # Save again: the file has its name now, so no dialog; the write stamped a
 # new write time into the image.
@@ -118,7 +118,7 @@ wait_for 60 same_as_file ||
 # Escape leaves the dialog, and the program stays (the save did not
 # complete); saved.dat is as it was.
 transfer read-again ctrl+r "Read data From radio" "$text_read_ok"
-wait_for 60 gone "Read data From radio" || fail "the second read dialog stayed open after the box"
+gone --within 60 "Read data From radio" || fail "the second read dialog stayed open after the box"
 saved=$(md5sum <"$out/saved.dat")
 # leave_to_save_question: Alt+F4, Yes to the exit question, and the save
 # question has the keys. Each is a window titled "Confirmation", told by its
@@ -150,11 +150,11 @@ if ! wait_for 60 replace_asked; then
 fi
 give_keys "$window" "the question whether to replace saved.dat"
 xdotool key Return
-wait_for 60 gone "Confirm Save As" || fail "Return did not answer the question whether to replace saved.dat ($(seen))"
+gone --within 60 "Confirm Save As" || fail "Return did not answer the question whether to replace saved.dat ($(seen))"
 find_window "Save As" || fail "No to replacing saved.dat closed the save dialog"
 give_keys "$save_dialog" "the save dialog"
 xdotool key Escape
-wait_for 60 gone "Save As" || fail "Escape did not leave the save dialog"
+gone --within 60 "Save As" || fail "Escape did not leave the save dialog"
 kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended although its image was not saved"
 [ "$(md5sum <"$out/saved.dat")" = "$saved" ] || fail "saved.dat changed although replacing it was refused"
 

@@ -45,7 +45,7 @@ caution_answered() {
   take_keys "the Caution box after $2"
   shot_when_drawn "$box" "caution-$(echo "$2" | tr ' >+()' '_____').png"
   xdotool key "$1"
-  wait_for 60 gone "Caution" || fail "$1 did not answer the Caution box after $2 ($(boxes_shown))"
+  gone --within 60 "Caution" || fail "$1 did not answer the Caution box after $2 ($(boxes_shown))"
   running "when the Caution box after $2 was answered"
 }
 
@@ -121,7 +121,7 @@ question "$text_clear_data" "the model change"
 xdotool key Return
 question "$text_save" "the model change"
 xdotool key n
-wait_for 60 gone "Model Information" || fail "the Model Information dialog stayed"
+gone --within 60 "Model Information" || fail "the Model Information dialog stayed"
 answers "after Setup > Model Information"
 
 # The table's own close (Ctrl+F4), the close Window > Close All gives each
@@ -145,7 +145,7 @@ xdotool key alt+s Up Return
 caution_answered Escape "Setup > Language File Setup"
 dialog "Language File Setup" "Setup > Language File Setup"
 xdotool key Down alt+o
-wait_for 60 gone "Language File Setup" || fail "the Language File Setup dialog stayed"
+gone --within 60 "Language File Setup" || fail "the Language File Setup dialog stayed"
 running "after the language change"
 answers "after Setup > Language File Setup"
 smoke_shot after-language.png

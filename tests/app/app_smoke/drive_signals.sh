@@ -70,7 +70,7 @@ kill -TERM "$smoke_pid"
 asked "SIGTERM"
 shot_when_drawn "$exit_question" sigterm-question.png
 xdotool key n
-wait_for 60 gone "Confirmation" || fail "N did not answer the exit question ($(boxes_shown))"
+gone --within 60 "Confirmation" || fail "N did not answer the exit question ($(boxes_shown))"
 running() { kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended although the exit question was answered No"; }
 wait_for 60 focused "$main" || { running; fail "the main window did not get the keys back after No"; }
 running

@@ -28,7 +28,7 @@ read_from_radio() {
   start_transfer "$1" ctrl+r "Read data From radio"
   answer_transfer_box "$1" "$2" ||
     fail "the $1 ended in the link-error box \"$text_link_error\" ($1-done.png), wanted \"$2\""
-  wait_for 60 gone "Read data From radio" || fail "the read dialog stayed open after the box \"$2\" ($1)"
+  gone --within 60 "Read data From radio" || fail "the read dialog stayed open after the box \"$2\" ($1)"
 }
 # heard <byte>: how often the radio heard that byte (hexadecimal) from the PC.
 heard() { grep -c " pc $1\$" "$out/radio.log" 2>/dev/null || true; }

@@ -29,7 +29,7 @@ started_complete() {
   take_keys "the box about $1"
   shot_when_drawn "$box" unreadable-box.png
   xdotool key Return
-  wait_for 60 gone "VXN-N41/N42" || fail "$1: Return did not answer the box ($(boxes_shown))"
+  gone --within 60 "VXN-N41/N42" || fail "$1: Return did not answer the box ($(boxes_shown))"
   if ! find_window --within 60 "N41/N42"; then
     find_window && fail "$1: after the box the main window is titled \"$(xdotool getwindowname "$window")\", not N41/N42"
     fail "$1: no main window after the box"

@@ -42,6 +42,9 @@
 //                                 driver's wait costs one process this way,
 //                                 where a look started anew each time costs
 //                                 one (and a shell's fork) a look.
+//   x_look [--for SECONDS] --not LOOK...
+//                                 the look answers no (windows: finds none),
+//                                 or, with --for, it comes to answer no.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -350,7 +353,7 @@ int Look(TScreen& screen, int argc, char** argv, std::string& Out) {
 
 int main(int argc, char** argv) {
   const char* usage =
-      "usage: x_look [--for SECONDS] viewable|drawn WINDOW | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | "
+      "usage: x_look [--for SECONDS] [--not] viewable|drawn WINDOW | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | "
       "shot [WINDOW] PICTURE | holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ...";
   double seconds = -1;
   if (argc >= 3 && std::string(argv[1]) == "--for") {
@@ -360,6 +363,11 @@ int main(int argc, char** argv) {
     argc -= 2;
     argv += 2;
   }
+  const bool negated = argc >= 2 && std::string(argv[1]) == "--not";
+  if (negated) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3) Usage(usage);
   TScreen screen;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(seconds, 0.0));
@@ -367,12 +375,14 @@ int main(int argc, char** argv) {
   int pause = 10;
   for (;;) {
     std::string out;
-    int status = Look(screen, argc, argv, out);
-    // Windows answers yes with none found too; waited for, none is a no.
-    if (windows && out.empty()) status = 1;
-    if (seconds < 0 || status == 0 || std::chrono::steady_clock::now() >= deadline) {
-      std::fputs(out.c_str(), stdout);
-      return seconds < 0 && windows ? 0 : status;
+    const int status = Look(screen, argc, argv, out);
+    // Windows answers yes with none found too; waited for or negated, none
+    // is a no.
+    const bool yes = (status == 0 && !(windows && out.empty())) != negated;
+    if (seconds < 0 || yes || std::chrono::steady_clock::now() >= deadline) {
+      if (!negated) std::fputs(out.c_str(), stdout);
+      if (seconds < 0 && windows && !negated) return 0;
+      return yes ? 0 : 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     pause = std::min(pause * 2, 100);
