@@ -10,8 +10,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 // The size and alignment of a huge page.
 constexpr size_t kHugePageBytes = size_t{2} << 20;
@@ -50,4 +53,62 @@ class PageAllocator {
   bool operator==(const PageAllocator<U>&) const noexcept {
     return true;
   }
+};
+
+// A buffer of Count values of a trivial type T from PageAllocator, each set
+// to one value when it is made (assign): a window's pixels, a bitmap's
+// store. Where a std::vector with an allocator of its own makes and ends
+// its values one call each, this fills the buffer in one pass (a buffer of
+// zeros by memset), which matters in the unoptimised test build, where a
+// full-screen buffer was some four million calls.
+template <typename T>
+class PageBuffer {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  PageBuffer() noexcept = default;
+  PageBuffer(size_t count, T value) { assign(count, value); }
+  PageBuffer(PageBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  PageBuffer& operator=(PageBuffer&& other) noexcept {
+    if (this != &other) {
+      Release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+  }
+  PageBuffer(const PageBuffer&) = delete;
+  PageBuffer& operator=(const PageBuffer&) = delete;
+  ~PageBuffer() { Release(); }
+
+  // Count values, each value; a buffer of another size is made anew.
+  void assign(size_t count, T value) {
+    if (count != size_) {
+      Release();
+      if (count) data_ = PageAllocator<T>().allocate(count);
+      size_ = count;
+    }
+    if (!count) return;
+    const T zero{};
+    if (std::memcmp(&value, &zero, sizeof(T)) == 0)
+      std::memset(static_cast<void*>(data_), 0, count * sizeof(T));
+    else
+      for (T *p = data_, *end = data_ + count; p != end; ++p) *p = value;
+  }
+
+  T* data() noexcept { return data_; }
+  const T* data() const noexcept { return data_; }
+  size_t size() const noexcept { return size_; }
+  T& operator[](size_t i) noexcept { return data_[i]; }
+  const T& operator[](size_t i) const noexcept { return data_[i]; }
+
+ private:
+  void Release() noexcept {
+    if (data_) PageAllocator<T>().deallocate(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+  }
+  T* data_ = nullptr;
+  size_t size_ = 0;
 };

@@ -85,7 +85,7 @@ struct BitmapObject : GdiObject {
   int Describe(int size, void* out) const override;
 
   // A screen-size bitmap (a paint buffer) is written whole when made.
-  std::vector<uint32_t, PageAllocator<uint32_t>> store;
+  PageBuffer<uint32_t> store;
   PixelBuffer px;
   int bitsPixel = 32;  // 1 or 32
   bool dib = false;

@@ -45,7 +45,7 @@ struct WindowClass {
 // to attach again.
 struct BackingSurface {
   // Written whole when made (and a full-screen surface is some 5 MB).
-  std::vector<uint32_t, PageAllocator<uint32_t>> pixels;
+  PageBuffer<uint32_t> pixels;
   int width = 0;
   int height = 0;
   unsigned generation = 0;

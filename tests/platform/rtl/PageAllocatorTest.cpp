@@ -63,3 +63,43 @@ TEST(PageAllocator, AFreedBufferOfOneHugePageServesTheNextOfItsSize) {
   allocator.deallocate(second, paint);
   allocator.deallocate(again, paint + 1000);
 }
+
+// A page buffer holds every value it was given, at every size from none to
+// a mapped one, also where its memory served another buffer before (a kept
+// huge page comes back as it was left: a buffer of zeros must clear it);
+// assigned again at its size it keeps its memory, at another it gets new
+// memory; a move leaves the source empty.
+TEST(PageAllocator, APageBufferHoldsTheValueItWasGivenEverywhere) {
+  const size_t paint = 865 * 387;  // one huge page, kept once freed
+  const size_t sizes[] = {0, 1, 2, kLargeBufferBytes / 4 - 1, kLargeBufferBytes / 4, paint, 1288 * 1032};
+  for (const uint32_t value : {0u, 0x00FFFFFFu, 0x80000001u}) {
+    for (const size_t count : sizes) {
+      {
+        PageBuffer<uint32_t> junk(paint, 0xDEADBEEF);  // leaves the kept page dirty
+      }
+      PageBuffer<uint32_t> buffer(count, value);
+      ASSERT_EQ(buffer.size(), count);
+      size_t wrong = 0;
+      for (size_t i = 0; i < count; ++i) wrong += buffer[i] != value;
+      EXPECT_EQ(wrong, 0u) << count << " values of " << value;
+      if (!count) {
+        EXPECT_EQ(buffer.data(), nullptr);
+        continue;
+      }
+      uint32_t* const at = buffer.data();
+      buffer[count - 1] = 7;
+      buffer.assign(count, value);
+      EXPECT_EQ(buffer.data(), at) << count;
+      EXPECT_EQ(buffer[count - 1], value) << count;
+      PageBuffer<uint32_t> moved(std::move(buffer));
+      EXPECT_EQ(buffer.data(), nullptr);
+      EXPECT_EQ(buffer.size(), 0u);
+      EXPECT_EQ(moved.data(), at);
+      buffer = std::move(moved);
+      EXPECT_EQ(buffer.data(), at);
+      buffer.assign(count + 1, 3);
+      EXPECT_EQ(buffer[count], 3u) << count;
+      EXPECT_EQ(buffer[0], 3u) << count;
+    }
+  }
+}
