@@ -410,6 +410,12 @@ class TfsProcVariable : public TfsCustomVariable {
   bool Running = false;
   bool HasResult;
   TfsScript* LocalScript;
+  // While Running: what the first call of the run worked out from the
+  // scripts the routine is nested in (see RoutineCallScope), so that a call
+  // again (recursion) does not look for them anew.
+  TfsScript* RunMainProgram = nullptr;
+  TfsScript* RunOutermost = nullptr;
+  bool RunNestedDeeper = false;  // nested in a script below the outermost
 };
 
 // Type compatibility of assignments and arguments. Class types need both
