@@ -630,6 +630,11 @@ inline void TfsStatement::ExecuteList() {
   // A list's statements are fixed once the program is loaded.
   TObject* const* const items = FItems.data();
   const size_t count = FItems.size();
+  // A list of one statement (a routine's body of one if) runs it alone.
+  if (count == 1) {
+    static_cast<TfsStatement*>(items[0])->Execute();
+    return;
+  }
   if (count == 0) return;
   // One test for the four requests that end the list, between statements
   // only: after the last one the list ends anyway.
