@@ -145,7 +145,7 @@ template <typename Read>
 inline auto RunRoutineBodyWith(TfsProcVariable& routine, Read&& read) {
   {
     const RoutineCallScope scope(routine);
-    routine.LocalScript->MainBlock->ExecuteList();
+    routine.LocalScript->MainBlock->ExecuteBody();
   }
   if (!routine.HasResult) return read(Null());
   TfsCustomVariable* result = routine.LinkedItem;

@@ -440,6 +440,7 @@ class TfsStatement : public TfsItemList {
   // one ends the list (a stop, break, continue or exit request). Inline, so
   // that a statement runs the lists it holds without a further call.
   void ExecuteList();
+  void ExecuteBody();  // ExecuteList for a routine's body
   // Raises OnRunLine of the first script of the scope chain that has one.
   void RunLine();
   TfsStatement* Statements(Integer index) const;
@@ -630,11 +631,6 @@ inline void TfsStatement::ExecuteList() {
   // A list's statements are fixed once the program is loaded.
   TObject* const* const items = FItems.data();
   const size_t count = FItems.size();
-  // A list of one statement (a routine's body of one if) runs it alone.
-  if (count == 1) {
-    static_cast<TfsStatement*>(items[0])->Execute();
-    return;
-  }
   if (count == 0) return;
   // One test for the four requests that end the list, between statements
   // only: after the last one the list ends anyway.
@@ -643,6 +639,16 @@ inline void TfsStatement::ExecuteList() {
     if (++i == count) return;
     if (script->BreakRequested | script->ContinueRequested | script->ExitRequested | script->StopRequested) return;
   }
+}
+
+// A routine's body of one statement (a function of one if) runs it without
+// the loop over the list.
+inline void TfsStatement::ExecuteBody() {
+  if (FItems.size() != 1) {
+    ExecuteList();
+    return;
+  }
+  if (!Script->StopRequested) static_cast<TfsStatement*>(FItems[0])->Execute();
 }
 
 // Most statements run with no handler set on any script: one test answers
