@@ -64,38 +64,50 @@ class RoutineCallScope {
     ++gNesting.Depth;
     routine.Running = true;
     TfsScript* const local = FLocal;
-    TfsScript* const parent = local->ParentScript;
-    TfsScript* mainProgram;
-    TfsScript* outermost;
     bool stop = false;  // a script the routine is nested in has a stop standing
-    if (parent && !parent->ParentScript && !local->IsMainProgram) {
-      // The usual routine: one of the outermost script's own.
-      mainProgram = parent->IsMainProgram ? parent : nullptr;
-      outermost = parent;
-    } else {
-      mainProgram = local->IsMainProgram ? local : nullptr;
-      outermost = local;
-      for (TfsScript* s = parent; s; s = s->ParentScript) {
-        if (!mainProgram && s->IsMainProgram) mainProgram = s;
-        if (s->ParentScript) stop |= s->StopRequested;
-        outermost = s;
-      }
-    }
-    FMainProgram = mainProgram;
-    FOutermost = outermost;
-    if (mainProgram) FPreviousLocal = std::exchange(mainProgram->RunningLocalScript, local);
-    // A call from outside any run starts one: a stop request left from an
-    // earlier run is dropped. A routine called again while it runs is inside
-    // its first call, which counts for both.
     if (FWasRunning) {
+      // A call again while the routine runs (recursion) is nested in the
+      // scripts its first call found; only their stops are read again.
+      FMainProgram = routine.RunMainProgram;
+      TfsScript* const outermost = FOutermost = routine.RunOutermost;
+      if (routine.RunNestedDeeper) [[unlikely]]
+        for (TfsScript* s = local->ParentScript; s && s->ParentScript; s = s->ParentScript)
+          stop |= s->StopRequested;
       if (outermost != local) stop |= outermost->StopRequested;
     } else {
+      TfsScript* const parent = local->ParentScript;
+      TfsScript* mainProgram;
+      TfsScript* outermost;
+      bool deeper = false;
+      if (parent && !parent->ParentScript && !local->IsMainProgram) {
+        // The usual routine: one of the outermost script's own.
+        mainProgram = parent->IsMainProgram ? parent : nullptr;
+        outermost = parent;
+      } else {
+        mainProgram = local->IsMainProgram ? local : nullptr;
+        outermost = local;
+        for (TfsScript* s = parent; s; s = s->ParentScript) {
+          if (!mainProgram && s->IsMainProgram) mainProgram = s;
+          if (s->ParentScript) {
+            stop |= s->StopRequested;
+            deeper = true;
+          }
+          outermost = s;
+        }
+      }
+      FMainProgram = routine.RunMainProgram = mainProgram;
+      FOutermost = routine.RunOutermost = outermost;
+      routine.RunNestedDeeper = deeper;
+      // A call from outside any run starts one: a stop request left from an
+      // earlier run is dropped. A routine called again while it runs is
+      // inside its first call, which counts for both.
       if (!outermost->IsRunning && outermost->ActiveCalls == 0)
         outermost->ClearRequests();
       else if (outermost != local)
         stop |= outermost->StopRequested;
       ++outermost->ActiveCalls;
     }
+    if (FMainProgram) FPreviousLocal = std::exchange(FMainProgram->RunningLocalScript, local);
     local->BreakRequested = local->ContinueRequested = false;
     local->ExitRequested = local->StopRequested = stop;
     local->IsRunning = true;
@@ -133,7 +145,7 @@ template <typename Read>
 inline auto RunRoutineBodyWith(TfsProcVariable& routine, Read&& read) {
   {
     const RoutineCallScope scope(routine);
-    routine.LocalScript->MainBlock->ExecuteList();
+    routine.LocalScript->MainBlock->ExecuteBody();
   }
   if (!routine.HasResult) return read(Null());
   TfsCustomVariable* result = routine.LinkedItem;

@@ -234,6 +234,14 @@ class CallFrame {
   std::vector<std::pair<size_t, TfsBoundArguments>> FBound;  // by argument index
 };
 
+// Reads an Integer argument as TfsExpressionNode::ReadInteger does; a value
+// standing in the node is taken without a call.
+inline bool ReadHeldInteger(TfsExpressionNode& node, Int64& n, Variant& other) {
+  if (const Variant* standing = node.StandingValue(); standing && fsPlainInteger(*standing, n))
+    return true;
+  return node.ReadInteger(n, other);
+}
+
 // Up to N values held on the native stack: the arguments of a routine call
 // without var arguments while they are read.
 // A value read with ReadInteger is held as the integer it is, where it is one.
@@ -254,15 +262,9 @@ class HeldValues {
   }
   void AddRead(TfsExpressionNode& node) {
     const size_t i = FCount;
-    if (const Variant* standing = node.StandingValue(); standing && fsPlainInteger(*standing, FIntegers[i])) {
-      new (FStorage + i * sizeof(Variant)) Variant();
-      ++FCount;
-      FIntegerHeld |= 1u << i;
-      return;
-    }
     Variant* other = new (FStorage + i * sizeof(Variant)) Variant();
     ++FCount;
-    if (node.ReadInteger(FIntegers[i], *other)) FIntegerHeld |= 1u << i;
+    if (ReadHeldInteger(node, FIntegers[i], *other)) FIntegerHeld |= 1u << i;
   }
   // Whether value i is held as an integer, Integer(i).
   bool IsInteger(size_t i) const { return ((FIntegerHeld >> i) & 1u) != 0; }
@@ -650,6 +652,7 @@ void TfsRoutineCallDesignator::Prepare() {
   }
   FRoutine = routine;
   FHeld = !FVarArguments && FArguments.size() <= kHeldArguments && !routine->MacroParams;
+  FOneInteger = FHeld && FArguments.size() == 1 && FArguments[0].Integer;
   FConstructs = routine->TypeCode == fvtConstructor;
   FPrepared = true;
 }
@@ -657,6 +660,23 @@ void TfsRoutineCallDesignator::Prepare() {
 template <typename Read>
 auto TfsRoutineCallDesignator::CallHeld(Read&& read) {
   TfsProcVariable* const routine = FRoutine;
+  if (FOneInteger) {
+    // A lone Integer argument goes from its expression to its parameter
+    // without waiting among others.
+    const Argument& a = FArguments.front();
+    Int64 n = 0;
+    Variant other;
+    const bool integer = ReadHeldInteger(*a.Root, n, other);
+    const SavedLocals saved(routine);
+    if (!a.Param->ReadOnly) {
+      if (integer)
+        a.Param->StoreInteger(n);
+      else
+        a.Param->StoreTyped(std::move(other));
+    }
+    routine->ResultWanted = ResultWanted;
+    return script::CallRoutineWith(*routine, read);
+  }
   // The values wait here until all are read (see FrameStack); a routine
   // called while it runs has its locals saved first.
   HeldValues<kHeldArguments> values;

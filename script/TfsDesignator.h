@@ -184,6 +184,7 @@ class TfsRoutineCallDesignator : public TfsDesignator {
   bool FPrepared = false;
   bool FVarArguments = false;
   bool FHeld = false;        // the arguments are held on the native stack while they are read
+  bool FOneInteger = false;  // held, with one argument, an Integer one
   bool FConstructs = false;  // the routine gives an object the script made
 };
 

@@ -410,6 +410,12 @@ class TfsProcVariable : public TfsCustomVariable {
   bool Running = false;
   bool HasResult;
   TfsScript* LocalScript;
+  // While Running: what the first call of the run worked out from the
+  // scripts the routine is nested in (see RoutineCallScope), so that a call
+  // again (recursion) does not look for them anew.
+  TfsScript* RunMainProgram = nullptr;
+  TfsScript* RunOutermost = nullptr;
+  bool RunNestedDeeper = false;  // nested in a script below the outermost
 };
 
 // Type compatibility of assignments and arguments. Class types need both
@@ -434,6 +440,7 @@ class TfsStatement : public TfsItemList {
   // one ends the list (a stop, break, continue or exit request). Inline, so
   // that a statement runs the lists it holds without a further call.
   void ExecuteList();
+  void ExecuteBody();  // ExecuteList for a routine's body
   // Raises OnRunLine of the first script of the scope chain that has one.
   void RunLine();
   TfsStatement* Statements(Integer index) const;
@@ -632,6 +639,16 @@ inline void TfsStatement::ExecuteList() {
     if (++i == count) return;
     if (script->BreakRequested | script->ContinueRequested | script->ExitRequested | script->StopRequested) return;
   }
+}
+
+// A routine's body of one statement (a function of one if) runs it without
+// the loop over the list.
+inline void TfsStatement::ExecuteBody() {
+  if (FItems.size() != 1) {
+    ExecuteList();
+    return;
+  }
+  if (!Script->StopRequested) static_cast<TfsStatement*>(FItems[0])->Execute();
 }
 
 // Most statements run with no handler set on any script: one test answers

@@ -645,7 +645,9 @@ TEST(FlowRequestsTest, EveryLoopRoundHonoursAStop) {
 // (one argument, which goes straight to its parameter, and two, which wait
 // on the native stack), at the first call, a few levels down and thousands
 // of levels down: no routine body runs after the stop, and the statement
-// after the recursion never runs.
+// after the recursion never runs. The same in a script nested below
+// another, where the stop stands on the running script, between the
+// routine and the outermost script.
 TEST(FlowRequestsTest, AStopEndsADeepRecursionAtOnce) {
   const struct {
     const char* Source;
@@ -660,24 +662,29 @@ TEST(FlowRequestsTest, AStopEndsADeepRecursionAtOnce) {
       {"function E(n, k: Integer): Integer; begin Tick; if n = 0 then Result := k else Result := E(n - 1, k + 1) + E(0, k) end;\n"
        "begin Log(E(6000, 0)); Log('after') end.", 5000},
   };
-  for (const auto& c : cases) {
-    scriptrun::Runner r;
-    int ticks = 0;
-    int afterStop = 0;
-    TfsScript* script = r.Script.get();
-    r.Script->DeclaredBy = fsDeclaredByModules;
-    r.Script->DeclareFunction("procedure Tick", [&, script](TObject*, TClass, const std::string&, Variant&) -> Variant {
-      if (++ticks == c.StopAt) script->StopRunning();
-      if (ticks > c.StopAt) ++afterStop;
-      return Null();
-    });
-    r.Script->DeclaredBy = fsDeclaredByScript;
-    const std::string logged = r.Run("PascalScript", c.Source);
-    EXPECT_EQ(logged.find("after"), std::string::npos) << c.Source << " " << c.StopAt << ": " << logged;
-    EXPECT_EQ(ticks, c.StopAt) << c.Source;
-    EXPECT_EQ(afterStop, 0) << c.Source;
-    EXPECT_FALSE(r.Script->StopRequested);
-  }
+  for (const bool nested : {false, true})
+    for (const auto& c : cases) {
+      TfsScript outer(nullptr);
+      scriptrun::Runner r;
+      if (nested) r.Script->ParentScript = &outer;
+      int ticks = 0;
+      int afterStop = 0;
+      TfsScript* script = r.Script.get();
+      r.Script->DeclaredBy = fsDeclaredByModules;
+      r.Script->DeclareFunction(
+          "procedure Tick", [&, script](TObject*, TClass, const std::string&, Variant&) -> Variant {
+            if (++ticks == c.StopAt) script->StopRunning();
+            if (ticks > c.StopAt) ++afterStop;
+            return Null();
+          });
+      r.Script->DeclaredBy = fsDeclaredByScript;
+      const std::string logged = r.Run("PascalScript", c.Source);
+      EXPECT_EQ(logged.find("after"), std::string::npos)
+          << c.Source << " " << c.StopAt << ": " << logged;
+      EXPECT_EQ(ticks, c.StopAt) << c.Source << (nested ? " nested" : "");
+      EXPECT_EQ(afterStop, 0) << c.Source << (nested ? " nested" : "");
+      EXPECT_FALSE(r.Script->StopRequested);
+    }
 }
 
 // A recursive routine left at depth 49 by an error, a stop or an argument
