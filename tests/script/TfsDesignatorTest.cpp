@@ -545,6 +545,16 @@ TEST(HostCallTest, TextsGivenToHostRoutinesStillGrowInPlace) {
   }
 }
 
+// The start of F in the two tests below: a local set from the parameter,
+// then the host routine called on the way down.
+constexpr const char* kRoutineCallingTheHost = R"(var Raising: Boolean;
+function F(n: Integer): Integer;
+var a: Integer;
+begin
+  a := n * 10;
+  if n > 0 then Host(n - 1);
+)";
+
 // A host routine that runs a script calling the same routine again (with a
 // plain argument array or reading its caller's parameters) finds its own
 // arguments once that call is over, also when the call raised, and its var
@@ -563,12 +573,7 @@ TEST(HostCallTest, ARoutineCalledAgainFromBelowAHostRoutineKeepsTheOuterCallsLoc
       }
       return Null();
     });
-    const std::string source = std::string("var Raising: Boolean;\n") + R"(function F(n: Integer): Integer;
-var a: Integer;
-begin
-  a := n * 10;
-  if n > 0 then Host(n - 1);
-  Result := a + n;
+    const std::string source = std::string(kRoutineCallingTheHost) + R"(  Result := a + n;
 end;
 procedure G(n: Integer);
 begin
@@ -603,12 +608,7 @@ TEST(HostCallTest, ARoutineCalledBackByItsHostRoutineKeepsTheOuterCallsLocals) {
                                    given = VarArrayGet(arguments, {0});
                                    return Null();
                                  });
-      const std::string source = std::string("var Raising: Boolean;\n") + R"(function F(n: Integer): Integer;
-var a: Integer;
-begin
-  a := n * 10;
-  if n > 0 then Host(n - 1);
-  if Raising and (n = 0) then RaiseException('inner');
+      const std::string source = std::string(kRoutineCallingTheHost) + R"(  if Raising and (n = 0) then RaiseException('inner');
   Result := a + n;
   n := n + 100;
   Log(Result);
