@@ -19,10 +19,9 @@
 #include "platform/win/MenuWindows.h"
 #include "platform/win/SdlDisplay.h"
 #include "platform/win/Windows.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace skin_smoke {
 
 namespace {
 
@@ -56,7 +55,7 @@ std::string Rgb(TColor c) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: skin_smoke <directory>\n");
     return 2;
@@ -127,3 +126,7 @@ int main(int argc, char** argv) {
   win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace skin_smoke
+
+VXN_GALLERY(skin_smoke)

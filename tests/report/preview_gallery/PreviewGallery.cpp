@@ -24,10 +24,10 @@
 #include "report/frxReportOptions.h"
 #include "report/frxUtils.h"
 #include "tests/support/GalleryProgram.h"
+#include "tests/support/ControlMiddle.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace preview_gallery {
 
 namespace {
 
@@ -63,12 +63,9 @@ void BuildReport(TfrxReport& Report) {
   options->Maximized = false;
 }
 
-// The middle of a tool-bar control on the screen.
-TPoint Middle(TControl* Control) { return Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2}); }
-
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   GalleryArgs args;
   if (int exitCode = ParseGalleryArgs(argc, argv, "preview_gallery", args)) return exitCode;
   const std::string& dir = args.Dir;
@@ -122,8 +119,8 @@ int main(int argc, char** argv) {
   form->Zoom100BClick(nullptr);
   Application->ProcessMessages();
 
-  const TPoint wholePage = Middle(form->ZoomWholePageB);
-  const TPoint next = Middle(form->NextB);
+  const TPoint wholePage = ScreenMiddle(form->ZoomWholePageB, form->ZoomWholePageB->ClientRect());
+  const TPoint next = ScreenMiddle(form->NextB, form->NextB->ClientRect());
   if (show) {
     auto point = [](const TPoint& p) { return std::to_string(p.X) + " " + std::to_string(p.Y); };
     const TPoint statusTopLeft = form->StatusBar->ClientToScreen({0, 0});
@@ -148,3 +145,7 @@ int main(int argc, char** argv) {
   if (show) win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace preview_gallery
+
+VXN_GALLERY(preview_gallery)

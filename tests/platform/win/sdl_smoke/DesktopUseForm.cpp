@@ -20,10 +20,9 @@
 #include "tests/platform/win/sdl_smoke/SmokeStart.h"
 #include "platform/win/SysParams.h"
 #include "platform/win/Windows.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace sdl_desktop_use {
 
 namespace {
 
@@ -185,7 +184,7 @@ win::POINT Centre(TWinControl* c) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (int status = StartSmokeProgram(argc, argv, "sdl_desktop_use <directory> [mdi]", &g_state.Dir)) return status;
   if (argc > 2 && std::string(argv[2]) == "mdi") {
     RunMdi();
@@ -240,3 +239,7 @@ int main(int argc, char** argv) {
   win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace sdl_desktop_use
+
+VXN_GALLERY(sdl_desktop_use)

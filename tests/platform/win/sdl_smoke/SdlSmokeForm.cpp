@@ -24,10 +24,9 @@
 #include "platform/win/SysColors.h"
 #include "platform/win/UxTheme.h"
 #include "platform/win/Windows.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace sdl_smoke {
 
 namespace {
 
@@ -114,7 +113,7 @@ win::POINT Centre(TWinControl* c) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (int status = StartSmokeProgram(argc, argv, "sdl_smoke <directory>", &g_dir)) return status;
   Handlers handlers;
   {
@@ -202,3 +201,7 @@ int main(int argc, char** argv) {
   win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace sdl_smoke
+
+VXN_GALLERY(sdl_smoke)

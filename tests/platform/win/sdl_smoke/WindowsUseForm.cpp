@@ -21,10 +21,9 @@
 #include "platform/win/SdlDisplay.h"
 #include "tests/platform/win/sdl_smoke/SmokeStart.h"
 #include "platform/win/Windows.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace sdl_windows_use {
 
 namespace {
 
@@ -128,7 +127,7 @@ struct Handlers {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (int status = StartSmokeProgram(argc, argv, "sdl_windows_use <directory>", &g_state.Dir)) return status;
   Handlers handlers;
   auto* frame = new TForm(nullptr);
@@ -206,3 +205,7 @@ int main(int argc, char** argv) {
   win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace sdl_windows_use
+
+VXN_GALLERY(sdl_windows_use)

@@ -14,10 +14,9 @@
 #include "platform/win/GdiText.h"
 #include "platform/win/UxTheme.h"
 #include "platform/win/VisualStyleParts.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace theme_gallery {
 
 namespace {
 
@@ -94,7 +93,7 @@ bool DrawClass(vs::ThemeClass cls, int dpi, const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: theme_gallery <output folder>\n");
     return 2;
@@ -115,3 +114,7 @@ int main(int argc, char** argv) {
   std::printf("%d pictures in %s, %d failed\n", 2 * vs::kClassCount - failed, argv[1], failed);
   return failed ? 1 : 0;
 }
+
+}  // namespace theme_gallery
+
+VXN_GALLERY(theme_gallery)

@@ -21,10 +21,9 @@
 #include "suite/data/cxDBLookupComboBox.h"
 #include "suite/data/cxLookupGridViewInfo.h"
 #include "tests/support/GalleryProgram.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace lookup_gallery {
 
 namespace {
 
@@ -54,7 +53,7 @@ TPoint RowCentre(TcxLookupDBGrid* grid, Integer row) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   GalleryArgs args;
   if (int exitCode = ParseGalleryArgs(argc, argv, "lookup_gallery", args)) return exitCode;
   const std::string& dir = args.Dir;
@@ -149,3 +148,7 @@ int main(int argc, char** argv) {
   if (show) win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace lookup_gallery
+
+VXN_GALLERY(lookup_gallery)

@@ -28,10 +28,9 @@
 #include "suite/editors/cxTreeView.h"
 #include "tests/support/GalleryProgram.h"
 #include "tests/support/SolidImages.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace button_gallery {
 
 namespace {
 
@@ -86,7 +85,7 @@ TPoint MarkDifference(const TRect& AMark, TControl* AChecked, TControl* AUncheck
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   GalleryArgs args;
   if (int exitCode = ParseGalleryArgs(argc, argv, "button_gallery", args)) return exitCode;
   const std::string& dir = args.Dir;
@@ -325,3 +324,7 @@ int main(int argc, char** argv) {
   if (show) win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace button_gallery
+
+VXN_GALLERY(button_gallery)

@@ -18,10 +18,9 @@
 #include "suite/editors/cxTimeEdit.h"
 #include "tests/support/ControlMiddle.h"
 #include "tests/support/GalleryProgram.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace calc_gallery {
 
 namespace {
 
@@ -38,7 +37,7 @@ TPoint FindColour(TBitmap& picture, TWinControl* window, TWinControl* control, c
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   GalleryArgs args;
   if (int exitCode = ParseGalleryArgs(argc, argv, "calc_gallery", args)) return exitCode;
   const std::string& dir = args.Dir;
@@ -115,3 +114,7 @@ int main(int argc, char** argv) {
   if (show) win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace calc_gallery
+
+VXN_GALLERY(calc_gallery)

@@ -22,10 +22,9 @@
 #include "suite/foundation/cxLookAndFeels.h"
 #include "tests/support/ControlMiddle.h"
 #include "tests/support/GalleryProgram.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace calendar_gallery {
 
 namespace {
 
@@ -58,7 +57,7 @@ TColor Rgb(TColor c) { return static_cast<TColor>(ColorToRGB(c)); }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   GalleryArgs args;
   if (int exitCode = ParseGalleryArgs(argc, argv, "calendar_gallery", args)) return exitCode;
   const std::string& dir = args.Dir;
@@ -152,3 +151,7 @@ int main(int argc, char** argv) {
   if (show) win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace calendar_gallery
+
+VXN_GALLERY(calendar_gallery)

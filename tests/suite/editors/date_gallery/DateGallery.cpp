@@ -27,10 +27,9 @@
 #include "suite/editors/cxFormatController.h"
 #include "tests/support/ControlMiddle.h"
 #include "tests/support/GalleryProgram.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace date_gallery {
 
 namespace {
 
@@ -83,7 +82,7 @@ bool OpenPopup(TcxDateEdit* edit) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   GalleryArgs args;
   if (int exitCode = ParseGalleryArgs(argc, argv, "date_gallery", args)) return exitCode;
   const std::string& dir = args.Dir;
@@ -223,3 +222,7 @@ int main(int argc, char** argv) {
   if (show) win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace date_gallery
+
+VXN_GALLERY(date_gallery)

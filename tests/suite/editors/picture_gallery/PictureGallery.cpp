@@ -26,10 +26,9 @@
 #include "suite/editors/cxImage.h"
 #include "tests/support/ControlMiddle.h"
 #include "tests/support/GalleryProgram.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace picture_gallery {
 
 namespace {
 
@@ -92,7 +91,7 @@ struct PopupReporter : TObject {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   GalleryArgs args;
   if (int exitCode = ParseGalleryArgs(argc, argv, "picture_gallery", args)) return exitCode;
   const std::string& dir = args.Dir;
@@ -182,3 +181,7 @@ int main(int argc, char** argv) {
   if (show) win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace picture_gallery
+
+VXN_GALLERY(picture_gallery)

@@ -26,10 +26,9 @@
 #include "suite/editors/cxMemo.h"
 #include "tests/support/ControlMiddle.h"
 #include "tests/support/GalleryProgram.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace rich_gallery {
 
 namespace {
 
@@ -52,7 +51,7 @@ T* Add(TForm* form, const TRect& r) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   GalleryArgs args;
   if (int exitCode = ParseGalleryArgs(argc, argv, "rich_gallery", args)) return exitCode;
   const std::string& dir = args.Dir;
@@ -187,3 +186,7 @@ int main(int argc, char** argv) {
   if (show) win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace rich_gallery
+
+VXN_GALLERY(rich_gallery)

@@ -17,10 +17,9 @@
 #include "suite/editors/EditorsStartup.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/support/GalleryProgram.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace text_gallery {
 
 namespace {
 
@@ -39,7 +38,7 @@ TcxTextEdit* AddEdit(TForm* form, const char* text, const TRect& r) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   GalleryArgs args;
   if (int exitCode = ParseGalleryArgs(argc, argv, "text_gallery", args)) return exitCode;
   const std::string& dir = args.Dir;
@@ -132,3 +131,7 @@ int main(int argc, char** argv) {
   if (show) win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace text_gallery
+
+VXN_GALLERY(text_gallery)

@@ -25,10 +25,9 @@
 #include "suite/foundation/cxLookAndFeelPainters.h"
 #include "suite/foundation/dxThemeManager.h"
 #include "tests/support/GalleryProgram.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace painter_gallery {
 
 namespace {
 
@@ -188,7 +187,7 @@ class TPageControl : public TcxControl {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   GalleryArgs args;
   if (int exitCode = ParseGalleryArgs(argc, argv, "painter_gallery", args)) return exitCode;
   const std::string& dir = args.Dir;
@@ -243,3 +242,7 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace painter_gallery
+
+VXN_GALLERY(painter_gallery)

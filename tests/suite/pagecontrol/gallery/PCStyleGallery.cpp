@@ -10,10 +10,9 @@
 #include "suite/pagecontrol/cxPCPainterRegistration.h"
 #include "suite/pagecontrol/cxPCPaintersFactory.h"
 #include "tests/suite/pagecontrol/PageControlFixture.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace pc_style_gallery {
 
 namespace {
 
@@ -45,7 +44,7 @@ void DrawCell(TcxPCStyleID Style, TcxTabPosition Position, TBitmap& Gallery, Int
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: pc_style_gallery <directory>\n");
     return 2;
@@ -70,3 +69,7 @@ int main(int argc, char** argv) {
   FinalizePCPainters();
   return 0;
 }
+
+}  // namespace pc_style_gallery
+
+VXN_GALLERY(pc_style_gallery)

@@ -20,10 +20,9 @@
 #include "suite/pagecontrol/PageControlStartup.h"
 #include "suite/pagecontrol/cxPageControl.h"
 #include "tests/support/GalleryProgram.h"
+#include "tests/support/galleries/GalleryPrograms.h"
 
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VXN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
+namespace page_control_gallery {
 
 namespace {
 
@@ -34,7 +33,7 @@ int Fail(const char* what, TColor seen = clNone, TColor wanted = clNone) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   GalleryArgs args;
   if (int exitCode = ParseGalleryArgs(argc, argv, "page_control_gallery", args)) return exitCode;
   const std::string& dir = args.Dir;
@@ -108,3 +107,7 @@ int main(int argc, char** argv) {
   if (show) win::InstallDisplay(nullptr);
   return 0;
 }
+
+}  // namespace page_control_gallery
+
+VXN_GALLERY(page_control_gallery)
