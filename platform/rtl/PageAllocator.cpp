@@ -23,7 +23,13 @@ void* g_spare = nullptr;
 }  // namespace
 
 void* MapLargeBuffer(size_t bytes) {
+  bool cleared = false;
+  return MapLargeBuffer(bytes, cleared);
+}
+
+void* MapLargeBuffer(size_t bytes, bool& cleared) {
   const size_t size = Rounded(bytes);
+  cleared = false;
   if (size == kHugePageBytes) {
     std::lock_guard<std::mutex> guard(g_spareLock);
     if (void* spare = std::exchange(g_spare, nullptr)) return spare;
@@ -40,6 +46,7 @@ void* MapLargeBuffer(size_t bytes) {
   // Advice only: a system without huge pages refuses it, and the mapping
   // then fills page by page as any other.
   sys::AdviseMemory(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  cleared = true;
   return reinterpret_cast<void*>(aligned);
 }
 

@@ -24,6 +24,9 @@ constexpr size_t kLargeBufferBytes = size_t{1} << 20;
 // A mapping of at least bytes, aligned to kHugePageBytes and advised for
 // huge pages; throws std::bad_alloc when the system has no memory for it.
 void* MapLargeBuffer(size_t bytes);
+// The same, and whether the buffer is a new mapping, whose pages the system
+// gives out cleared (a kept one comes back as it was left).
+void* MapLargeBuffer(size_t bytes, bool& cleared);
 // Gives back a buffer MapLargeBuffer made for the same byte count (a buffer
 // of one huge page may be kept for the next MapLargeBuffer of that size).
 void UnmapLargeBuffer(void* address, size_t bytes) noexcept;
@@ -83,17 +86,20 @@ class PageBuffer {
   ~PageBuffer() { Release(); }
 
   // Count values, each value; a buffer of another size is made anew.
+  // A buffer of zeros in a new mapping is not cleared again: the system
+  // cleared its pages (a new bitmap of a window's size is some 5 MB).
   void assign(size_t count, T value) {
+    bool cleared = false;
     if (count != size_) {
       Release();
-      if (count) data_ = PageAllocator<T>().allocate(count);
+      if (count) data_ = Allocate(count, cleared);
       size_ = count;
     }
     if (!count) return;
     const T zero{};
-    if (std::memcmp(&value, &zero, sizeof(T)) == 0)
-      std::memset(static_cast<void*>(data_), 0, count * sizeof(T));
-    else
+    if (std::memcmp(&value, &zero, sizeof(T)) == 0) {
+      if (!cleared) std::memset(static_cast<void*>(data_), 0, count * sizeof(T));
+    } else
       for (T *p = data_, *end = data_ + count; p != end; ++p) *p = value;
   }
 
@@ -104,6 +110,12 @@ class PageBuffer {
   const T& operator[](size_t i) const noexcept { return data_[i]; }
 
  private:
+  // Memory for count values from PageAllocator, and whether it is cleared.
+  static T* Allocate(size_t count, bool& cleared) {
+    if (count > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    if (count * sizeof(T) < kLargeBufferBytes) return PageAllocator<T>().allocate(count);
+    return static_cast<T*>(MapLargeBuffer(count * sizeof(T), cleared));
+  }
   void Release() noexcept {
     if (data_) PageAllocator<T>().deallocate(data_, size_);
     data_ = nullptr;

@@ -341,8 +341,9 @@ TPropInfo& TPublisherBase::NewProperty(const char* name, const TTypeInfo* type) 
   p.Declarer = Data_.Class;
   // A property of an ancestor's name is hidden by the new one, which takes
   // its place in the order.
+  const std::string_view newName = p.Name;
   for (const TPropInfo*& slot : Data_.All)
-    if (SameText(slot->Name, name)) {
+    if (SameText(slot->Name, newName)) {
       slot = &p;
       return p;
     }

@@ -66,12 +66,14 @@ TEST(PageAllocator, AFreedBufferOfOneHugePageServesTheNextOfItsSize) {
 
 // A page buffer holds every value it was given, at every size from none to
 // a mapped one, also where its memory served another buffer before (a kept
-// huge page comes back as it was left: a buffer of zeros must clear it);
-// assigned again at its size it keeps its memory, at another it gets new
-// memory; a move leaves the source empty.
+// huge page comes back as it was left: a buffer of zeros must clear it, where
+// one in a new mapping is left as the system cleared it); assigned again at
+// its size it keeps its memory, at another it gets new memory, which may be
+// the page it just gave back; a move leaves the source empty.
 TEST(PageAllocator, APageBufferHoldsTheValueItWasGivenEverywhere) {
   const size_t paint = 865 * 387;  // one huge page, kept once freed
-  const size_t sizes[] = {0, 1, 2, kLargeBufferBytes / 4 - 1, kLargeBufferBytes / 4, paint, 1288 * 1032};
+  const size_t sizes[] = {0,     1, 2, kLargeBufferBytes / 4 - 1, kLargeBufferBytes / 4, paint, kHugePageBytes / 4,
+                          kHugePageBytes / 4 + 1, 1288 * 1032};
   for (const uint32_t value : {0u, 0x00FFFFFFu, 0x80000001u}) {
     for (const size_t count : sizes) {
       {
@@ -100,6 +102,11 @@ TEST(PageAllocator, APageBufferHoldsTheValueItWasGivenEverywhere) {
       buffer.assign(count + 1, 3);
       EXPECT_EQ(buffer[count], 3u) << count;
       EXPECT_EQ(buffer[0], 3u) << count;
+      // A size of the same huge page takes back the page of threes.
+      buffer.assign(count + 2, value);
+      wrong = 0;
+      for (size_t i = 0; i < count + 2; ++i) wrong += buffer[i] != value;
+      EXPECT_EQ(wrong, 0u) << count + 2 << " values of " << value << " after threes";
     }
   }
 }
