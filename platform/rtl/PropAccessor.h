@@ -1,10 +1,10 @@
 // A callable of one signature, as the accessors of published properties and
 // the binders of published handlers are held (see TypInfo.h).
 //
-// Every published property adds a few callables of types of their own. Held
-// in a std::function, each such type costs the compiler a manager, an invoker
-// and their helpers in every module that publishes a class, which made the
-// published tables a large part of the libraries' compile time. A callable
+// Published properties hold callables of a few shared types (one per value
+// type and accessor shape). Held in a std::function, each such type would
+// cost the compiler a manager, an invoker and their helpers in every module
+// that publishes a class, a large part of the libraries' compile time. A callable
 // that is small and trivially copyable (a member pointer, a lambda capturing
 // only such things) is kept here in place and costs one call thunk; any other
 // callable lives on the heap behind a manager, so every callable still works.
