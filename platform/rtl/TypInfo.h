@@ -465,30 +465,30 @@ void InstallAccessors(TPropInfo& p, const G& get, const S& set) {
   constexpr bool writable = !std::is_same_v<S, std::nullptr_t>;
   constexpr Access kind = Traits<V>::Kind();
   if constexpr (kind == Access::Ord) {
-    p.GetOrd = PropReader<GHost, V, G, int64_t>{get};
-    if constexpr (writable) p.SetOrd = PropWriter<SHost, V, S, int64_t>{set};
+    p.GetOrd.Emplace(PropReader<GHost, V, G, int64_t>{get});
+    if constexpr (writable) p.SetOrd.Emplace(PropWriter<SHost, V, S, int64_t>{set});
   } else if constexpr (kind == Access::Float) {
-    p.GetFloat = PropReader<GHost, V, G, double>{get};
-    if constexpr (writable) p.SetFloat = PropWriter<SHost, V, S, double>{set};
+    p.GetFloat.Emplace(PropReader<GHost, V, G, double>{get});
+    if constexpr (writable) p.SetFloat.Emplace(PropWriter<SHost, V, S, double>{set});
     if constexpr (std::is_same_v<V, Currency>) {
-      p.GetCurr = PropReader<GHost, V, G, Currency>{get};
-      if constexpr (writable) p.SetCurr = PropWriter<SHost, V, S, Currency>{set};
+      p.GetCurr.Emplace(PropReader<GHost, V, G, Currency>{get});
+      if constexpr (writable) p.SetCurr.Emplace(PropWriter<SHost, V, S, Currency>{set});
     }
   } else if constexpr (kind == Access::Str) {
-    p.GetStr = PropReader<GHost, V, G, std::string>{get};
-    if constexpr (writable) p.SetStr = PropWriter<SHost, V, S, const std::string&>{set};
+    p.GetStr.Emplace(PropReader<GHost, V, G, std::string>{get});
+    if constexpr (writable) p.SetStr.Emplace(PropWriter<SHost, V, S, const std::string&>{set});
   } else if constexpr (kind == Access::WStr) {
-    p.GetWStr = PropReader<GHost, V, G, std::u16string>{get};
-    if constexpr (writable) p.SetWStr = PropWriter<SHost, V, S, const std::u16string&>{set};
+    p.GetWStr.Emplace(PropReader<GHost, V, G, std::u16string>{get});
+    if constexpr (writable) p.SetWStr.Emplace(PropWriter<SHost, V, S, const std::u16string&>{set});
   } else if constexpr (kind == Access::Var) {
-    p.GetVar = PropReader<GHost, V, G, Variant>{get};
-    if constexpr (writable) p.SetVar = PropWriter<SHost, V, S, const Variant&>{set};
+    p.GetVar.Emplace(PropReader<GHost, V, G, Variant>{get});
+    if constexpr (writable) p.SetVar.Emplace(PropWriter<SHost, V, S, const Variant&>{set});
   } else if constexpr (kind == Access::Obj) {
-    p.GetObj = PropReader<GHost, V, G, TObject*>{get};
-    if constexpr (writable) p.SetObj = PropWriter<SHost, V, S, TObject*>{set};
+    p.GetObj.Emplace(PropReader<GHost, V, G, TObject*>{get});
+    if constexpr (writable) p.SetObj.Emplace(PropWriter<SHost, V, S, TObject*>{set});
   } else {
-    p.GetMethod = PropReader<GHost, V, G, TMethod>{get};
-    if constexpr (writable) p.SetMethod = PropWriter<SHost, V, S, const TMethod&>{set};
+    p.GetMethod.Emplace(PropReader<GHost, V, G, TMethod>{get});
+    if constexpr (writable) p.SetMethod.Emplace(PropWriter<SHost, V, S, const TMethod&>{set});
   }
 }
 
@@ -520,8 +520,8 @@ class TPropBuilder {
   TPropBuilder& Stored(F test) {
     using Test = vxn_typinfo_detail::Rebased<T, F>;
     using R = std::invoke_result_t<typename Test::Type, typename Test::Host&>;
-    Info_.StoredProc =
-        vxn_typinfo_detail::PropReader<typename Test::Host, R, typename Test::Type, bool>{Test::From(test)};
+    Info_.StoredProc.Emplace(
+        vxn_typinfo_detail::PropReader<typename Test::Host, R, typename Test::Type, bool>{Test::From(test)});
     return *this;
   }
   // Anything else (a pointer to a function of the wrong shape would otherwise
