@@ -79,7 +79,7 @@ class TShapes : public TLeadingBase, public TComponent {
   int Number_ = 0;
   TTestAlign Align_ = alNone;
   TTestAnchors Anchors_;
-  bool Visible_ = true;
+  bool Visible_ = false;
   char Accel_ = 0;
   double Ratio_ = 0;
   Currency Price_;
@@ -97,7 +97,7 @@ VXN_PUBLISH(TShapes) {
   P.Property("Number", &TShapes::GetNumber, &TShapes::SetNumber);
   P.Property("Align", &TShapes::GetAlign, &TShapes::SetAlign).Default(alNone);
   P.Property("Anchors", &TShapes::GetAnchors, &TShapes::SetAnchors);
-  P.Property("Visible", &TShapes::GetVisible, &TShapes::SetVisible).Default(true);
+  P.Property("Visible", &TShapes::GetVisible, &TShapes::SetVisible).Default(false);
   P.Property("Accel", &TShapes::GetAccel, &TShapes::SetAccel);
   P.Property("Ratio", &TShapes::GetRatio, &TShapes::SetRatio);
   P.Property("Price", &TShapes::GetPrice, &TShapes::SetPrice);
@@ -486,7 +486,7 @@ TEST_F(TypInfoTest, AccessorsOfEveryShapeReadAndWrite) {
       {"Number", Variant(12), "12", "Number"},
       {"Align", Variant("alRight"), "alRight", "Align"},
       {"Anchors", Variant("[akBottom,akTop]"), "akTop,akBottom", "Anchors"},
-      {"Visible", Variant(false), "False", "Visible"},
+      {"Visible", Variant(true), "True", "Visible"},
       {"Accel", Variant("&"), "38", "Accel"},
       {"Ratio", Variant(2.5), "2.5", "Ratio"},
       {"Price", Variant(1.25), "1.25", "Price"},
