@@ -1,10 +1,10 @@
 // A callable of one signature, as the accessors of published properties and
 // the binders of published handlers are held (see TypInfo.h).
 //
-// Every published property adds a few callables of types of their own. Held
-// in a std::function, each such type costs the compiler a manager, an invoker
-// and their helpers in every module that publishes a class, which made the
-// published tables a large part of the libraries' compile time. A callable
+// Published properties hold callables of a few shared types (one per value
+// type and accessor shape). Held in a std::function, each such type would
+// cost the compiler a manager, an invoker and their helpers in every module
+// that publishes a class, a large part of the libraries' compile time. A callable
 // that is small and trivially copyable (a member pointer, a lambda capturing
 // only such things) is kept here in place and costs one call thunk; any other
 // callable lives on the heap behind a manager, so every callable still works.
@@ -66,6 +66,21 @@ class TPropAccessor<R(A...)> {
     return *this;
   }
 
+  // Holds f, a callable whose call answers R itself. One that fits in place
+  // costs one thunk and nothing else (the accessor types of the published
+  // tables, one per value type and shape, are made this way in every unit);
+  // any other is held as by assignment.
+  template <typename F>
+  void Emplace(F f) {
+    if constexpr (kInline<F>) {
+      Reset();
+      ::new (static_cast<void*>(storage_.bytes)) F(f);
+      invoke_ = &InvokeInPlace<F>;
+    } else {
+      *this = std::move(f);
+    }
+  }
+
   explicit operator bool() const noexcept { return invoke_ != nullptr; }
 
   // Calling an empty accessor throws std::bad_function_call.
@@ -104,6 +119,10 @@ class TPropAccessor<R(A...)> {
   template <typename F>
   static R InvokeInline(const Storage& s, A... args) {
     return Call(*std::launder(reinterpret_cast<const F*>(s.bytes)), std::forward<A>(args)...);
+  }
+  template <typename F>
+  static R InvokeInPlace(const Storage& s, A... args) {
+    return (*std::launder(reinterpret_cast<const F*>(s.bytes)))(std::forward<A>(args)...);
   }
   template <typename F>
   static R InvokeHeap(const Storage& s, A... args) {

@@ -391,6 +391,107 @@ struct Traits {
 template <typename T, typename G>
 using GetterValue = std::decay_t<std::invoke_result_t<G, T&>>;
 
+// The accessors of published properties are objects of a few named types,
+// shared by every property of the same value type and accessor shape: a
+// unit compiles one accessor per distinct signature, not one per property.
+// A member pointer of a TObject descendant is turned into the same member
+// pointer of TObject (the call adjusts the instance as before), so that the
+// shape does not depend on the class either; anything else (a callable, a
+// member of a class reached through a virtual base) keeps its class.
+template <typename T, typename M>
+struct Rebased {
+  using Host = T;
+  using Type = M;
+  static const M& From(const M& m) { return m; }
+};
+template <typename T, typename R, typename C>
+  requires std::is_base_of_v<TObject, C> && requires(R C::*m) { static_cast<R TObject::*>(m); }
+struct Rebased<T, R C::*> {
+  using Host = TObject;
+  using Type = R TObject::*;
+  static Type From(R C::*m) { return static_cast<Type>(m); }
+};
+
+// Answers the value read through G on a Host, converted as the accessor of
+// signature Out(TObject*) passes it.
+template <typename Host, typename V, typename G, typename Out>
+struct PropReader {
+  G get;
+  Out operator()(TObject* o) const {
+    if constexpr (std::is_same_v<Out, V>)
+      return std::invoke(get, *static_cast<Host*>(o));
+    else if constexpr (std::is_same_v<Out, int64_t>)
+      return Traits<V>::ToOrd(std::invoke(get, *static_cast<Host*>(o)));
+    else if constexpr (std::is_same_v<Out, double>)
+      return Traits<V>::ToFloat(std::invoke(get, *static_cast<Host*>(o)));
+    else if constexpr (std::is_same_v<Out, TMethod>)
+      return std::invoke(get, *static_cast<Host*>(o)).AsMethod();
+    else
+      return std::invoke(get, *static_cast<Host*>(o));  // a class as TObject*, a stored test as bool
+  }
+};
+
+// Stores a value passed as In through S (a field or a setter) on a Host.
+template <typename Host, typename V, typename S, typename In>
+struct PropWriter {
+  S set;
+  void operator()(TObject* o, In in) const {
+    if constexpr (std::is_same_v<In, int64_t>) {
+      Store(o, Traits<V>::FromOrd(in));
+    } else if constexpr (std::is_same_v<In, double>) {
+      Store(o, Traits<V>::FromFloat(in));
+    } else if constexpr (std::is_same_v<In, TObject*>) {
+      auto* typed = dynamic_cast<V>(in);
+      if (in && !typed) throw EPropertyError(SInvalidPropertyValue);
+      Store(o, typed);
+    } else if constexpr (std::is_same_v<In, const TMethod&>) {
+      Store(o, V::FromMethod(in));
+    } else {
+      Store(o, V(in));
+    }
+  }
+  void Store(TObject* o, V v) const {
+    if constexpr (std::is_member_object_pointer_v<S>)
+      std::invoke(set, *static_cast<Host*>(o)) = std::move(v);
+    else
+      std::invoke(set, *static_cast<Host*>(o), std::move(v));
+  }
+};
+
+// Fills the accessors of p's kind; S is std::nullptr_t for a read-only
+// property, which leaves the setters empty.
+template <typename V, typename GHost, typename G, typename SHost, typename S>
+void InstallAccessors(TPropInfo& p, const G& get, const S& set) {
+  constexpr bool writable = !std::is_same_v<S, std::nullptr_t>;
+  constexpr Access kind = Traits<V>::Kind();
+  if constexpr (kind == Access::Ord) {
+    p.GetOrd.Emplace(PropReader<GHost, V, G, int64_t>{get});
+    if constexpr (writable) p.SetOrd.Emplace(PropWriter<SHost, V, S, int64_t>{set});
+  } else if constexpr (kind == Access::Float) {
+    p.GetFloat.Emplace(PropReader<GHost, V, G, double>{get});
+    if constexpr (writable) p.SetFloat.Emplace(PropWriter<SHost, V, S, double>{set});
+    if constexpr (std::is_same_v<V, Currency>) {
+      p.GetCurr.Emplace(PropReader<GHost, V, G, Currency>{get});
+      if constexpr (writable) p.SetCurr.Emplace(PropWriter<SHost, V, S, Currency>{set});
+    }
+  } else if constexpr (kind == Access::Str) {
+    p.GetStr.Emplace(PropReader<GHost, V, G, std::string>{get});
+    if constexpr (writable) p.SetStr.Emplace(PropWriter<SHost, V, S, const std::string&>{set});
+  } else if constexpr (kind == Access::WStr) {
+    p.GetWStr.Emplace(PropReader<GHost, V, G, std::u16string>{get});
+    if constexpr (writable) p.SetWStr.Emplace(PropWriter<SHost, V, S, const std::u16string&>{set});
+  } else if constexpr (kind == Access::Var) {
+    p.GetVar.Emplace(PropReader<GHost, V, G, Variant>{get});
+    if constexpr (writable) p.SetVar.Emplace(PropWriter<SHost, V, S, const Variant&>{set});
+  } else if constexpr (kind == Access::Obj) {
+    p.GetObj.Emplace(PropReader<GHost, V, G, TObject*>{get});
+    if constexpr (writable) p.SetObj.Emplace(PropWriter<SHost, V, S, TObject*>{set});
+  } else {
+    p.GetMethod.Emplace(PropReader<GHost, V, G, TMethod>{get});
+    if constexpr (writable) p.SetMethod.Emplace(PropWriter<SHost, V, S, const TMethod&>{set});
+  }
+}
+
 }  // namespace vxn_typinfo_detail
 
 // Refines the property just added: default, stored rule, named type.
@@ -417,7 +518,10 @@ class TPropBuilder {
   template <typename F>
     requires std::is_invocable_r_v<bool, F, T&>
   TPropBuilder& Stored(F test) {
-    Info_.StoredProc = [test](TObject* o) { return std::invoke(test, *static_cast<T*>(o)); };
+    using Test = vxn_typinfo_detail::Rebased<T, F>;
+    using R = std::invoke_result_t<typename Test::Type, typename Test::Host&>;
+    Info_.StoredProc.Emplace(
+        vxn_typinfo_detail::PropReader<typename Test::Host, R, typename Test::Type, bool>{Test::From(test)});
     return *this;
   }
   // Anything else (a pointer to a function of the wrong shape would otherwise
@@ -473,51 +577,11 @@ class TPublisher : public TPublisherBase {
   template <typename G, typename S>
   TPropBuilder<T> Property(const char* name, G getter, S setter) {
     using V = vxn_typinfo_detail::GetterValue<T, G>;
-    using Tr = vxn_typinfo_detail::Traits<V>;
-    TPropInfo& p = NewProperty(name, Tr::Type());
-    auto get = [getter](TObject* o) -> V { return std::invoke(getter, *static_cast<T*>(o)); };
-    constexpr bool writable = !std::is_same_v<S, std::nullptr_t>;
-    auto set = [setter](TObject* o, V v) {
-      (void)setter;  // read-only properties carry a null setter
-      if constexpr (std::is_member_object_pointer_v<S>)
-        std::invoke(setter, *static_cast<T*>(o)) = std::move(v);
-      else if constexpr (!std::is_same_v<S, std::nullptr_t>)
-        std::invoke(setter, *static_cast<T*>(o), std::move(v));
-    };
-    using vxn_typinfo_detail::Access;
-    constexpr Access kind = Tr::Kind();
-    if constexpr (kind == Access::Ord) {
-      p.GetOrd = [get](TObject* o) { return Tr::ToOrd(get(o)); };
-      if constexpr (writable) p.SetOrd = [set](TObject* o, int64_t v) { set(o, Tr::FromOrd(v)); };
-    } else if constexpr (kind == Access::Float) {
-      p.GetFloat = [get](TObject* o) { return Tr::ToFloat(get(o)); };
-      if constexpr (writable) p.SetFloat = [set](TObject* o, double v) { set(o, Tr::FromFloat(v)); };
-      if constexpr (std::is_same_v<V, Currency>) {
-        p.GetCurr = get;
-        if constexpr (writable) p.SetCurr = set;
-      }
-    } else if constexpr (kind == Access::Str) {
-      p.GetStr = get;
-      if constexpr (writable) p.SetStr = [set](TObject* o, const std::string& v) { set(o, v); };
-    } else if constexpr (kind == Access::WStr) {
-      p.GetWStr = get;
-      if constexpr (writable) p.SetWStr = [set](TObject* o, const std::u16string& v) { set(o, v); };
-    } else if constexpr (kind == Access::Var) {
-      p.GetVar = get;
-      if constexpr (writable) p.SetVar = [set](TObject* o, const Variant& v) { set(o, v); };
-    } else if constexpr (kind == Access::Obj) {
-      using C = std::remove_pointer_t<V>;
-      p.GetObj = [get](TObject* o) -> TObject* { return get(o); };
-      if constexpr (writable)
-        p.SetObj = [set](TObject* o, TObject* v) {
-          C* typed = dynamic_cast<C*>(v);
-          if (v && !typed) throw EPropertyError(SInvalidPropertyValue);
-          set(o, typed);
-        };
-    } else {
-      p.GetMethod = [get](TObject* o) { return get(o).AsMethod(); };
-      if constexpr (writable) p.SetMethod = [set](TObject* o, const TMethod& m) { set(o, V::FromMethod(m)); };
-    }
+    using Get = vxn_typinfo_detail::Rebased<T, G>;
+    using Set = vxn_typinfo_detail::Rebased<T, S>;
+    TPropInfo& p = NewProperty(name, vxn_typinfo_detail::Traits<V>::Type());
+    vxn_typinfo_detail::InstallAccessors<V, typename Get::Host, typename Get::Type, typename Set::Host,
+                                         typename Set::Type>(p, Get::From(getter), Set::From(setter));
     return TPropBuilder<T>(p);
   }
 

@@ -23,7 +23,95 @@ std::vector<std::string> Names(TClass cls) {
   return names;
 }
 
+// Comes first among TShapes' bases, so that TShapes' TObject part does not
+// start at its address: an accessor that reaches a member without adjusting
+// the instance reads and writes the wrong bytes.
+struct TLeadingBase {
+  virtual ~TLeadingBase() = default;
+  int64_t Lead[3] = {1, 2, 3};
+};
+
+// Publishes every kind through getter and setter member functions (each
+// setter logs its name, so a test sees that the setter ran), besides a
+// field, callables and a read-only getter.
+class TShapes : public TLeadingBase, public TComponent {
+  VXN_DECLARE_CLASS(TShapes)
+
+ public:
+  TShapes() : TComponent(nullptr) {}
+
+  int GetNumber() const { return Number_; }
+  void SetNumber(int v) { Set("Number", Number_, v); }
+  TTestAlign GetAlign() const { return Align_; }
+  void SetAlign(TTestAlign v) { Set("Align", Align_, v); }
+  const TTestAnchors& GetAnchors() const { return Anchors_; }
+  void SetAnchors(TTestAnchors v) { Set("Anchors", Anchors_, v); }
+  bool GetVisible() const { return Visible_; }
+  void SetVisible(bool v) { Set("Visible", Visible_, v); }
+  char GetAccel() const { return Accel_; }
+  void SetAccel(char v) { Set("Accel", Accel_, v); }
+  double GetRatio() const { return Ratio_; }
+  void SetRatio(double v) { Set("Ratio", Ratio_, v); }
+  Currency GetPrice() const { return Price_; }
+  void SetPrice(const Currency& v) { Set("Price", Price_, v); }
+  const std::string& GetText() const { return Text_; }
+  void SetText(const std::string& v) { Set("Text", Text_, v); }
+  std::u16string GetWide() const { return Wide_; }
+  void SetWide(std::u16string v) { Set("Wide", Wide_, v); }
+  Variant GetData() const { return Data_; }
+  void SetData(const Variant& v) { Set("Data", Data_, v); }
+  TTestFont* GetFont() const { return Font_; }
+  void SetFont(TTestFont* v) { Set("Font", Font_, v); }
+  TNotifyEvent GetOnClick() const { return OnClick_; }
+  void SetOnClick(TNotifyEvent v) { Set("OnClick", OnClick_, v); }
+  bool TextStored() const { return Text_ != "unstored"; }
+
+  Integer Count = 0;
+  std::vector<std::string> Log;
+
+ private:
+  template <typename V>
+  void Set(const char* name, V& field, const V& v) {
+    Log.push_back(name);
+    field = v;
+  }
+
+  int Number_ = 0;
+  TTestAlign Align_ = alNone;
+  TTestAnchors Anchors_;
+  bool Visible_ = false;
+  char Accel_ = 0;
+  double Ratio_ = 0;
+  Currency Price_;
+  std::string Text_;
+  std::u16string Wide_;
+  Variant Data_;
+  TTestFont* Font_ = nullptr;
+  TNotifyEvent OnClick_;
+};
+
 }  // namespace
+
+VXN_IMPLEMENT_CLASS(TShapes, TComponent)
+VXN_PUBLISH(TShapes) {
+  P.Property("Number", &TShapes::GetNumber, &TShapes::SetNumber);
+  P.Property("Align", &TShapes::GetAlign, &TShapes::SetAlign).Default(alNone);
+  P.Property("Anchors", &TShapes::GetAnchors, &TShapes::SetAnchors);
+  P.Property("Visible", &TShapes::GetVisible, &TShapes::SetVisible).Default(false);
+  P.Property("Accel", &TShapes::GetAccel, &TShapes::SetAccel);
+  P.Property("Ratio", &TShapes::GetRatio, &TShapes::SetRatio);
+  P.Property("Price", &TShapes::GetPrice, &TShapes::SetPrice);
+  P.Property("Text", &TShapes::GetText, &TShapes::SetText).Stored(&TShapes::TextStored);
+  P.Property("Wide", &TShapes::GetWide, &TShapes::SetWide);
+  P.Property("Data", &TShapes::GetData, &TShapes::SetData);
+  P.Property("Font", &TShapes::GetFont, &TShapes::SetFont);
+  P.Event("OnClick", &TShapes::GetOnClick, &TShapes::SetOnClick);
+  P.Property("Count", &TShapes::Count).Stored([](TShapes& s) { return s.Count != 7; });
+  P.Property(
+      "Half", [](const TShapes& s) { return s.GetNumber() / 2; },
+      [](TShapes& s, int v) { s.SetNumber(2 * v); });
+  P.Property("Total", [](TShapes& s) { return s.GetNumber() + s.Count; }, nullptr);
+}
 
 TEST_F(TypInfoTest, ClassesAreFoundByNameCaseInsensitively) {
   EXPECT_EQ(FindClass("ttestbutton"), TTestButton::StaticClass());
@@ -381,4 +469,97 @@ TEST_F(TypInfoTest, EventsBoundByHandlerName) {
   EXPECT_THROW(SetMethodProp(ok, onClick, MethodAddress(&form, "EditChange")), EPropertyError);
   SetMethodProp(ok, onClick, MethodAddress(&form, "btnOkClick"));
   EXPECT_TRUE(ok->OnClick == TNotifyEvent(&form, &TTestForm::btnOkClick));
+}
+
+// Every kind read and written through getters and setters of a class whose
+// TObject part is not at its start, through callables and a field; each row
+// shows the setter ran and the getter answers what was set.
+TEST_F(TypInfoTest, AccessorsOfEveryShapeReadAndWrite) {
+  TShapes s;
+  struct Row {
+    const char* prop;
+    Variant value;
+    const char* readBack;  // VarToStr of GetPropValue
+    const char* setter;    // the setter's log entry
+  };
+  const Row rows[] = {
+      {"Number", Variant(12), "12", "Number"},
+      {"Align", Variant("alRight"), "alRight", "Align"},
+      {"Anchors", Variant("[akBottom,akTop]"), "akTop,akBottom", "Anchors"},
+      {"Visible", Variant(true), "True", "Visible"},
+      {"Accel", Variant("&"), "38", "Accel"},
+      {"Ratio", Variant(2.5), "2.5", "Ratio"},
+      {"Price", Variant(1.25), "1.25", "Price"},
+      {"Text", Variant("Hello"), "Hello", "Text"},
+      {"Wide", Variant(u"\u4E2D\u6587"), "\u4E2D\u6587", "Wide"},
+      {"Data", Variant(7), "7", "Data"},
+      {"Half", Variant(21), "21", "Number"},
+  };
+  for (const Row& r : rows) {
+    s.Log.clear();
+    SetPropValue(&s, r.prop, r.value);
+    EXPECT_EQ(s.Log, std::vector<std::string>{r.setter}) << r.prop;
+    EXPECT_EQ(VarToStr(GetPropValue(&s, r.prop)), r.readBack) << r.prop;
+  }
+  EXPECT_EQ(s.GetNumber(), 42);
+  EXPECT_EQ(s.GetAnchors(), (TTestAnchors{akTop, akBottom}));
+  EXPECT_EQ(s.GetWide(), u"\u4E2D\u6587");
+  EXPECT_EQ(s.Lead[0] + s.Lead[1] + s.Lead[2], 6);  // the leading base is untouched
+
+  // A field and a read-only callable.
+  SetOrdProp(&s, FindPropInfo(&s, "Count"), 3);
+  EXPECT_EQ(s.Count, 3);
+  const TPropInfo& total = FindPropInfo(&s, "Total");
+  EXPECT_FALSE(total.Writable());
+  EXPECT_EQ(GetOrdProp(&s, total), 45);
+  EXPECT_THROW(SetOrdProp(&s, total, 1), EPropertyError);
+
+  // Currency exactly, beyond what a double holds.
+  const TPropInfo& price = FindPropInfo(&s, "Price");
+  SetCurrencyProp(&s, price, Currency::FromScaled(INT64_MAX));
+  EXPECT_EQ(s.GetPrice().Value, INT64_MAX);
+  EXPECT_EQ(GetCurrencyProp(&s, price).Value, INT64_MAX);
+  SetFloatProp(&s, price, 0.5);
+  EXPECT_EQ(s.GetPrice().Value, 5000);
+  EXPECT_EQ(GetFloatProp(&s, price), 0.5);
+}
+
+TEST_F(TypInfoTest, ObjectsEventsAndStoredTestsThroughMemberFunctions) {
+  TShapes s;
+  TTestFont font;
+  TShapes other;
+  const TPropInfo& fontProp = FindPropInfo(&s, "Font");
+  SetObjectProp(&s, fontProp, &font);
+  EXPECT_EQ(s.GetFont(), &font);
+  EXPECT_EQ(GetObjectProp(&s, fontProp), &font);
+  // The setter itself refuses an object of another class and keeps the value.
+  EXPECT_THROW(fontProp.SetObj(&s, &other), EPropertyError);
+  EXPECT_EQ(s.GetFont(), &font);
+  fontProp.SetObj(&s, nullptr);
+  EXPECT_EQ(s.GetFont(), nullptr);
+
+  TTestForm form(nullptr);
+  const TPropInfo& onClick = FindPropInfo(&s, "OnClick");
+  const TMethod click = TNotifyEvent(&form, &TTestForm::btnOkClick).AsMethod();
+  s.Log.clear();
+  SetMethodProp(&s, onClick, click);
+  EXPECT_EQ(s.Log, std::vector<std::string>{"OnClick"});
+  EXPECT_TRUE(GetMethodProp(&s, onClick) == click);
+  EXPECT_EQ(MethodName(&form, GetMethodProp(&s, onClick)), "btnOkClick");
+  SetMethodProp(&s, onClick, TMethod());
+  EXPECT_FALSE(s.GetOnClick());
+
+  struct Row {
+    const char* prop;
+    std::function<void()> unstore;
+  };
+  const Row stored[] = {
+      {"Text", [&] { s.SetText("unstored"); }},  // a member function
+      {"Count", [&] { s.Count = 7; }},            // a callable
+  };
+  for (const Row& r : stored) {
+    EXPECT_TRUE(IsStoredProp(&s, FindPropInfo(&s, r.prop))) << r.prop;
+    r.unstore();
+    EXPECT_FALSE(IsStoredProp(&s, FindPropInfo(&s, r.prop))) << r.prop;
+  }
 }
