@@ -282,6 +282,10 @@ constexpr size_t kHeldArguments = 4;
 // are the caller's: saved while the call runs and put back when it is over,
 // also when it raises. A few are held on the native stack, more on the
 // frame stack (out of line, so that the usual call stays small).
+// A value put back is moved from its slot into the local, which has let go
+// of the value the call left there: the slot holds nothing afterwards and
+// needs no clean-up of its own, and a local needs no test whether it is
+// its own slot (it never is).
 class SavedLocals {
  public:
   explicit SavedLocals(TfsProcVariable* routine) {
@@ -293,26 +297,26 @@ class SavedLocals {
       return;
     }
     TfsCustomVariable* const* const items = locals.data();
-    auto* const values = reinterpret_cast<Variant*>(FValues);
     for (size_t i = 0; i < count; ++i) {
       FItems[i] = items[i];
-      new (values + i) Variant(items[i]->Value);
+      new (Slot(i)) Variant(items[i]->Value);
     }
     FCount = count;
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
   ~SavedLocals() {
-    auto* const values = reinterpret_cast<Variant*>(FValues);
     const size_t count = FCount;
     for (size_t i = 0; i < count; ++i) {
-      FItems[i]->Value = std::move(values[i]);
-      values[i].~Variant();
+      Variant* const local = &FItems[i]->Value;
+      local->~Variant();
+      new (local) Variant(std::move(*Slot(i)));
     }
     if (FStack) RestoreFromStack();
   }
 
  private:
+  Variant* Slot(size_t i) { return reinterpret_cast<Variant*>(FValues) + i; }
   [[gnu::noinline]] void SaveOnStack(const std::vector<TfsCustomVariable*>& locals) {
     FStack = &gFrames;
     FMark = FStack->Top();
@@ -654,29 +658,14 @@ void TfsRoutineCallDesignator::Prepare() {
   FHeld = !FVarArguments && FArguments.size() <= kHeldArguments && !routine->MacroParams;
   FOneInteger = FHeld && FArguments.size() == 1 && FArguments[0].Integer;
   FConstructs = routine->TypeCode == fvtConstructor;
+  FReadsOneInteger = FOneInteger && !FConstructs;
   FPrepared = true;
 }
 
 template <typename Read>
 auto TfsRoutineCallDesignator::CallHeld(Read&& read) {
   TfsProcVariable* const routine = FRoutine;
-  if (FOneInteger) {
-    // A lone Integer argument goes from its expression to its parameter
-    // without waiting among others.
-    const Argument& a = FArguments.front();
-    Int64 n = 0;
-    Variant other;
-    const bool integer = ReadHeldInteger(*a.Root, n, other);
-    const SavedLocals saved(routine);
-    if (!a.Param->ReadOnly) {
-      if (integer)
-        a.Param->StoreInteger(n);
-      else
-        a.Param->StoreTyped(std::move(other));
-    }
-    routine->ResultWanted = ResultWanted;
-    return script::CallRoutineWith(*routine, read);
-  }
+  if (FOneInteger) return CallOneInteger(read);
   // The values wait here until all are read (see FrameStack); a routine
   // called while it runs has its locals saved first.
   HeldValues<kHeldArguments> values;
@@ -701,6 +690,34 @@ auto TfsRoutineCallDesignator::CallHeld(Read&& read) {
   return script::CallRoutineWith(*routine, read);
 }
 
+template <typename Read>
+inline auto TfsRoutineCallDesignator::CallOneInteger(Read&& read) {
+  // A lone Integer argument goes from its expression to its parameter
+  // without waiting among others.
+  TfsProcVariable* const routine = FRoutine;
+  const Argument& a = FArguments.front();
+  Int64 n = 0;
+  Variant other;
+  const bool integer = ReadHeldInteger(*a.Root, n, other);
+  const SavedLocals saved(routine);
+  if (!a.Param->ReadOnly) {
+    if (integer)
+      a.Param->StoreInteger(n);
+    else
+      a.Param->StoreTyped(std::move(other));
+  }
+  routine->ResultWanted = ResultWanted;
+  return script::CallRoutineWith(*routine, read);
+}
+
+bool TfsRoutineCallDesignator::ReadOneInteger(Int64& n, Variant& other) {
+  return CallOneInteger([&n, &other](const Variant& v) {
+    if (fsPlainInteger(v, n)) return true;
+    other = v;
+    return false;
+  });
+}
+
 Variant TfsRoutineCallDesignator::GetValue() {
   if (!FHeld || PendingSource) return CallOtherwise();
   Variant result = CallHeld(script::kWholeResult);
@@ -708,8 +725,8 @@ Variant TfsRoutineCallDesignator::GetValue() {
   return result;
 }
 
-bool TfsRoutineCallDesignator::ReadInteger(Int64& n, Variant& other) {
-  if (!FHeld || PendingSource || FConstructs) return ReadIntegerOtherwise(n, other);
+bool TfsRoutineCallDesignator::ReadIntegerOtherwise(Int64& n, Variant& other) {
+  if (!FHeld || PendingSource || FConstructs) return ReadIntegerByValue(n, other);
   return CallHeld([&n, &other](const Variant& v) {
     if (fsPlainInteger(v, n)) return true;
     other = v;
@@ -717,7 +734,7 @@ bool TfsRoutineCallDesignator::ReadInteger(Int64& n, Variant& other) {
   });
 }
 
-bool TfsRoutineCallDesignator::ReadIntegerOtherwise(Int64& n, Variant& other) {
+bool TfsRoutineCallDesignator::ReadIntegerByValue(Int64& n, Variant& other) {
   other = GetValue();
   return fsPlainInteger(other, n);
 }
