@@ -142,6 +142,13 @@ void TfsAssignmentStmt::Execute() {
     ExecuteInteger();
     return;
   }
+  // A variable or parameter read into one that stores as its type takes
+  // the value where it stands, without a copy on the way (x := x included:
+  // the store keeps what it is given until it has it).
+  if (SourceItem->ReadsValue() && TargetItem->StoresValue()) {
+    if (!TargetItem->ReadOnly) TargetItem->StoreTyped(SourceItem->Value);
+    return;
+  }
   Store(SourceItem->ReadsValue() ? SourceItem->Value : SourceItem->GetValue());
 }
 
