@@ -153,6 +153,50 @@ TEST(AssignmentPartsTest, ALongRoutineOfEveryFormRunsAndKeepsOnlyWhatRuns) {
   }
 }
 
+// A variable or parameter assigned to a variable or parameter is stored as
+// the target's type holds it: kept as it is, converted (halves rounded to
+// even), refused with the conversion's error with the target unchanged,
+// assigned to itself, and shared with the source without either changing
+// the other afterwards. A String target takes the value's text.
+TEST(AssignmentPartsTest, AVariableOrParameterReadIntoAnotherTakesTheTargetsType) {
+  const char* const declarations = R"(var i: Integer; e: Extended; b: Boolean; s: String; v, w: Variant;
+procedure P(p: Integer); begin p := v; i := p; w := p end;
+procedure Q(p: Variant); begin w := p; p := 'changed' end;
+)";
+  const struct {
+    const char* Run;
+    const char* Target;
+    Variant Held;
+  } cases[] = {
+      {"v := 2.5; i := v", "i", Variant(2)},
+      {"v := 3.5; i := v", "i", Variant(4)},
+      {"v := 2147483648.0; i := v", "i", Variant(Int64{2147483648})},
+      {"i := 7; e := i", "e", Variant(7.0)},
+      {"i := 7; v := i", "v", Variant(7)},
+      {"e := 0.5; v := e", "v", Variant(0.5)},
+      {"v := 1; b := v", "b", Variant(true)},
+      {"v := 12; s := v", "s", Variant("12")},
+      {"v := Null; i := v", "i", Null()},
+      {"i := 5; v := 'abc'; try i := v except end", "i", Variant(5)},
+      {"i := 5; i := i", "i", Variant(5)},
+      {"v := 'abc'; v := v", "v", Variant("abc")},
+      {"v := 'abc'; w := v; v := v + 'x'", "w", Variant("abc")},
+      {"v := 'abc'; w := v; v := v + 'x'", "v", Variant("abcx")},
+      {"w := 'abc'; v := w; w := w + 'x'", "v", Variant("abc")},
+      {"v := 1.5; P(9)", "i", Variant(2)},
+      {"v := 1.5; P(9)", "w", Variant(2)},
+      {"v := 'abc'; Q(v)", "w", Variant("abc")},
+      {"v := 'abc'; Q(v)", "v", Variant("abc")},
+  };
+  for (const auto& c : cases) {
+    scriptrun::Runner r;
+    EXPECT_EQ(r.Run("PascalScript", std::string(declarations) + "begin " + c.Run + " end."), "") << c.Run;
+    const Variant held = r.Script->LookupName(c.Target)->Value;
+    EXPECT_TRUE(VarSameTypeAndValue(held, c.Held))
+        << c.Run << ": " << c.Target << " holds " << VarTypeAsText(held.VType()) << " " << VarToStr(held);
+  }
+}
+
 // A compound assignment or a step reads and writes the element its indexes
 // name, running each index expression once: next() counts its calls.
 TEST(CompoundAssignmentTest, ElementIsReadAndWrittenOnce) {
