@@ -238,10 +238,11 @@ TfsIfStmt::~TfsIfStmt() = default;
 
 void TfsIfStmt::Execute() {
   if (!Guarded(*this)) return;
+  // Most ifs have no else part: it is not looked at further.
   if (Test->Holds())
-    ExecuteList();
-  else
-    ElsePart->ExecuteList();
+    ExecuteBody();
+  else if (ElsePart->ItemCount() != 0)
+    ElsePart->ExecuteBody();
 }
 
 TfsCaseSelector::~TfsCaseSelector() = default;

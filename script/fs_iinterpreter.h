@@ -440,7 +440,7 @@ class TfsStatement : public TfsItemList {
   // one ends the list (a stop, break, continue or exit request). Inline, so
   // that a statement runs the lists it holds without a further call.
   void ExecuteList();
-  void ExecuteBody();  // ExecuteList for a routine's body
+  void ExecuteBody();  // ExecuteList for a routine's body or an if's branch
   // Raises OnRunLine of the first script of the scope chain that has one.
   void RunLine();
   TfsStatement* Statements(Integer index) const;
@@ -641,8 +641,8 @@ inline void TfsStatement::ExecuteList() {
   }
 }
 
-// A routine's body of one statement (a function of one if) runs it without
-// the loop over the list.
+// A list of one statement (a function of one if, an if's branch) runs it
+// without the loop over the list.
 inline void TfsStatement::ExecuteBody() {
   if (FItems.size() != 1) {
     ExecuteList();
