@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -683,6 +684,40 @@ TEST(FlowRequestsTest, EveryLoopRoundHonoursAStop) {
     EXPECT_LT(rounds, kStopAt) << p.Language << ": " << p.Source;
     EXPECT_FALSE(r.Script->StopRequested);
   }
+}
+
+// An if runs the branch its test chooses whole, whether the branch has no
+// statement, one or two, with an else part or none, and runs neither when
+// its test stops the run.
+TEST(FlowRequestsTest, AnIfRunsTheChosenBranchWholeAndNeitherAfterAStop) {
+  const auto branch = [](char name, int size) {
+    std::string text = "begin";
+    for (int i = 1; i <= size; ++i) text += std::string(i > 1 ? ";" : "") + " Log('" + name + std::to_string(i) + "')";
+    return text + " end";
+  };
+  const auto logs = [](char name, int size) {
+    std::string text;
+    for (int i = 1; i <= size; ++i) text += std::string(1, name) + std::to_string(i) + " ";
+    return text;
+  };
+  for (const bool stop : {false, true})
+    for (const bool holds : {true, false})
+      for (int thenSize = 0; thenSize <= 2; ++thenSize)
+        for (int elseSize = -1; elseSize <= 2; ++elseSize) {  // -1: no else part
+          scriptrun::Runner r;
+          TfsScript* script = r.Script.get();
+          r.DeclareHostFunction("function Check: Boolean",
+                                [script, stop, holds](TObject*, TClass, const std::string&, Variant&) -> Variant {
+                                  if (stop) script->StopRunning();
+                                  return holds;
+                                });
+          // A branch of one statement is that statement alone, not a list.
+          const std::string thenPart = thenSize == 1 ? "Log('t1')" : branch('t', thenSize);
+          const std::string elsePart = elseSize < 0 ? "" : " else " + (elseSize == 1 ? "Log('e1')" : branch('e', elseSize));
+          const std::string source = "begin if Check then " + thenPart + elsePart + "; Log('after') end.";
+          const std::string expected = stop ? "" : (holds ? logs('t', thenSize) : logs('e', std::max(elseSize, 0))) + "after";
+          EXPECT_EQ(r.Run("PascalScript", source), expected) << source << (stop ? " stopping" : "");
+        }
 }
 
 // A host routine that stops the run from inside a recursion without loops
