@@ -173,9 +173,14 @@ inline Variant RunRoutineBody(TfsProcVariable& routine) { return RunRoutineBodyW
 template <typename Read>
 inline auto CallRoutineWith(TfsProcVariable& routine, Read&& read) {
   RoutineNesting& nesting = gNesting;
-  if (nesting.Depth == 0) return read(CallOutermostRoutine(routine));
   const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (nesting.Depth >= fsMaxCallDepth || frame < nesting.CheckBelow) CheckDeepRoutine(frame);
+  // One test for the three rare cases: no call running yet (depth 0, the
+  // outermost call), the depth limit reached, the frame past a mark.
+  if (static_cast<unsigned>(nesting.Depth) - 1 >= unsigned{fsMaxCallDepth} - 1 || frame < nesting.CheckBelow)
+      [[unlikely]] {
+    if (nesting.Depth == 0) return read(CallOutermostRoutine(routine));
+    CheckDeepRoutine(frame);
+  }
   return RunRoutineBodyWith(routine, read);
 }
 

@@ -307,12 +307,15 @@ class SavedLocals {
   SavedLocals& operator=(const SavedLocals&) = delete;
   ~SavedLocals() {
     const size_t count = FCount;
+    if (count > kHeld) {
+      RestoreFromStack();
+      return;
+    }
     for (size_t i = 0; i < count; ++i) {
       Variant* const local = &FItems[i]->Value;
       local->~Variant();
       new (local) Variant(std::move(*Slot(i)));
     }
-    if (FStack) RestoreFromStack();
   }
 
  private:
@@ -320,6 +323,7 @@ class SavedLocals {
   [[gnu::noinline]] void SaveOnStack(const std::vector<TfsCustomVariable*>& locals) {
     FStack = &gFrames;
     FMark = FStack->Top();
+    FCount = locals.size();
     for (TfsCustomVariable* local : locals) FStack->Push(local, Variant(local->Value));
   }
   [[gnu::noinline]] void RestoreFromStack() noexcept {
@@ -330,9 +334,9 @@ class SavedLocals {
   }
 
   static constexpr size_t kHeld = 8;
-  size_t FCount = 0;  // held here
-  FrameStack* FStack = nullptr;
-  size_t FMark = 0;
+  size_t FCount = 0;  // saved: held here up to kHeld, else from FMark on FStack
+  FrameStack* FStack;
+  size_t FMark;
   TfsCustomVariable* FItems[kHeld];
   alignas(Variant) unsigned char FValues[kHeld * sizeof(Variant)];
 };

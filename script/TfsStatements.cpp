@@ -95,11 +95,20 @@ void TfsAssignmentStmt::SetParts(std::unique_ptr<TfsDesignator> target,
   }
   IntegerSource = nullptr;
   IntegerCall = nullptr;
-  if (!ValueExpr || ValueExpr->Root()->TypeCode != fvtInt) return;
-  if (SourceItem->ClassType() == TfsRoutineCallDesignator::StaticClass())
-    IntegerCall = static_cast<TfsRoutineCallDesignator*>(SourceItem);
-  else if (fsAsOperator(ValueExpr->Root()))
-    IntegerSource = ValueExpr->Root();
+  if (ValueExpr && ValueExpr->Root()->TypeCode == fvtInt) {
+    if (SourceItem->ClassType() == TfsRoutineCallDesignator::StaticClass())
+      IntegerCall = static_cast<TfsRoutineCallDesignator*>(SourceItem);
+    else if (fsAsOperator(ValueExpr->Root()))
+      IntegerSource = ValueExpr->Root();
+  }
+  if (FCompound)
+    FForm = Form::Compound;
+  else if (IntegerSource || IntegerCall)
+    FForm = Form::Integer;
+  else if (SourceItem->ReadsValue() && TargetItem->StoresValue())
+    FForm = Form::Direct;
+  else
+    FForm = Form::General;
 }
 
 namespace {
@@ -134,18 +143,19 @@ inline void TfsAssignmentStmt::ExecuteInteger() {
 
 void TfsAssignmentStmt::Execute() {
   if (!Guarded(*this)) return;
-  if (FCompound) {
+  const Form form = FForm;
+  if (form == Form::Compound) {
     ExecuteCompound();
     return;
   }
-  if (IntegerSource || IntegerCall) {
+  if (form == Form::Integer) {
     ExecuteInteger();
     return;
   }
-  // A variable or parameter read into one that stores as its type takes
-  // the value where it stands, without a copy on the way (x := x included:
-  // the store keeps what it is given until it has it).
-  if (SourceItem->ReadsValue() && TargetItem->StoresValue()) {
+  if (form == Form::Direct) {
+    // A variable or parameter read into one that stores as its type takes
+    // the value where it stands, without a copy on the way (x := x
+    // included: the store keeps what it is given until it has it).
     if (!TargetItem->ReadOnly) TargetItem->StoreTyped(SourceItem->Value);
     return;
   }

@@ -52,6 +52,12 @@ class TfsAssignmentStmt : public TfsStatement {
   bool FAddsInPlace = false;
 
  private:
+  // How Execute runs the statement, chosen once by SetParts: the compound
+  // form, the Integer form (IntegerSource or IntegerCall), a variable or
+  // parameter stored from one (SourceItem reads its Value, TargetItem
+  // stores as its type), or the general store of SourceItem's value.
+  enum class Form : Byte { General, Compound, Integer, Direct };
+  Form FForm = Form::General;
   // The compound form; out of line, so that the plain form's frame stays small.
   [[gnu::noinline]] void ExecuteCompound();
   // The plain form from IntegerSource or IntegerCall.
