@@ -17,6 +17,7 @@ VXN_IMPLEMENT_CLASS(TfsVariableDesignator, TfsDesignator)
 VXN_IMPLEMENT_CLASS(TfsStringDesignator, TfsDesignator)
 VXN_IMPLEMENT_CLASS(TfsArrayDesignator, TfsDesignator)
 VXN_IMPLEMENT_CLASS(TfsRoutineCallDesignator, TfsDesignator)
+VXN_IMPLEMENT_CLASS(TfsMeasureDesignator, TfsDesignator)
 VXN_IMPLEMENT_CLASS(TfsSetExpression, TfsCustomVariable)
 
 namespace {
@@ -54,6 +55,16 @@ TfsDesignator* BindableDesignator(TfsCustomVariable* argument) {
   TfsDesignator* d = e->RootDesignator();
   if (!d || e->ReadOnly || d->Kind == dkVariable || d->Kind == dkRoutineCall) return nullptr;
   return d;
+}
+
+// Whether a call of item with one argument is answered by its measure of
+// the argument's value: a host function of one Variant parameter taken by
+// value, so the walk would only hand the value over unchanged.
+bool MeasuresValue(TfsCustomVariable* item) {
+  auto* helper = dynamic_cast<TfsMethodHelper*>(item);
+  if (!helper || !helper->ValueMeasure || helper->MacroParams || helper->Count() != 1) return false;
+  const TfsParamItem* param = helper->Params(0);
+  return !param->ByReference && !param->ReadOnly && param->TypeCode == fvtVariant;
 }
 
 // One stack per thread serves every call. A call's argument values wait on
@@ -465,6 +476,8 @@ void TfsDesignator::Finalise() {
     IndexList = Links(1);
   } else if (n == 1 && first->IsKind(fsKindRoutine) && !first->MacroParams) {
     Kind = dkRoutineCall;
+  } else if (n == 1 && Links(0)->ItemCount() == 1 && MeasuresValue(first)) {
+    Kind = dkValueMeasure;
   }
 }
 
@@ -499,6 +512,7 @@ std::unique_ptr<TfsDesignator> TfsDesignator::Specialise(std::unique_ptr<TfsDesi
     case dkStringChar: special = std::make_unique<TfsStringDesignator>(d->OwnerScript); break;
     case dkArrayElement: special = std::make_unique<TfsArrayDesignator>(d->OwnerScript); break;
     case dkRoutineCall: special = std::make_unique<TfsRoutineCallDesignator>(d->OwnerScript); break;
+    case dkValueMeasure: special = std::make_unique<TfsMeasureDesignator>(d->OwnerScript); break;
     default: return d;
   }
   special->Borrow(*d);
@@ -771,6 +785,17 @@ Variant TfsRoutineCallDesignator::CallThroughFrame(TfsDesignatorItem* link, TfsP
 Variant TfsVariableDesignator::GetValue() { return LinkedItem->GetValue(); }
 
 void TfsVariableDesignator::SetValue(const Variant& value) { LinkedItem->SetValue(value); }
+
+Variant TfsMeasureDesignator::GetValue() {
+  if (PendingSource) return TfsDesignator::GetValue();
+  TfsDesignatorItem* link = Links(0);
+  TfsCustomVariable* argument = link->Arguments(0);
+  Variant scratch;
+  const Variant& value = argument->IsKind(fsKindExpression)
+                             ? static_cast<TfsExpression*>(argument)->Root()->ValueRef(scratch)
+                             : (scratch = argument->GetValue());
+  return fsIntegerValue(static_cast<TfsMethodHelper*>(link->Resolved)->ValueMeasure(value));
+}
 
 Variant TfsStringDesignator::GetValue() { return Access(false, Variant(), nullptr); }
 

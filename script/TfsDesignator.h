@@ -42,6 +42,7 @@ enum TfsDesignatorKind : Byte {
   dkStringChar = 2,
   dkArrayElement = 3,
   dkRoutineCall = 4,
+  dkValueMeasure = 5,
 };
 
 // The argument and index values one reading of a designator took, in the
@@ -198,6 +199,17 @@ class TfsRoutineCallDesignator : public TfsDesignator {
   bool FOneInteger = false;       // held, with one argument, an Integer one
   bool FReadsOneInteger = false;  // FOneInteger, and the routine is no constructor
   bool FConstructs = false;       // the routine gives an object the script made
+};
+
+// A call of a host function that measures its one argument's value
+// (TfsMethodHelper::ValueMeasure): the argument is read where it stands and
+// measured, without the walk, the helper's parameter or a copy of the value.
+class TfsMeasureDesignator : public TfsDesignator {
+  VXN_DECLARE_CLASS(TfsMeasureDesignator)
+
+ public:
+  using TfsDesignator::TfsDesignator;
+  Variant GetValue() override;
 };
 
 // One character of a String variable, changed in the variable's own storage.

@@ -573,8 +573,8 @@ class TfsScript : public TComponent {
   void DeclareSetEnumeration(std::string_view typeName, std::string_view names);
   void DeclareFunction(std::string_view syntax, TfsCallMethod callback,
                        std::string_view category = {}, const char* description = nullptr);
-  void DeclareModuleFunction(std::string_view syntax, TfsCallMethodNew callback,
-                             std::string_view category = {}, const char* description = nullptr);
+  TfsMethodHelper* DeclareModuleFunction(std::string_view syntax, TfsCallMethodNew callback,
+                                         std::string_view category = {}, const char* description = nullptr);
   void DeclareObject(std::string_view name, TObject* instance);
   void DeclareVariable(std::string_view name, std::string_view typeName, const Variant& value);
   void LoadHostModules();
@@ -726,6 +726,11 @@ class TfsMethodHelper : public TfsCustomHelper {
   TfsCallMethod FunctionCallback;
   TfsCallMethodNew ModuleCallback;
   TfsCharacterEvent CharacterCallback;
+  // For a function of one Variant parameter whose Integer result depends on
+  // the argument's value alone and which runs no script code and changes
+  // nothing (Length): the result, which a call then takes without the
+  // callback. The callback must give the same.
+  Int64 (*ValueMeasure)(const Variant& value) = nullptr;
   Variant AssignedValue;
   std::string Syntax;
 
