@@ -101,7 +101,16 @@ void TfsAssignmentStmt::SetParts(std::unique_ptr<TfsDesignator> target,
     else if (fsAsOperator(ValueExpr->Root()))
       IntegerSource = ValueExpr->Root();
   }
-  if (FCompound)
+  FAppendFrom = nullptr;
+  if (FAddsInPlace && TargetItem->ReadsValue()) {
+    if (SourceItem->ReadsValue())
+      FAppendFrom = &SourceItem->Value;
+    else if (auto* node = dynamic_cast<TfsExpressionNode*>(SourceItem))
+      FAppendFrom = node->StandingValue();
+  }
+  if (FAppendFrom)
+    FForm = Form::Append;
+  else if (FCompound)
     FForm = Form::Compound;
   else if (IntegerSource || IntegerCall)
     FForm = Form::Integer;
@@ -144,6 +153,10 @@ inline void TfsAssignmentStmt::ExecuteInteger() {
 void TfsAssignmentStmt::Execute() {
   if (!Guarded(*this)) return;
   const Form form = FForm;
+  if (form == Form::Append) {
+    ExecuteAppend();
+    return;
+  }
   if (form == Form::Compound) {
     ExecuteCompound();
     return;
@@ -193,6 +206,21 @@ void TfsAssignmentStmt::ExecuteCompound() {
     return;
   }
   TargetItem->SetValue(Combine(v, e));
+}
+
+void TfsAssignmentStmt::ExecuteAppend() {
+  Variant& v = TargetItem->Value;
+  // Anything but a text joined onto a variable's own text goes the compound way.
+  if (v.VType() != varString || TargetItem->ReadOnly) {
+    ExecuteCompound();
+    return;
+  }
+  // As the compound form does it, without the copy of v it reads first:
+  // nothing runs between reading the target and adding to it.
+  const Variant& e = *FAppendFrom;
+  fsCheckJoin(v, e);
+  v += e;
+  if (!fsHoldsAsTyped(TargetItem->TypeCode, v)) TargetItem->StoreConverted(v);
 }
 
 // Mended: a target whose links are walked (an element, a property) is read
