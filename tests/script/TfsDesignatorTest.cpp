@@ -1006,3 +1006,45 @@ TEST_F(DesignatorTest, LateBindingResolvesOnceAtFirstUse) {
 }
 
 }  // namespace
+
+// Length(x) measures its argument's value where it stands: a String or
+// Variant variable, a parameter, an array, an expression and a function
+// that changes the variable it measures; the result is an Integer, the same
+// as the host routine gives, and the argument's variable keeps its text
+// (appending to it afterwards leaves the copy taken before alone).
+TEST(HostCallTest, LengthMeasuresItsArgumentAsItStands) {
+  const char* const declarations = R"(var s, t: String; v: Variant; n: Integer; a: array[2..6] of Integer;
+function Grow: String; begin s := s + 'yz'; Result := s end;
+function Measured(p: String): Integer; begin Result := Length(p) end;
+)";
+  const struct {
+    const char* Run;
+    Variant Held;  // n, or what is named after "n :="
+  } cases[] = {
+      {"s := ''; n := Length(s)", Variant(0)},
+      {"s := 'a'; n := Length(s)", Variant(1)},
+      {"s := 'aé€'; n := Length(s)", Variant(6)},
+      {"s := 'abc'; n := Length(s + 'de')", Variant(5)},
+      {"s := 'abc'; n := Length(s) + Length(s)", Variant(6)},
+      {"s := 'abc'; n := Length(Grow) + Length(s)", Variant(10)},
+      {"s := 'abc'; n := Length(s) + Length(Grow)", Variant(8)},
+      {"n := Measured('four')", Variant(4)},
+      {"v := 'wxyz'; n := Length(v)", Variant(4)},
+      {"v := 12345; n := Length(v)", Variant(5)},
+      {"v := Null; n := Length(v)", Variant(0)},
+      {"v := VarArrayCreate([2, 5], 12); n := Length(v)", Variant(4)},
+      {"n := Length(a)", Variant(5)},
+      {"n := Length(IntToStr(Length('abcdefghijkl')))", Variant(2)},
+      {"s := 'abc'; v := Length(s)", Variant(3)},
+      {"s := 'abc'; t := s; n := Length(s); s := s + 'd'; n := Length(t)", Variant(3)},
+  };
+  for (const auto& c : cases) {
+    scriptrun::Runner r;
+    EXPECT_EQ(r.Run("PascalScript", std::string(declarations) + "begin " + c.Run + " end."), "") << c.Run;
+    const std::string run = c.Run;
+    const char* target = run.rfind("v := Length") != std::string::npos ? "v" : "n";
+    const Variant held = r.Script->LookupName(target)->Value;
+    EXPECT_TRUE(VarSameTypeAndValue(held, c.Held))
+        << c.Run << ": " << target << " holds " << VarTypeAsText(held.VType()) << " " << VarToStr(held);
+  }
+}

@@ -928,3 +928,57 @@ Log("after");
 }
 
 }  // namespace
+
+// x := x + e onto a variable or parameter adds to its own value: a text
+// shared with another variable or parameter (t := s, a parameter given s, s
+// itself as e) is left to the other as it was; a text grown one character at
+// a time past each size its storage had is whole; targets that hold no text
+// add as "+" does.
+TEST(CompoundAssignmentTest, AppendingChangesOnlyTheTargetsOwnText) {
+  const char* const declarations = R"(var s, t: String; v, w: Variant; i: Integer; c: Char;
+procedure P(p: String); begin p := p + 'x'; w := p end;
+procedure Q(p: String); begin s := s + p; w := p end;
+)";
+  const struct {
+    const char* Run;
+    const char* Target;
+    Variant Held;
+  } cases[] = {
+      {"s := 'ab'; s := s + 'x'", "s", Variant("abx")},
+      {"s := ''; s := s + 'x'", "s", Variant("x")},
+      {"s := 'ab'; s := s + ''", "s", Variant("ab")},
+      {"s := 'ab'; t := 'cd'; s := s + t", "s", Variant("abcd")},
+      {"s := 'ab'; t := 'cd'; s := s + t", "t", Variant("cd")},
+      {"s := 'ab'; t := s; s := s + 'x'", "s", Variant("abx")},
+      {"s := 'ab'; t := s; s := s + 'x'", "t", Variant("ab")},
+      {"s := 'ab'; t := s; t := t + 'y'", "s", Variant("ab")},
+      {"s := 'ab'; s := s + s", "s", Variant("abab")},
+      {"s := 'ab'; t := s; s := s + s", "t", Variant("ab")},
+      {"s := 'ab'; t := s; s := s + t; s := s + t", "s", Variant("ababab")},
+      {"s := 'ab'; P(s)", "w", Variant("abx")},
+      {"s := 'ab'; P(s)", "s", Variant("ab")},
+      {"s := 'ab'; Q(s)", "s", Variant("abab")},
+      {"s := 'ab'; Q(s)", "w", Variant("ab")},
+      {"v := 'ab'; w := v; v := v + 'x'", "v", Variant("abx")},
+      {"v := 'ab'; w := v; v := v + 'x'", "w", Variant("ab")},
+      {"v := 'ab'; try v := v + 5 except end", "v", Variant("ab")},
+      {"v := 2; v := v + 5", "v", Variant(7)},
+      {"v := 1.5; v := v + 1", "v", Variant(2.5)},
+      {"v := 2; w := '5'; v := v + w", "v", Variant(7)},
+      {"i := 2147483647; i := i + 1", "i", Variant(Int64{2147483648})},
+      {"c := 'a'; c := c + 'b'", "c", Variant("ab")},
+      {"for i := 1 to 300 do s := s + Chr(48 + i mod 10); t := s", "t",
+       Variant([] {
+         std::string text;
+         for (int i = 1; i <= 300; ++i) text += static_cast<char>('0' + i % 10);
+         return text;
+       }())},
+  };
+  for (const auto& c : cases) {
+    scriptrun::Runner r;
+    EXPECT_EQ(r.Run("PascalScript", std::string(declarations) + "begin " + c.Run + " end."), "") << c.Run;
+    const Variant held = r.Script->LookupName(c.Target)->Value;
+    EXPECT_TRUE(VarSameTypeAndValue(held, c.Held))
+        << c.Run << ": " << c.Target << " holds " << VarTypeAsText(held.VType()) << " " << VarToStr(held);
+  }
+}
