@@ -153,10 +153,6 @@ inline void TfsAssignmentStmt::ExecuteInteger() {
 void TfsAssignmentStmt::Execute() {
   if (!Guarded(*this)) return;
   const Form form = FForm;
-  if (form == Form::Append) {
-    ExecuteAppend();
-    return;
-  }
   if (form == Form::Compound) {
     ExecuteCompound();
     return;
@@ -172,9 +168,27 @@ void TfsAssignmentStmt::Execute() {
     if (!TargetItem->ReadOnly) TargetItem->StoreTyped(SourceItem->Value);
     return;
   }
+  if (form == Form::Append) {
+    ExecuteAppend();
+    return;
+  }
   Store(SourceItem->ReadsValue() ? SourceItem->Value : SourceItem->GetValue());
 }
 
+
+void TfsAssignmentStmt::ExecuteAppend() {
+  Variant& v = TargetItem->Value;
+  // Anything but a text added onto a variable's own text goes the compound way.
+  if (v.VType() != varString || TargetItem->ReadOnly) {
+    ExecuteCompound();
+    return;
+  }
+  // As the compound form adds in place, without the copy of v it reads first.
+  const Variant& e = *FAppendFrom;
+  fsCheckJoin(v, e);
+  v += e;
+  if (!fsHoldsAsTyped(TargetItem->TypeCode, v)) TargetItem->StoreConverted(v);
+}
 
 void TfsAssignmentStmt::ExecuteCompound() {
   if (TargetItem == TargetDesignator.get()) {
@@ -206,21 +220,6 @@ void TfsAssignmentStmt::ExecuteCompound() {
     return;
   }
   TargetItem->SetValue(Combine(v, e));
-}
-
-void TfsAssignmentStmt::ExecuteAppend() {
-  Variant& v = TargetItem->Value;
-  // Anything but a text joined onto a variable's own text goes the compound way.
-  if (v.VType() != varString || TargetItem->ReadOnly) {
-    ExecuteCompound();
-    return;
-  }
-  // As the compound form does it, without the copy of v it reads first:
-  // nothing runs between reading the target and adding to it.
-  const Variant& e = *FAppendFrom;
-  fsCheckJoin(v, e);
-  v += e;
-  if (!fsHoldsAsTyped(TargetItem->TypeCode, v)) TargetItem->StoreConverted(v);
 }
 
 // Mended: a target whose links are walked (an element, a property) is read

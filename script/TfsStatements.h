@@ -56,15 +56,16 @@ class TfsAssignmentStmt : public TfsStatement {
   // form, the Integer form (IntegerSource or IntegerCall), a variable or
   // parameter stored from one (SourceItem reads its Value, TargetItem
   // stores as its type), or the general store of SourceItem's value.
-  enum class Form : Byte { General, Compound, Append, Integer, Direct };
+  // The Append form is the compound "+" onto a variable or parameter from
+  // a value read where it stands (FAppendFrom: a constant, a variable or a
+  // parameter): reading that runs no code, so the target's text is added
+  // to in place without a copy of it read first.
+  enum class Form : Byte { General, Compound, Integer, Direct, Append };
   Form FForm = Form::General;
-  // The Append form: "+" onto a variable or parameter from a value that is
-  // read where it stands (a constant, a variable or parameter), so reading
-  // it runs no code and the target's value can be added to in place.
   const Variant* FAppendFrom = nullptr;
   // The compound form; out of line, so that the plain form's frame stays small.
   [[gnu::noinline]] void ExecuteCompound();
-  // The Append form (FAppendFrom); a text grows in place.
+  // The Append form.
   [[gnu::noinline]] void ExecuteAppend();
   // The plain form from IntegerSource or IntegerCall.
   [[gnu::always_inline]] inline void ExecuteInteger();
