@@ -59,55 +59,22 @@ void NoteDeepRoutine();
 // second call that looped in the same statement never stopped.
 class RoutineCallScope {
  public:
-  explicit RoutineCallScope(TfsProcVariable& routine)
-      : FRoutine(routine), FLocal(routine.LocalScript), FWasRunning(routine.Running) {
+  explicit RoutineCallScope(TfsProcVariable& routine) : FRoutine(routine), FWasRunning(routine.Running) {
     ++gNesting.Depth;
-    routine.Running = true;
-    TfsScript* const local = FLocal;
+    TfsScript* const local = routine.LocalScript;
     bool stop = false;  // a script the routine is nested in has a stop standing
     if (FWasRunning) {
       // A call again while the routine runs (recursion) is nested in the
       // scripts its first call found; only their stops are read again.
-      FMainProgram = routine.RunMainProgram;
-      TfsScript* const outermost = FOutermost = routine.RunOutermost;
       if (routine.RunNestedDeeper) [[unlikely]]
         for (TfsScript* s = local->ParentScript; s && s->ParentScript; s = s->ParentScript)
           stop |= s->StopRequested;
-      if (outermost != local) stop |= outermost->StopRequested;
+      if (TfsScript* const outermost = routine.RunOutermost; outermost != local) stop |= outermost->StopRequested;
     } else {
-      TfsScript* const parent = local->ParentScript;
-      TfsScript* mainProgram;
-      TfsScript* outermost;
-      bool deeper = false;
-      if (parent && !parent->ParentScript && !local->IsMainProgram) {
-        // The usual routine: one of the outermost script's own.
-        mainProgram = parent->IsMainProgram ? parent : nullptr;
-        outermost = parent;
-      } else {
-        mainProgram = local->IsMainProgram ? local : nullptr;
-        outermost = local;
-        for (TfsScript* s = parent; s; s = s->ParentScript) {
-          if (!mainProgram && s->IsMainProgram) mainProgram = s;
-          if (s->ParentScript) {
-            stop |= s->StopRequested;
-            deeper = true;
-          }
-          outermost = s;
-        }
-      }
-      FMainProgram = routine.RunMainProgram = mainProgram;
-      FOutermost = routine.RunOutermost = outermost;
-      routine.RunNestedDeeper = deeper;
-      // A call from outside any run starts one: a stop request left from an
-      // earlier run is dropped. A routine called again while it runs is
-      // inside its first call, which counts for both.
-      if (!outermost->IsRunning && outermost->ActiveCalls == 0)
-        outermost->ClearRequests();
-      else if (outermost != local)
-        stop |= outermost->StopRequested;
-      ++outermost->ActiveCalls;
+      stop = BeginFirstCall(routine);
     }
-    if (FMainProgram) FPreviousLocal = std::exchange(FMainProgram->RunningLocalScript, local);
+    if (TfsScript* const mainProgram = routine.RunMainProgram)
+      FPreviousLocal = std::exchange(mainProgram->RunningLocalScript, local);
     local->BreakRequested = local->ContinueRequested = false;
     local->ExitRequested = local->StopRequested = stop;
     local->IsRunning = true;
@@ -116,22 +83,68 @@ class RoutineCallScope {
   RoutineCallScope& operator=(const RoutineCallScope&) = delete;
   // A stop standing on the routine's script at its end came from a script
   // it is nested in (at the start or by a host's stop during the call).
+  // What the first call found stays on the routine while any of its calls
+  // runs, so the end of each takes it from there.
   ~RoutineCallScope() {
-    if (!FWasRunning && --FOutermost->ActiveCalls == 0 && !FOutermost->IsRunning) FOutermost->ClearRequests();
-    TfsScript* const local = FLocal;
+    TfsProcVariable& routine = FRoutine;
+    TfsScript* const local = routine.LocalScript;
     local->BreakRequested = local->ContinueRequested = false;
     local->ExitRequested = local->StopRequested;
     local->IsRunning = false;
-    if (FMainProgram) FMainProgram->RunningLocalScript = FPreviousLocal;
-    FRoutine.Running = FWasRunning;
+    if (TfsScript* const mainProgram = routine.RunMainProgram) mainProgram->RunningLocalScript = FPreviousLocal;
+    if (!FWasRunning) EndFirstCall(routine);
     --gNesting.Depth;
   }
 
  private:
+  // The first call of a routine that is not running: works out the scripts
+  // it is nested in and keeps them on the routine (RunMainProgram,
+  // RunOutermost, RunNestedDeeper), marks it running and counts the call
+  // on the outermost script; gives the stop standing on those scripts.
+  static bool BeginFirstCall(TfsProcVariable& routine) {
+    routine.Running = true;
+    TfsScript* const local = routine.LocalScript;
+    TfsScript* const parent = local->ParentScript;
+    TfsScript* mainProgram;
+    TfsScript* outermost;
+    bool stop = false;
+    bool deeper = false;
+    if (parent && !parent->ParentScript && !local->IsMainProgram) {
+      // The usual routine: one of the outermost script's own.
+      mainProgram = parent->IsMainProgram ? parent : nullptr;
+      outermost = parent;
+    } else {
+      mainProgram = local->IsMainProgram ? local : nullptr;
+      outermost = local;
+      for (TfsScript* s = parent; s; s = s->ParentScript) {
+        if (!mainProgram && s->IsMainProgram) mainProgram = s;
+        if (s->ParentScript) {
+          stop |= s->StopRequested;
+          deeper = true;
+        }
+        outermost = s;
+      }
+    }
+    routine.RunMainProgram = mainProgram;
+    routine.RunOutermost = outermost;
+    routine.RunNestedDeeper = deeper;
+    // A call from outside any run starts one: a stop request left from an
+    // earlier run is dropped. A routine called again while it runs is
+    // inside its first call, which counts for both.
+    if (!outermost->IsRunning && outermost->ActiveCalls == 0)
+      outermost->ClearRequests();
+    else if (outermost != local)
+      stop |= outermost->StopRequested;
+    ++outermost->ActiveCalls;
+    return stop;
+  }
+  static void EndFirstCall(TfsProcVariable& routine) {
+    TfsScript* const outermost = routine.RunOutermost;
+    if (--outermost->ActiveCalls == 0 && !outermost->IsRunning) outermost->ClearRequests();
+    routine.Running = false;
+  }
+
   TfsProcVariable& FRoutine;
-  TfsScript* FLocal;
-  TfsScript* FMainProgram;
-  TfsScript* FOutermost;
   TfsScript* FPreviousLocal = nullptr;
   bool FWasRunning;
 };
@@ -160,9 +173,14 @@ inline Variant RunRoutineBody(TfsProcVariable& routine) { return RunRoutineBodyW
 template <typename Read>
 inline auto CallRoutineWith(TfsProcVariable& routine, Read&& read) {
   RoutineNesting& nesting = gNesting;
-  if (nesting.Depth == 0) return read(CallOutermostRoutine(routine));
   const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (nesting.Depth >= fsMaxCallDepth || frame < nesting.CheckBelow) CheckDeepRoutine(frame);
+  // One test for the three rare cases: no call running yet (depth 0, the
+  // outermost call), the depth limit reached, the frame past a mark.
+  if (static_cast<unsigned>(nesting.Depth) - 1 >= unsigned{fsMaxCallDepth} - 1 || frame < nesting.CheckBelow)
+      [[unlikely]] {
+    if (nesting.Depth == 0) return read(CallOutermostRoutine(routine));
+    CheckDeepRoutine(frame);
+  }
   return RunRoutineBodyWith(routine, read);
 }
 

@@ -17,6 +17,7 @@ VXN_IMPLEMENT_CLASS(TfsVariableDesignator, TfsDesignator)
 VXN_IMPLEMENT_CLASS(TfsStringDesignator, TfsDesignator)
 VXN_IMPLEMENT_CLASS(TfsArrayDesignator, TfsDesignator)
 VXN_IMPLEMENT_CLASS(TfsRoutineCallDesignator, TfsDesignator)
+VXN_IMPLEMENT_CLASS(TfsMeasureDesignator, TfsDesignator)
 VXN_IMPLEMENT_CLASS(TfsSetExpression, TfsCustomVariable)
 
 namespace {
@@ -54,6 +55,16 @@ TfsDesignator* BindableDesignator(TfsCustomVariable* argument) {
   TfsDesignator* d = e->RootDesignator();
   if (!d || e->ReadOnly || d->Kind == dkVariable || d->Kind == dkRoutineCall) return nullptr;
   return d;
+}
+
+// Whether a call of item with one argument is answered by its measure of
+// the argument's value: a host function of one Variant parameter taken by
+// value, so the walk would only hand the value over unchanged.
+bool MeasuresValue(TfsCustomVariable* item) {
+  auto* helper = dynamic_cast<TfsMethodHelper*>(item);
+  if (!helper || !helper->ValueMeasure || helper->MacroParams || helper->Count() != 1) return false;
+  const TfsParamItem* param = helper->Params(0);
+  return !param->ByReference && !param->ReadOnly && param->TypeCode == fvtVariant;
 }
 
 // One stack per thread serves every call. A call's argument values wait on
@@ -282,6 +293,10 @@ constexpr size_t kHeldArguments = 4;
 // are the caller's: saved while the call runs and put back when it is over,
 // also when it raises. A few are held on the native stack, more on the
 // frame stack (out of line, so that the usual call stays small).
+// A value put back is moved from its slot into the local, which has let go
+// of the value the call left there: the slot holds nothing afterwards and
+// needs no clean-up of its own, and a local needs no test whether it is
+// its own slot (it never is).
 class SavedLocals {
  public:
   explicit SavedLocals(TfsProcVariable* routine) {
@@ -293,29 +308,33 @@ class SavedLocals {
       return;
     }
     TfsCustomVariable* const* const items = locals.data();
-    auto* const values = reinterpret_cast<Variant*>(FValues);
     for (size_t i = 0; i < count; ++i) {
       FItems[i] = items[i];
-      new (values + i) Variant(items[i]->Value);
+      new (Slot(i)) Variant(items[i]->Value);
     }
     FCount = count;
   }
   SavedLocals(const SavedLocals&) = delete;
   SavedLocals& operator=(const SavedLocals&) = delete;
   ~SavedLocals() {
-    auto* const values = reinterpret_cast<Variant*>(FValues);
     const size_t count = FCount;
-    for (size_t i = 0; i < count; ++i) {
-      FItems[i]->Value = std::move(values[i]);
-      values[i].~Variant();
+    if (count > kHeld) {
+      RestoreFromStack();
+      return;
     }
-    if (FStack) RestoreFromStack();
+    for (size_t i = 0; i < count; ++i) {
+      Variant* const local = &FItems[i]->Value;
+      local->~Variant();
+      new (local) Variant(std::move(*Slot(i)));
+    }
   }
 
  private:
+  Variant* Slot(size_t i) { return reinterpret_cast<Variant*>(FValues) + i; }
   [[gnu::noinline]] void SaveOnStack(const std::vector<TfsCustomVariable*>& locals) {
     FStack = &gFrames;
     FMark = FStack->Top();
+    FCount = locals.size();
     for (TfsCustomVariable* local : locals) FStack->Push(local, Variant(local->Value));
   }
   [[gnu::noinline]] void RestoreFromStack() noexcept {
@@ -326,9 +345,9 @@ class SavedLocals {
   }
 
   static constexpr size_t kHeld = 8;
-  size_t FCount = 0;  // held here
-  FrameStack* FStack = nullptr;
-  size_t FMark = 0;
+  size_t FCount = 0;  // saved: held here up to kHeld, else from FMark on FStack
+  FrameStack* FStack;
+  size_t FMark;
   TfsCustomVariable* FItems[kHeld];
   alignas(Variant) unsigned char FValues[kHeld * sizeof(Variant)];
 };
@@ -457,6 +476,8 @@ void TfsDesignator::Finalise() {
     IndexList = Links(1);
   } else if (n == 1 && first->IsKind(fsKindRoutine) && !first->MacroParams) {
     Kind = dkRoutineCall;
+  } else if (n == 1 && Links(0)->ItemCount() == 1 && MeasuresValue(first)) {
+    Kind = dkValueMeasure;
   }
 }
 
@@ -491,6 +512,7 @@ std::unique_ptr<TfsDesignator> TfsDesignator::Specialise(std::unique_ptr<TfsDesi
     case dkStringChar: special = std::make_unique<TfsStringDesignator>(d->OwnerScript); break;
     case dkArrayElement: special = std::make_unique<TfsArrayDesignator>(d->OwnerScript); break;
     case dkRoutineCall: special = std::make_unique<TfsRoutineCallDesignator>(d->OwnerScript); break;
+    case dkValueMeasure: special = std::make_unique<TfsMeasureDesignator>(d->OwnerScript); break;
     default: return d;
   }
   special->Borrow(*d);
@@ -654,29 +676,14 @@ void TfsRoutineCallDesignator::Prepare() {
   FHeld = !FVarArguments && FArguments.size() <= kHeldArguments && !routine->MacroParams;
   FOneInteger = FHeld && FArguments.size() == 1 && FArguments[0].Integer;
   FConstructs = routine->TypeCode == fvtConstructor;
+  FReadsOneInteger = FOneInteger && !FConstructs;
   FPrepared = true;
 }
 
 template <typename Read>
 auto TfsRoutineCallDesignator::CallHeld(Read&& read) {
   TfsProcVariable* const routine = FRoutine;
-  if (FOneInteger) {
-    // A lone Integer argument goes from its expression to its parameter
-    // without waiting among others.
-    const Argument& a = FArguments.front();
-    Int64 n = 0;
-    Variant other;
-    const bool integer = ReadHeldInteger(*a.Root, n, other);
-    const SavedLocals saved(routine);
-    if (!a.Param->ReadOnly) {
-      if (integer)
-        a.Param->StoreInteger(n);
-      else
-        a.Param->StoreTyped(std::move(other));
-    }
-    routine->ResultWanted = ResultWanted;
-    return script::CallRoutineWith(*routine, read);
-  }
+  if (FOneInteger) return CallOneInteger(read);
   // The values wait here until all are read (see FrameStack); a routine
   // called while it runs has its locals saved first.
   HeldValues<kHeldArguments> values;
@@ -701,6 +708,34 @@ auto TfsRoutineCallDesignator::CallHeld(Read&& read) {
   return script::CallRoutineWith(*routine, read);
 }
 
+template <typename Read>
+inline auto TfsRoutineCallDesignator::CallOneInteger(Read&& read) {
+  // A lone Integer argument goes from its expression to its parameter
+  // without waiting among others.
+  TfsProcVariable* const routine = FRoutine;
+  const Argument& a = FArguments.front();
+  Int64 n = 0;
+  Variant other;
+  const bool integer = ReadHeldInteger(*a.Root, n, other);
+  const SavedLocals saved(routine);
+  if (!a.Param->ReadOnly) {
+    if (integer)
+      a.Param->StoreInteger(n);
+    else
+      a.Param->StoreTyped(std::move(other));
+  }
+  routine->ResultWanted = ResultWanted;
+  return script::CallRoutineWith(*routine, read);
+}
+
+bool TfsRoutineCallDesignator::ReadOneInteger(Int64& n, Variant& other) {
+  return CallOneInteger([&n, &other](const Variant& v) {
+    if (fsPlainInteger(v, n)) return true;
+    other = v;
+    return false;
+  });
+}
+
 Variant TfsRoutineCallDesignator::GetValue() {
   if (!FHeld || PendingSource) return CallOtherwise();
   Variant result = CallHeld(script::kWholeResult);
@@ -708,8 +743,8 @@ Variant TfsRoutineCallDesignator::GetValue() {
   return result;
 }
 
-bool TfsRoutineCallDesignator::ReadInteger(Int64& n, Variant& other) {
-  if (!FHeld || PendingSource || FConstructs) return ReadIntegerOtherwise(n, other);
+bool TfsRoutineCallDesignator::ReadIntegerOtherwise(Int64& n, Variant& other) {
+  if (!FHeld || PendingSource || FConstructs) return ReadIntegerByValue(n, other);
   return CallHeld([&n, &other](const Variant& v) {
     if (fsPlainInteger(v, n)) return true;
     other = v;
@@ -717,7 +752,7 @@ bool TfsRoutineCallDesignator::ReadInteger(Int64& n, Variant& other) {
   });
 }
 
-bool TfsRoutineCallDesignator::ReadIntegerOtherwise(Int64& n, Variant& other) {
+bool TfsRoutineCallDesignator::ReadIntegerByValue(Int64& n, Variant& other) {
   other = GetValue();
   return fsPlainInteger(other, n);
 }
@@ -750,6 +785,17 @@ Variant TfsRoutineCallDesignator::CallThroughFrame(TfsDesignatorItem* link, TfsP
 Variant TfsVariableDesignator::GetValue() { return LinkedItem->GetValue(); }
 
 void TfsVariableDesignator::SetValue(const Variant& value) { LinkedItem->SetValue(value); }
+
+Variant TfsMeasureDesignator::GetValue() {
+  if (PendingSource) return TfsDesignator::GetValue();
+  TfsDesignatorItem* link = Links(0);
+  TfsCustomVariable* argument = link->Arguments(0);
+  Variant scratch;
+  const Variant& value = argument->IsKind(fsKindExpression)
+                             ? static_cast<TfsExpression*>(argument)->Root()->ValueRef(scratch)
+                             : (scratch = argument->GetValue());
+  return fsIntegerValue(static_cast<TfsMethodHelper*>(link->Resolved)->ValueMeasure(value));
+}
 
 Variant TfsStringDesignator::GetValue() { return Access(false, Variant(), nullptr); }
 

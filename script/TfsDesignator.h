@@ -42,6 +42,7 @@ enum TfsDesignatorKind : Byte {
   dkStringChar = 2,
   dkArrayElement = 3,
   dkRoutineCall = 4,
+  dkValueMeasure = 5,
 };
 
 // The argument and index values one reading of a designator took, in the
@@ -152,8 +153,12 @@ class TfsRoutineCallDesignator : public TfsDesignator {
   Variant GetValue() override;
   // The call's result as TfsExpressionNode::ReadInteger gives a value: an
   // Integer argument of an Integer parameter and the result go as integers,
-  // without a Variant made for them on the way in or out.
-  bool ReadInteger(Int64& n, Variant& other);
+  // without a Variant made for them on the way in or out. Inline, so that
+  // the expression node of the call goes straight to the usual case.
+  bool ReadInteger(Int64& n, Variant& other) {
+    if (FReadsOneInteger && !PendingSource) return ReadOneInteger(n, other);
+    return ReadIntegerOtherwise(n, other);
+  }
 
  private:
   // Each argument with the parameter it is for, and the expression root it
@@ -170,11 +175,18 @@ class TfsRoutineCallDesignator : public TfsDesignator {
   // The held call; its result goes to read (see script::CallRoutineWith).
   template <typename Read>
   auto CallHeld(Read&& read);
+  // The held call of one Integer argument (FOneInteger).
+  template <typename Read>
+  [[gnu::always_inline]] inline auto CallOneInteger(Read&& read);
+  [[gnu::noinline]] bool ReadOneInteger(Int64& n, Variant& other);
   // Every call but the held one: a late-bound designator, the first call
   // (which prepares), and the call through the frame stack. Kept out of
   // line, so that the held call's frame stays small for deep recursion.
   [[gnu::noinline]] Variant CallOtherwise();
+  // ReadInteger of every call but the held one of one Integer argument.
   [[gnu::noinline]] bool ReadIntegerOtherwise(Int64& n, Variant& other);
+  // ReadInteger by the call's whole value (GetValue).
+  bool ReadIntegerByValue(Int64& n, Variant& other);
   // The call through the frame stack: with var arguments, many arguments
   // or a macro routine's source texts.
   Variant CallThroughFrame(TfsDesignatorItem* link, TfsProcVariable* routine);
@@ -183,9 +195,21 @@ class TfsRoutineCallDesignator : public TfsDesignator {
   TfsProcVariable* FRoutine = nullptr;
   bool FPrepared = false;
   bool FVarArguments = false;
-  bool FHeld = false;        // the arguments are held on the native stack while they are read
-  bool FOneInteger = false;  // held, with one argument, an Integer one
-  bool FConstructs = false;  // the routine gives an object the script made
+  bool FHeld = false;             // the arguments are held on the native stack while they are read
+  bool FOneInteger = false;       // held, with one argument, an Integer one
+  bool FReadsOneInteger = false;  // FOneInteger, and the routine is no constructor
+  bool FConstructs = false;       // the routine gives an object the script made
+};
+
+// A call of a host function that measures its one argument's value
+// (TfsMethodHelper::ValueMeasure): the argument is read where it stands and
+// measured, without the walk, the helper's parameter or a copy of the value.
+class TfsMeasureDesignator : public TfsDesignator {
+  VXN_DECLARE_CLASS(TfsMeasureDesignator)
+
+ public:
+  using TfsDesignator::TfsDesignator;
+  Variant GetValue() override;
 };
 
 // One character of a String variable, changed in the variable's own storage.

@@ -95,11 +95,29 @@ void TfsAssignmentStmt::SetParts(std::unique_ptr<TfsDesignator> target,
   }
   IntegerSource = nullptr;
   IntegerCall = nullptr;
-  if (!ValueExpr || ValueExpr->Root()->TypeCode != fvtInt) return;
-  if (SourceItem->ClassType() == TfsRoutineCallDesignator::StaticClass())
-    IntegerCall = static_cast<TfsRoutineCallDesignator*>(SourceItem);
-  else if (fsAsOperator(ValueExpr->Root()))
-    IntegerSource = ValueExpr->Root();
+  if (ValueExpr && ValueExpr->Root()->TypeCode == fvtInt) {
+    if (SourceItem->ClassType() == TfsRoutineCallDesignator::StaticClass())
+      IntegerCall = static_cast<TfsRoutineCallDesignator*>(SourceItem);
+    else if (fsAsOperator(ValueExpr->Root()))
+      IntegerSource = ValueExpr->Root();
+  }
+  FAppendFrom = nullptr;
+  if (FAddsInPlace && TargetItem->ReadsValue()) {
+    if (SourceItem->ReadsValue())
+      FAppendFrom = &SourceItem->Value;
+    else if (auto* node = dynamic_cast<TfsExpressionNode*>(SourceItem))
+      FAppendFrom = node->StandingValue();
+  }
+  if (FAppendFrom)
+    FForm = Form::Append;
+  else if (FCompound)
+    FForm = Form::Compound;
+  else if (IntegerSource || IntegerCall)
+    FForm = Form::Integer;
+  else if (SourceItem->ReadsValue() && TargetItem->StoresValue())
+    FForm = Form::Direct;
+  else
+    FForm = Form::General;
 }
 
 namespace {
@@ -134,17 +152,43 @@ inline void TfsAssignmentStmt::ExecuteInteger() {
 
 void TfsAssignmentStmt::Execute() {
   if (!Guarded(*this)) return;
-  if (FCompound) {
+  const Form form = FForm;
+  if (form == Form::Compound) {
     ExecuteCompound();
     return;
   }
-  if (IntegerSource || IntegerCall) {
+  if (form == Form::Integer) {
     ExecuteInteger();
+    return;
+  }
+  if (form == Form::Direct) {
+    // A variable or parameter read into one that stores as its type takes
+    // the value where it stands, without a copy on the way (x := x
+    // included: the store keeps what it is given until it has it).
+    if (!TargetItem->ReadOnly) TargetItem->StoreTyped(SourceItem->Value);
+    return;
+  }
+  if (form == Form::Append) {
+    ExecuteAppend();
     return;
   }
   Store(SourceItem->ReadsValue() ? SourceItem->Value : SourceItem->GetValue());
 }
 
+
+void TfsAssignmentStmt::ExecuteAppend() {
+  Variant& v = TargetItem->Value;
+  // Anything but a text added onto a variable's own text goes the compound way.
+  if (v.VType() != varString || TargetItem->ReadOnly) {
+    ExecuteCompound();
+    return;
+  }
+  // As the compound form adds in place, without the copy of v it reads first.
+  const Variant& e = *FAppendFrom;
+  fsCheckJoin(v, e);
+  v += e;
+  if (!fsHoldsAsTyped(TargetItem->TypeCode, v)) TargetItem->StoreConverted(v);
+}
 
 void TfsAssignmentStmt::ExecuteCompound() {
   if (TargetItem == TargetDesignator.get()) {
@@ -231,10 +275,11 @@ TfsIfStmt::~TfsIfStmt() = default;
 
 void TfsIfStmt::Execute() {
   if (!Guarded(*this)) return;
+  // Most ifs have no else part: it is not looked at further.
   if (Test->Holds())
-    ExecuteList();
-  else
-    ElsePart->ExecuteList();
+    ExecuteBody();
+  else if (ElsePart->ItemCount() != 0)
+    ElsePart->ExecuteBody();
 }
 
 TfsCaseSelector::~TfsCaseSelector() = default;

@@ -52,8 +52,21 @@ class TfsAssignmentStmt : public TfsStatement {
   bool FAddsInPlace = false;
 
  private:
+  // How Execute runs the statement, chosen once by SetParts: the compound
+  // form, the Integer form (IntegerSource or IntegerCall), a variable or
+  // parameter stored from one (SourceItem reads its Value, TargetItem
+  // stores as its type), or the general store of SourceItem's value.
+  // The Append form is the compound "+" onto a variable or parameter from
+  // a value read where it stands (FAppendFrom: a constant, a variable or a
+  // parameter): reading that runs no code, so the target's text is added
+  // to in place without a copy of it read first.
+  enum class Form : Byte { General, Compound, Integer, Direct, Append };
+  Form FForm = Form::General;
+  const Variant* FAppendFrom = nullptr;
   // The compound form; out of line, so that the plain form's frame stays small.
   [[gnu::noinline]] void ExecuteCompound();
+  // The Append form.
+  [[gnu::noinline]] void ExecuteAppend();
   // The plain form from IntegerSource or IntegerCall.
   [[gnu::always_inline]] inline void ExecuteInteger();
   // The plain form's store of v.

@@ -708,13 +708,14 @@ void TfsScript::DeclareFunction(std::string_view syntax, TfsCallMethod callback,
   AddItem(helper->Name, helper);
 }
 
-void TfsScript::DeclareModuleFunction(std::string_view syntax, TfsCallMethodNew callback,
-                                      std::string_view category, const char* description) {
+TfsMethodHelper* TfsScript::DeclareModuleFunction(std::string_view syntax, TfsCallMethodNew callback,
+                                                  std::string_view category, const char* description) {
   auto* helper = new TfsMethodHelper(syntax, this);
   helper->ModuleCallback = std::move(callback);
   helper->Category = category;
   helper->Description = description ? description : helper->Name;
   AddItem(helper->Name, helper);
+  return helper;
 }
 
 void TfsScript::DeclareObject(std::string_view name, TObject* instance) {

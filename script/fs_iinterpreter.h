@@ -440,7 +440,7 @@ class TfsStatement : public TfsItemList {
   // one ends the list (a stop, break, continue or exit request). Inline, so
   // that a statement runs the lists it holds without a further call.
   void ExecuteList();
-  void ExecuteBody();  // ExecuteList for a routine's body
+  void ExecuteBody();  // ExecuteList for a routine's body or an if's branch
   // Raises OnRunLine of the first script of the scope chain that has one.
   void RunLine();
   TfsStatement* Statements(Integer index) const;
@@ -573,8 +573,8 @@ class TfsScript : public TComponent {
   void DeclareSetEnumeration(std::string_view typeName, std::string_view names);
   void DeclareFunction(std::string_view syntax, TfsCallMethod callback,
                        std::string_view category = {}, const char* description = nullptr);
-  void DeclareModuleFunction(std::string_view syntax, TfsCallMethodNew callback,
-                             std::string_view category = {}, const char* description = nullptr);
+  TfsMethodHelper* DeclareModuleFunction(std::string_view syntax, TfsCallMethodNew callback,
+                                         std::string_view category = {}, const char* description = nullptr);
   void DeclareObject(std::string_view name, TObject* instance);
   void DeclareVariable(std::string_view name, std::string_view typeName, const Variant& value);
   void LoadHostModules();
@@ -641,8 +641,8 @@ inline void TfsStatement::ExecuteList() {
   }
 }
 
-// A routine's body of one statement (a function of one if) runs it without
-// the loop over the list.
+// A list of one statement (a function of one if, an if's branch) runs it
+// without the loop over the list.
 inline void TfsStatement::ExecuteBody() {
   if (FItems.size() != 1) {
     ExecuteList();
@@ -726,6 +726,11 @@ class TfsMethodHelper : public TfsCustomHelper {
   TfsCallMethod FunctionCallback;
   TfsCallMethodNew ModuleCallback;
   TfsCharacterEvent CharacterCallback;
+  // For a function of one Variant parameter whose Integer result depends on
+  // the argument's value alone and which runs no script code and changes
+  // nothing (Length): the result, which a call then takes without the
+  // callback. The callback must give the same.
+  Int64 (*ValueMeasure)(const Variant& value) = nullptr;
   Variant AssignedValue;
   std::string Syntax;
 

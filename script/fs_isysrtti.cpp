@@ -187,13 +187,16 @@ std::string NameCase(const std::string& s) {
   return out;
 }
 
+// Length: the elements of an array's first dimension, else the bytes of the
+// value as text.
+Int64 LengthOf(const Variant& v) {
+  if (VarIsArray(v)) return Int64{VarArrayHighBound(v, 1)} - VarArrayLowBound(v, 1) + 1;
+  if (const std::string* text = v.StringData()) return static_cast<Int64>(text->size());
+  return static_cast<Int64>(VarToStr(v).size());
+}
+
 Variant StringFunctions(TObject*, TClass, const std::string& name, TfsMethodHelper* c) {
-  if (name == "LENGTH") {
-    const Variant v = Arg(c, 0);
-    if (VarIsArray(v)) return VarArrayHighBound(v, 1) - VarArrayLowBound(v, 1) + 1;
-    if (const std::string* text = v.StringData()) return IntegerValue(static_cast<Int64>(text->size()));
-    return IntegerValue(static_cast<Int64>(VarToStr(v).size()));
-  }
+  if (name == "LENGTH") return IntegerValue(LengthOf(Arg(c, 0)));
   if (name == "COPY") {
     const std::string s = Str(c, 0);
     return Copy(s, TextPlace(Int(c, 1), s.size()), TextPlace(Int(c, 2), s.size()));
@@ -475,8 +478,9 @@ TFunctions::TFunctions(TfsScript* script) : TfsRTTIModule(script) {
                              "function IsLeapYear(Year: Word): Boolean",
                              "function DaysInMonth(nYear, nMonth: Integer): Integer"})
     s.DeclareModuleFunction(syntax, DateFunctions, ctDate);
-  for (const char* syntax : {"function Length(s: Variant): Integer",
-                             "function Copy(s: String; from, count: Integer): String",
+  s.DeclareModuleFunction("function Length(s: Variant): Integer", StringFunctions, ctString)->ValueMeasure =
+      LengthOf;
+  for (const char* syntax : {"function Copy(s: String; from, count: Integer): String",
                              "function Pos(substr, s: String): Integer",
                              "procedure Delete(var s: String; from, count: Integer)",
                              "procedure DeleteStr(var s: String; from, count: Integer)",

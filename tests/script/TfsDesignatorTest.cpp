@@ -621,6 +621,62 @@ begin Raising := )" + raising + "; F(2) end.";
   }
 }
 
+// A host routine finds the script of the routine call it runs in as the
+// running local script: in a routine, in its recursive call, in another
+// routine it calls, in the routine called back from below that one (a call
+// again of a running routine), and again in each caller once the calls it
+// made are over, also when an error leaves calls at depth; the main block,
+// and the host after a call from outside, find none.
+TEST(HostCallTest, TheRunningLocalScriptIsThatOfTheInnermostCall) {
+  const char* const source = R"(function B(n: Integer): Integer; begin Where; Result := Back(n); Where end;
+function A(n: Integer): Integer;
+begin
+  Where;
+  if n > 0 then Result := A(n - 1) + B(n - 1) else Result := 1;
+  if n = Fail then RaiseException('deep');
+  Where;
+end;
+begin
+  Where;
+  try Log(A(1)) except Log('caught') end;
+  Where;
+end.)";
+  const struct {
+    int Fail;
+    const char* Logged;
+  } cases[] = {
+      {-1, "main a a a b a a b a 2 main"},
+      {0, "main a a caught main"},
+      {1, "main a a a b a a b caught main"},
+  };
+  for (const auto& c : cases) {
+    scriptrun::Runner r;
+    TfsScript* script = r.Script.get();
+    r.DeclareHostFunction("procedure Where", [&r, script](TObject*, TClass, const std::string&, Variant&) {
+      const TfsScript* running = script->RunningLocalScript;
+      const auto localOf = [script](const char* name) {
+        return static_cast<TfsProcVariable*>(script->LookupName(name))->LocalScript;
+      };
+      r.Output += r.Output.empty() ? "" : " ";
+      r.Output += !running ? "main" : running == localOf("A") ? "a" : running == localOf("B") ? "b" : "other";
+      return Null();
+    });
+    r.DeclareHostFunction("function Back(n: Integer): Integer", [script](TObject*, TClass, const std::string&, Variant& p) {
+      return script->CallRoutine("A", VarArrayOf({VarArrayGet(p, {0})}));
+    });
+    int fail = c.Fail;
+    r.DeclareHostFunction("function Fail: Integer",
+                          [&fail](TObject*, TClass, const std::string&, Variant&) { return Variant(fail); });
+    EXPECT_EQ(r.Run("PascalScript", source), c.Logged) << c.Fail;
+    EXPECT_EQ(script->RunningLocalScript, nullptr) << c.Fail;
+    r.Output.clear();
+    fail = -1;
+    EXPECT_TRUE(VarSameTypeAndValue(script->CallRoutine("A", VarArrayOf({1})), Variant(2))) << c.Fail;
+    EXPECT_EQ(r.Output, "a a a b a a b a") << c.Fail;
+    EXPECT_EQ(script->RunningLocalScript, nullptr) << c.Fail;
+  }
+}
+
 TEST(HostCallTest, AHostRoutineThatRunsTheScriptAgainKeepsItsArguments) {
   const char* const program = R"(var k, m: Integer; raising: Boolean;
 procedure Again;
@@ -739,6 +795,20 @@ function G(n: Integer): Integer; begin Result := H(n) end;
       {"v := Same(Text)", "raised: Could not convert variant of type (String) into type (Int64)", Null()},
       {"v := R(3)", "61", Variant(61)},
       {"v := H(2)", "44", Variant(44)},
+      // A call made again is the held one: the same edges on that path.
+      {"for k := 1 to 2 do v := Same(k)", "2", Variant(2)},
+      {"for k := 1 to 2 do v := Inc1(2147483647)", "2147483648", Variant(Int64{2147483648})},
+      {"for k := 1 to 2 do v := Dec1(Dec1(-2147483647))", "-2147483649", Variant(Int64{-2147483649})},
+      {"for k := 1 to 2 do v := Dec1(Inc1(2147483647))", "2147483647", Variant(2147483647)},
+      {"for k := 1 to 2 do v := Same(9223372036854775807 - k + 1)", "9223372036854775806", Variant(Int64{INT64_MAX - 1})},
+      {"for k := 1 to 2 do try v := Inc1(9223372036854775805 + k) except v := k end", "2", Variant(2)},
+      {"for k := 1 to 2 do v := Same(Half)", "2", Variant(2)},
+      {"for k := 1 to 2 do v := Same(Wide)", "5", Variant(Int64{5})},
+      {"for k := 1 to 2 do v := Same(Small)", "5", Variant(static_cast<unsigned char>(5))},
+      {"for k := 1 to 2 do v := Same(Wide) + k", "7", Variant(7)},
+      {"for k := 1 to 2 do v := Same(Nothing)", "", Null()},
+      {"for k := 1 to 2 do try v := Same(Text) except v := k end", "2", Variant(2)},
+      {"for k := 1 to 2 do v := Fib(k + 9)", "89", Variant(89)},
   };
   for (const auto& c : cases) {
     scriptrun::Runner r;
@@ -936,3 +1006,45 @@ TEST_F(DesignatorTest, LateBindingResolvesOnceAtFirstUse) {
 }
 
 }  // namespace
+
+// Length(x) measures its argument's value where it stands: a String or
+// Variant variable, a parameter, an array, an expression and a function
+// that changes the variable it measures; the result is an Integer, the same
+// as the host routine gives, and the argument's variable keeps its text
+// (appending to it afterwards leaves the copy taken before alone).
+TEST(HostCallTest, LengthMeasuresItsArgumentAsItStands) {
+  const char* const declarations = R"(var s, t: String; v: Variant; n: Integer; a: array[2..6] of Integer;
+function Grow: String; begin s := s + 'yz'; Result := s end;
+function Measured(p: String): Integer; begin Result := Length(p) end;
+)";
+  const struct {
+    const char* Run;
+    Variant Held;  // n, or what is named after "n :="
+  } cases[] = {
+      {"s := ''; n := Length(s)", Variant(0)},
+      {"s := 'a'; n := Length(s)", Variant(1)},
+      {"s := 'aé€'; n := Length(s)", Variant(6)},
+      {"s := 'abc'; n := Length(s + 'de')", Variant(5)},
+      {"s := 'abc'; n := Length(s) + Length(s)", Variant(6)},
+      {"s := 'abc'; n := Length(Grow) + Length(s)", Variant(10)},
+      {"s := 'abc'; n := Length(s) + Length(Grow)", Variant(8)},
+      {"n := Measured('four')", Variant(4)},
+      {"v := 'wxyz'; n := Length(v)", Variant(4)},
+      {"v := 12345; n := Length(v)", Variant(5)},
+      {"v := Null; n := Length(v)", Variant(0)},
+      {"v := VarArrayCreate([2, 5], 12); n := Length(v)", Variant(4)},
+      {"n := Length(a)", Variant(5)},
+      {"n := Length(IntToStr(Length('abcdefghijkl')))", Variant(2)},
+      {"s := 'abc'; v := Length(s)", Variant(3)},
+      {"s := 'abc'; t := s; n := Length(s); s := s + 'd'; n := Length(t)", Variant(3)},
+  };
+  for (const auto& c : cases) {
+    scriptrun::Runner r;
+    EXPECT_EQ(r.Run("PascalScript", std::string(declarations) + "begin " + c.Run + " end."), "") << c.Run;
+    const std::string run = c.Run;
+    const char* target = run.rfind("v := Length") != std::string::npos ? "v" : "n";
+    const Variant held = r.Script->LookupName(target)->Value;
+    EXPECT_TRUE(VarSameTypeAndValue(held, c.Held))
+        << c.Run << ": " << target << " holds " << VarTypeAsText(held.VType()) << " " << VarToStr(held);
+  }
+}

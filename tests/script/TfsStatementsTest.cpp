@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -150,6 +151,50 @@ TEST(AssignmentPartsTest, ALongRoutineOfEveryFormRunsAndKeepsOnlyWhatRuns) {
     EXPECT_EQ(st->TargetDesignator != nullptr, f.KeepsTarget);
     EXPECT_EQ(st->ValueExpr != nullptr, f.KeepsValue);
     ASSERT_TRUE(st->TargetItem && st->SourceItem);
+  }
+}
+
+// A variable or parameter assigned to a variable or parameter is stored as
+// the target's type holds it: kept as it is, converted (halves rounded to
+// even), refused with the conversion's error with the target unchanged,
+// assigned to itself, and shared with the source without either changing
+// the other afterwards. A String target takes the value's text.
+TEST(AssignmentPartsTest, AVariableOrParameterReadIntoAnotherTakesTheTargetsType) {
+  const char* const declarations = R"(var i: Integer; e: Extended; b: Boolean; s: String; v, w: Variant;
+procedure P(p: Integer); begin p := v; i := p; w := p end;
+procedure Q(p: Variant); begin w := p; p := 'changed' end;
+)";
+  const struct {
+    const char* Run;
+    const char* Target;
+    Variant Held;
+  } cases[] = {
+      {"v := 2.5; i := v", "i", Variant(2)},
+      {"v := 3.5; i := v", "i", Variant(4)},
+      {"v := 2147483648.0; i := v", "i", Variant(Int64{2147483648})},
+      {"i := 7; e := i", "e", Variant(7.0)},
+      {"i := 7; v := i", "v", Variant(7)},
+      {"e := 0.5; v := e", "v", Variant(0.5)},
+      {"v := 1; b := v", "b", Variant(true)},
+      {"v := 12; s := v", "s", Variant("12")},
+      {"v := Null; i := v", "i", Null()},
+      {"i := 5; v := 'abc'; try i := v except end", "i", Variant(5)},
+      {"i := 5; i := i", "i", Variant(5)},
+      {"v := 'abc'; v := v", "v", Variant("abc")},
+      {"v := 'abc'; w := v; v := v + 'x'", "w", Variant("abc")},
+      {"v := 'abc'; w := v; v := v + 'x'", "v", Variant("abcx")},
+      {"w := 'abc'; v := w; w := w + 'x'", "v", Variant("abc")},
+      {"v := 1.5; P(9)", "i", Variant(2)},
+      {"v := 1.5; P(9)", "w", Variant(2)},
+      {"v := 'abc'; Q(v)", "w", Variant("abc")},
+      {"v := 'abc'; Q(v)", "v", Variant("abc")},
+  };
+  for (const auto& c : cases) {
+    scriptrun::Runner r;
+    EXPECT_EQ(r.Run("PascalScript", std::string(declarations) + "begin " + c.Run + " end."), "") << c.Run;
+    const Variant held = r.Script->LookupName(c.Target)->Value;
+    EXPECT_TRUE(VarSameTypeAndValue(held, c.Held))
+        << c.Run << ": " << c.Target << " holds " << VarTypeAsText(held.VType()) << " " << VarToStr(held);
   }
 }
 
@@ -641,6 +686,40 @@ TEST(FlowRequestsTest, EveryLoopRoundHonoursAStop) {
   }
 }
 
+// An if runs the branch its test chooses whole, whether the branch has no
+// statement, one or two, with an else part or none, and runs neither when
+// its test stops the run.
+TEST(FlowRequestsTest, AnIfRunsTheChosenBranchWholeAndNeitherAfterAStop) {
+  const auto branch = [](char name, int size) {
+    std::string text = "begin";
+    for (int i = 1; i <= size; ++i) text += std::string(i > 1 ? ";" : "") + " Log('" + name + std::to_string(i) + "')";
+    return text + " end";
+  };
+  const auto logs = [](char name, int size) {
+    std::string text;
+    for (int i = 1; i <= size; ++i) text += std::string(1, name) + std::to_string(i) + " ";
+    return text;
+  };
+  for (const bool stop : {false, true})
+    for (const bool holds : {true, false})
+      for (int thenSize = 0; thenSize <= 2; ++thenSize)
+        for (int elseSize = -1; elseSize <= 2; ++elseSize) {  // -1: no else part
+          scriptrun::Runner r;
+          TfsScript* script = r.Script.get();
+          r.DeclareHostFunction("function Check: Boolean",
+                                [script, stop, holds](TObject*, TClass, const std::string&, Variant&) -> Variant {
+                                  if (stop) script->StopRunning();
+                                  return holds;
+                                });
+          // A branch of one statement is that statement alone, not a list.
+          const std::string thenPart = thenSize == 1 ? "Log('t1')" : branch('t', thenSize);
+          const std::string elsePart = elseSize < 0 ? "" : " else " + (elseSize == 1 ? "Log('e1')" : branch('e', elseSize));
+          const std::string source = "begin if Check then " + thenPart + elsePart + "; Log('after') end.";
+          const std::string expected = stop ? "" : (holds ? logs('t', thenSize) : logs('e', std::max(elseSize, 0))) + "after";
+          EXPECT_EQ(r.Run("PascalScript", source), expected) << source << (stop ? " stopping" : "");
+        }
+}
+
 // A host routine that stops the run from inside a recursion without loops
 // (one argument, which goes straight to its parameter, and two, which wait
 // on the native stack), at the first call, a few levels down and thousands
@@ -849,3 +928,57 @@ Log("after");
 }
 
 }  // namespace
+
+// x := x + e onto a variable or parameter adds to its own value: a text
+// shared with another variable or parameter (t := s, a parameter given s, s
+// itself as e) is left to the other as it was; a text grown one character at
+// a time past each size its storage had is whole; targets that hold no text
+// add as "+" does.
+TEST(CompoundAssignmentTest, AppendingChangesOnlyTheTargetsOwnText) {
+  const char* const declarations = R"(var s, t: String; v, w: Variant; i: Integer; c: Char;
+procedure P(p: String); begin p := p + 'x'; w := p end;
+procedure Q(p: String); begin s := s + p; w := p end;
+)";
+  const struct {
+    const char* Run;
+    const char* Target;
+    Variant Held;
+  } cases[] = {
+      {"s := 'ab'; s := s + 'x'", "s", Variant("abx")},
+      {"s := ''; s := s + 'x'", "s", Variant("x")},
+      {"s := 'ab'; s := s + ''", "s", Variant("ab")},
+      {"s := 'ab'; t := 'cd'; s := s + t", "s", Variant("abcd")},
+      {"s := 'ab'; t := 'cd'; s := s + t", "t", Variant("cd")},
+      {"s := 'ab'; t := s; s := s + 'x'", "s", Variant("abx")},
+      {"s := 'ab'; t := s; s := s + 'x'", "t", Variant("ab")},
+      {"s := 'ab'; t := s; t := t + 'y'", "s", Variant("ab")},
+      {"s := 'ab'; s := s + s", "s", Variant("abab")},
+      {"s := 'ab'; t := s; s := s + s", "t", Variant("ab")},
+      {"s := 'ab'; t := s; s := s + t; s := s + t", "s", Variant("ababab")},
+      {"s := 'ab'; P(s)", "w", Variant("abx")},
+      {"s := 'ab'; P(s)", "s", Variant("ab")},
+      {"s := 'ab'; Q(s)", "s", Variant("abab")},
+      {"s := 'ab'; Q(s)", "w", Variant("ab")},
+      {"v := 'ab'; w := v; v := v + 'x'", "v", Variant("abx")},
+      {"v := 'ab'; w := v; v := v + 'x'", "w", Variant("ab")},
+      {"v := 'ab'; try v := v + 5 except end", "v", Variant("ab")},
+      {"v := 2; v := v + 5", "v", Variant(7)},
+      {"v := 1.5; v := v + 1", "v", Variant(2.5)},
+      {"v := 2; w := '5'; v := v + w", "v", Variant(7)},
+      {"i := 2147483647; i := i + 1", "i", Variant(Int64{2147483648})},
+      {"c := 'a'; c := c + 'b'", "c", Variant("ab")},
+      {"for i := 1 to 300 do s := s + Chr(48 + i mod 10); t := s", "t",
+       Variant([] {
+         std::string text;
+         for (int i = 1; i <= 300; ++i) text += static_cast<char>('0' + i % 10);
+         return text;
+       }())},
+  };
+  for (const auto& c : cases) {
+    scriptrun::Runner r;
+    EXPECT_EQ(r.Run("PascalScript", std::string(declarations) + "begin " + c.Run + " end."), "") << c.Run;
+    const Variant held = r.Script->LookupName(c.Target)->Value;
+    EXPECT_TRUE(VarSameTypeAndValue(held, c.Held))
+        << c.Run << ": " << c.Target << " holds " << VarTypeAsText(held.VType()) << " " << VarToStr(held);
+  }
+}

@@ -780,6 +780,27 @@ end.)"),
 // memory", whichever way the host went in (a run, a routine call) and
 // whatever called out (here a host function, whose memory ran out), and the
 // script's own try statement catches it.
+// A text appended to in place (s := s + e onto a variable) may reach the
+// budget of one value exactly; one byte more ends with the same error as
+// any text past it, and the variable keeps the text it had.
+TEST(ScriptMemoryTest, AnAppendedTextStopsAtTheBudget) {
+  const std::string error = "raised: Out of memory: a string or array of a script may take at most 64 MB";
+  for (const char* target : {"s", "v"}) {
+    for (const char* more : {"'y'", "t", "s"}) {
+      scriptrun::Runner runner;
+      std::string program = "var s, t: String; v: Variant;\nbegin t := 'y'; SetLength(s, 67108863); X := s; "
+                            "X := X + 'x'; Log(Length(X)); X := X + MORE end.";
+      for (size_t at; (at = program.find('X')) != std::string::npos;) program.replace(at, 1, target);
+      program.replace(program.find("MORE"), 4, more);
+      EXPECT_EQ(runner.Run("PascalScript", program), "67108864 " + error) << target << " " << more;
+      const std::string* text = runner.Script->LookupName(target)->Value.StringData();
+      ASSERT_NE(text, nullptr) << target << " " << more;
+      EXPECT_EQ(text->size(), 67108864u) << target << " " << more;
+      EXPECT_EQ(text->back(), 'x') << target << " " << more;
+    }
+  }
+}
+
 TEST(ScriptMemoryTest, RunningOutOfMemoryIsAScriptError) {
   scriptrun::Runner runner;
   runner.DeclareHostFunction("procedure Exhaust", [](TObject*, TClass, const std::string&, Variant&) -> Variant {
