@@ -154,6 +154,31 @@ TEST(AssignmentPartsTest, ALongRoutineOfEveryFormRunsAndKeepsOnlyWhatRuns) {
   }
 }
 
+namespace {
+
+// Statements run in PascalScript after some declarations, and what the named
+// variable holds afterwards.
+struct HeldAfterRun {
+  const char* Run;
+  const char* Target;
+  Variant Held;
+};
+
+// Runs each case on a script of its own and checks the kind and value its
+// target holds.
+template <size_t N>
+void ExpectHeldAfterRuns(const char* declarations, const HeldAfterRun (&cases)[N]) {
+  for (const HeldAfterRun& c : cases) {
+    scriptrun::Runner r;
+    EXPECT_EQ(r.Run("PascalScript", std::string(declarations) + "begin " + c.Run + " end."), "") << c.Run;
+    const Variant held = r.Script->LookupName(c.Target)->Value;
+    EXPECT_TRUE(VarSameTypeAndValue(held, c.Held))
+        << c.Run << ": " << c.Target << " holds " << VarTypeAsText(held.VType()) << " " << VarToStr(held);
+  }
+}
+
+}  // namespace
+
 // A variable or parameter assigned to a variable or parameter is stored as
 // the target's type holds it: kept as it is, converted (halves rounded to
 // even), refused with the conversion's error with the target unchanged,
@@ -164,11 +189,7 @@ TEST(AssignmentPartsTest, AVariableOrParameterReadIntoAnotherTakesTheTargetsType
 procedure P(p: Integer); begin p := v; i := p; w := p end;
 procedure Q(p: Variant); begin w := p; p := 'changed' end;
 )";
-  const struct {
-    const char* Run;
-    const char* Target;
-    Variant Held;
-  } cases[] = {
+  const HeldAfterRun cases[] = {
       {"v := 2.5; i := v", "i", Variant(2)},
       {"v := 3.5; i := v", "i", Variant(4)},
       {"v := 2147483648.0; i := v", "i", Variant(Int64{2147483648})},
@@ -189,13 +210,7 @@ procedure Q(p: Variant); begin w := p; p := 'changed' end;
       {"v := 'abc'; Q(v)", "w", Variant("abc")},
       {"v := 'abc'; Q(v)", "v", Variant("abc")},
   };
-  for (const auto& c : cases) {
-    scriptrun::Runner r;
-    EXPECT_EQ(r.Run("PascalScript", std::string(declarations) + "begin " + c.Run + " end."), "") << c.Run;
-    const Variant held = r.Script->LookupName(c.Target)->Value;
-    EXPECT_TRUE(VarSameTypeAndValue(held, c.Held))
-        << c.Run << ": " << c.Target << " holds " << VarTypeAsText(held.VType()) << " " << VarToStr(held);
-  }
+  ExpectHeldAfterRuns(declarations, cases);
 }
 
 // A compound assignment or a step reads and writes the element its indexes
@@ -939,11 +954,7 @@ TEST(CompoundAssignmentTest, AppendingChangesOnlyTheTargetsOwnText) {
 procedure P(p: String); begin p := p + 'x'; w := p end;
 procedure Q(p: String); begin s := s + p; w := p end;
 )";
-  const struct {
-    const char* Run;
-    const char* Target;
-    Variant Held;
-  } cases[] = {
+  const HeldAfterRun cases[] = {
       {"s := 'ab'; s := s + 'x'", "s", Variant("abx")},
       {"s := ''; s := s + 'x'", "s", Variant("x")},
       {"s := 'ab'; s := s + ''", "s", Variant("ab")},
@@ -974,11 +985,5 @@ procedure Q(p: String); begin s := s + p; w := p end;
          return text;
        }())},
   };
-  for (const auto& c : cases) {
-    scriptrun::Runner r;
-    EXPECT_EQ(r.Run("PascalScript", std::string(declarations) + "begin " + c.Run + " end."), "") << c.Run;
-    const Variant held = r.Script->LookupName(c.Target)->Value;
-    EXPECT_TRUE(VarSameTypeAndValue(held, c.Held))
-        << c.Run << ": " << c.Target << " holds " << VarTypeAsText(held.VType()) << " " << VarToStr(held);
-  }
+  ExpectHeldAfterRuns(declarations, cases);
 }
