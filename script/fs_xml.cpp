@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 #include "platform/rtl/ScopeExit.h"
@@ -544,6 +545,7 @@ void XmlArena::Release() noexcept {
   for (const Block& block : FBlocks)
     if (block.Start) ::operator delete(block.Start);
   FBlocks.clear();
+  FByAddress.clear();
   FFirstHeld = FCurrent = 0;
   FNext = FEnd = nullptr;
 }
@@ -589,9 +591,13 @@ size_t XmlArena::BlocksHeld() const {
 }
 
 size_t XmlArena::NewBlock(size_t size) {
-  FBlocks.reserve(FBlocks.size() + 1);  // so the block is never lost to a failed push
+  // Room first, so that the block is never lost to a failed push.
+  FBlocks.reserve(FBlocks.size() + 1);
+  FByAddress.reserve(FByAddress.size() + 1);
   char* block = static_cast<char*>(::operator new(size));
   FBlocks.push_back({block, size, 0});
+  const std::pair<uintptr_t, size_t> entry{reinterpret_cast<uintptr_t>(block), FBlocks.size() - 1};
+  FByAddress.insert(std::upper_bound(FByAddress.begin(), FByAddress.end(), entry), entry);
   return FBlocks.size() - 1;
 }
 
@@ -604,16 +610,24 @@ void XmlArena::do_deallocate(void* p, size_t, size_t) {
     return block.Start && at >= start && at - start < block.Size;
   };
   size_t i = FCurrent;
-  if (i >= FBlocks.size() || !In(FBlocks[i]))
-    for (i = FFirstHeld; i < FBlocks.size() && !In(FBlocks[i]); ++i) {
+  if (i >= FBlocks.size() || !In(FBlocks[i])) {
+    i = FFirstHeld;
+    if (i >= FBlocks.size() || !In(FBlocks[i])) {
+      // The last block starting at or before p, if p lies in it.
+      auto after = std::upper_bound(FByAddress.begin(), FByAddress.end(), std::pair{at, SIZE_MAX});
+      if (after == FByAddress.begin() || !In(FBlocks[std::prev(after)->second])) return;
+      i = std::prev(after)->second;
     }
-  if (i == FBlocks.size()) return;
+  }
   Block& block = FBlocks[i];
   if (--block.Live > 0) return;
   if (i == FCurrent) {
     FNext = block.Start;  // serves again from its start
     return;
   }
+  const auto entry = std::lower_bound(FByAddress.begin(), FByAddress.end(),
+                                      std::pair{reinterpret_cast<uintptr_t>(block.Start), i});
+  if (entry != FByAddress.end() && entry->second == i) FByAddress.erase(entry);
   ::operator delete(block.Start);
   block.Start = nullptr;
   while (FFirstHeld < FBlocks.size() && !FBlocks[FFirstHeld].Start) ++FFirstHeld;

@@ -166,6 +166,12 @@ class XmlArena : public std::pmr::memory_resource {
   size_t NewBlock(size_t size);
 
   std::vector<Block> FBlocks;  // in the order made
+  // The blocks held, as (start, index in FBlocks) in the order of their
+  // addresses: a request given back out of order finds its block in
+  // logarithmic time, where a walk over the blocks made compiling a deep
+  // expression quadratic (a million-term chain freed its items across
+  // thousands of blocks).
+  std::vector<std::pair<uintptr_t, size_t>> FByAddress;
   size_t FFirstHeld = 0;       // the blocks before it are all given back
   size_t FCurrent = 0;         // the block FNext and FEnd lie in
   char* FNext = nullptr;  // the free part of the current block

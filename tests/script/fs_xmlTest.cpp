@@ -160,6 +160,35 @@ TEST(TfsXMLTest, ArenaGivesBackTheBlocksItNoLongerServesFrom) {
   EXPECT_EQ(arena.BlocksHeld(), 0u);
 }
 
+// Requests given back out of order, a whole block's at a time from the
+// middle of those held: each block is found by the address of a request at
+// its first and at its last byte, and goes back when its last request does;
+// a pointer that lies in no block is passed over.
+TEST(TfsXMLTest, ArenaFindsTheBlockOfARequestGivenBackOutOfOrder) {
+  script::XmlArena arena;
+  constexpr size_t kQuarter = 16 * 1024;  // four fill a block exactly
+  std::vector<std::vector<void*>> blocks(6);
+  for (auto& block : blocks)
+    for (int k = 0; k < 4; ++k) block.push_back(arena.allocate(kQuarter, 8));
+  for (size_t b = 0; b < blocks.size(); ++b)
+    ASSERT_EQ(static_cast<char*>(blocks[b][3]) - static_cast<char*>(blocks[b][0]), 3 * kQuarter) << b;
+  ASSERT_EQ(arena.BlocksHeld(), 6u);
+  int outside = 0;
+  arena.deallocate(&outside, sizeof outside, 8);
+  EXPECT_EQ(arena.BlocksHeld(), 6u);
+  size_t held = 6;
+  for (size_t b : {3u, 1u, 4u, 2u}) {
+    arena.deallocate(blocks[b][3], kQuarter, 8);  // its last byte first
+    arena.deallocate(blocks[b][1], kQuarter, 8);
+    arena.deallocate(blocks[b][2], kQuarter, 8);
+    EXPECT_EQ(arena.BlocksHeld(), held) << "block " << b << " still holds its first request";
+    arena.deallocate(blocks[b][0], kQuarter, 8);
+    EXPECT_EQ(arena.BlocksHeld(), --held) << "block " << b;
+  }
+  for (void* p : blocks[0]) arena.deallocate(p, kQuarter, 8);
+  EXPECT_EQ(arena.BlocksHeld(), 1u) << "only the block requests are served from";
+}
+
 // Requests given back in the order they were made, as a document is used
 // up: the block requests are served from serves again from its start once
 // all it served is back, so however much passes through, one block is held.
