@@ -113,6 +113,20 @@ TfrxResources::TfrxResources(const std::string& ProgramFolder)
 TfrxResources::~TfrxResources() = default;
 
 void TfrxResources::Add(const std::string& Key, const std::string& Text) {
+  // A sorted key list that ignores duplicates finds the key's place once:
+  // adding a key it holds already gives that key's index and changes
+  // nothing; the text added for it is then taken back from the end of the
+  // text list and put in place of the key's old one.
+  if (Keys_->Sorted() && Keys_->Duplicates() == dupIgnore && !Texts_->Sorted()) {
+    const Integer index = Texts_->Add(Text);
+    const Integer keys = Keys_->Count();
+    const Integer at = Keys_->AddObject(Key, IndexAsObject(index));
+    if (Keys_->Count() == keys) {
+      Texts_->Delete(index);
+      Texts_->SetStrings(ObjectAsIndex(Keys_->Objects(at)), Text);
+    }
+    return;
+  }
   Integer at = 0;
   if (Keys_->Find(Key, at)) {
     Texts_->SetStrings(ObjectAsIndex(Keys_->Objects(at)), Text);

@@ -105,35 +105,36 @@ std::string XmlText(const std::string& s) {
 
 FixedFamilyFiles ListFixedFamilyFiles(FcConfig* config) {
   FixedFamilyFiles found;
-  FcPattern* all = FcPatternCreate();
-  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WIDTH, FC_WEIGHT, nullptr);
-  FcFontSet* set = FcFontList(config, all, os);
   bool seen[std::size(kFamilies)] = {};
-  for (int i = 0; set && i < set->nfont; ++i) {
-    FcPattern* p = set->fonts[i];
-    FcChar8* family = nullptr;
-    FcChar8* file = nullptr;
-    int width = FC_WIDTH_NORMAL;
-    int weight = FC_WEIGHT_REGULAR;
-    if (FcPatternGetString(p, FC_FAMILY, 0, &family) != FcResultMatch) continue;
-    if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
-    FcPatternGetInteger(p, FC_WIDTH, 0, &width);
-    FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
-    // Condensed and light cuts carry the plain family name too; they would
-    // be picked for it now and then.
-    if (width != FC_WIDTH_NORMAL || weight < FC_WEIGHT_BOOK) continue;
-    bool wanted = false;
-    for (size_t k = 0; k < std::size(kFamilies); ++k)
-      if (std::strcmp(reinterpret_cast<const char*>(family), kFamilies[k]) == 0) wanted = seen[k] = true;
-    std::string path = reinterpret_cast<const char*>(file);
-    if (wanted && std::find(found.Files.begin(), found.Files.end(), path) == found.Files.end())
-      found.Files.push_back(path);
+  // The configuration's own sets are read where they stand: a listing would
+  // copy every face's pattern first (some 1.5M instructions of the start),
+  // and only four values of each are looked at.
+  for (FcSetName which : {FcSetSystem, FcSetApplication}) {
+    FcFontSet* set = FcConfigGetFonts(config, which);
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcPattern* p = set->fonts[i];
+      FcChar8* family = nullptr;
+      FcChar8* file = nullptr;
+      int width = FC_WIDTH_NORMAL;
+      int weight = FC_WEIGHT_REGULAR;
+      if (FcPatternGetString(p, FC_FAMILY, 0, &family) != FcResultMatch) continue;
+      if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) continue;
+      FcPatternGetInteger(p, FC_WIDTH, 0, &width);
+      FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
+      // Condensed and light cuts carry the plain family name too; they would
+      // be picked for it now and then.
+      if (width != FC_WIDTH_NORMAL || weight < FC_WEIGHT_BOOK) continue;
+      bool wanted = false;
+      for (size_t k = 0; k < std::size(kFamilies); ++k)
+        if (std::strcmp(reinterpret_cast<const char*>(family), kFamilies[k]) == 0)
+          wanted = seen[k] = true;
+      std::string path = reinterpret_cast<const char*>(file);
+      if (wanted && std::find(found.Files.begin(), found.Files.end(), path) == found.Files.end())
+        found.Files.push_back(path);
+    }
   }
   std::sort(found.Files.begin(), found.Files.end());
   found.Complete = std::all_of(std::begin(seen), std::end(seen), [](bool s) { return s; });
-  if (set) FcFontSetDestroy(set);
-  FcObjectSetDestroy(os);
-  FcPatternDestroy(all);
   return found;
 }
 
