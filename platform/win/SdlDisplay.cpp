@@ -709,7 +709,16 @@ class SdlDisplay : public DisplayBackend {
           // heard that it lost the focus (and checked what it held) before
           // the last characters typed into it came. The change waits behind
           // the input read before it.
-          ApplyAfterQueuedInput([h] {
+          // Mended: the focus gone to another program and come back within
+          // one batch left the window active throughout, so it never heard
+          // of the change: a lone Alt's menu bar stayed selected and took
+          // the keys typed next. The window read losing the focus first
+          // loses the activation and takes it again, as when the two come
+          // in batches of their own.
+          const bool lostFirst = std::erase(focusLost_, h) > 0;
+          ApplyAfterQueuedInput([h, lostFirst] {
+            if (!IsWindow(h)) return;
+            if (lostFirst && GetActiveWindow() == h) SetActiveWindow(nullptr);
             if (IsWindow(h) && GetActiveWindow() != h) SetActiveWindow(h);
           });
         }

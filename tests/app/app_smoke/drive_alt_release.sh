@@ -78,29 +78,39 @@ closed_by_alt "exit question" "Confirmation" "$text_exit" n alt+F4
 # A lone Alt selects the menu bar; the focus then taken by another program
 # and given back ends that mode, as any change of the activation does: Ctrl+S
 # saves at once. (Alt+Tab and Alt+F4 can leave the window a lone Alt when
-# the window manager takes its second key late.)
+# the window manager takes its second key late.) The focus goes and comes
+# back read as it comes, and read in one batch (the program stopped while
+# both happen, as on a busy machine).
 start_other_program
-# It may have come up with the focus: the main window takes it back.
-if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
-give_keys "$main" "the main window"
-mark_file
-# The menu bar's first item ("File") is drawn selected once the program
-# took the lone Alt.
-area_mark bar.ppm 0 20 50 18
-xdotool key alt
-wait_area_change 60 bar.ppm 0 20 50 18 || fail "a lone Alt selected no menu bar item"
-if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$other" 2>/dev/null || true; fi
-give_keys "$other" "the other program"
-if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
-give_keys "$main" "the main window, given back"
-xdotool key ctrl+s
-wait_for 60 saved_after_mark || {
-  smoke_shot "unsaved-after-focus-change.png"
-  fail "after a lone Alt and the focus to another program and back, Ctrl+S saved nothing (a menu bar left selected takes the keys; the screen is in unsaved-after-focus-change.png)"
+# lone_alt_then_focus_away_and_back <how>: "as they come" or "in one batch".
+lone_alt_then_focus_away_and_back() {
+  # The other program may have come up with the focus: the main window
+  # takes it back.
+  if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
+  give_keys "$main" "the main window"
+  mark_file
+  # The menu bar's first item ("File") is drawn selected once the program
+  # took the lone Alt.
+  area_mark bar.ppm 0 20 50 18
+  xdotool key alt
+  wait_area_change 60 bar.ppm 0 20 50 18 || fail "a lone Alt selected no menu bar item ($1)"
+  [ "$1" = "as they come" ] || kill -STOP "$smoke_pid"
+  if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$other" 2>/dev/null || true; fi
+  give_keys "$other" "the other program"
+  if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
+  give_keys "$main" "the main window, given back"
+  [ "$1" = "as they come" ] || kill -CONT "$smoke_pid"
+  xdotool key ctrl+s
+  wait_for 60 saved_after_mark || {
+    smoke_shot "unsaved-after-focus-change-${1// /-}.png"
+    fail "after a lone Alt and the focus to another program and back ($1), Ctrl+S saved nothing (a menu bar left selected takes the keys; the screen is in unsaved-after-focus-change-${1// /-}.png)"
+  }
+  [ "$(shown_windows)" = 1 ] || fail "after the focus change ($1) and Ctrl+S, $(shown_windows) windows of the program are shown, wanted the main window alone"
+  echo "lone Alt and a focus change ($1): Ctrl+S saved"
 }
+lone_alt_then_focus_away_and_back "as they come"
+lone_alt_then_focus_away_and_back "in one batch"
 stop_other_program
-[ "$(shown_windows)" = 1 ] || fail "after the focus change and Ctrl+S, $(shown_windows) windows of the program are shown, wanted the main window alone"
-echo "lone Alt and a focus change: Ctrl+S saved"
 if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
 give_keys "$main" "the main window, after the other program"
 

@@ -456,6 +456,51 @@ TEST_F(SdlDisplayTest, KeysReadWithAFocusChangeGoWhereTheFocusWasWhenTyped) {
   }
 }
 
+// The desktop's focus gone to another program and back, read in one batch:
+// the window hears that it lost the activation (what a change of it ends,
+// such as a menu bar's selection, ends) and takes it again, and keys typed
+// after reach the focus it gets back; read the other way round (back, then
+// gone) the program is left inactive.
+TEST_F(SdlDisplayTest, TheFocusGoneAndBackInOneBatchIsHeardAsBothChanges) {
+  for (bool backLast : {true, false}) {
+    SCOPED_TRACE(backLast ? "gone, then back" : "back, then gone");
+    const auto [main, edit, other, mainWindow, otherWindow] = MainWithFocusedEditAndAnother();
+    ASSERT_TRUE(mainWindow && otherWindow);
+    // As a form does, the main window hands the focus it gets on to the
+    // control that had it.
+    Reg().handlers[{"main", WM_SETFOCUS}] = [&](HWND, WPARAM, LPARAM) -> LRESULT {
+      SetFocus(edit);
+      return 0;
+    };
+    Reg().only = {WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS, WM_CHAR};
+    Taken();
+    if (backLast) {
+      Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_FOCUS_LOST));
+      Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_FOCUS_GAINED));
+      PushKey(mainWindow, SDL_KEYDOWN, SDLK_x);
+      PushKey(mainWindow, SDL_KEYUP, SDLK_x);
+    } else {
+      Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_FOCUS_GAINED));
+      Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_FOCUS_LOST));
+    }
+    Pump();
+    const Lines taken = Taken();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "main WM_ACTIVATE 0"), 1) << ::testing::PrintToString(taken);
+    if (backLast) {
+      EXPECT_EQ(std::count(taken.begin(), taken.end(), "main WM_ACTIVATE 1"), 1) << ::testing::PrintToString(taken);
+      ASSERT_FALSE(taken.empty());
+      EXPECT_EQ(taken.back(), "edit WM_CHAR 120");
+      EXPECT_EQ(GetActiveWindow(), main);
+      EXPECT_EQ(GetFocus(), edit);
+    } else {
+      EXPECT_EQ(GetActiveWindow(), nullptr);
+    }
+    Reg().handlers.clear();
+    for (HWND w : {main, other}) DestroyWindow(w);
+    Pump();
+  }
+}
+
 // The desktop iconifies a modal box with the window it waits over, and a
 // task bar's click brings them back: the owner is restored (and activates
 // the box, still minimised then) before the box. Restored, the box has the
