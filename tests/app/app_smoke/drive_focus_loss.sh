@@ -14,13 +14,6 @@
 # a window manager's ping all the while (after the focus went, under the box,
 # after it); it then ends cleanly by Alt+F4.
 set -euo pipefail
-# This drive starts the X tools for each step, without the run's x_look
-# server. Served, the click on the next channel's cell right after the main
-# window came back from the task bar, and the keys typed after it, reached
-# the previous channel's cell in two of eight runs on a loaded machine; until
-# that is understood and settled in the program or in the drive, the drive
-# keeps the pace at which its checks were written and pass.
-unset VXN_SMOKE_SERVE
 source "$(dirname "$0")/AppSmoke.sh"
 start_driver "$@"
 ping_window=${PING_WINDOW:?the ping program}
