@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/Mask.h"
@@ -29,9 +30,17 @@ const char* const ctOther = "ctOther";
 
 Variant Arg(TfsMethodHelper* caller, Integer i) { return caller->ParamValueAt(i); }
 std::string Str(TfsMethodHelper* caller, Integer i) { return VarToStr(Arg(caller, i)); }
+// The text of v: its own when it holds one, else its conversion, kept in
+// converted.
+const std::string& TextOf(const Variant& v, std::string& converted) {
+  if (const std::string* text = v.StringData()) return *text;
+  return converted = VarToStr(v);
+}
 Double Num(TfsMethodHelper* caller, Integer i) { return Arg(caller, i).AsDouble(); }
 // Integer arguments are read in the scripts' one integer width, 64 bits.
 Int64 Int(TfsMethodHelper* caller, Integer i) { return Arg(caller, i).AsInt64(); }
+// A text made here is moved in (SetArg(c, i, std::move(text))): the Variant
+// takes it without a copy, and the parameter shares it.
 void SetArg(TfsMethodHelper* caller, Integer i, const Variant& v) { caller->Params(i)->SetValue(v); }
 
 // An integer result: an Integer when it fits 32 bits, else a 64-bit one.
@@ -205,15 +214,19 @@ Variant StringFunctions(TObject*, TClass, const std::string& name, TfsMethodHelp
   if (name == "DELETE" || name == "DELETESTR") {
     std::string s = Str(c, 0);
     Delete(s, TextPlace(Int(c, 1), s.size()), TextPlace(Int(c, 2), s.size()));
-    SetArg(c, 0, s);
+    SetArg(c, 0, std::move(s));
     return Null();
   }
   if (name == "INSERT") {
-    std::string s2 = Str(c, 1);
-    const std::string s = Str(c, 0);
-    fsCheckTextBytes(uint64_t{s.size()} + s2.size());
+    // The lengths are checked on the arguments' own texts, before either is
+    // copied: a refused insert takes no memory for them.
+    const Variant source = Arg(c, 0), target = Arg(c, 1);
+    std::string sourceText, targetText;
+    const std::string& s = TextOf(source, sourceText);
+    fsCheckTextBytes(uint64_t{s.size()} + TextOf(target, targetText).size());
+    std::string s2 = target.StringData() ? *target.StringData() : std::move(targetText);
     Insert(s, s2, TextPlace(Int(c, 2), s2.size()));
-    SetArg(c, 1, s2);
+    SetArg(c, 1, std::move(s2));
     return Null();
   }
   if (name == "UPPERCASE") return AnsiUpperCase(Str(c, 0));
@@ -233,7 +246,7 @@ Variant StringFunctions(TObject*, TClass, const std::string& name, TfsMethodHelp
       fsCheckTextBytes(static_cast<uint64_t>(length));
       std::string s = VarToStr(v);
       s.resize(static_cast<size_t>(length), ' ');
-      SetArg(c, 0, s);
+      SetArg(c, 0, std::move(s));
     } else {
       // The last dimension is redimensioned: the others multiply it.
       Int64 elements = length;

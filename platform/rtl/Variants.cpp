@@ -1102,14 +1102,16 @@ Variant& Variant::operator+=(const Variant& right) {
   if (FType == varString && IsStrType(tr) && !VA::IsShared(*this)) {
     std::string& text = static_cast<StringBox*>(FBox)->Text;
     if (tr == varOleStr) text += Utf16ToUtf8(WStr(right));
-    else if (right.FBox == FBox) text += std::string(text);
+    // A text appended to itself needs no copy first: append reads its
+    // argument before it lets the old storage go.
+    else if (right.FBox == FBox) text.append(text);
     else text += Str(right);
     MeterText(FBox, text);
     return *this;
   }
   if (FType == varOleStr && tr == varOleStr && !VA::IsShared(*this)) {
     std::u16string& text = static_cast<WideBox*>(FBox)->Text;
-    if (right.FBox == FBox) text += std::u16string(text);
+    if (right.FBox == FBox) text.append(text);
     else text += WStr(right);
     MeterText(FBox, text);
     return *this;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "platform/rtl/FormatSettings.h"
 #include "tests/script/ScriptRun.h"
+#include "tests/support/PeakMemory.h"
 
 using scriptrun::Eval;
 using scriptrun::Runner;
@@ -45,6 +49,35 @@ begin
   s := 'abc'; s[2] := 'Z'; Log(s);
 end.)"),
             "adef def dXYef dX 4 aZc");
+}
+
+// A routine that changes a text argument copies a long text only where it
+// must: SetLength and Delete hand the text they made to the variable
+// without another copy, and an Insert past the budget of one value is
+// refused before either text is copied. Each program's peak memory is
+// measured in texts of 24 MB: the texts it must hold, and less than half
+// of one more.
+TEST(StandardLibraryTest, TextRoutinesCopyALongTextOnlyWhereTheyMust) {
+  const int64_t text = 24 << 20;
+  const struct {
+    const char* program;
+    const char* logged;
+    int texts;  // the texts of 24 MB the program must hold at once
+  } cases[] = {
+      {"SetLength(s, 25165824); Log(Length(s))", "25165824", 1},
+      {"SetLength(s, 25165824); Delete(s, 1, 2); Log(Length(s))", "25165822", 2},
+      {"SetLength(s, 25165824); s := s + s; Log(Length(s)); try Insert(s, s, 1) except Log('refused') end",
+       "50331648 refused", 3},
+      {"SetLength(s, 25165824); s := s + s; Log(Length(s))", "50331648", 3},
+  };
+  for (const auto& c : cases) {
+    Runner runner;
+    std::string logged;
+    const int64_t peak = PeakMemoryOf(
+        [&] { logged = runner.Run("PascalScript", std::string("var s: String;\nbegin ") + c.program + " end."); });
+    EXPECT_EQ(logged, c.logged) << c.program;
+    EXPECT_LT(peak, c.texts * text + text / 2) << c.program << ": peak " << (peak >> 20) << " MB";
+  }
 }
 
 TEST(StandardLibraryTest, ChrOrdAndCharacterCodesAgree) {
