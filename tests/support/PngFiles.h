@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -142,9 +143,70 @@ inline std::string PngFileOfRows(uint32_t Width, uint32_t Height, const TPngKind
   return out;
 }
 
-// A PNG of one value repeated: every row the same packed bytes.
+namespace png_files {
+
+// Data deflated at the best compression as a raw stream of its own, ended
+// by a full flush (Z_FULL_FLUSH: no match reaches back before its end, the
+// end on a byte) or by the final block (Z_FINISH).
+inline std::string Deflated(std::string_view Data, int Flush) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2");
+  std::string out(deflateBound(&z, static_cast<uLong>(Data.size())) + 16, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
+  z.avail_in = static_cast<uInt>(Data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&z, Flush);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  if (status != (Flush == Z_FINISH ? Z_STREAM_END : Z_OK) || z.avail_in != 0) throw std::runtime_error("deflate");
+  return out;
+}
+
+}  // namespace png_files
+
+// A PNG of one value repeated: every row the same packed bytes. The rows,
+// each with its filter byte, are laid out in a block of about a megabyte,
+// which is compressed once and repeated: a stretch of deflated data that
+// ends on a full flush refers to nothing before it, so copies of it in a
+// row decode to the block repeated. A picture of hundreds of megabytes
+// costs the compression of one block, not of every row.
 inline std::string PngFileOfOneRow(uint32_t Width, uint32_t Height, const TPngKind& Kind, const std::string& Row) {
-  return PngFileOfRows(Width, Height, Kind, [&Row](uint32_t) { return Row; });
+  if (Kind.Interlaced) return PngFileOfRows(Width, Height, Kind, [&Row](uint32_t) { return Row; });
+  using namespace png_files;
+  std::string out("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  PutBigEndian32(header, Width);
+  PutBigEndian32(header, Height);
+  header += std::string{static_cast<char>(Kind.BitDepth), static_cast<char>(Kind.ColorType), 0, 0, 0};
+  PutChunk(out, "IHDR", header);
+  if (!Kind.Palette.empty()) PutChunk(out, "PLTE", Kind.Palette);
+  if (!Kind.Transparency.empty()) PutChunk(out, "tRNS", Kind.Transparency);
+  const std::string filtered = '\0' + Row;  // no filter
+  const uint32_t perBlock = std::max<uint32_t>(1, std::min<uint32_t>(Height, (1u << 20) / filtered.size()));
+  std::string block;
+  block.reserve(size_t{perBlock} * filtered.size());
+  for (uint32_t i = 0; i < perBlock; ++i) block += filtered;
+  const uint32_t blocks = Height / perBlock, rest = Height % perBlock;
+  const std::string repeated = Deflated(block, Z_FULL_FLUSH);
+  const std::string last = Deflated(std::string_view(block.data(), size_t{rest} * filtered.size()), Z_FINISH);
+  const auto adler = [](std::string_view Data) {
+    return adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(Data.data()), static_cast<uInt>(Data.size()));
+  };
+  const uLong blockSum = adler(block);
+  uLong sum = adler32(0, nullptr, 0);
+  for (uint32_t i = 0; i < blocks; ++i) sum = adler32_combine(sum, blockSum, static_cast<z_off_t>(block.size()));
+  sum = adler32_combine(sum, adler(std::string_view(block.data(), size_t{rest} * filtered.size())),
+                        static_cast<z_off_t>(size_t{rest} * filtered.size()));
+  std::string stream("\x78\xDA", 2);  // zlib's header: deflate, a window of 32 KB, the best compression
+  stream.reserve(2 + size_t{blocks} * repeated.size() + last.size() + 4);
+  for (uint32_t i = 0; i < blocks; ++i) stream += repeated;
+  stream += last;
+  PutBigEndian32(stream, static_cast<uint32_t>(sum));
+  for (size_t at = 0; at < stream.size(); at += 65536) PutChunk(out, "IDAT", stream.substr(at, 65536));
+  PutChunk(out, "IEND", "");
+  return out;
 }
 
 // A PNG of Width x Height black pixels of 1 bit: about 2 KB for 4096 x 4096.
