@@ -53,8 +53,9 @@ end.)"),
 
 // A routine that changes a text argument copies a long text only where it
 // must: SetLength and Delete hand the text they made to the variable
-// without another copy, and an Insert past the budget of one value is
-// refused before either text is copied. Each program's peak memory is
+// without another copy, a text appended to itself (s := s + s) is not
+// copied first, and an Insert past the budget of one value is refused
+// before either text is copied. Each program's peak memory is
 // measured in texts of 24 MB: the texts it must hold, and less than half
 // of one more.
 TEST(StandardLibraryTest, TextRoutinesCopyALongTextOnlyWhereTheyMust) {
