@@ -11,6 +11,17 @@ set(VXN_FOLDERS "")
 # Every source folder in dependency order, whether it has a library yet or not.
 set_property(GLOBAL PROPERTY VXN_LAYOUT_FOLDERS "")
 
+# A program the tests run as their machinery (an X client that looks, types,
+# pings or stands in for a window manager), using none of the system's own
+# code: built optimised and without the sanitizers, since a drive starts such
+# a program many times and each start of a sanitized one costs a tenth of a
+# second of processor time or more (the runtime's start, and the leak check
+# with its symbolizer at the end).
+function(vxn_test_tool target)
+  target_compile_options(${target} PRIVATE -O2 -fno-sanitize=all)
+  target_link_options(${target} PRIVATE -fno-sanitize=all)
+endfunction()
+
 # Writes a generated source only when its text changed, so that configuring
 # again does not rebuild what includes it.
 function(vxn_write_if_changed out content)

@@ -3,9 +3,14 @@
 # a few suites to a test. The suites of one test share a process, so the
 # start (a few hundred thousand globals registered with the address
 # sanitizer) and the leak check at exit are paid once for several suites
-# instead of once a suite; that was half of all the test time. The suite list
-# is read from the executable whenever it is newer than the saved list.
-set(VXN_SUITES_PER_TEST 8)
+# instead of once a suite; that was half of all the test time. Sixteen to a
+# test rather than eight: a process of the larger test programs costs about
+# 0.7 s of processor time before and after its suites (the folders' start-up,
+# the runtime's, the leak check), and the editors' tests took 14 % less
+# processor time so (236 -> 203 s); their longest test stays well under the
+# smoke drives'. The suite list is read from the executable whenever it is
+# newer than the saved list.
+set(VXN_SUITES_PER_TEST 16)
 # Suites that spend most of their time waiting on real time (whole memory
 # transfers paced by the program's timers, three-second time-outs) each get
 # a test of their own: in a group they made the one test that still ran long

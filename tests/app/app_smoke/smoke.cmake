@@ -74,6 +74,7 @@ endfunction()
 add_executable(close_request ${CMAKE_CURRENT_LIST_DIR}/CloseRequest.cpp)
 target_link_libraries(close_request PRIVATE PkgConfig::VXN_X11)
 target_include_directories(close_request PRIVATE ${CMAKE_SOURCE_DIR})
+vxn_test_tool(close_request)
 add_dependencies(test_app close_request)
 app_smoke_under_window_managers(app_close_during_read drive_close_during_read.sh 24)
 
@@ -126,6 +127,7 @@ set_tests_properties(app_no_display PROPERTIES LABELS app TIMEOUT 960 COST 12)
 add_executable(ping_window ${CMAKE_CURRENT_LIST_DIR}/PingWindow.cpp)
 target_link_libraries(ping_window PRIVATE PkgConfig::VXN_X11)
 target_include_directories(ping_window PRIVATE ${CMAKE_SOURCE_DIR})
+vxn_test_tool(ping_window)
 add_dependencies(test_app ping_window)
 
 # The focus taken away while a channel-table cell holds a frequency out of
@@ -163,6 +165,7 @@ set_tests_properties(app_smoke_leftovers PROPERTIES LABELS app TIMEOUT 960 COST 
 # start, then ended), for drive_window_manager_start.sh.
 add_executable(stalled_window_manager ${CMAKE_CURRENT_LIST_DIR}/StalledWindowManager.cpp)
 target_link_libraries(stalled_window_manager PRIVATE PkgConfig::VXN_X11)
+vxn_test_tool(stalled_window_manager)
 add_dependencies(test_app stalled_window_manager)
 
 # The program started while openbox starts (drive_window_manager_start.sh):
@@ -190,5 +193,6 @@ pkg_check_modules(VXN_XTST REQUIRED IMPORTED_TARGET xtst)
 add_executable(random_input ${CMAKE_CURRENT_LIST_DIR}/RandomInput.cpp)
 target_link_libraries(random_input PRIVATE PkgConfig::VXN_X11 PkgConfig::VXN_XTST)
 target_include_directories(random_input PRIVATE ${CMAKE_SOURCE_DIR})
+vxn_test_tool(random_input)
 add_dependencies(test_app random_input)
 app_smoke_under_window_managers(app_random_input drive_random_input.sh 80)
