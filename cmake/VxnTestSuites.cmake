@@ -21,7 +21,7 @@ set(VXN_SUITES_ALONE ReadFromRadioTest WriteToRadioTest)
 # starts the tests of the highest cost first (a new build has no times of
 # an earlier run to order by); started as they come, a long one was left to
 # run alone at the end with the other cores idle.
-set(VXN_SUITE_SECONDS ReadFromRadioTest=54 WriteToRadioTest=40 ScriptMemoryTest=35 PictureBudget=25
+set(VXN_SUITE_SECONDS ReadFromRadioTest=54 WriteToRadioTest=40 ScriptMemoryTest=20 PictureBudget=12
     ScriptProgramsTest=12 PrintReportTest=10 LinkWriteRun=10 GridOperationsTest=10 ChInfoTest=9 LinkReadRun=8
     GraphicBudget=7 frxPrintPagesTest=6 IniFilesOperations=6 DBOperationsTest=6)
 
