@@ -73,7 +73,7 @@ box_find() {
   shift
   box_text_pictures "$@"
   for text in "$@"; do pictures+=("${box_pictures[$text]}"); done
-  index=$("$VXN_X_LOOK" find "$window" "${pictures[@]}") || return 1
+  x_capture index x_look find "$window" "${pictures[@]}" || return 1
   box_text=${!index}
 }
 # box_said <window>: sets said to what the box shows: one of the known
@@ -81,7 +81,7 @@ box_find() {
 box_said() {
   local box_text
   if box_find "$1" "${known_box_texts[@]}" "${extra_box_texts[@]}"; then said="\"$box_text\""; return 0; fi
-  "$VXN_X_LOOK" shot "$1" "$smoke_out/box-$1.png" 2>/dev/null || true
+  x_look shot "$1" "$smoke_out/box-$1.png" 2>/dev/null || true
   said="none of the known texts (box-$1.png)"
 }
 # boxes_shown: the program's shown windows, each with its title, and what
@@ -101,9 +101,10 @@ boxes_shown() {
 # find_box <title> <text>...: sets window to a shown box of the program of
 # that title that shows one of the texts, and box_text to that text.
 find_box() {
-  local w title=$1
+  local w title=$1 list
   shift
-  for w in $(program_windows --shown "$title"); do
+  program_windows_to list --shown "$title"
+  for w in $list; do
     if box_find "$w" "$@"; then window=$w; return 0; fi
   done
   return 1
@@ -241,7 +242,7 @@ save_as_typed() {
 }
 # gone [--within <seconds>] <title>: no window of the program has that title.
 gone() {
-  local look=("$VXN_X_LOOK")
+  local look=(x_look)
   if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
   "${look[@]}" --not windows "${smoke_program##*/}" "$1"
 }
@@ -283,7 +284,7 @@ leave_by_alt_f4() {
     take_keys "the save question"
     xdotool key "$1"
   fi
-  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "the program did not end after the exit question"
+  wait_for 60 program_gone || fail "the program did not end after the exit question"
   # The program has ended; a simulated radio the drive started still ends
   # with the drive.
   trap stop_simulator EXIT
@@ -294,8 +295,9 @@ leave_by_alt_f4() {
 
 # main_maximised: the main window ($main) covers the screen's width.
 main_maximised() {
-  local WIDTH=0 X Y HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$main" 2>/dev/null)"
+  local WIDTH=0 X Y HEIGHT SCREEN WINDOW geometry
+  x_capture geometry xdotool getwindowgeometry --shell "$main" 2>/dev/null || true
+  eval "$geometry"
   [ "$WIDTH" -ge 1000 ]
 }
 
@@ -306,20 +308,30 @@ start_other_program() {
   xmessage -geometry 300x80+600+600 "another program" &
   other_pid=$!
   trap 'kill "$other_pid" 2>/dev/null || true; smoke_finish; stop_simulator' EXIT
-  other_window() { other=$(xdotool search --name '^xmessage$' 2>/dev/null | head -1); [ -n "$other" ] && viewable "$other"; }
+  other_window() {
+    x_capture other xdotool search --name '^xmessage$' 2>/dev/null || true
+    other=${other%%$'\n'*}
+    [ -n "$other" ] && viewable "$other"
+  }
   wait_for 60 other_window || fail "the other program showed no window"
 }
 stop_other_program() {
   kill "$other_pid" 2>/dev/null || true
-  wait_for 60 bash -c "[ -z \"\$(xdotool search --name '^xmessage\$' 2>/dev/null)\" ]" || fail "the other program did not end"
+  other_gone() {
+    local found
+    x_capture found xdotool search --name '^xmessage$' 2>/dev/null || true
+    [ -z "$found" ]
+  }
+  wait_for 60 other_gone || fail "the other program did not end"
 }
 
 # Clicks as a person gives them (the click drivers).
 # click_at <window> <x> <y>: a click at that point of the window (its client
 # area and the frame the program draws), the pointer moved there first.
 click_at() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local X Y WIDTH HEIGHT SCREEN WINDOW geometry
+  x_capture geometry xdotool getwindowgeometry --shell "$1" || true
+  eval "$geometry"
   xdotool mousemove --sync "$((X + $2))" "$((Y + $3))" click 1
 }
 # click_box_button <box> <buttons> <index>: a click on the button at that
@@ -327,8 +339,9 @@ click_at() {
 # the program lays out its boxes: 75 wide, 25 high, 10 apart, centred, 8
 # above the bottom edge.
 click_box_button() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW row
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local X Y WIDTH HEIGHT SCREEN WINDOW row geometry
+  x_capture geometry xdotool getwindowgeometry --shell "$1" || true
+  eval "$geometry"
   row=$(($2 * 75 + ($2 - 1) * 10))
   click_at "$1" "$(((WIDTH - row) / 2 + $3 * 85 + 37))" "$((HEIGHT - 8 - 12))"
 }
@@ -342,7 +355,7 @@ answer_by_click() {
   if [ "${VXN_SMOKE_WM:-}" ] && [ "${iconify_first:-}" ]; then
     # The box iconified and brought back, as a task bar's click does.
     xdotool windowminimize "$box"
-    wait_for 60 bash -c "! xwininfo -id $box | grep -q IsViewable" || fail "the box \"$3\" was not iconified ($1)"
+    gone_window --within 60 "$box" || fail "the box \"$3\" was not iconified ($1)"
     xdotool windowactivate "$box" 2>/dev/null || true
     viewable --within 60 "$box" || fail "the box \"$3\" did not come back from the iconify ($1)"
   fi
@@ -361,7 +374,7 @@ menu_program=(112 33)
 # menu_popup: sets popup to the program's shown menu (its one shown window
 # without a title).
 menu_popup() {
-  popup=$(program_windows --shown "")
+  program_windows_to popup --shown ""
   popup=${popup%%$'\n'*}
   [ -n "$popup" ]
 }
@@ -421,7 +434,7 @@ transfer_by_clicks() {
 }
 # gone_window [--within <seconds>] <window>: the window is no longer shown.
 gone_window() {
-  local look=("$VXN_X_LOOK")
+  local look=(x_look)
   if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
   "${look[@]}" --not viewable "$1"
 }
@@ -436,7 +449,7 @@ edit_cell() {
 }
 # program_ended <what>: the program has ended, with status 0.
 program_ended() {
-  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "the program did not end ($1)"
+  wait_for 60 program_gone || fail "the program did not end ($1)"
   trap stop_simulator EXIT
   local status=0
   wait "$smoke_pid" || status=$?
