@@ -158,11 +158,13 @@ answer_transfer_box() {
 # as COM1 (VXN_COM1; slave holds its path). stop_simulator ends it; the
 # drive's EXIT trap calls it.
 start_simulator() {
-  coproc simulator_proc { exec "$1" "${3:-N41A}" 0xF4 "$out/radio.mem" "$2" "${4:-none}" "$out/radio.log" 2>"$out/radio.err"; }
-  simulator_pid=$simulator_proc_PID
+  # Read from a process substitution: the drive's shell keeps its one
+  # coprocess for x_serve (XSmoke.sh).
+  exec {simulator_said}< <(exec "$1" "${3:-N41A}" 0xF4 "$out/radio.mem" "$2" "${4:-none}" "$out/radio.log" 2>"$out/radio.err")
+  simulator_pid=$!
   trap stop_simulator EXIT
   slave=""
-  read -r -t 60 slave <&"${simulator_proc[0]}" || true
+  read -r -t 60 slave <&"$simulator_said" || true
   [ -n "$slave" ] || { cat "$out/radio.err"; fail "the simulator printed no slave path"; }
   export VXN_COM1=$slave
 }
@@ -170,6 +172,7 @@ stop_simulator() {
   [ -n "${simulator_pid:-}" ] || return 0
   kill -TERM "$simulator_pid" 2>/dev/null || true
   wait "$simulator_pid" 2>/dev/null || true
+  exec {simulator_said}<&-
 }
 # serve <fault> [model]: COM1 is a link (<out>/com1, VXN_COM1 names it) to a
 # simulated radio with that fault ("none" for a clean one; the model N41A

@@ -34,6 +34,9 @@ saved_after_mark() { [ "$(stat -c %Y "$out/work.dat")" -gt 946771200 ]; }
 closed_by_alt() {
   local what=$1 title=$2 text=$3 letter=$4
   shift 4
+  # The keys go to the main window only once it has them back from what
+  # was closed before.
+  wait_for 60 focused "$main" || fail "the main window did not have the keys before $*"
   xdotool key "$@"
   if [ "$text" = - ]; then
     find_window --within 60 "$title" || fail "$* opened no $what"
