@@ -737,14 +737,24 @@ class SdlDisplay : public DisplayBackend {
         if (!GetCapture()) InjectMouseMove(GlobalPoint());
         break;
       case SDL_WINDOWEVENT_CLOSE:
+        // Mended: the close request read in one batch with keys typed
+        // before it was posted at once, and posted messages go before
+        // input: its question came up first and the keys typed before it
+        // answered it (a Return typed to end a cell's edit said Yes to the
+        // exit question). The request waits behind the input read before
+        // it.
         // Mended: a window that waits for its modal dialog takes no close
         // request (it would ask its questions over the running dialog and
-        // act underneath it); the dialog comes forward instead.
-        if (!s.popup && !IsWindowEnabled(h)) {
-          FocusModalWindowOf(h);
-          break;
-        }
-        PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // act underneath it); the dialog comes forward instead. Whether it
+        // waits is asked when the request is applied.
+        ApplyAfterQueuedInput([h, popup = s.popup] {
+          if (!IsWindow(h)) return;
+          if (!popup && !IsWindowEnabled(h)) {
+            if (auto* display = dynamic_cast<SdlDisplay*>(&CurrentDisplay())) display->FocusModalWindowOf(h);
+            return;
+          }
+          PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        });
         break;
       default: break;
     }

@@ -304,6 +304,45 @@ TEST_F(SdlDisplayTest, ACloseRequestForAWindowUnderItsModalDialogIsNotDelivered)
   EXPECT_EQ(Taken(), Lines{"main WM_CLOSE"});
 }
 
+// The desktop's close request read in one batch behind typed keys comes
+// after them: the keys reach the focus first, and a modal dialog one of them
+// opened takes the request's place (the window waits for it then).
+TEST_F(SdlDisplayTest, ACloseRequestReadBehindKeysComesAfterThem) {
+  for (bool keyOpensDialog : {false, true}) {
+    SCOPED_TRACE(keyOpensDialog ? "a key opens a modal dialog" : "plain keys");
+    const auto [main, edit, other, mainWindow, otherWindow] = MainWithFocusedEditAndAnother();
+    ASSERT_TRUE(mainWindow && otherWindow);
+    HWND dialog = nullptr;
+    Reg().handlers[{"edit", WM_KEYDOWN}] = [&](HWND, WPARAM key, LPARAM) -> LRESULT {
+      if (key != VK_RETURN || !keyOpensDialog) return 0;
+      EnableWindow(main, FALSE);
+      dialog = Make("dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 90, 70, main);
+      SetActiveWindow(dialog);
+      return 0;
+    };
+    Reg().only = {WM_CHAR, WM_CLOSE};
+    Taken();
+    PushKey(mainWindow, SDL_KEYDOWN, SDLK_a);
+    PushKey(mainWindow, SDL_KEYUP, SDLK_a);
+    PushKey(mainWindow, SDL_KEYDOWN, SDLK_RETURN);
+    PushKey(mainWindow, SDL_KEYUP, SDLK_RETURN);
+    Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_CLOSE));
+    Pump();
+    Pump();  // the request, applied behind the keys, is posted then
+    if (keyOpensDialog) {
+      EXPECT_EQ(Taken(), (Lines{"edit WM_CHAR 97", "edit WM_CHAR 13"}));
+      EXPECT_EQ(GetActiveWindow(), dialog);
+      EXPECT_TRUE(IsWindow(main));
+    } else {
+      EXPECT_EQ(Taken(), (Lines{"edit WM_CHAR 97", "edit WM_CHAR 13", "main WM_CLOSE"}));
+    }
+    Reg().handlers.clear();
+    for (HWND w : {dialog, main, other})
+      if (w && IsWindow(w)) DestroyWindow(w);
+    Pump();
+  }
+}
+
 // A modal dialog closed, its owner active again: the desktop's late word
 // that the dialog lost the focus leaves the owner active (the focus is
 // handed to it), while the active window losing it still deactivates.
