@@ -248,7 +248,7 @@ public:
           XTestFakeButtonEvent(D_, S.Button, True, CurrentTime);
           XSync(D_, False);
           XTestFakeButtonEvent(D_, S.Button, False, CurrentTime);
-          XSync(D_, False);
+          if (const int status = Let(S.Button)) return status;
         }
         return Synced("click");
       case TStep::GetFocus: return GetFocus();
@@ -295,6 +295,26 @@ private:
   // 1, with the X server's error when it gave one.
   int Failed(const char* What) {
     if (!Synced(What)) Err_ += std::string("x_look: ") + What + ": failed\n";
+    return 1;
+  }
+
+  // Waits until the X server has let the button go. A window manager that
+  // binds clicks on its clients grabs the press and holds the pointer's
+  // events until it hands the press on; keys sent meanwhile are not held
+  // and would reach the window before the click that was to move its focus.
+  int Let(unsigned Button) {
+    if (const int status = Synced("click")) return status;
+    const unsigned mask = Button >= 1 && Button <= 5 ? Button1Mask << (Button - 1) : 0;
+    const auto limit = std::chrono::steady_clock::now() + kSyncLimit;
+    for (int pause = 1;; pause = std::min(pause * 2, 20)) {
+      Window root, child;
+      int rx, ry, wx, wy;
+      unsigned held = 0;
+      if (!XQueryPointer(D_, Root(), &root, &child, &rx, &ry, &wx, &wy, &held) || !(held & mask)) return 0;
+      if (std::chrono::steady_clock::now() >= limit) break;
+      Pause(pause);
+    }
+    Err_ += "x_look: click: button " + std::to_string(Button) + " was not let go\n";
     return 1;
   }
 

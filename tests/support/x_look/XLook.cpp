@@ -8,6 +8,7 @@
 //   x_look viewable WINDOW        the window is mapped and shown
 //   x_look drawn WINDOW           ... and its part of the screen holds more
 //                                 than two colours (painted, not just cleared)
+//   x_look held BUTTON            the pointer's button (1-5) is held
 //   x_look pixel X Y              prints the screen's pixel there as r,g,b
 //   x_look find WINDOW PICTURE... prints the number (from 1) of the first
 //                                 picture (binary PPM) that the window's part
@@ -169,6 +170,16 @@ public:
     return true;
   }
 
+  // Whether the pointer's button (1-5) is held, as the X server's pointer
+  // state says.
+  bool Held(long Button) const {
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    return XQueryPointer(Display_, Root(), &root, &child, &rx, &ry, &wx, &wy, &mask) &&
+           (mask & (Button1Mask << (Button - 1)));
+  }
+
   bool GrabWindow(Window W, TPicture& Out) const {
     int x, y, width, height;
     return Shown(W, x, y, width, height) && Grab(x, y, width, height, Out);
@@ -306,6 +317,11 @@ int Look(TScreen& screen, int argc, char** argv, std::string& Out) {
       if (colours.insert(p).second && colours.size() > 2) return 0;
     return 1;
   }
+  if (what == "held" && argc == 3) {
+    const long button = Number(argv[2]);
+    if (button < 1 || button > 5) Usage("x_look held: the button is 1 to 5");
+    return screen.Held(button) ? 0 : 1;
+  }
   if (what == "pixel" && argc == 4) {
     TPicture picture;
     if (!screen.Grab(static_cast<int>(Number(argv[2])), static_cast<int>(Number(argv[3])), 1, 1, picture)) return 1;
@@ -372,7 +388,7 @@ int Look(TScreen& screen, int argc, char** argv, std::string& Out) {
 }
 
 const char* const kUsage =
-    "usage: x_look [--for SECONDS] [--not] viewable|drawn WINDOW | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | "
+    "usage: x_look [--for SECONDS] [--not] viewable|drawn WINDOW | held BUTTON | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | "
     "shot [WINDOW] PICTURE | holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ... | x_look serve";
 
 // A look with its --for and --not as the command line gives it (argv[0] the

@@ -70,7 +70,7 @@ x_look --for 60 --not viewable "$gone_window" || fail "the window that goes stay
 
 look_cases=(
   "viewable $message" "viewable $gone_window" "drawn $message" "drawn $gone_window"
-  "pixel 605 605" "pixel 5000 10" "pixel x 10"
+  "pixel 605 605" "pixel 5000 10" "pixel x 10" "held 1" "held 9"
   "holds 600 600 300 80 000000" "holds 600 600 300 80 123456" "holds 600 600 300 80 12345g"
   "changed 600 600 60 30 $out/part.ppm" "changed 0 0 60 30 $out/part.ppm" "changed 0 0 4 4 $out/no-such.ppm"
   "find $message $out/corner.ppm $out/part.ppm" "find $odd $out/part.ppm" "find $gone_window $out/part.ppm"
@@ -206,6 +206,33 @@ same xdotool windowminimize "$odd"
 x_look --for 60 --not viewable "$odd" || fail_case "windowminimize did not iconify the window"
 same xdotool windowactivate "$odd"
 viewable --within 60 "$odd" || fail_case "windowactivate did not bring the window back"
+
+# A window manager that binds clicks on its clients takes the press and
+# holds the pointer's events until it hands the press on; keys are not held
+# and pass it. A served click answers once the X server has let the button
+# go, so that keys sent after it come after it: shown with the manager
+# stopped while it holds the click.
+command xdotool windowfocus "$tester"
+wait_for 60 focused "$tester" || fail "xev did not take the focus back"
+xdotool mousemove --sync "$px" "$py"
+from=$(($(wc -l <"$out/xev.log") + 1))
+wm_pid=${helpers[-1]}
+kill -STOP "$wm_pid"
+printf '%s\0' 3 xdotool click 1 >&"${x_serve[1]}"
+"$VXN_X_LOOK" --for 60 held 1 || fail_case "the served click's press was never held by the stopped window manager"
+if read -r -t 0 -u "${x_serve[0]}"; then fail_case "the served click answered while the window manager held its press"; fi
+kill -CONT "$wm_pid"
+IFS= read -r -u "${x_serve[0]}" clicked || clicked=none
+IFS= read -r -d '' -u "${x_serve[0]}" _ || true
+IFS= read -r -d '' -u "${x_serve[0]}" said || true
+[ "$clicked" = 0 ] || fail_case "the held click answered status $clicked: $said"
+served xdotool key b || fail_case "xdotool key b: the server handed it back"
+command xdotool click 9
+ended_runs=$((ended_runs + 1))
+wait_for 60 run_ended || fail "xev did not see the click that ends the held click's run"
+order=$(events "$from" | grep -v 'button 9$' | cut -d' ' -f1 | tr '\n' ' ')
+[ "$order" = "ButtonPress ButtonRelease KeyPress KeyRelease " ] ||
+  fail_case "a key sent after a click the window manager held came in the order $order"
 
 # A server of its own: requests written raw, and the end of its input ends
 # it. A wrong call is answered with status 2 and its reason; a request for a
