@@ -558,8 +558,17 @@ class SdlDisplay : public DisplayBackend {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         UINT vk = VirtualKeyFromSdl(e.key.keysym.sym);
-        if (e.type == SDL_KEYDOWN && HeldNotPressed(vk, e.key.repeat != 0)) {
+        const bool reportedHeld = vk && std::erase(heldAtFocus_, vk) > 0;
+        if (e.type == SDL_KEYDOWN && reportedHeld && lastNative_ == NativeEventKind::Key) {
+          // Mended: a key pressed right after the focus came, read in one
+          // batch with the focus change, was found down when SDL looked at
+          // the keys for the focus, and reported held; its own press came
+          // next as a repeat, so a lone Alt pressed then selected no menu
+          // bar. The display system's press of it is its press here.
+          InjectUnheardKeyUp(vk);
+        } else if (e.type == SDL_KEYDOWN && HeldNotPressed(vk, e.key.repeat != 0)) {
           InjectHeldKey(vk);
+          heldAtFocus_.push_back(vk);
           break;
         }
         if (e.type == SDL_KEYDOWN) {
@@ -792,10 +801,12 @@ class SdlDisplay : public DisplayBackend {
       bool layerDown = GetAsyncKeyState(static_cast<int>(side.vk)) < 0;
       bool down = (mod & side.mask) != 0;
       if (layerDown == down) continue;
-      if (down)
+      if (down) {
         InjectHeldKey(side.vk);
-      else
+        heldAtFocus_.push_back(side.vk);
+      } else {
         InjectKey(side.vk, false);
+      }
     }
   }
 
@@ -932,6 +943,7 @@ class SdlDisplay : public DisplayBackend {
   std::vector<HWND> focusLost_;  // windows that lost the desktop's focus in this level's batch
   UINT_PTR mapTimer_ = 0;  // asks again for windows not shown yet
   HWND staleUnmap_ = nullptr;  // the window of the native event read last, when it is an unmapping that is over
+  std::vector<UINT> heldAtFocus_;  // keys reported held when the focus came, not pressed or let go since
   bool textFromKey_ = false;
   bool chordKey_ = false;
   NativeEventKind lastNative_ = NativeEventKind::Unknown;  // the display system's event taken last

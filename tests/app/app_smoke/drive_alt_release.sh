@@ -110,6 +110,26 @@ lone_alt_then_focus_away_and_back() {
 }
 lone_alt_then_focus_away_and_back "as they come"
 lone_alt_then_focus_away_and_back "in one batch"
+# A lone Alt pressed as the focus comes back, read in one batch with the
+# focus change (the program stopped while both happen): the key is found
+# down as the focus comes, and its press is still a press. It selects the
+# menu bar; Escape leaves it, and Ctrl+S saves.
+if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$other" 2>/dev/null || true; fi
+give_keys "$other" "the other program"
+mark_file
+area_mark bar.ppm 0 20 50 18
+kill -STOP "$smoke_pid"
+if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
+give_keys "$main" "the main window, given back"
+xdotool keydown alt
+kill -CONT "$smoke_pid"
+xdotool keyup alt
+wait_area_change 60 bar.ppm 0 20 50 18 || fail "a lone Alt pressed as the focus came back selected no menu bar item"
+xdotool key Escape
+xdotool key ctrl+s
+wait_for 60 saved_after_mark || fail "after a lone Alt pressed as the focus came back and Escape, Ctrl+S saved nothing"
+[ "$(shown_windows)" = 1 ] || fail "after the lone Alt pressed as the focus came back, $(shown_windows) windows of the program are shown, wanted the main window alone"
+echo "lone Alt pressed as the focus came back: the menu bar selected, then Ctrl+S saved"
 stop_other_program
 if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
 give_keys "$main" "the main window, after the other program"
