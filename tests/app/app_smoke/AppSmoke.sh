@@ -126,7 +126,7 @@ await_box() {
 start_transfer() {
   give_keys "$main" "the main window"
   xdotool key "$2"
-  find_window --within 60 "$3" || fail "$2 opened no $1 dialog ($(boxes_shown))"
+  find_window --within 60 --shown "$3" || fail "$2 opened no $1 dialog ($(boxes_shown))"
   dialog=$window
   give_keys "$dialog" "the $1 dialog"
   transfer_started=$(date +%s.%N)
@@ -415,7 +415,9 @@ transfer_by_clicks() {
   local attempt dialog said
   for attempt in 1 2 3 4 5; do
     open_transfer "$1" "$2"
-    find_window --within 60 "$3" || fail "$2 opened no dialog \"$3\" ($1; $(boxes_shown))"
+    # Shown: the dialog of the attempt before may still have its window,
+    # hidden, until the program destroys it.
+    find_window --within 60 --shown "$3" || fail "$2 opened no dialog \"$3\" ($1; $(boxes_shown))"
     dialog=$window
     window_drawn --within 60 "$dialog" || fail "the dialog \"$3\" was never drawn ($1)"
     click_at "$dialog" "${transfer_dialog_ok[@]}"
