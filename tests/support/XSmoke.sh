@@ -29,8 +29,13 @@ smoke_run() {
   # makes the reset long enough to be hit.
   # VXN_SMOKE_SERVE tells the drive, which sources this file inside the
   # server, to start x_serve (below).
+  # The display number is looked for from a random one on: runs started
+  # together all looking from the lowest took the same free number, and the
+  # losers the next one, until xvfb-run gave up after ten tries and ran the
+  # drive without a server.
   local status=0
-  VXN_SMOKE_SERVE=1 smoke_guarded "$out" timeout --kill-after=10 "${VXN_SMOKE_SECONDS:-900}" xvfb-run -a -e "$out/xvfb.log" \
+  VXN_SMOKE_SERVE=1 smoke_guarded "$out" timeout --kill-after=10 "${VXN_SMOKE_SECONDS:-900}" \
+    xvfb-run -n $((100 + RANDOM % 9000)) -a -e "$out/xvfb.log" \
     -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$drive" "$program" "$out" || status=$?
   exit "$status"
 }
@@ -289,8 +294,9 @@ program_windows_look() {
   if [ "${1:-}" = --titled ]; then options+=(--titled); shift; fi
   look+=(windows "${options[@]}" "${smoke_program##*/}" "$@")
 }
-# find_window [--within <seconds>] [title]: sets window to the program's X
-# window; with a title, the one of that title.
+# find_window [--within <seconds>] [--shown] [title]: sets window to the
+# program's X window; with a title, the one of that title; --shown: a shown
+# one.
 find_window() {
   program_windows_to window "$@" || true
   window=${window%%$'\n'*}
@@ -328,6 +334,21 @@ x_capture() {
   fi
   printf -v "$x_capture_to" '%s' "$x_capture_got"
   return "$x_capture_status"
+}
+# activate <window>: under the window manager, asks it to activate that
+# window (as a task bar's click does) and waits until it has: it names the
+# window as the active one. The request is carried out when the manager
+# comes to it, and a focus it hands out late would take the keys typed in
+# the meantime from where the drive has put them.
+activate() {
+  [ -n "${VXN_SMOKE_WM:-}" ] || return 0
+  xdotool windowactivate "$1" 2>/dev/null || true
+  active_is() {
+    local active
+    x_capture active xdotool getactivewindow 2>/dev/null
+    [ "$active" = "$1" ]
+  }
+  wait_for 60 active_is "$1" || fail "the window manager did not activate the window $1"
 }
 # focused <window>: the X focus is on that window, so typed keys reach it.
 focused() {

@@ -86,7 +86,7 @@ start_other_program
 lone_alt_then_focus_away_and_back() {
   # The other program may have come up with the focus: the main window
   # takes it back.
-  if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
+  activate "$main"
   give_keys "$main" "the main window"
   mark_file
   # The menu bar's first item ("File") is drawn selected once the program
@@ -95,9 +95,9 @@ lone_alt_then_focus_away_and_back() {
   xdotool key alt
   wait_area_change 60 bar.ppm 0 20 50 18 || fail "a lone Alt selected no menu bar item ($1)"
   [ "$1" = "as they come" ] || kill -STOP "$smoke_pid"
-  if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$other" 2>/dev/null || true; fi
+  activate "$other"
   give_keys "$other" "the other program"
-  if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
+  activate "$main"
   give_keys "$main" "the main window, given back"
   [ "$1" = "as they come" ] || kill -CONT "$smoke_pid"
   xdotool key ctrl+s
@@ -114,12 +114,12 @@ lone_alt_then_focus_away_and_back "in one batch"
 # focus change (the program stopped while both happen): the key is found
 # down as the focus comes, and its press is still a press. It selects the
 # menu bar; Escape leaves it, and Ctrl+S saves.
-if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$other" 2>/dev/null || true; fi
+activate "$other"
 give_keys "$other" "the other program"
 mark_file
 area_mark bar.ppm 0 20 50 18
 kill -STOP "$smoke_pid"
-if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
+activate "$main"
 give_keys "$main" "the main window, given back"
 xdotool keydown alt
 kill -CONT "$smoke_pid"
@@ -131,7 +131,7 @@ wait_for 60 saved_after_mark || fail "after a lone Alt pressed as the focus came
 [ "$(shown_windows)" = 1 ] || fail "after the lone Alt pressed as the focus came back, $(shown_windows) windows of the program are shown, wanted the main window alone"
 echo "lone Alt pressed as the focus came back: the menu bar selected, then Ctrl+S saved"
 stop_other_program
-if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
+activate "$main"
 give_keys "$main" "the main window, after the other program"
 
 # Alt+F4 asks the exit question; Return answers Yes and the program ends
