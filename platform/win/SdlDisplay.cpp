@@ -759,7 +759,8 @@ class SdlDisplay : public DisplayBackend {
         ApplyAfterQueuedInput([h, popup = s.popup] {
           if (!IsWindow(h)) return;
           if (!popup && !IsWindowEnabled(h)) {
-            if (auto* display = dynamic_cast<SdlDisplay*>(&CurrentDisplay())) display->FocusModalWindowOf(h);
+            if (auto* display = dynamic_cast<SdlDisplay*>(&CurrentDisplay()))
+              display->FocusModalWindowOf(h);
             return;
           }
           PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -943,7 +944,8 @@ class SdlDisplay : public DisplayBackend {
   std::vector<HWND> focusLost_;  // windows that lost the desktop's focus in this level's batch
   UINT_PTR mapTimer_ = 0;  // asks again for windows not shown yet
   HWND staleUnmap_ = nullptr;  // the window of the native event read last, when it is an unmapping that is over
-  std::vector<UINT> heldAtFocus_;  // keys reported held when the focus came, not pressed or let go since
+  // Keys reported held when the focus came, not pressed or let go since.
+  std::vector<UINT> heldAtFocus_;
   bool textFromKey_ = false;
   bool chordKey_ = false;
   NativeEventKind lastNative_ = NativeEventKind::Unknown;  // the display system's event taken last

@@ -235,6 +235,9 @@ start_on_main_window() {
 # dialog (its name field has the keys) and Return: the file is written and
 # the dialog gone.
 save_as_typed() {
+  # The keys go to the main window once it has them (back from a box
+  # answered just before, say).
+  wait_for 60 focused "$main" || fail "the main window did not have the keys for ${2:-Ctrl+S}"
   xdotool key "${2:-ctrl+s}"
   find_window --within 60 "Save As" || fail "${2:-Ctrl+S on an unnamed image} showed no save dialog"
   take_keys "the save dialog"
@@ -253,6 +256,7 @@ gone() {
 # open_typed <path>: Ctrl+O, the path typed straight into the open dialog
 # and Return: the main window's name names the file.
 open_typed() {
+  wait_for 60 focused "$main" || fail "the main window did not have the keys for Ctrl+O"
   xdotool key ctrl+o
   find_window --within 60 "Open" || fail "Ctrl+O showed no open dialog"
   take_keys "the open dialog"

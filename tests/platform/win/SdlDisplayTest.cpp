@@ -786,8 +786,9 @@ TEST_F(SdlDisplayTest, AModifierPressedAsTheFocusComesIsAPress) {
     nativeEvent(KeyRelease);
     PushKey(w, SDL_KEYUP, SDLK_LALT);
     Pump();
-    const Lines want = ownPress ? Lines{"main WM_SYSKEYDOWN", "main WM_SYSKEYUP", "main WM_SYSCOMMAND 61696"}
-                                : Lines{"main WM_SYSKEYUP"};
+    const Lines want = ownPress
+                           ? Lines{"main WM_SYSKEYDOWN", "main WM_SYSKEYUP", "main WM_SYSCOMMAND 61696"}
+                           : Lines{"main WM_SYSKEYUP"};
     EXPECT_EQ(Taken(), want);
     EXPECT_GE(GetKeyState(VK_MENU), 0);
   }

@@ -310,7 +310,8 @@ private:
       Window root, child;
       int rx, ry, wx, wy;
       unsigned held = 0;
-      if (!XQueryPointer(D_, Root(), &root, &child, &rx, &ry, &wx, &wy, &held) || !(held & mask)) return 0;
+      if (!XQueryPointer(D_, Root(), &root, &child, &rx, &ry, &wx, &wy, &held) || !(held & mask))
+        return 0;
       if (std::chrono::steady_clock::now() >= limit) break;
       Pause(pause);
     }

@@ -388,8 +388,9 @@ int Look(TScreen& screen, int argc, char** argv, std::string& Out) {
 }
 
 const char* const kUsage =
-    "usage: x_look [--for SECONDS] [--not] viewable|drawn WINDOW | held BUTTON | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | "
-    "shot [WINDOW] PICTURE | holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ... | x_look serve";
+    "usage: x_look [--for SECONDS] [--not] viewable|drawn WINDOW | held BUTTON | pixel X Y | "
+    "area|changed X Y WIDTH HEIGHT PICTURE | shot [WINDOW] PICTURE | "
+    "holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ... | x_look serve";
 
 // A look with its --for and --not as the command line gives it (argv[0] the
 // program): its status, what it prints in Out. The screen is opened on first
