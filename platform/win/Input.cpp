@@ -1247,17 +1247,26 @@ void InjectMouseWheel(int delta, POINT screen) {
 
 void InjectKey(UINT vk, bool down) { KeyEvent(vk, down, 0); }
 
-void InjectHeldKey(UINT vk) {
+namespace {
+
+// A key state change without a message, in its turn in the queue.
+void SilentKeyState(UINT vk, bool down) {
   vk &= 0xFF;
   InputState& s = State();
-  SetKeyWithSides(s.asyncKeys, vk, true);
+  SetKeyWithSides(s.asyncKeys, vk, down);
   QueuedInput q;
   q.kind = InputKind::Key;
   q.code = vk;
-  q.down = true;
+  q.down = down;
   q.silent = true;
   Enqueue(q);
 }
+
+}  // namespace
+
+void InjectHeldKey(UINT vk) { SilentKeyState(vk, true); }
+
+void InjectUnheardKeyUp(UINT vk) { SilentKeyState(vk, false); }
 
 void InjectCharacter(char32_t codePoint) {
   KeyEvent(VK_PACKET, true, codePoint);

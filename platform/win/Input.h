@@ -279,6 +279,9 @@ void InjectKey(UINT vk, bool down);
 // nobody made here must not count as one: Alt released after it would
 // select the menu bar.
 void InjectHeldKey(UINT vk);
+// The other way: a key the key state has down from such a report is up
+// again from its turn in the queue on, and no window gets a release for it.
+void InjectUnheardKeyUp(UINT vk);
 // One typed character without a key of its own (VK_PACKET down and up).
 void InjectCharacter(char32_t codePoint);
 // Called by a display before it applies a change of the desktop's focus:

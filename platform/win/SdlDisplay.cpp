@@ -558,8 +558,17 @@ class SdlDisplay : public DisplayBackend {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         UINT vk = VirtualKeyFromSdl(e.key.keysym.sym);
-        if (e.type == SDL_KEYDOWN && HeldNotPressed(vk, e.key.repeat != 0)) {
+        const bool reportedHeld = vk && std::erase(heldAtFocus_, vk) > 0;
+        if (e.type == SDL_KEYDOWN && reportedHeld && lastNative_ == NativeEventKind::Key) {
+          // Mended: a key pressed right after the focus came, read in one
+          // batch with the focus change, was found down when SDL looked at
+          // the keys for the focus, and reported held; its own press came
+          // next as a repeat, so a lone Alt pressed then selected no menu
+          // bar. The display system's press of it is its press here.
+          InjectUnheardKeyUp(vk);
+        } else if (e.type == SDL_KEYDOWN && HeldNotPressed(vk, e.key.repeat != 0)) {
           InjectHeldKey(vk);
+          heldAtFocus_.push_back(vk);
           break;
         }
         if (e.type == SDL_KEYDOWN) {
@@ -737,14 +746,25 @@ class SdlDisplay : public DisplayBackend {
         if (!GetCapture()) InjectMouseMove(GlobalPoint());
         break;
       case SDL_WINDOWEVENT_CLOSE:
+        // Mended: the close request read in one batch with keys typed
+        // before it was posted at once, and posted messages go before
+        // input: its question came up first and the keys typed before it
+        // answered it (a Return typed to end a cell's edit said Yes to the
+        // exit question). The request waits behind the input read before
+        // it.
         // Mended: a window that waits for its modal dialog takes no close
         // request (it would ask its questions over the running dialog and
-        // act underneath it); the dialog comes forward instead.
-        if (!s.popup && !IsWindowEnabled(h)) {
-          FocusModalWindowOf(h);
-          break;
-        }
-        PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // act underneath it); the dialog comes forward instead. Whether it
+        // waits is asked when the request is applied.
+        ApplyAfterQueuedInput([h, popup = s.popup] {
+          if (!IsWindow(h)) return;
+          if (!popup && !IsWindowEnabled(h)) {
+            if (auto* display = dynamic_cast<SdlDisplay*>(&CurrentDisplay()))
+              display->FocusModalWindowOf(h);
+            return;
+          }
+          PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        });
         break;
       default: break;
     }
@@ -782,10 +802,12 @@ class SdlDisplay : public DisplayBackend {
       bool layerDown = GetAsyncKeyState(static_cast<int>(side.vk)) < 0;
       bool down = (mod & side.mask) != 0;
       if (layerDown == down) continue;
-      if (down)
+      if (down) {
         InjectHeldKey(side.vk);
-      else
+        heldAtFocus_.push_back(side.vk);
+      } else {
         InjectKey(side.vk, false);
+      }
     }
   }
 
@@ -922,6 +944,8 @@ class SdlDisplay : public DisplayBackend {
   std::vector<HWND> focusLost_;  // windows that lost the desktop's focus in this level's batch
   UINT_PTR mapTimer_ = 0;  // asks again for windows not shown yet
   HWND staleUnmap_ = nullptr;  // the window of the native event read last, when it is an unmapping that is over
+  // Keys reported held when the focus came, not pressed or let go since.
+  std::vector<UINT> heldAtFocus_;
   bool textFromKey_ = false;
   bool chordKey_ = false;
   NativeEventKind lastNative_ = NativeEventKind::Unknown;  // the display system's event taken last

@@ -27,8 +27,15 @@ smoke_run() {
   # with the X tools (one client each) does while the program has not yet
   # connected, and a connection made during a reset fails; a loaded machine
   # makes the reset long enough to be hit.
+  # VXN_SMOKE_SERVE tells the drive, which sources this file inside the
+  # server, to start x_serve (below).
+  # The display number is looked for from a random one on: runs started
+  # together all looking from the lowest took the same free number, and the
+  # losers the next one, until xvfb-run gave up after ten tries and ran the
+  # drive without a server.
   local status=0
-  smoke_guarded "$out" timeout --kill-after=10 "${VXN_SMOKE_SECONDS:-900}" xvfb-run -a -e "$out/xvfb.log" \
+  VXN_SMOKE_SERVE=1 smoke_guarded "$out" timeout --kill-after=10 "${VXN_SMOKE_SECONDS:-900}" \
+    xvfb-run -n $((100 + RANDOM % 9000)) -a -e "$out/xvfb.log" \
     -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$drive" "$program" "$out" || status=$?
   exit "$status"
 }
@@ -213,6 +220,46 @@ wait_for() {
     next_look
   done
 }
+# The looks and the input steps go to one x_look process for the drive's
+# whole run ("x_look serve", on one X connection), started as a coprocess
+# of the drive's shell once the X server is up: a process started per look
+# or per key costs far more than the step itself. A coprocess's pipes are
+# closed in the programs this shell starts, so the server ends when the
+# drive's shell does (at the latest when that shell is gone). Without the
+# server, for another display, or for a call it hands back (status 3),
+# x_look and xdotool themselves run.
+# x_serve_start: starts it, unless one runs.
+x_serve_start() {
+  [ -z "${x_serve_PID:-}" ] || return 0
+  coproc x_serve { exec "$VXN_X_LOOK" serve; }
+  x_serve_display=$DISPLAY
+}
+# x_serve_ask <tool> <argument...>: has the server answer the call of that
+# tool (x_look or xdotool): x_serve_status, x_serve_out (what it printed)
+# and x_serve_err (what it wrote as errors) hold the answer. False when the
+# tool itself is to run it.
+x_serve_ask() {
+  [ -n "${x_serve[1]:-}" ] && [ "${DISPLAY:-}" = "${x_serve_display:-}" ] || return 1
+  x_serve_out="" x_serve_err=""
+  # A pipeline's commands run without the coprocess's pipes.
+  printf '%s\0' "$#" "$@" 2>/dev/null >&"${x_serve[1]}" || return 1
+  IFS= read -r -u "${x_serve[0]}" x_serve_status || x_serve_status=3
+  IFS= read -r -d '' -u "${x_serve[0]}" x_serve_out || true
+  IFS= read -r -d '' -u "${x_serve[0]}" x_serve_err || true
+  [ "$x_serve_status" != 3 ]
+}
+# x_serve_told: hands the server's answer on as the tool would: what it
+# printed, its errors and its status.
+x_serve_told() {
+  printf '%s' "$x_serve_out"
+  [ -z "$x_serve_err" ] || printf '%s' "$x_serve_err" >&2
+  return "$x_serve_status"
+}
+# x_look <argument...>: x_look's look (see XLook.cpp).
+x_look() {
+  if x_serve_ask x_look "$@"; then x_serve_told; return; fi
+  "$VXN_X_LOOK" "$@"
+}
 # The looks below take --within <seconds> first: the look is repeated
 # until it answers yes, for at most that many seconds, inside one x_look
 # (x_look --for), instead of a wait_for that starts a process a look.
@@ -225,24 +272,42 @@ wait_for() {
 # search by name cannot read. With --within it waits for one and fails
 # when none came.
 program_windows() {
-  local look=("$VXN_X_LOOK") options=()
+  local look
+  program_windows_look "$@"
+  x_look "${look[@]}"
+}
+# program_windows_to <variable> [--within <seconds>] [--shown] [--titled]
+# [title]: as program_windows, the windows put in the variable instead.
+program_windows_to() {
+  local look to=$1
+  shift
+  program_windows_look "$@"
+  x_capture "$to" x_look "${look[@]}"
+}
+# program_windows_look <argument...>: sets look to x_look's arguments for
+# program_windows.
+program_windows_look() {
+  local options=()
+  look=()
   if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
   if [ "${1:-}" = --shown ]; then options+=(--shown); shift; fi
   if [ "${1:-}" = --titled ]; then options+=(--titled); shift; fi
-  "${look[@]}" windows "${options[@]}" "${smoke_program##*/}" "$@"
+  look+=(windows "${options[@]}" "${smoke_program##*/}" "$@")
 }
-# find_window [--within <seconds>] [title]: sets window to the program's X
-# window; with a title, the one of that title.
+# find_window [--within <seconds>] [--shown] [title]: sets window to the
+# program's X window; with a title, the one of that title; --shown: a shown
+# one.
 find_window() {
-  window=$(program_windows "$@") || true
+  program_windows_to window "$@" || true
   window=${window%%$'\n'*}
   [ -n "$window" ]
 }
 # xdotool, with one change: "mousemove --sync <x> <y> ..." to where the
 # pointer already is moves without --sync. A move that changes nothing sends
 # no motion, and --sync would wait for one until its own limit (15 s) with
-# nothing checked.
+# nothing checked. (The server's --sync is done once the pointer is there.)
 xdotool() {
+  if x_serve_ask xdotool "$@"; then x_serve_told; return; fi
   if [ "${1:-}" = mousemove ] && [ "${2:-}" = --sync ] && [ $# -ge 4 ]; then
     local X="" Y="" SCREEN WINDOW
     eval "$(command xdotool getmouselocation --shell 2>/dev/null)"
@@ -250,8 +315,47 @@ xdotool() {
   fi
   command xdotool "$@"
 }
+# x_capture <variable> <x_look|xdotool> <argument...>: the call, what it
+# printed put in the variable (its last line breaks dropped, as a command
+# substitution drops them) instead of printed; its status. Served, it
+# starts no subshell.
+x_capture() {
+  local x_capture_to=$1 x_capture_tool=$2 x_capture_got="" x_capture_status=0
+  shift 2
+  if x_serve_ask "$x_capture_tool" "$@"; then
+    [ -z "$x_serve_err" ] || printf '%s' "$x_serve_err" >&2
+    x_capture_got=$x_serve_out
+    while [[ $x_capture_got == *$'\n' ]]; do x_capture_got=${x_capture_got%$'\n'}; done
+    x_capture_status=$x_serve_status
+  elif [ "$x_capture_tool" = x_look ]; then
+    x_capture_got=$("$VXN_X_LOOK" "$@") || x_capture_status=$?
+  else
+    x_capture_got=$(command xdotool "$@") || x_capture_status=$?
+  fi
+  printf -v "$x_capture_to" '%s' "$x_capture_got"
+  return "$x_capture_status"
+}
+# activate <window>: under the window manager, asks it to activate that
+# window (as a task bar's click does) and waits until it has: it names the
+# window as the active one. The request is carried out when the manager
+# comes to it, and a focus it hands out late would take the keys typed in
+# the meantime from where the drive has put them.
+activate() {
+  [ -n "${VXN_SMOKE_WM:-}" ] || return 0
+  xdotool windowactivate "$1" 2>/dev/null || true
+  active_is() {
+    local active
+    x_capture active xdotool getactivewindow 2>/dev/null
+    [ "$active" = "$1" ]
+  }
+  wait_for 60 active_is "$1" || fail "the window manager did not activate the window $1"
+}
 # focused <window>: the X focus is on that window, so typed keys reach it.
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+focused() {
+  local focus
+  x_capture focus xdotool getwindowfocus 2>/dev/null
+  [ "$focus" = "$1" ]
+}
 # take_keys <what>: waits until $window (find_window) has the focus.
 take_keys() { wait_for 60 focused "$window" || fail "$1 did not take the focus"; }
 # give_keys <window> <what>: gives that window the X focus (without a window
@@ -261,23 +365,31 @@ give_keys() {
   focus_given() { xdotool windowfocus "$1" 2>/dev/null; focused "$1"; }
   wait_for 60 focus_given "$1" || fail "$2 did not take the focus"
 }
-# shown_windows: how many of the program's X windows are shown (a menu, a
-# drop-down list or a dialog is a window of its own).
+# shown_windows: prints how many of the program's X windows are shown (a
+# menu, a drop-down list or a dialog is a window of its own).
 shown_windows() {
-  local found
-  found=$(program_windows --shown)
-  [ -z "$found" ] && echo 0 || echo "$found" | wc -l
+  local shown
+  count_shown_windows
+  echo "$shown"
+}
+# count_shown_windows: sets shown to that count.
+count_shown_windows() {
+  local found breaks
+  program_windows_to found --shown
+  breaks=${found//[!$'\n']/}
+  if [ -z "$found" ]; then shown=0; else shown=$((${#breaks} + 1)); fi
 }
 # wait_shown_windows <count> <what>: waits until that many of the program's
 # windows are shown.
 wait_shown_windows() {
-  shown_count_is() { [ "$(shown_windows)" = "$1" ]; }
+  local shown
+  shown_count_is() { count_shown_windows; [ "$shown" = "$1" ]; }
   wait_for 60 shown_count_is "$1" || fail "$2: $(shown_windows) windows of the program shown, wanted $1"
 }
 # window_drawn [--within <seconds>] <window>: that window is shown and its
 # part of the screen holds more than two colours (painted, not just cleared).
 window_drawn() {
-  local look=("$VXN_X_LOOK")
+  local look=(x_look)
   if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
   "${look[@]}" drawn "$1"
 }
@@ -294,7 +406,7 @@ shot_when_drawn() {
 wait_pixel() {
   local deadline=$((SECONDS + $1)) look_pause=100000
   while :; do
-    seen=$(pixel "$2" "$3")
+    x_capture seen x_look pixel "$2" "$3"
     if [ "$4" = "=" ]; then [ "$seen" = "$5" ] && return 0; else [ "$seen" != "$5" ] && return 0; fi
     [ "$SECONDS" -lt "$deadline" ] || return 1
     next_look
@@ -303,30 +415,30 @@ wait_pixel() {
 # area_mark <name> <x> <y> <width> <height>: keeps that part of the screen
 # as <out>/<name> (binary PPM), the picture wait_area_change compares with.
 area_mark() {
-  "$VXN_X_LOOK" area "$2" "$3" "$4" "$5" "$smoke_out/$1" || fail "nothing of the screen at $2,$3 ($4x$5) to keep"
+  x_look area "$2" "$3" "$4" "$5" "$smoke_out/$1" || fail "nothing of the screen at $2,$3 ($4x$5) to keep"
 }
 # wait_area_change <seconds> <name> <x> <y> <width> <height>: waits until
 # that part of the screen differs from <out>/<name> (area_mark; a repaint
 # there happened), for at most that many seconds.
 wait_area_change() {
-  "$VXN_X_LOOK" --for "$1" changed "$3" "$4" "$5" "$6" "$smoke_out/$2"
+  x_look --for "$1" changed "$3" "$4" "$5" "$6" "$smoke_out/$2"
 }
 # area_holds [--within <seconds>] <x> <y> <width> <height> <RRGGBB>: that
 # part of the screen holds a pixel of that colour.
 area_holds() {
-  local look=("$VXN_X_LOOK")
+  local look=(x_look)
   if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
   "${look[@]}" holds "$@"
 }
 # viewable [--within <seconds>] [window]: whether that window, else $window
 # (find_window), is mapped and shown, so that a click at its place reaches it.
 viewable() {
-  local look=("$VXN_X_LOOK")
+  local look=(x_look)
   if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
   "${look[@]}" viewable "${1:-$window}"
 }
 # pixel <x> <y>: the screen's pixel as r,g,b.
-pixel() { "$VXN_X_LOOK" pixel "$1" "$2"; }
+pixel() { x_look pixel "$1" "$2"; }
 # smoke_rest_wakeups <x> <y> <what>: parks the pointer at x y, lets a
 # second pass, then counts how often all of the program's threads together
 # woke (voluntary context switches) in the next 5 s; fails above 10. A
@@ -354,8 +466,10 @@ smoke_rest_wakeups() {
 }
 # smoke_shot <name>: keeps the screen as <out>/<name>.
 smoke_shot() {
-  "$VXN_X_LOOK" shot "$smoke_out/$1" || fail "no screen to keep as $1"
+  x_look shot "$smoke_out/$1" || fail "no screen to keep as $1"
 }
+# program_gone: the program started by smoke_start has ended.
+program_gone() { ! kill -0 "$smoke_pid" 2>/dev/null; }
 # smoke_end: the clean end. The program is asked to end as smoke_start was
 # told; it must leave its loop within ten seconds with status 0 (so the
 # sanitizers found nothing).
@@ -364,7 +478,10 @@ smoke_end() {
   trap - EXIT
   smoke_ask_to_end
   local status=0
-  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid" 2>/dev/null || true; fail "the program did not end when asked"; }
+  wait_for 60 program_gone || { kill -KILL "$smoke_pid" 2>/dev/null || true; fail "the program did not end when asked"; }
   wait "$smoke_pid" || status=$?
   [ "$status" = 0 ] || fail "the program ended with status $status"
 }
+
+# Inside a smoke run's X server, the drive's looks and steps go to x_serve.
+if [ -n "${VXN_SMOKE_SERVE:-}" ] && [ -n "${DISPLAY:-}" ] && [ -n "${VXN_X_LOOK:-}" ]; then x_serve_start; fi

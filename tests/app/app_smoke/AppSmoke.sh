@@ -73,7 +73,7 @@ box_find() {
   shift
   box_text_pictures "$@"
   for text in "$@"; do pictures+=("${box_pictures[$text]}"); done
-  index=$("$VXN_X_LOOK" find "$window" "${pictures[@]}") || return 1
+  x_capture index x_look find "$window" "${pictures[@]}" || return 1
   box_text=${!index}
 }
 # box_said <window>: sets said to what the box shows: one of the known
@@ -81,7 +81,7 @@ box_find() {
 box_said() {
   local box_text
   if box_find "$1" "${known_box_texts[@]}" "${extra_box_texts[@]}"; then said="\"$box_text\""; return 0; fi
-  "$VXN_X_LOOK" shot "$1" "$smoke_out/box-$1.png" 2>/dev/null || true
+  x_look shot "$1" "$smoke_out/box-$1.png" 2>/dev/null || true
   said="none of the known texts (box-$1.png)"
 }
 # boxes_shown: the program's shown windows, each with its title, and what
@@ -101,9 +101,10 @@ boxes_shown() {
 # find_box <title> <text>...: sets window to a shown box of the program of
 # that title that shows one of the texts, and box_text to that text.
 find_box() {
-  local w title=$1
+  local w title=$1 list
   shift
-  for w in $(program_windows --shown "$title"); do
+  program_windows_to list --shown "$title"
+  for w in $list; do
     if box_find "$w" "$@"; then window=$w; return 0; fi
   done
   return 1
@@ -125,7 +126,7 @@ await_box() {
 start_transfer() {
   give_keys "$main" "the main window"
   xdotool key "$2"
-  find_window --within 60 "$3" || fail "$2 opened no $1 dialog ($(boxes_shown))"
+  find_window --within 60 --shown "$3" || fail "$2 opened no $1 dialog ($(boxes_shown))"
   dialog=$window
   give_keys "$dialog" "the $1 dialog"
   transfer_started=$(date +%s.%N)
@@ -157,11 +158,13 @@ answer_transfer_box() {
 # as COM1 (VXN_COM1; slave holds its path). stop_simulator ends it; the
 # drive's EXIT trap calls it.
 start_simulator() {
-  coproc simulator_proc { exec "$1" "${3:-N41A}" 0xF4 "$out/radio.mem" "$2" "${4:-none}" "$out/radio.log" 2>"$out/radio.err"; }
-  simulator_pid=$simulator_proc_PID
+  # Read from a process substitution: the drive's shell keeps its one
+  # coprocess for x_serve (XSmoke.sh).
+  exec {simulator_said}< <(exec "$1" "${3:-N41A}" 0xF4 "$out/radio.mem" "$2" "${4:-none}" "$out/radio.log" 2>"$out/radio.err")
+  simulator_pid=$!
   trap stop_simulator EXIT
   slave=""
-  read -r -t 60 slave <&"${simulator_proc[0]}" || true
+  read -r -t 60 slave <&"$simulator_said" || true
   [ -n "$slave" ] || { cat "$out/radio.err"; fail "the simulator printed no slave path"; }
   export VXN_COM1=$slave
 }
@@ -169,6 +172,7 @@ stop_simulator() {
   [ -n "${simulator_pid:-}" ] || return 0
   kill -TERM "$simulator_pid" 2>/dev/null || true
   wait "$simulator_pid" 2>/dev/null || true
+  exec {simulator_said}<&-
 }
 # serve <fault> [model]: COM1 is a link (<out>/com1, VXN_COM1 names it) to a
 # simulated radio with that fault ("none" for a clean one; the model N41A
@@ -231,6 +235,9 @@ start_on_main_window() {
 # dialog (its name field has the keys) and Return: the file is written and
 # the dialog gone.
 save_as_typed() {
+  # The keys go to the main window once it has them (back from a box
+  # answered just before, say).
+  wait_for 60 focused "$main" || fail "the main window did not have the keys for ${2:-Ctrl+S}"
   xdotool key "${2:-ctrl+s}"
   find_window --within 60 "Save As" || fail "${2:-Ctrl+S on an unnamed image} showed no save dialog"
   take_keys "the save dialog"
@@ -241,7 +248,7 @@ save_as_typed() {
 }
 # gone [--within <seconds>] <title>: no window of the program has that title.
 gone() {
-  local look=("$VXN_X_LOOK")
+  local look=(x_look)
   if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
   "${look[@]}" --not windows "${smoke_program##*/}" "$1"
 }
@@ -249,6 +256,7 @@ gone() {
 # open_typed <path>: Ctrl+O, the path typed straight into the open dialog
 # and Return: the main window's name names the file.
 open_typed() {
+  wait_for 60 focused "$main" || fail "the main window did not have the keys for Ctrl+O"
   xdotool key ctrl+o
   find_window --within 60 "Open" || fail "Ctrl+O showed no open dialog"
   take_keys "the open dialog"
@@ -283,7 +291,7 @@ leave_by_alt_f4() {
     take_keys "the save question"
     xdotool key "$1"
   fi
-  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "the program did not end after the exit question"
+  wait_for 60 program_gone || fail "the program did not end after the exit question"
   # The program has ended; a simulated radio the drive started still ends
   # with the drive.
   trap stop_simulator EXIT
@@ -294,8 +302,9 @@ leave_by_alt_f4() {
 
 # main_maximised: the main window ($main) covers the screen's width.
 main_maximised() {
-  local WIDTH=0 X Y HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$main" 2>/dev/null)"
+  local WIDTH=0 X Y HEIGHT SCREEN WINDOW geometry
+  x_capture geometry xdotool getwindowgeometry --shell "$main" 2>/dev/null || true
+  eval "$geometry"
   [ "$WIDTH" -ge 1000 ]
 }
 
@@ -306,20 +315,30 @@ start_other_program() {
   xmessage -geometry 300x80+600+600 "another program" &
   other_pid=$!
   trap 'kill "$other_pid" 2>/dev/null || true; smoke_finish; stop_simulator' EXIT
-  other_window() { other=$(xdotool search --name '^xmessage$' 2>/dev/null | head -1); [ -n "$other" ] && viewable "$other"; }
+  other_window() {
+    x_capture other xdotool search --name '^xmessage$' 2>/dev/null || true
+    other=${other%%$'\n'*}
+    [ -n "$other" ] && viewable "$other"
+  }
   wait_for 60 other_window || fail "the other program showed no window"
 }
 stop_other_program() {
   kill "$other_pid" 2>/dev/null || true
-  wait_for 60 bash -c "[ -z \"\$(xdotool search --name '^xmessage\$' 2>/dev/null)\" ]" || fail "the other program did not end"
+  other_gone() {
+    local found
+    x_capture found xdotool search --name '^xmessage$' 2>/dev/null || true
+    [ -z "$found" ]
+  }
+  wait_for 60 other_gone || fail "the other program did not end"
 }
 
 # Clicks as a person gives them (the click drivers).
 # click_at <window> <x> <y>: a click at that point of the window (its client
 # area and the frame the program draws), the pointer moved there first.
 click_at() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local X Y WIDTH HEIGHT SCREEN WINDOW geometry
+  x_capture geometry xdotool getwindowgeometry --shell "$1" || true
+  eval "$geometry"
   xdotool mousemove --sync "$((X + $2))" "$((Y + $3))" click 1
 }
 # click_box_button <box> <buttons> <index>: a click on the button at that
@@ -327,8 +346,9 @@ click_at() {
 # the program lays out its boxes: 75 wide, 25 high, 10 apart, centred, 8
 # above the bottom edge.
 click_box_button() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW row
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local X Y WIDTH HEIGHT SCREEN WINDOW row geometry
+  x_capture geometry xdotool getwindowgeometry --shell "$1" || true
+  eval "$geometry"
   row=$(($2 * 75 + ($2 - 1) * 10))
   click_at "$1" "$(((WIDTH - row) / 2 + $3 * 85 + 37))" "$((HEIGHT - 8 - 12))"
 }
@@ -342,7 +362,7 @@ answer_by_click() {
   if [ "${VXN_SMOKE_WM:-}" ] && [ "${iconify_first:-}" ]; then
     # The box iconified and brought back, as a task bar's click does.
     xdotool windowminimize "$box"
-    wait_for 60 bash -c "! xwininfo -id $box | grep -q IsViewable" || fail "the box \"$3\" was not iconified ($1)"
+    gone_window --within 60 "$box" || fail "the box \"$3\" was not iconified ($1)"
     xdotool windowactivate "$box" 2>/dev/null || true
     viewable --within 60 "$box" || fail "the box \"$3\" did not come back from the iconify ($1)"
   fi
@@ -361,7 +381,7 @@ menu_program=(112 33)
 # menu_popup: sets popup to the program's shown menu (its one shown window
 # without a title).
 menu_popup() {
-  popup=$(program_windows --shown "")
+  program_windows_to popup --shown ""
   popup=${popup%%$'\n'*}
   [ -n "$popup" ]
 }
@@ -399,7 +419,9 @@ transfer_by_clicks() {
   local attempt dialog said
   for attempt in 1 2 3 4 5; do
     open_transfer "$1" "$2"
-    find_window --within 60 "$3" || fail "$2 opened no dialog \"$3\" ($1; $(boxes_shown))"
+    # Shown: the dialog of the attempt before may still have its window,
+    # hidden, until the program destroys it.
+    find_window --within 60 --shown "$3" || fail "$2 opened no dialog \"$3\" ($1; $(boxes_shown))"
     dialog=$window
     window_drawn --within 60 "$dialog" || fail "the dialog \"$3\" was never drawn ($1)"
     click_at "$dialog" "${transfer_dialog_ok[@]}"
@@ -421,7 +443,7 @@ transfer_by_clicks() {
 }
 # gone_window [--within <seconds>] <window>: the window is no longer shown.
 gone_window() {
-  local look=("$VXN_X_LOOK")
+  local look=(x_look)
   if [ "${1:-}" = --within ]; then look+=(--for "$2"); shift 2; fi
   "${look[@]}" --not viewable "$1"
 }
@@ -436,7 +458,7 @@ edit_cell() {
 }
 # program_ended <what>: the program has ended, with status 0.
 program_ended() {
-  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "the program did not end ($1)"
+  wait_for 60 program_gone || fail "the program did not end ($1)"
   trap stop_simulator EXIT
   local status=0
   wait "$smoke_pid" || status=$?

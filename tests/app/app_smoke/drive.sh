@@ -153,7 +153,7 @@ shot_when_drawn "$question" question.png
 give_keys "$question" "the exit question"
 xdotool key Return
 trap - EXIT
-wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }
+wait_for 60 program_gone || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }
 status=0
 wait "$smoke_pid" || status=$?
 [ "$status" = 0 ] || fail "the program ended with status $status"

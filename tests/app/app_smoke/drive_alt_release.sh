@@ -34,6 +34,9 @@ saved_after_mark() { [ "$(stat -c %Y "$out/work.dat")" -gt 946771200 ]; }
 closed_by_alt() {
   local what=$1 title=$2 text=$3 letter=$4
   shift 4
+  # The keys go to the main window only once it has them back from what
+  # was closed before.
+  wait_for 60 focused "$main" || fail "the main window did not have the keys before $*"
   xdotool key "$@"
   if [ "$text" = - ]; then
     find_window --within 60 "$title" || fail "$* opened no $what"
@@ -83,7 +86,7 @@ start_other_program
 lone_alt_then_focus_away_and_back() {
   # The other program may have come up with the focus: the main window
   # takes it back.
-  if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
+  activate "$main"
   give_keys "$main" "the main window"
   mark_file
   # The menu bar's first item ("File") is drawn selected once the program
@@ -92,9 +95,9 @@ lone_alt_then_focus_away_and_back() {
   xdotool key alt
   wait_area_change 60 bar.ppm 0 20 50 18 || fail "a lone Alt selected no menu bar item ($1)"
   [ "$1" = "as they come" ] || kill -STOP "$smoke_pid"
-  if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$other" 2>/dev/null || true; fi
+  activate "$other"
   give_keys "$other" "the other program"
-  if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
+  activate "$main"
   give_keys "$main" "the main window, given back"
   [ "$1" = "as they come" ] || kill -CONT "$smoke_pid"
   xdotool key ctrl+s
@@ -107,8 +110,28 @@ lone_alt_then_focus_away_and_back() {
 }
 lone_alt_then_focus_away_and_back "as they come"
 lone_alt_then_focus_away_and_back "in one batch"
+# A lone Alt pressed as the focus comes back, read in one batch with the
+# focus change (the program stopped while both happen): the key is found
+# down as the focus comes, and its press is still a press. It selects the
+# menu bar; Escape leaves it, and Ctrl+S saves.
+activate "$other"
+give_keys "$other" "the other program"
+mark_file
+area_mark bar.ppm 0 20 50 18
+kill -STOP "$smoke_pid"
+activate "$main"
+give_keys "$main" "the main window, given back"
+xdotool keydown alt
+kill -CONT "$smoke_pid"
+xdotool keyup alt
+wait_area_change 60 bar.ppm 0 20 50 18 || fail "a lone Alt pressed as the focus came back selected no menu bar item"
+xdotool key Escape
+xdotool key ctrl+s
+wait_for 60 saved_after_mark || fail "after a lone Alt pressed as the focus came back and Escape, Ctrl+S saved nothing"
+[ "$(shown_windows)" = 1 ] || fail "after the lone Alt pressed as the focus came back, $(shown_windows) windows of the program are shown, wanted the main window alone"
+echo "lone Alt pressed as the focus came back: the menu bar selected, then Ctrl+S saved"
 stop_other_program
-if [ -n "${VXN_SMOKE_WM:-}" ]; then xdotool windowactivate "$main" 2>/dev/null || true; fi
+activate "$main"
 give_keys "$main" "the main window, after the other program"
 
 # Alt+F4 asks the exit question; Return answers Yes and the program ends
@@ -118,7 +141,7 @@ await_box "Alt+F4" "Confirmation" "$text_exit"
 take_keys "the exit question"
 xdotool key Return
 trap stop_simulator EXIT
-wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }
+wait_for 60 program_gone || { kill -KILL "$smoke_pid"; fail "the program did not end after Yes"; }
 status=0
 wait "$smoke_pid" || status=$?
 [ "$status" = 0 ] || fail "the program ended with status $status"

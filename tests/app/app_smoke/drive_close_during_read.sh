@@ -24,8 +24,10 @@ rm -f "$out"/radio.mem "$out"/radio.log "$out"/radio.err "$out"/work.dat
 # caption_band <file>: the main window's own caption, without its buttons
 # (binary PPM).
 caption_band() {
-  eval "$(xdotool getwindowgeometry --shell "$main")"
-  "$VXN_X_LOOK" area "$((X + 24))" "$((Y + 6))" "$((WIDTH - 100))" 14 "$out/$1"
+  local geometry
+  x_capture geometry xdotool getwindowgeometry --shell "$main" || true
+  eval "$geometry"
+  x_look area "$((X + 24))" "$((Y + 6))" "$((WIDTH - 100))" 14 "$out/$1"
 }
 same_pictures() { cmp -s "$out/$1" "$out/$2"; }
 # caption_drawn <file>: the caption band holds text (more than a few colours).
@@ -150,7 +152,7 @@ gone --within 60 "Save As" || fail "Escape did not close the save dialog"
 wait_for 60 focused "$main" || fail "the main window did not get the focus back after the save dialog"
 xdotool key alt+s
 # The Setup menu is a window of its own; its last entry is one Up away.
-menu_open() { [ "$(shown_windows)" -gt 1 ]; }
+menu_open() { local shown; count_shown_windows; [ "$shown" -gt 1 ]; }
 wait_for 60 menu_open || fail "Alt+S opened no Setup menu"
 xdotool key Up Return
 find_window --within 60 "Language File Setup" || fail "Alt+S, Up, Return opened no language dialog"
@@ -186,7 +188,7 @@ kill -0 "$smoke_pid" 2>/dev/null || fail "the program ended without the save"
 wait_for 60 focused "$main" || fail "the main window did not get the focus back after the save dialog"
 close_and_answer_save n
 trap stop_simulator EXIT
-wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "the program did not end"; }
+wait_for 60 program_gone || { kill -KILL "$smoke_pid"; fail "the program did not end"; }
 status=0
 wait "$smoke_pid" || status=$?
 [ "$status" = 0 ] || fail "the program ended with status $status"

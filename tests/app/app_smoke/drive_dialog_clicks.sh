@@ -44,11 +44,13 @@ open_dialog() {
   # A key that reaches the main window while it still leaves a modal step (a
   # print whose file is written, its dialog's loop not yet ended) is dropped,
   # as a disabled window drops keys; a person presses again, and so does this.
-  if ! find_window --within 30 "$title"; then
+  # A shown window: the dialog of that title closed just before may still
+  # have its window, hidden, until the program destroys it.
+  if ! find_window --within 30 --shown "$title"; then
     echo "$* showed no dialog \"$title\" in 30 s ($what): pressed again" >&2
     give_keys "$main" "the main window ($what, again)"
     xdotool key "$@"
-    find_window --within 270 "$title" || fail "$* showed no dialog \"$title\" ($what; $(boxes_shown))"
+    find_window --within 270 --shown "$title" || fail "$* showed no dialog \"$title\" ($what; $(boxes_shown))"
   fi
   dialog=$window
   window_drawn --within 60 "$dialog" || fail "the dialog \"$title\" was never drawn ($what)"

@@ -24,9 +24,7 @@ wait_for 60 main_maximised || fail "the main window is not maximised"
 # Another program, to give the focus to: a window of its own that takes it.
 start_other_program
 # It came up over the program; the program gets the focus back.
-if [ -n "${VXN_SMOKE_WM:-}" ]; then
-  xdotool windowactivate "$main" 2>/dev/null || true
-fi
+activate "$main"
 give_keys "$main" "the main window"
 
 answers() {
@@ -82,7 +80,7 @@ bad_frequency_then() {
   # comes back at one activation request.
   case $1 in
     iconify | minimise-button)
-      xdotool windowactivate "$main" 2>/dev/null || true
+      activate "$main"
       viewable --within 60 "$main" || fail "one activation request did not bring the main window back ($1)" ;;
   esac
   wait_for 60 focused "$main" || fail "the main window did not get the keys back after the Caution box ($1)"

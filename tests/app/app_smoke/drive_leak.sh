@@ -6,6 +6,11 @@
 # waits to be killed (killed). <out>/mark holds the run's mark.
 set -euo pipefail
 out=$2
+# The run's x_look server (XSmoke.sh), answering: it must end with the
+# drive however the drive ends; <out>/server holds its pid.
+source "$(cd "$(dirname "$0")" && pwd)/../../support/XSmoke.sh"
+x_serve_ask x_look windows no-such-class || { echo "no x_look server answered"; exit 4; }
+echo "$x_serve_PID" >"$out/server"
 setsid bash -c 'exec -a "$0" sleep 3600' "vxn-leaked-$VXN_LEAK_TOKEN" </dev/null >/dev/null 2>&1 &
 echo "$VXN_SMOKE_RUN" >"$out/mark"
 case $VXN_LEAK_CASE in

@@ -79,7 +79,7 @@ saved_as() {
 
 # ended_with <status> <what>: the program ended by itself with that status.
 ended_with() {
-  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "the program did not end after $2"
+  wait_for 60 program_gone || fail "the program did not end after $2"
   trap - EXIT
   local status=0
   wait "$smoke_pid" || status=$?

@@ -36,7 +36,7 @@ vox_byte() { od -An -tx1 -j $((16 + 0x12D)) -N1 "$1" | tr -d ' '; }
 # ended_after <what> <status>: the program ends within the wait with that
 # status.
 ended_after() {
-  if ! wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null"; then
+  if ! wait_for 60 program_gone; then
     fail "$1 did not end the program ($(boxes_shown))"
   fi
   trap - EXIT

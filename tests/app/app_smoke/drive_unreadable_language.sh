@@ -45,7 +45,7 @@ started_complete() {
   take_keys "$1: the exit question"
   xdotool key Return
   trap - EXIT
-  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || { kill -KILL "$smoke_pid"; fail "$1: the program did not end after Yes"; }
+  wait_for 60 program_gone || { kill -KILL "$smoke_pid"; fail "$1: the program did not end after Yes"; }
   local status=0
   wait "$smoke_pid" || status=$?
   [ "$status" = 0 ] || fail "$1: the program ended with status $status"

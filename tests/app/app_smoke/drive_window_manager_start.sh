@@ -64,7 +64,7 @@ end_program() {
   trap 'stop_wm' EXIT
   kill -INT "$smoke_pid"
   local status=0
-  wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "SIGINT did not end the program ($1)"
+  wait_for 60 program_gone || fail "SIGINT did not end the program ($1)"
   wait "$smoke_pid" || status=$?
   [ "$status" = 130 ] || fail "the program ended with status $status after SIGINT, not 130 ($1)"
   stop_wm
@@ -73,10 +73,10 @@ end_program() {
 # A window manager that takes the request to show the main window and never
 # answers it: the program goes on (it answers the ping), and once that
 # manager has ended and openbox has come up, the main window shows.
-coproc stalled_proc { exec "$stalled_wm" 2>>"$out/wm.log"; }
-wm_pid=$stalled_proc_PID
+exec {stalled_out}< <(exec "$stalled_wm" 2>>"$out/wm.log")
+wm_pid=$!
 said=""
-read -r -t 60 said <&"${stalled_proc[0]}" || true
+read -r -t 60 said <&"$stalled_out" || true
 [ "$said" = managing ] || fail "the stalled window manager did not start"
 start_program "a stalled window manager"
 "$ping_window" "$main" 60 || fail "the program did not answer the ping while a window manager held its main window unshown"

@@ -26,7 +26,7 @@ trap 'for mark in "${ended_marks[@]}"; do smoke_end_marked "$mark" 0 >/dev/null 
 # ends by itself: the harness is given 3 s, not its 20, before it names it.
 start_drive() {
   mkdir -p "$out/$1"
-  rm -f "$out/$1"/mark "$out/$1"/leaked
+  rm -f "$out/$1"/mark "$out/$1"/leaked "$out/$1"/server
   "${CMAKE:-cmake}" -E env VXN_LEAK_CASE="$1" VXN_LEAK_TOKEN="$1-$$" VXN_SMOKE_GRACE=3 bash -c 'source "$1"; smoke_run /bin/true "$2" "$3"' _ \
     "$here/../../support/XSmoke.sh" "$out/$1" "$here/drive_leak.sh" >"$out/$1/run.log" 2>&1 &
   run=$!
@@ -44,6 +44,8 @@ for case in passes fails; do
   want=$([ "$case" = passes ] && echo 1 || echo 3)
   [ "$status" = "$want" ] || { cat "$out/$case/run.log"; fail "the drive that $case leaving a process: the run ended with status $status, wanted $want"; }
   grep -q "vxn-leaked-$case-$$" "$out/$case/run.log" || { cat "$out/$case/run.log"; fail "the run whose drive $case did not name the process left running"; }
+  [ -s "$out/$case/server" ] || { cat "$out/$case/run.log"; fail "the drive that $case had no x_look server"; }
+  ! grep -q "x_look serve" "$out/$case/run.log" || { cat "$out/$case/run.log"; fail "the run whose drive $case left its x_look server running"; }
   ! leaked_running "$case" || fail "the run whose drive $case left its process running"
   marked_none || fail "the run whose drive $case left processes running: $(smoke_marked "$mark")"
   echo "a drive that $case leaving a process: status $status, the process named and ended"

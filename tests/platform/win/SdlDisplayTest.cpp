@@ -2,6 +2,7 @@
 // events without a display server. The Xvfb run (sdl_smoke) covers the X
 // server's side.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,6 +303,45 @@ TEST_F(SdlDisplayTest, ACloseRequestForAWindowUnderItsModalDialogIsNotDelivered)
   Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_CLOSE));
   Pump();
   EXPECT_EQ(Taken(), Lines{"main WM_CLOSE"});
+}
+
+// The desktop's close request read in one batch behind typed keys comes
+// after them: the keys reach the focus first, and a modal dialog one of them
+// opened takes the request's place (the window waits for it then).
+TEST_F(SdlDisplayTest, ACloseRequestReadBehindKeysComesAfterThem) {
+  for (bool keyOpensDialog : {false, true}) {
+    SCOPED_TRACE(keyOpensDialog ? "a key opens a modal dialog" : "plain keys");
+    const auto [main, edit, other, mainWindow, otherWindow] = MainWithFocusedEditAndAnother();
+    ASSERT_TRUE(mainWindow && otherWindow);
+    HWND dialog = nullptr;
+    Reg().handlers[{"edit", WM_KEYDOWN}] = [&](HWND, WPARAM key, LPARAM) -> LRESULT {
+      if (key != VK_RETURN || !keyOpensDialog) return 0;
+      EnableWindow(main, FALSE);
+      dialog = Make("dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 90, 70, main);
+      SetActiveWindow(dialog);
+      return 0;
+    };
+    Reg().only = {WM_CHAR, WM_CLOSE};
+    Taken();
+    PushKey(mainWindow, SDL_KEYDOWN, SDLK_a);
+    PushKey(mainWindow, SDL_KEYUP, SDLK_a);
+    PushKey(mainWindow, SDL_KEYDOWN, SDLK_RETURN);
+    PushKey(mainWindow, SDL_KEYUP, SDLK_RETURN);
+    Push(WindowEvent(mainWindow, SDL_WINDOWEVENT_CLOSE));
+    Pump();
+    Pump();  // the request, applied behind the keys, is posted then
+    if (keyOpensDialog) {
+      EXPECT_EQ(Taken(), (Lines{"edit WM_CHAR 97", "edit WM_CHAR 13"}));
+      EXPECT_EQ(GetActiveWindow(), dialog);
+      EXPECT_TRUE(IsWindow(main));
+    } else {
+      EXPECT_EQ(Taken(), (Lines{"edit WM_CHAR 97", "edit WM_CHAR 13", "main WM_CLOSE"}));
+    }
+    Reg().handlers.clear();
+    for (HWND w : {dialog, main, other})
+      if (w && IsWindow(w)) DestroyWindow(w);
+    Pump();
+  }
 }
 
 // A modal dialog closed, its owner active again: the desktop's late word
@@ -694,6 +734,68 @@ TEST_F(SdlDisplayTest, AModifierHeldWhenAWindowTakesTheFocusIsNoPressThere) {
   SetMenu(main, nullptr);
   DestroyMenu(bar);
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// A modifier pressed right after the focus came, read in one batch with the
+// focus change: SDL finds it down when it looks at the keys for the focus
+// and reports it held, then passes the display system's own press of it as
+// a repeat. That press is the key's press: a lone Alt selects the menu bar.
+// A report of the key held that no press of the display system follows
+// stays no press.
+TEST_F(SdlDisplayTest, AModifierPressedAsTheFocusComesIsAPress) {
+  HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150);
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_STRING, 1, "&File");
+  ASSERT_TRUE(SetMenu(main, bar));
+  SetActiveWindow(main);
+  SetFocus(main);
+  Pump();
+  SDL_Window* w = SdlWindowAt(40, 30);
+  ASSERT_TRUE(w);
+  Reg().only = {WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCOMMAND};
+  Reg().handlers[{"main", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
+  ScopeExit modifiersUp([] { SDL_SetModState(KMOD_NONE); });
+  SDL_SysWMmsg native{};
+  native.subsystem = SDL_SYSWM_X11;
+  auto nativeEvent = [&](int type) {
+    native.msg.x11.event.type = type;
+    SDL_Event e{};
+    e.type = SDL_SYSWMEVENT;
+    e.syswm.msg = &native;
+    Push(e);
+    Pump();
+  };
+  for (bool ownPress : {true, false}) {
+    SCOPED_TRACE(ownPress ? "its own press follows" : "no press follows");
+    Taken();
+    SDL_SetModState(KMOD_LALT);
+    nativeEvent(FocusIn);
+    Push(WindowEvent(w, SDL_WINDOWEVENT_FOCUS_GAINED));
+    PushKey(w, SDL_KEYDOWN, SDLK_LALT);
+    Pump();
+    if (ownPress) {
+      nativeEvent(KeyPress);
+      SDL_Event press{};
+      press.type = SDL_KEYDOWN;
+      press.key.windowID = IdOf(w);
+      press.key.keysym.sym = SDLK_LALT;
+      press.key.repeat = 1;
+      Push(press);
+    }
+    SDL_SetModState(KMOD_NONE);
+    nativeEvent(KeyRelease);
+    PushKey(w, SDL_KEYUP, SDLK_LALT);
+    Pump();
+    const Lines want = ownPress
+                           ? Lines{"main WM_SYSKEYDOWN", "main WM_SYSKEYUP", "main WM_SYSCOMMAND 61696"}
+                           : Lines{"main WM_SYSKEYUP"};
+    EXPECT_EQ(Taken(), want);
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+  }
+  SetMenu(main, nullptr);
+  DestroyMenu(bar);
+}
+#endif
 
 // The program's SIGINT and SIGTERM stay its own: opening the display
 // installs no handlers of SDL's.

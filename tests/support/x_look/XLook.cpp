@@ -8,6 +8,7 @@
 //   x_look viewable WINDOW        the window is mapped and shown
 //   x_look drawn WINDOW           ... and its part of the screen holds more
 //                                 than two colours (painted, not just cleared)
+//   x_look held BUTTON            the pointer's button (1-5) is held
 //   x_look pixel X Y              prints the screen's pixel there as r,g,b
 //   x_look find WINDOW PICTURE... prints the number (from 1) of the first
 //                                 picture (binary PPM) that the window's part
@@ -45,20 +46,39 @@
 //   x_look [--for SECONDS] --not LOOK...
 //                                 the look answers no (windows: finds none),
 //                                 or, with --for, it comes to answer no.
+//
+//   x_look serve                  answers requests read from its input on one
+//                                 connection, until the input ends: a driver's
+//                                 looks and input steps then cost no process
+//                                 each. A request is its arguments, each ended
+//                                 by a NUL byte, led by their count (decimal,
+//                                 ended by a NUL), the first argument naming
+//                                 the tool: "x_look" and a look as above, or
+//                                 "xdotool" and input steps (InputSteps.h).
+//                                 The answer is the status (a line), then
+//                                 what the call printed and what it wrote as
+//                                 errors, each ended by a NUL byte. Status 3:
+//                                 the input tool itself is to run the request.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include "tests/support/PngFiles.h"
+#include "tests/support/x_look/InputSteps.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,12 +92,12 @@ struct TPicture {
   uint32_t At(int X, int Y) const { return Pixels[static_cast<size_t>(Y) * Width + X]; }
 };
 
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+// A wrong call (status 2): its reason.
+struct TWrongCall : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
-[[noreturn]] void Usage(const char* Why) {
-  std::fprintf(stderr, "x_look: %s\n", Why);
-  std::exit(2);
-}
+[[noreturn]] void Usage(const char* Why) { throw TWrongCall(Why); }
 
 long Number(const char* Text) {
   char* end = nullptr;
@@ -103,9 +123,11 @@ struct TChannel {
 
 class TScreen {
 public:
+  // A window gone or not shown is a "no" to a look, never an error: the
+  // handler notes X errors for the input steps only.
   TScreen() : Display_(XOpenDisplay(nullptr)) {
     if (!Display_) Usage("cannot open the display");
-    XSetErrorHandler(IgnoreXError);
+    XSetErrorHandler(RecordXError);
   }
   ~TScreen() { XCloseDisplay(Display_); }
   TScreen(const TScreen&) = delete;
@@ -148,6 +170,16 @@ public:
     return true;
   }
 
+  // Whether the pointer's button (1-5) is held, as the X server's pointer
+  // state says.
+  bool Held(long Button) const {
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    return XQueryPointer(Display_, Root(), &root, &child, &rx, &ry, &wx, &wy, &mask) &&
+           (mask & (Button1Mask << (Button - 1)));
+  }
+
   bool GrabWindow(Window W, TPicture& Out) const {
     int x, y, width, height;
     return Shown(W, x, y, width, height) && Grab(x, y, width, height, Out);
@@ -175,6 +207,7 @@ public:
     for (Window w : level) Windows(w, Name, Title, ShownOnly, Out);
   }
   Window Root() const { return DefaultRootWindow(Display_); }
+  Display* Connection() const { return Display_; }
   // A window's title: its _NET_WM_NAME, else its WM_NAME, byte for byte.
   std::string TitleOf(Window W) const {
     std::string title = Property(W, "_NET_WM_NAME");
@@ -284,6 +317,11 @@ int Look(TScreen& screen, int argc, char** argv, std::string& Out) {
       if (colours.insert(p).second && colours.size() > 2) return 0;
     return 1;
   }
+  if (what == "held" && argc == 3) {
+    const long button = Number(argv[2]);
+    if (button < 1 || button > 5) Usage("x_look held: the button is 1 to 5");
+    return screen.Held(button) ? 0 : 1;
+  }
   if (what == "pixel" && argc == 4) {
     TPicture picture;
     if (!screen.Grab(static_cast<int>(Number(argv[2])), static_cast<int>(Number(argv[3])), 1, 1, picture)) return 1;
@@ -349,12 +387,15 @@ int Look(TScreen& screen, int argc, char** argv, std::string& Out) {
   Usage((std::string("unknown call: ") + what).c_str());
 }
 
-}  // namespace
+const char* const kUsage =
+    "usage: x_look [--for SECONDS] [--not] viewable|drawn WINDOW | held BUTTON | pixel X Y | "
+    "area|changed X Y WIDTH HEIGHT PICTURE | shot [WINDOW] PICTURE | "
+    "holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ... | x_look serve";
 
-int main(int argc, char** argv) {
-  const char* usage =
-      "usage: x_look [--for SECONDS] [--not] viewable|drawn WINDOW | pixel X Y | area|changed X Y WIDTH HEIGHT PICTURE | "
-      "shot [WINDOW] PICTURE | holds X Y WIDTH HEIGHT RRGGBB | find WINDOW PICTURE... | windows ...";
+// A look with its --for and --not as the command line gives it (argv[0] the
+// program): its status, what it prints in Out. The screen is opened on first
+// need, after the call was checked.
+int Answer(std::unique_ptr<TScreen>& Screen, int argc, char** argv, std::string& Out) {
   double seconds = -1;
   if (argc >= 3 && std::string(argv[1]) == "--for") {
     char* end = nullptr;
@@ -368,23 +409,181 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
-  if (argc < 3) Usage(usage);
-  TScreen screen;
+  if (argc < 3) Usage(kUsage);
+  if (!Screen) Screen = std::make_unique<TScreen>();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(seconds, 0.0));
   const bool windows = std::string(argv[1]) == "windows";
   int pause = 10;
   for (;;) {
     std::string out;
-    const int status = Look(screen, argc, argv, out);
+    const int status = Look(*Screen, argc, argv, out);
     // Windows answers yes with none found too; waited for or negated, none
     // is a no.
     const bool yes = (status == 0 && !(windows && out.empty())) != negated;
     if (seconds < 0 || yes || std::chrono::steady_clock::now() >= deadline) {
-      if (!negated) std::fputs(out.c_str(), stdout);
+      if (!negated) Out = out.substr(0, out.find('\0'));
       if (seconds < 0 && windows && !negated) return 0;
       return yes ? 0 : 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     pause = std::min(pause * 2, 100);
+  }
+}
+
+// The requests of x_look serve, read from a file descriptor: the count,
+// then the arguments, each ended by a NUL byte. A request is read whole;
+// one cut short or malformed ends the server, since what follows can no
+// longer be told apart.
+class TRequests {
+public:
+  explicit TRequests(int Fd) : Fd_(Fd) {}
+  // False at the end of the input, between requests.
+  bool Next(std::vector<std::string>& Args) {
+    Args.clear();
+    std::string count;
+    if (!Field(count, true)) return false;
+    const auto n = count.empty() || count.size() > 4 || count.find_first_not_of("0123456789") != std::string::npos
+                       ? 0
+                       : std::stoul(count);
+    if (n < 1 || n > kMostArguments) Broken("a request's count is not 1 to 1000: \"" + count + "\"");
+    Args.resize(n);
+    for (std::string& arg : Args)
+      if (!Field(arg, false)) Broken("the input ended inside a request");
+    return true;
+  }
+
+private:
+  static constexpr unsigned long kMostArguments = 1000;
+  static constexpr size_t kLongestArgument = 1 << 20;
+
+  [[noreturn]] static void Broken(const std::string& Why) {
+    std::fprintf(stderr, "x_look serve: %s\n", Why.c_str());
+    std::exit(2);
+  }
+  // One NUL-ended field; false when the input ends before its first byte
+  // (AtStart) or anywhere in it.
+  bool Field(std::string& Out, bool AtStart) {
+    for (;;) {
+      if (Next_ == Size_) {
+        ssize_t n;
+        do n = read(Fd_, Buffer_, sizeof Buffer_);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) Broken(std::string("read: ") + std::strerror(errno));
+        if (n == 0) {
+          if (!AtStart || !Out.empty()) Broken("the input ended inside a request");
+          return false;
+        }
+        Next_ = 0;
+        Size_ = static_cast<size_t>(n);
+      }
+      const char* start = Buffer_ + Next_;
+      const char* nul = static_cast<const char*>(std::memchr(start, '\0', Size_ - Next_));
+      const size_t taken = nul ? static_cast<size_t>(nul - start) : Size_ - Next_;
+      if (Out.size() + taken > kLongestArgument) Broken("an argument longer than 1 MiB");
+      Out.append(start, taken);
+      Next_ += taken;
+      if (nul) {
+        ++Next_;
+        return true;
+      }
+    }
+  }
+  int Fd_;
+  char Buffer_[65536];
+  size_t Next_ = 0, Size_ = 0;
+};
+
+bool WriteAll(int Fd, const std::string& Text) {
+  for (size_t done = 0; done < Text.size();) {
+    const ssize_t n = write(Fd, Text.data() + done, Text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The server's requests, and whether one is being answered (for the
+// display's loss, which Xlib reports from inside a call).
+TRequests* ServedRequests = nullptr;
+bool Answering = false;
+const std::string kHandedBack = std::to_string(kNotServed) + "\n" + '\0' + '\0';
+
+// Without a display every request is handed back (status 3: the tool
+// itself runs it, and says what became of the display), until the input
+// ends: the shell that asks never writes to a server that has gone.
+[[noreturn]] void HandBackAll() {
+  if (Answering && !WriteAll(STDOUT_FILENO, kHandedBack)) std::exit(1);
+  Answering = false;
+  std::vector<std::string> args;
+  while (ServedRequests->Next(args))
+    if (!WriteAll(STDOUT_FILENO, kHandedBack)) std::exit(1);
+  std::exit(0);
+}
+int DisplayLost(Display*) {
+  std::fprintf(stderr, "x_look serve: the connection to the display was lost\n");
+  HandBackAll();
+}
+
+// x_look serve: one request after another on one connection, until the
+// input ends or the shell that started the server is gone.
+int Serve() {
+  const pid_t parent = getppid();
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) return 0;
+  // A reader gone is a failed write, which ends the loop.
+  signal(SIGPIPE, SIG_IGN);
+  TRequests requests(STDIN_FILENO);
+  ServedRequests = &requests;
+  std::unique_ptr<TScreen> screen;
+  try {
+    screen = std::make_unique<TScreen>();
+  } catch (const TWrongCall& e) {
+    std::fprintf(stderr, "x_look serve: %s\n", e.what());
+    HandBackAll();
+  }
+  XSetIOErrorHandler(DisplayLost);
+  std::vector<std::string> args;
+  while (requests.Next(args)) {
+    std::string out, err;
+    int status = 2;
+    Answering = true;
+    try {
+      std::vector<std::string> rest(args.begin() + 1, args.end());
+      if (args[0] == "x_look") {
+        std::vector<char*> argv{args[0].data()};
+        for (std::string& a : rest) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        status = Answer(screen, static_cast<int>(argv.size()) - 1, argv.data(), out);
+      } else if (args[0] == "xdotool") {
+        status = RunInputSteps(screen->Connection(), rest, out, err);
+      } else {
+        Usage(("x_look serve: no tool \"" + args[0] + "\"").c_str());
+      }
+    } catch (const TWrongCall& e) {
+      status = 2;
+      err = std::string("x_look: ") + e.what() + "\n";
+    }
+    out = out.substr(0, out.find('\0'));
+    err = err.substr(0, err.find('\0'));
+    if (!WriteAll(STDOUT_FILENO, std::to_string(status) + "\n" + out + '\0' + err + '\0')) return 1;
+    Answering = false;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    if (argc == 2 && std::string(argv[1]) == "serve") return Serve();
+    std::unique_ptr<TScreen> screen;
+    std::string out;
+    const int status = Answer(screen, argc, argv, out);
+    std::fputs(out.c_str(), stdout);
+    return status;
+  } catch (const TWrongCall& e) {
+    std::fprintf(stderr, "x_look: %s\n", e.what());
+    return 2;
   }
 }

@@ -83,7 +83,7 @@ grep -q '^editkeys=0$' "$out/state" || fail "after the dialog the keys went to t
 # Alt+F4 closes the frame through its close query; the program ends cleanly.
 xdotool key alt+F4
 state_is closequery=1 || fail "Alt+F4 did not ask the frame's close query"
-wait_for 60 bash -c "! kill -0 $smoke_pid 2>/dev/null" || fail "Alt+F4 did not close the frame"
+wait_for 60 program_gone || fail "Alt+F4 did not close the frame"
 trap - EXIT
 status=0
 wait "$smoke_pid" || status=$?
