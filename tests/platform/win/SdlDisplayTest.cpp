@@ -72,10 +72,40 @@ class SdlDisplayTest : public UserTest {
     InstallDisplay(std::move(sdl));
   }
   void TearDown() override {
+    for (auto [window, bar] : menuBars_) {
+      if (IsWindow(window)) SetMenu(window, nullptr);
+      DestroyMenu(bar);
+    }
     UserTest::TearDown();
     ResetClipboard();
     InstallDisplay(nullptr);
     unsetenv("SDL_VIDEODRIVER");
+  }
+
+  // A shown main window with a menu bar ("&File"), active and with the
+  // focus, whose menu command the test takes (WM_SYSCOMMAND answered 0); the
+  // menu bar goes with the test.
+  struct MenuBarWindow {
+    HWND main = nullptr;
+    SDL_Window* window = nullptr;
+  };
+  std::vector<std::pair<HWND, HMENU>> menuBars_;
+  MenuBarWindow MakeMenuBarWindow() {
+    MenuBarWindow made;
+    made.main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150);
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_STRING, 1, "&File");
+    if (!SetMenu(made.main, bar)) {
+      DestroyMenu(bar);
+      return made;
+    }
+    menuBars_.push_back({made.main, bar});
+    SetActiveWindow(made.main);
+    SetFocus(made.main);
+    Pump();
+    made.window = SdlWindowAt(40, 30);
+    Reg().handlers[{"main", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
+    return made;
   }
 
   // The SDL window placed at a screen position (layer pixels, scale 1).
@@ -698,17 +728,9 @@ TEST_F(SdlDisplayTest, ChordKeysMakeTheirCharacterOnce) {
 // either, and Alt's release then selects no menu bar. Ctrl held so still
 // makes Ctrl+S.
 TEST_F(SdlDisplayTest, AModifierHeldWhenAWindowTakesTheFocusIsNoPressThere) {
-  HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150);
-  HMENU bar = CreateMenu();
-  AppendMenu(bar, MF_STRING, 1, "&File");
-  ASSERT_TRUE(SetMenu(main, bar));
-  SetActiveWindow(main);
-  SetFocus(main);
-  Pump();
-  SDL_Window* w = SdlWindowAt(40, 30);
+  SDL_Window* w = MakeMenuBarWindow().window;
   ASSERT_TRUE(w);
   Reg().only = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCOMMAND};
-  Reg().handlers[{"main", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
   auto key = [&](Uint32 type, SDL_Keycode sym) { PushKey(w, type, sym); };
   ScopeExit modifiersUp([] { SDL_SetModState(KMOD_NONE); });
   for (SDL_Keycode held : {SDLK_LALT, SDLK_LCTRL}) {
@@ -731,8 +753,6 @@ TEST_F(SdlDisplayTest, AModifierHeldWhenAWindowTakesTheFocusIsNoPressThere) {
                                          : Lines{"main WM_KEYDOWN", "main WM_KEYUP", "main WM_KEYUP"};
     EXPECT_EQ(Taken(), want);
   }
-  SetMenu(main, nullptr);
-  DestroyMenu(bar);
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -743,17 +763,9 @@ TEST_F(SdlDisplayTest, AModifierHeldWhenAWindowTakesTheFocusIsNoPressThere) {
 // A report of the key held that no press of the display system follows
 // stays no press.
 TEST_F(SdlDisplayTest, AModifierPressedAsTheFocusComesIsAPress) {
-  HWND main = Make("main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 200, 150);
-  HMENU bar = CreateMenu();
-  AppendMenu(bar, MF_STRING, 1, "&File");
-  ASSERT_TRUE(SetMenu(main, bar));
-  SetActiveWindow(main);
-  SetFocus(main);
-  Pump();
-  SDL_Window* w = SdlWindowAt(40, 30);
+  SDL_Window* w = MakeMenuBarWindow().window;
   ASSERT_TRUE(w);
   Reg().only = {WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCOMMAND};
-  Reg().handlers[{"main", WM_SYSCOMMAND}] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
   ScopeExit modifiersUp([] { SDL_SetModState(KMOD_NONE); });
   SDL_SysWMmsg native{};
   native.subsystem = SDL_SYSWM_X11;
@@ -792,8 +804,6 @@ TEST_F(SdlDisplayTest, AModifierPressedAsTheFocusComesIsAPress) {
     EXPECT_EQ(Taken(), want);
     EXPECT_GE(GetKeyState(VK_MENU), 0);
   }
-  SetMenu(main, nullptr);
-  DestroyMenu(bar);
 }
 #endif
 
