@@ -452,12 +452,7 @@ private:
     return found.empty() ? 1 : 0;
   }
   void SearchUnder(Window Parent, const regex_t& Pattern, std::vector<Window>& Found) {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(D_, Parent, &root, &parent, &children, &count)) return;
-    const std::vector<Window> level(children, children + count);
-    if (children) XFree(children);
-    for (Window w : level) {
+    for (Window w : ChildrenOf(D_, Parent)) {
       char* name = nullptr;
       if (XFetchName(D_, w, &name) && name) {
         if (regexec(&Pattern, name, 0, nullptr, 0) == 0) Found.push_back(w);
@@ -473,6 +468,15 @@ private:
 };
 
 }  // namespace
+
+std::vector<Window> ChildrenOf(Display* D, Window Parent) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(D, Parent, &root, &parent, &children, &count)) return {};
+  std::vector<Window> level(children, children + count);
+  if (children) XFree(children);
+  return level;
+}
 
 int RecordXError(Display*, XErrorEvent* Error) {
   if (!FirstXError) FirstXError = Error->error_code;

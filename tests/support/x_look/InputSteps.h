@@ -19,6 +19,9 @@ constexpr int kNotServed = 3;
 int RecordXError(Display* D, XErrorEvent* Error);
 void ClearXError();
 
+// A window's children, bottom first; none when the window is gone.
+std::vector<Window> ChildrenOf(Display* D, Window Parent);
+
 // Runs the steps the arguments name, as the input tool's command line
 // names them (e.g. {"mousemove", "--sync", "10", "20", "click", "1"}):
 // 0 done, 1 failed (Err says why), kNotServed. What a query prints goes to

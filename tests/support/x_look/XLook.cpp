@@ -188,11 +188,7 @@ public:
   // The windows under Parent of that class name (and title), level by level.
   void Windows(Window Parent, const std::string& Name, const std::string* Title, bool ShownOnly,
                std::vector<Window>& Out) const {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(Display_, Parent, &root, &parent, &children, &count)) return;
-    const std::vector<Window> level(children, children + count);
-    if (children) XFree(children);
+    const std::vector<Window> level = ChildrenOf(Display_, Parent);
     for (Window w : level) {
       XClassHint hint{};
       if (!XGetClassHint(Display_, w, &hint)) continue;
