@@ -699,6 +699,12 @@ struct View {
     return Find([this](const Shown& s) { return s.Id == Focus; });
   }
   bool Any(const std::function<bool(const Shown&)>& what) const { return Find(what) != nullptr; }
+  // A box beside the main window: a dialog, a message box, the preview.
+  // The program shows no other window of its own but popups (menus, lists,
+  // hints), and each box keeps the main window disabled while it is open.
+  const Shown* Box() const {
+    return Find([this](const Shown& s) { return s.Id != Main && !s.Popup; });
+  }
   bool Busy() const {
     return Any([](const Shown& s) { return s.IsFileDialog() || s.IsQuestion() || s.IsReplaceQuestion() || s.Popup; });
   }
@@ -1037,14 +1043,9 @@ class Run {
     if (!MenuKeys(v, "alt+s", "Up")) return;
     Note("key Return (Language File Setup)");
     desk_.Key("Return");
-    const Shown* dialog = nullptr;
     View now;
-    if (!WaitFor(10, [&] {
-          now = Look();
-          dialog = now.Find([](const Shown& s) { return kLanguageTitles.count(s.Title) > 0; });
-          return dialog != nullptr;
-        }))
-      return;
+    const Shown* dialog = WaitForBox(now, [](const Shown& s) { return kLanguageTitles.count(s.Title) > 0; });
+    if (!dialog) return;
     const std::string pick = Chance(50) ? "Down" : "Up";
     Note("key " + pick + " then alt+o in \"" + dialog->Title + "\"");
     desk_.Key(pick);
@@ -1112,14 +1113,10 @@ class Run {
     }
     Note(std::string("key ") + (write ? "ctrl+w" : "ctrl+r"));
     desk_.Key(write ? "ctrl+w" : "ctrl+r");
-    const Shown* dialog = nullptr;
     View now;
-    if (!WaitFor(10, [&] {
-          now = Look();
-          dialog = now.Find([write](const Shown& s) { return write ? s.IsWriteDialog() : s.IsReadDialog(); });
-          return dialog != nullptr;
-        }))
-      return;
+    const Shown* dialog =
+        WaitForBox(now, [write](const Shown& s) { return write ? s.IsWriteDialog() : s.IsReadDialog(); });
+    if (!dialog) return;
     if (now.Focus != dialog->Id) {
       GiveFocus(dialog->Id);
       WaitFor(5, [&] { return desk_.Focus() == dialog->Id; });
@@ -1140,6 +1137,12 @@ class Run {
     Note(std::string("signal ") + (sig == SIGTERM ? "SIGTERM" : "SIGHUP"));
     exitAllowed_.insert(128 + sig);
     program_.Signal(sig);
+    // Under a box the exit question waits until the box is answered; a later
+    // step meets it then, as it meets any question.
+    if (const Shown* box = v.Box()) {
+      Note("the exit question waits behind " + Describe(*box));
+      return;
+    }
     const Shown* question = nullptr;
     View now;
     if (!WaitFor(20, [&] {
@@ -1226,6 +1229,23 @@ class Run {
       Pause(pause);
       pause = std::min(pause * 2, 100);
     }
+  }
+
+  // After an input to the main window that opens a box: the box that
+  // "expected" picks, once shown, with "now" the look that found it; null
+  // when another box came first (a cell's Caution for the edit the input
+  // ended: the command waits behind it, or is gone) or none came.
+  const Shown* WaitForBox(View& now, const std::function<bool(const Shown&)>& expected) {
+    const Shown* box = nullptr;
+    if (!WaitFor(10, [&] {
+          now = Look();
+          box = now.Box();
+          return box != nullptr;
+        }))
+      return nullptr;
+    const Shown* found = now.Find([&](const Shown& s) { return s.Id != now.Main && !s.Popup && expected(s); });
+    if (!found) Note("not the box looked for: " + Describe(*box));
+    return found;
   }
 
   bool Alive() {
