@@ -195,4 +195,4 @@ target_link_libraries(random_input PRIVATE PkgConfig::VXN_X11 PkgConfig::VXN_XTS
 target_include_directories(random_input PRIVATE ${CMAKE_SOURCE_DIR})
 vxn_test_tool(random_input)
 add_dependencies(test_app random_input)
-app_smoke_under_window_managers(app_random_input drive_random_input.sh 80)
+app_smoke_under_window_managers(app_random_input drive_random_input.sh 30)
