@@ -17,13 +17,17 @@ set(VXN_SUITES_PER_TEST 16)
 # after all others had ended.
 set(VXN_SUITES_ALONE ReadFromRadioTest WriteToRadioTest)
 # The suites that take longest, with about their seconds on two cores
-# (scripts/buildtime.sh 2): a test's COST is the sum of its suites'. ctest
+# (scripts/buildtime.sh 2; about twice a suite's time alone on an idle core,
+# as the smoke drives' costs are their seconds there): a test's COST is the
+# sum of its suites'. ctest
 # starts the tests of the highest cost first (a new build has no times of
 # an earlier run to order by); started as they come, a long one was left to
 # run alone at the end with the other cores idle.
-set(VXN_SUITE_SECONDS ReadFromRadioTest=54 WriteToRadioTest=40 ScriptMemoryTest=20 PictureBudget=12
-    ScriptProgramsTest=12 PrintReportTest=10 LinkWriteRun=10 GridOperationsTest=10 ChInfoTest=9 LinkReadRun=8
-    GraphicBudget=7 frxPrintPagesTest=6 IniFilesOperations=6 DBOperationsTest=6)
+set(VXN_SUITE_SECONDS ReadFromRadioTest=54 WriteToRadioTest=40 ScriptProgramsTest=38 ScriptMemoryTest=32
+    PictureBudget=26 PictureValue=26 RandomProgramsTest=26 ChInfoTest=18 frxClassRTTITest=17 frxPrintPagesTest=15
+    InputTest=13 BInfoEditTest=13 frxEngineTest=12 Print/PrintCaseTest=12 MainFrmTest=11 PrintReportTest=10
+    LinkWriteRun=10 GridOperationsTest=10 LinkReadRun=8 GraphicBudget=7 ExpressionTest=7 KeyFunTest=7
+    frxDictionaryTest=7 frxPreviewFormTest=7 IniFilesOperations=6 DBOperationsTest=6)
 
 # vxn_suite_cost(<out> <suite>...): the sum of the suites' seconds in
 # VXN_SUITE_SECONDS (those not listed count 0).
