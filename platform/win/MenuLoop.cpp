@@ -58,6 +58,7 @@ struct Tracker {
   std::vector<Level> levels;
   bool done = false;
   UINT chosen = 0;
+  POINT mouse{};  // where the loop last saw the pointer
 };
 Tracker* g_tracker = nullptr;
 
@@ -448,8 +449,16 @@ void ShowSubLater(Tracker& t, int level) {
 }
 
 void HandleMouse(Tracker& t, const MSG& m) {
-  Spot s = SpotAt(t, m.pt);
   bool move = m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE;
+  // Mended: a move to where the pointer already rested (the display's
+  // report of a menu window appearing under it, or of the capture taken,
+  // read after the keys typed into the menu) took the selection from the
+  // keys: Down selected an item, the report of the resting pointer on the
+  // menu's frame selected none, and Return then chose nothing. Only a
+  // pointer that moves leads the selection.
+  if (move && m.pt.x == t.mouse.x && m.pt.y == t.mouse.y) return;
+  t.mouse = m.pt;
+  Spot s = SpotAt(t, m.pt);
   bool down = m.message == WM_LBUTTONDOWN || m.message == WM_NCLBUTTONDOWN || m.message == WM_RBUTTONDOWN ||
               m.message == WM_NCRBUTTONDOWN;
   bool up = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP ||
@@ -724,6 +733,7 @@ BOOL TrackPopupMenuEx(HMENU h, UINT flags, int x, int y, HWND owner, const TPMPA
   Tracker t;
   t.owner = owner;
   t.flags = flags;
+  GetCursorPos(&t.mouse);
   SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
   if (Notify(t)) SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(h), 0);
   TrackerScope running(t);  // the first paint already draws through the owner
@@ -765,6 +775,7 @@ void TrackMenuBar(HWND hwnd, int position, bool keyboard) {
   Tracker t;
   t.owner = hwnd;
   t.bar = h;
+  GetCursorPos(&t.mouse);
   SendMessage(hwnd, WM_ENTERMENULOOP, FALSE, 0);
   SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(h), 0);
   TrackerScope running(t);

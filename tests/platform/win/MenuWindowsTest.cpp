@@ -430,6 +430,51 @@ TEST_F(MenuWindowsTest, SubMenusOpenAfterTheShowDelayOrOnAClick) {
   DestroyMenu(menu);
 }
 
+// The keys lead a menu until the pointer moves. The display reports a
+// pointer that rests where it was when a menu window appears under it (and
+// when the menu takes the capture); read after keys typed into the menu,
+// that report leaves the keys' selection alone. A pointer that moves
+// selects what it is on.
+TEST_F(MenuWindowsTest, KeysLeadTheMenuUntilThePointerMoves) {
+  HWND owner = Make("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200);
+  HMENU menu = FileMenu();
+  const POINT corner{100, 100};  // where the menu opens: its frame
+  POINT onExit{};
+  RunPopup(owner, menu, [&](int) {
+    RECT r = ItemRect(menu, 3);
+    onExit = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    EndMenu();
+  });
+  struct Case {
+    const char* name;
+    POINT rest;    // where the pointer is when the menu opens
+    POINT report;  // the pointer's position reported between Down and Return
+    UINT want;
+  } cases[] = {
+      {"resting on the menu's frame", corner, corner, 101},
+      {"resting on another item", onExit, onExit, 101},
+      {"moved onto another item", corner, onExit, 103},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCursorPos(c.rest.x, c.rest.y);
+    UINT chosen = RunPopup(
+        owner, menu,
+        [&](int n) {
+          if (n > 0) {
+            EndMenu();
+            return;
+          }
+          InjectKeyPress(VK_DOWN);
+          InjectMouseMove(c.report);
+          InjectKeyPress(VK_RETURN);
+        },
+        corner.x, corner.y);
+    EXPECT_EQ(chosen, c.want);
+  }
+  DestroyMenu(menu);
+}
+
 // Alt released alone selects the bar for the keyboard: the arrows move the
 // highlight along it, Down opens the drop-down, Escape twice leaves.
 TEST_F(MenuWindowsTest, AltAloneSelectsTheBarAndTheArrowsMoveAlongIt) {
