@@ -50,6 +50,7 @@ struct ListBox {
   bool tracking = false;
   bool wantsScrollBar = false;
   bool updatingBar = false;
+  POINT mouse{};  // where a popup list last saw the pointer, on the screen
   std::string typed;
   LONG typedAt = 0;
 
@@ -434,6 +435,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     auto lb = std::make_shared<ListBox>();
     lb->hwnd = hwnd;
+    GetCursorPos(&lb->mouse);
     Lists()[hwnd] = lb;
     lb->itemHeight = FontHeight(*lb);
     lb->wantsScrollBar = (reinterpret_cast<CREATESTRUCT*>(lParam)->style & WS_VSCROLL) != 0;
@@ -451,6 +453,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCDESTROY:
       Lists().erase(hwnd);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_WINDOWPOSCHANGED:
+      // A popup list that appears starts from where the pointer rests.
+      if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW) GetCursorPos(&lb.mouse);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SIZE:
       SetTop(lb, lb.top);
@@ -498,6 +504,16 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const bool dragging = lb.tracking && GetCapture() == hwnd;
       if (!dragging && !(lb.Style() & WS_POPUP)) return 0;
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      // Mended: the display reports the pointer where it rests when the
+      // list appears under it or takes the capture; read after keys typed
+      // into a dropped-down list, that report took the highlight from the
+      // keys and Return took the item under the pointer. Only a pointer that
+      // moves leads a popup list's selection.
+      POINT screen = pt;
+      ClientToScreen(hwnd, &screen);
+      const bool moved = screen.x != lb.mouse.x || screen.y != lb.mouse.y;
+      lb.mouse = screen;
+      if (!dragging && !moved) return 0;
       bool outside = false;
       ItemFromPoint(lb, pt, &outside);
       if (!dragging && outside) return 0;

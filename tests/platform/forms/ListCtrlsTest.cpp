@@ -346,6 +346,50 @@ TEST_F(ListCtrlsTest, ComboKeysSelectOpenAcceptAndCancel) {
   EXPECT_EQ(cb->GetText(), "green");
 }
 
+// The keys lead a dropped-down list until the pointer moves. The display
+// reports a pointer that rests where it was when the list appears under it
+// (and when the list takes the capture); read after keys typed into the
+// list, that report leaves the keys' highlight alone, so Return takes the
+// item the keys chose. A pointer that moves still highlights what it is on.
+TEST_F(ListCtrlsTest, KeysLeadTheDroppedListUntilThePointerMoves) {
+  auto* cb = Add<TComboBox>(10, 10, 150, 21);
+  cb->SetStyle(csDropDownList);
+  for (const char* s : {"red", "green", "blue", "black"}) cb->Items()->Add(s);
+  Show();
+  cb->SetFocus();
+  Key(VK_F4);  // places the list once, to learn where its items appear
+  ASSERT_TRUE(cb->DroppedDown());
+  HWND list = cb->ListHandle();
+  const POINT first = ListItemPoint(list, 0), last = ListItemPoint(list, 3);
+  Key(VK_ESCAPE);
+  ASSERT_FALSE(cb->DroppedDown());
+  struct Case {
+    const char* name;
+    bool altDown;  // opens with Alt+Down rather than F4
+    POINT rest;    // where the pointer is when the list drops down
+    POINT report;  // the pointer's position reported between Down and Return
+    const char* want;
+  } cases[] = {
+      {"resting on the first item", false, first, first, "green"},
+      {"resting on the last item", true, last, last, "green"},
+      {"moved onto the last item", false, first, last, "black"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cb->SetItemIndex(0);
+    SetCursorPos(c.rest.x, c.rest.y);
+    if (c.altDown) Key(VK_DOWN, true);
+    else Key(VK_F4);
+    ASSERT_TRUE(cb->DroppedDown());
+    InjectKeyPress(VK_DOWN);
+    InjectMouseMove(c.report);
+    InjectKeyPress(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(cb->DroppedDown());
+    EXPECT_EQ(cb->GetText(), c.want);
+  }
+}
+
 TEST_F(ListCtrlsTest, DropDownEditTypesAndCanBeSubclassed) {
   auto* cb = Add<TComboBox>(10, 10, 150, 21);
   for (const char* s : {"Alpha", "Beta"}) cb->Items()->Add(s);
