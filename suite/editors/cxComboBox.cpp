@@ -265,7 +265,18 @@ Integer TcxCustomComboBoxListBox::HeightForItemCount(Integer Count) {
 
 void TcxCustomComboBoxListBox::MeasureItem(Integer Index, Integer& Height) { Height = ItemHeightOf(Index); }
 
+void TcxCustomComboBoxListBox::RememberPointer() { FPointer = GetMouseScreenPos(); }
+
 void TcxCustomComboBoxListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  // Mended: the display reports the pointer where it rests when the list
+  // appears under it and when a window takes the capture, more than once;
+  // the one move skipped after the keys let the next such report take the
+  // highlight from them, and Enter took the item under the pointer. Only a
+  // pointer that moves leads the selection.
+  const TPoint screen = HandleAllocated() ? ClientToScreen({X, Y}) : TPoint{X, Y};
+  const bool moved = screen.X != FPointer.X || screen.Y != FPointer.Y;
+  FPointer = screen;
+  if (!moved && GetCapture() != Handle()) return;
   TcxCustomComboBox* edit = Edit();
   if (edit && edit->ListSelectionByCode()) {
     edit->SetListSelectionByCode(false);
@@ -568,6 +579,7 @@ void TcxCustomComboBox::PopupWindowShown(TObject* Sender) {
   TcxCustomDropDownEdit::PopupWindowShown(Sender);
   if (!HasLookupData()) return;
   TWinControl* list = ILookupData()->ListControl();
+  if (auto* comboList = dynamic_cast<TcxCustomComboBoxListBox*>(list)) comboList->RememberPointer();
   if (list && list->HandleAllocated() && ILookupData()->IsPointInList(GetMouseScreenPos()))
     SetListSelectionByCode(true);
 }

@@ -133,11 +133,17 @@ class TcxCustomComboBoxListBox : public TcxCustomEditListBox {
   Integer HeightForItemCount(Integer Count) override;
 
   TcxCustomComboBox* Edit();
+  // The list appeared: from here on only a pointer that leaves where it
+  // rests now leads the selection.
+  void RememberPointer();
 
  protected:
   void MeasureItem(Integer Index, Integer& Height) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void WndProc(TMessage& Message) override;
+
+ private:
+  TPoint FPointer{};  // where the list last saw the pointer, on the screen
 };
 
 class TcxComboBoxListBox : public TcxCustomComboBoxListBox {

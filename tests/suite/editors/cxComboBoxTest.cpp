@@ -472,6 +472,51 @@ TEST_F(ComboBox, AListOpeningUnderARestingPointerDoesNotSelectTheItemThere) {
   EXPECT_EQ(combo->ItemIndex(), 0);
 }
 
+// The keys lead the open list until the pointer moves. The display reports a
+// pointer that rests where it was when the list appears under it (and when a
+// window takes the capture), maybe more than once; read after keys typed into
+// the list, those reports leave the keys' highlight alone, so Enter takes the
+// item the keys chose. A pointer that moves still highlights what it is on.
+TEST_F(ComboBox, KeysLeadTheOpenListUntilThePointerMoves) {
+  for (Integer i = 0; i < 10; ++i) Props()->Items()->Add(IntToStr(i));
+  combo->SetItemIndex(0);
+  Focus(combo);
+  Press(win::VK_F4);  // opens the list once, to learn where its items appear
+  ASSERT_TRUE(combo->IsPopupShown());
+  const auto at = [&](Integer index) {
+    const TRect r = List()->ItemRect(index);
+    return Screen(List(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  const win::POINT first = at(0), fourth = at(4);
+  Press(win::VK_ESCAPE);
+  struct Case {
+    const char* name;
+    bool altDown;                       // opens with Alt+Down rather than F4
+    win::POINT rest;                    // where the pointer is when the list opens
+    std::vector<win::POINT> reports;    // positions reported between Down and Enter
+    const char* want;
+  } cases[] = {
+      {"resting on the first item", false, first, {first}, "1"},
+      {"resting on an item, reported twice", true, fourth, {fourth, fourth}, "1"},
+      {"resting on the first item, reported twice", false, first, {first, first}, "1"},
+      {"moved onto another item", false, first, {{fourth.x, fourth.y - 1}, fourth}, "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    combo->SetItemIndex(0);
+    win::SetCursorPos(c.rest.x, c.rest.y);
+    Application->ProcessMessages();
+    Press(c.altDown ? win::VK_DOWN : win::VK_F4, c.altDown);
+    ASSERT_TRUE(combo->IsPopupShown());
+    win::InjectKeyPress(win::VK_DOWN);
+    for (const win::POINT& p : c.reports) win::InjectMouseMove(p);
+    win::InjectKeyPress(win::VK_RETURN);
+    Application->ProcessMessages();
+    EXPECT_FALSE(combo->IsPopupShown());
+    EXPECT_EQ(combo->GetText(), c.want);
+  }
+}
+
 TEST_F(ComboBox, ARevertableListStepsToTheNextItemOnADoubleClick) {
   SetItems({"One", "Two", "Three"});
   combo->SetItemIndex(2);
