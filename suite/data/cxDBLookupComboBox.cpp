@@ -148,7 +148,10 @@ void TcxLookupComboBoxProperties::ApplyListStyle(TcxLookAndFeel* ALookAndFeel, T
   FGrid->Font()->Assign(AFont);
 }
 
-void TcxLookupComboBoxProperties::SuppressListMouseMove() { FGrid->SuppressMouseMoves(true); }
+void TcxLookupComboBoxProperties::SuppressListMouseMove() {
+  FGrid->SuppressMouseMoves(true);
+  FGrid->RememberPointer();
+}
 
 void TcxLookupComboBoxProperties::ShowListFocusedRow() { FGrid->MakeFocusedRowVisible(); }
 

@@ -527,13 +527,28 @@ void TcxCustomLookupGrid::MouseDown(TMouseButton Button, TShiftState Shift, Inte
   }
 }
 
+void TcxCustomLookupGrid::RememberPointer() {
+  win::POINT p{};
+  win::GetCursorPos(&p);
+  FPointer = {p.x, p.y};
+}
+
 void TcxCustomLookupGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxControl::MouseMove(Shift, X, Y);
   const bool captured = HandleAllocated() && win::GetCapture() == Handle();
+  // Mended: the display reports the pointer where it rests when the list
+  // appears under it and when a window takes the capture, more than once;
+  // the one move skipped after the drop-down let the next such report, read
+  // after the keys, focus the row under the pointer, and Enter took that
+  // row. Only a pointer that moves leads the focused row.
+  const TPoint screen = HandleAllocated() ? ClientToScreen({X, Y}) : TPoint{X, Y};
+  const bool moved = screen.X != FPointer.X || screen.Y != FPointer.Y;
+  FPointer = screen;
   if (!captured && FMouseMoveSuppressCount > 0) {
     --FMouseMoveSuppressCount;
     return;
   }
+  if (!captured && !moved) return;
   if (!captured && !IsPopupMode()) return;
   TcxLookupGridHitKind kind;
   Integer row, column;

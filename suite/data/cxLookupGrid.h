@@ -63,6 +63,9 @@ class TcxCustomLookupGrid : public TcxControl {
   void FocusColumnIndex(Integer AIndex);
   void FocusColumn(TcxLookupGridColumn* AColumn);
   void SuppressMouseMoves(bool ASuppress);
+  // The list drops down: from here on only a pointer that leaves where it
+  // rests now leads the focused row.
+  void RememberPointer();
   void ScrollTo(Integer ATopRowIndex);
   void SetTopRowIndex(Integer AIndex, bool ANoRepaint);
 
@@ -168,6 +171,7 @@ class TcxCustomLookupGrid : public TcxControl {
   std::unique_ptr<TcxLookupGridOptions> FOptions;
   std::unique_ptr<TcxLookupGridPainter> FPainter;
   Integer FMouseMoveSuppressCount = 0;
+  TPoint FPointer{};  // where the list last saw the pointer, on the screen
   bool FRowPressed = false;
   Byte FAutoScrollDirection = 0;
   OwnedObject<TcxTimer> FAutoScrollTimer;

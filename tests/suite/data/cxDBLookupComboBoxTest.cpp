@@ -153,6 +153,55 @@ TEST_F(LookupComboTest, TheDropDownShowsTheColumnsAndUpToDropDownRows) {
   EXPECT_EQ(Text(), "Ann");
 }
 
+// The keys lead the open list until the pointer moves. The display reports a
+// pointer that rests where it was when the list appears under it (and when a
+// window takes the capture), maybe more than once; read after keys typed into
+// the list, those reports leave the keys' row alone, so Enter takes the row
+// the keys chose. A pointer that moves still focuses the row it is on.
+TEST_F(LookupComboTest, KeysLeadTheOpenListUntilThePointerMoves) {
+  ListCustomers();
+  combo->SetEditValue(1);
+  Focus(combo);
+  Press(win::VK_F4);  // opens the list once, to learn where its rows appear
+  ASSERT_TRUE(combo->IsPopupShown());
+  TcxLookupDBGrid* grid = Props()->Grid();
+  const auto at = [&](Integer index) {
+    TcxLookupGridRowViewInfo* row = grid->ViewInfo()->Rows()->FindByRowIndex(index);
+    EXPECT_NE(row, nullptr);
+    if (!row) return win::POINT{};
+    const TPoint p = grid->ClientToScreen({row->Bounds.Left + 5, (row->Bounds.Top + row->Bounds.Bottom) / 2});
+    return win::POINT{p.X, p.Y};
+  };
+  const win::POINT first = at(0), last = at(3);
+  Press(win::VK_ESCAPE);
+  struct Case {
+    const char* name;
+    bool altDown;                     // opens with Alt+Down rather than F4
+    win::POINT rest;                  // where the pointer is when the list opens
+    std::vector<win::POINT> reports;  // positions reported between Down and Enter
+    Integer want;
+  } cases[] = {
+      {"resting on the first row", false, first, {first}, 2},
+      {"resting on the last row, reported twice", true, last, {last, last}, 2},
+      {"resting on the first row, reported twice", false, first, {first, first}, 2},
+      {"moved onto the last row", false, first, {{last.x, last.y - 1}, last}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    combo->SetEditValue(1);
+    win::SetCursorPos(c.rest.x, c.rest.y);
+    Pump();
+    Press(c.altDown ? win::VK_DOWN : win::VK_F4, c.altDown);
+    ASSERT_TRUE(combo->IsPopupShown());
+    win::InjectKeyPress(win::VK_DOWN);
+    for (const win::POINT& p : c.reports) win::InjectMouseMove(p);
+    win::InjectKeyPress(win::VK_RETURN);
+    Pump();
+    EXPECT_FALSE(combo->IsPopupShown());
+    EXPECT_EQ(combo->EditValue(), Variant(c.want));
+  }
+}
+
 TEST_F(LookupComboTest, RegisteredAsEditorKindLookupItemAndFilterHelper) {
   TcxRegisteredClasses* kinds = GetRegisteredEditProperties();
   const Integer index = kinds->IndexOfClass(TcxLookupComboBoxProperties::StaticClass());
