@@ -24,6 +24,7 @@
 #include "platform/win/Painting.h"
 #include "platform/win/UxTheme.h"
 #include "platform/win/Windows.h"
+#include "tests/support/KeysAndPointer.h"
 #include "tests/support/Pictures.h"
 
 using namespace formstest;
@@ -363,27 +364,19 @@ TEST_F(ListCtrlsTest, KeysLeadTheDroppedListUntilThePointerMoves) {
   const POINT first = ListItemPoint(list, 0), last = ListItemPoint(list, 3);
   Key(VK_ESCAPE);
   ASSERT_FALSE(cb->DroppedDown());
-  struct Case {
-    const char* name;
-    bool altDown;  // opens with Alt+Down rather than F4
-    POINT rest;    // where the pointer is when the list drops down
-    POINT report;  // the pointer's position reported between Down and Return
-    const char* want;
-  } cases[] = {
-      {"resting on the first item", false, first, first, "green"},
-      {"resting on the last item", true, last, last, "green"},
-      {"moved onto the last item", false, first, last, "black"},
+  const KeysAndPointerCase<const char*> cases[] = {
+      {"resting on the first item", false, first, {first}, "green"},
+      {"resting on the last item", true, last, {last}, "green"},
+      {"moved onto the last item", false, first, {last}, "black"},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     cb->SetItemIndex(0);
     SetCursorPos(c.rest.x, c.rest.y);
     if (c.altDown) Key(VK_DOWN, true);
     else Key(VK_F4);
     ASSERT_TRUE(cb->DroppedDown());
-    InjectKeyPress(VK_DOWN);
-    InjectMouseMove(c.report);
-    InjectKeyPress(VK_RETURN);
+    InjectDownReportsReturn(c.reports);
     Pump();
     EXPECT_FALSE(cb->DroppedDown());
     EXPECT_EQ(cb->GetText(), c.want);

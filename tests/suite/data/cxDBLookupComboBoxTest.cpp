@@ -17,6 +17,7 @@
 #include "suite/editors/cxFilterEditsController.h"
 #include "tests/suite/data/LookupComboFixture.h"
 #include "tests/suite/data/LookupEditFixture.h"
+#include "tests/support/KeysAndPointer.h"
 
 using namespace data_test;
 
@@ -174,28 +175,20 @@ TEST_F(LookupComboTest, KeysLeadTheOpenListUntilThePointerMoves) {
   };
   const win::POINT first = at(0), last = at(3);
   Press(win::VK_ESCAPE);
-  struct Case {
-    const char* name;
-    bool altDown;                     // opens with Alt+Down rather than F4
-    win::POINT rest;                  // where the pointer is when the list opens
-    std::vector<win::POINT> reports;  // positions reported between Down and Enter
-    Integer want;
-  } cases[] = {
+  const KeysAndPointerCase<Integer> cases[] = {
       {"resting on the first row", false, first, {first}, 2},
       {"resting on the last row, reported twice", true, last, {last, last}, 2},
       {"resting on the first row, reported twice", false, first, {first, first}, 2},
       {"moved onto the last row", false, first, {{last.x, last.y - 1}, last}, 4},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     combo->SetEditValue(1);
     win::SetCursorPos(c.rest.x, c.rest.y);
     Pump();
     Press(c.altDown ? win::VK_DOWN : win::VK_F4, c.altDown);
     ASSERT_TRUE(combo->IsPopupShown());
-    win::InjectKeyPress(win::VK_DOWN);
-    for (const win::POINT& p : c.reports) win::InjectMouseMove(p);
-    win::InjectKeyPress(win::VK_RETURN);
+    InjectDownReportsReturn(c.reports);
     Pump();
     EXPECT_FALSE(combo->IsPopupShown());
     EXPECT_EQ(combo->EditValue(), Variant(c.want));

@@ -27,6 +27,7 @@
 #include "platform/win/Windows.h"
 #include "suite/editors/EditorsStartup.h"
 #include "suite/editors/cxEditRepository.h"
+#include "tests/support/KeysAndPointer.h"
 #include "tests/support/VisualStylesScope.h"
 
 namespace {
@@ -489,28 +490,20 @@ TEST_F(ComboBox, KeysLeadTheOpenListUntilThePointerMoves) {
   };
   const win::POINT first = at(0), fourth = at(4);
   Press(win::VK_ESCAPE);
-  struct Case {
-    const char* name;
-    bool altDown;                       // opens with Alt+Down rather than F4
-    win::POINT rest;                    // where the pointer is when the list opens
-    std::vector<win::POINT> reports;    // positions reported between Down and Enter
-    const char* want;
-  } cases[] = {
+  const KeysAndPointerCase<const char*> cases[] = {
       {"resting on the first item", false, first, {first}, "1"},
       {"resting on an item, reported twice", true, fourth, {fourth, fourth}, "1"},
       {"resting on the first item, reported twice", false, first, {first, first}, "1"},
       {"moved onto another item", false, first, {{fourth.x, fourth.y - 1}, fourth}, "4"},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     combo->SetItemIndex(0);
     win::SetCursorPos(c.rest.x, c.rest.y);
     Application->ProcessMessages();
     Press(c.altDown ? win::VK_DOWN : win::VK_F4, c.altDown);
     ASSERT_TRUE(combo->IsPopupShown());
-    win::InjectKeyPress(win::VK_DOWN);
-    for (const win::POINT& p : c.reports) win::InjectMouseMove(p);
-    win::InjectKeyPress(win::VK_RETURN);
+    InjectDownReportsReturn(c.reports);
     Application->ProcessMessages();
     EXPECT_FALSE(combo->IsPopupShown());
     EXPECT_EQ(combo->GetText(), c.want);
