@@ -1,7 +1,7 @@
-// Keys typed into an open drop-down list with reports of the pointer between
-// them, as a loaded machine delivers them: the display reports the pointer
-// where it rests when a window appears under it or takes the capture, and
-// those reports can be read after the keys typed meanwhile.
+// Keys typed into an open menu or drop-down list with reports of the pointer
+// between them, as a loaded machine delivers them: the display reports the
+// pointer where it rests when a window appears under it or takes the
+// capture, and those reports can be read after the keys typed meanwhile.
 #pragma once
 
 #include <vector>

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tests/platform/win/UserFixture.h"
+#include "tests/support/KeysAndPointer.h"
 #include "platform/win/ChildNotify.h"
 #include "platform/win/GdiRegions.h"
 #include "platform/win/NonClient.h"
@@ -465,9 +466,7 @@ TEST_F(MenuWindowsTest, KeysLeadTheMenuUntilThePointerMoves) {
             EndMenu();
             return;
           }
-          InjectKeyPress(VK_DOWN);
-          InjectMouseMove(c.report);
-          InjectKeyPress(VK_RETURN);
+          InjectDownReportsReturn({c.report});
         },
         corner.x, corner.y);
     EXPECT_EQ(chosen, c.want);
