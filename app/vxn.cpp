@@ -4,12 +4,18 @@
 #include "app/AppStartup.h"
 #include "app/ProgramStart.h"
 #include "platform/forms/Forms.h"
+#include "platform/rtl/PageAllocator.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/UnitsStartup.h"
 #include "platform/win/Display.h"
 #include "report/ReportStartup.h"
 
 void InitializeUnits() { InitializeApp(); }
+
+// The start fills some 3 MB of heap before its first frame: in huge pages,
+// that is a few page faults instead of some seven hundred. Run before the
+// program's other constructors, which already fill the heap.
+[[gnu::constructor(101)]] static void HeapOfTheStart() { StartHeapInHugePages(size_t{4} << 20); }
 
 int main() {
   try {

@@ -31,6 +31,25 @@ void* MapLargeBuffer(size_t bytes, bool& cleared);
 // of one huge page may be kept for the next MapLargeBuffer of that size).
 void UnmapLargeBuffer(void* address, size_t bytes) noexcept;
 
+// The stretch of the heap StartHeapInHugePages advised for huge pages.
+struct THeapStretch {
+  void* Start = nullptr;
+  size_t Bytes = 0;
+};
+
+// For a program's start, which fills some megabytes of heap in small blocks
+// page by page (each first touch of a page a fault, dear above all in a
+// virtual machine): the C library's allocator grows its heap Bytes at a time
+// from now on, and its next stretch begins on a huge page boundary and is
+// advised for huge pages, so that the start fills it a huge page at a time.
+// The heap works as before otherwise; what is given back to the system
+// keeps Bytes at the heap's end, and blocks under 1 MB come from the heap
+// (see the source). Call it before any other thread runs (a program's first
+// constructor). Where malloc is not the C library's (the sanitizer builds)
+// or the system refuses, it does nothing; it returns the stretch advised
+// (Bytes rounded down to whole huge pages), else an empty one.
+THeapStretch StartHeapInHugePages(size_t Bytes);
+
 template <typename T>
 class PageAllocator {
  public:

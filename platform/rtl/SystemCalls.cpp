@@ -214,6 +214,11 @@ CallResult AdviseMemory(void* address, size_t bytes, int advice) {
   return Outcome(::madvise(address, bytes, advice), "madvise");
 }
 
+CallResult MoveBreak(intptr_t bytes, void*& previous) {
+  previous = ::sbrk(bytes);
+  return Outcome(previous == reinterpret_cast<void*>(-1) ? -1 : 0, "sbrk");
+}
+
 CallResult OpenLibrary(const std::string& name, void*& handle) {
   ::dlerror();  // forget an earlier call's text
   handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);

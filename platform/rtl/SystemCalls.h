@@ -118,6 +118,9 @@ CallResult MapMemory(size_t bytes, void*& address);
 CallResult MapStack(size_t bytes, size_t guardBytes, void*& address);
 CallResult UnmapMemory(void* address, size_t bytes);
 CallResult AdviseMemory(void* address, size_t bytes, int advice);
+// Moves the end of the heap's segment (the program break) by bytes, which
+// may be 0 to learn where it is; previous is where it was.
+CallResult MoveBreak(intptr_t bytes, void*& previous);
 
 // Shared libraries loaded while the program runs (by file name, found as the
 // loader finds any library), and their symbols. A library once loaded stays

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 // Buffers below the threshold come from the heap; from it on each is a
@@ -109,4 +113,21 @@ TEST(PageAllocator, APageBufferHoldsTheValueItWasGivenEverywhere) {
       EXPECT_EQ(wrong, 0u) << count + 2 << " values of " << value << " after threes";
     }
   }
+}
+
+// The start's heap stretch, where malloc is the C library's (a program built
+// without the sanitizers, whose own malloc stands in this test's place): made
+// on a huge page boundary, in huge pages once used, and the heap below, inside
+// and past it keeps every block's contents through mallocs, reallocs, frees
+// and a trim.
+TEST(PageAllocator, TheStartsHeapStretchKeepsEveryBlockAndHoldsHugePages) {
+  FILE* check = popen(VXN_HEAP_START_CHECK " 2>&1", "r");
+  ASSERT_NE(check, nullptr);
+  std::string said;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, check)) said += buffer;
+  const int status = pclose(check);
+  ASSERT_TRUE(WIFEXITED(status)) << said;
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << said;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << said;
 }
