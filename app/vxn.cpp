@@ -12,8 +12,8 @@
 
 void InitializeUnits() { InitializeApp(); }
 
-// The start fills some 3 MB of heap before its first frame: in huge pages,
-// that is a few page faults instead of some seven hundred. Run before the
+// The start fills some 4 MB of heap before its first frame: in huge pages
+// that is a few page faults instead of some six hundred. Run before the
 // program's other constructors, which already fill the heap.
 [[gnu::constructor(101)]] static void HeapOfTheStart() { StartHeapInHugePages(size_t{4} << 20); }
 
