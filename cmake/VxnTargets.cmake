@@ -188,7 +188,8 @@ function(vxn_folder_tests entry)
   if(EXISTS ${test_resources})
     include(${test_resources})
   endif()
-  # System libraries that only the tests use directly.
+  # System libraries that only the tests use directly, and programs of the
+  # tests' own that a test runs.
   set(test_deps ${CMAKE_CURRENT_SOURCE_DIR}/tests/${folder}/deps.cmake)
   if(EXISTS ${test_deps})
     include(${test_deps})
