@@ -1136,6 +1136,11 @@ class Run {
       if (s.IsQuestion()) questions.insert(s.Id);
     Note(std::string("signal ") + (sig == SIGTERM ? "SIGTERM" : "SIGHUP"));
     exitAllowed_.insert(128 + sig);
+    // One that comes while an earlier one may still wait behind a box or
+    // under its question ends the program at once, which a later step may be
+    // the first to see.
+    if (signalMayWait_) signalEnds_.insert(128 + sig);
+    signalMayWait_ = true;
     program_.Signal(sig);
     // Under a box the exit question waits until the box is answered; a later
     // step meets it then, as it meets any question.
@@ -1155,6 +1160,8 @@ class Run {
       return;
     const bool yes = Chance(35);
     ++kinds_[yes ? "exit questions answered Yes" : "exit questions answered No"];
+    // Answered here, the signal waits no more (No keeps the program running).
+    signalMayWait_ = false;
     // Yes may end the program (and ask to save on the way).
     if (yes) MayEnd();
     if (yes) MaySave(now);
@@ -1355,6 +1362,11 @@ class Run {
       ++ends_;
       return true;
     }
+    if (exited && signalEnds_.count(code)) {
+      Note("the program ended with " + how + " after a signal that came while an earlier one waited");
+      ++ends_;
+      return true;
+    }
     return Fail("the program ended unasked, with " + how);
   }
 
@@ -1445,6 +1457,8 @@ class Run {
     Note("start the program");
     if (!program_.Start(why)) return Fail("the program did not start: " + why);
     ++starts_;
+    signalMayWait_ = false;
+    signalEnds_.clear();
     main_ = 0;
     desk_.ForgetWindows();
     const bool shown = WaitFor(300, [&] {
@@ -1532,6 +1546,12 @@ class Run {
   std::deque<std::string> steps_;
   std::optional<int> ended_;
   std::set<int> exitAllowed_;
+  // Whether a signal sent in this run of the program may still wait (behind a
+  // box, or under its exit question, which any step may answer), and the
+  // statuses of the signals that came while one might: the program ends at
+  // once on those, in whatever step that shows.
+  bool signalMayWait_ = false;
+  std::set<int> signalEnds_;
   // Until when the program may end with status 0: an input to a question
   // (the exit question's Yes, the save question's answer) or a file dialog
   // (the save on the way out) may end it, and the way out takes its time
