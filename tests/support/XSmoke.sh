@@ -356,8 +356,14 @@ focused() {
   x_capture focus xdotool getwindowfocus 2>/dev/null
   [ "$focus" = "$1" ]
 }
-# take_keys <what>: waits until $window (find_window) has the focus.
-take_keys() { wait_for 60 focused "$window" || fail "$1 did not take the focus"; }
+# take_keys <what>: waits until $window (find_window) has the focus. A
+# failure names the window waited for and the one that has the focus.
+take_keys() {
+  local focus
+  wait_for 60 focused "$window" && return 0
+  x_capture focus xdotool getwindowfocus 2>/dev/null || focus=none
+  fail "$1 did not take the focus (window $window; the focus is on ${focus:-none})"
+}
 # give_keys <window> <what>: gives that window the X focus (without a window
 # manager nobody hands it out) and waits until it has it; asked again while
 # it has not, since a window not yet shown refuses it.

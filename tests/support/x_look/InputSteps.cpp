@@ -445,7 +445,7 @@ private:
       return 1;
     }
     std::vector<Window> found;
-    SearchUnder(Root(), compiled, found);
+    WithTreeHeld(D_, [&] { SearchUnder(Root(), compiled, found); });
     regfree(&compiled);
     for (Window w : found) Out_ += std::to_string(w) + "\n";
     XSync(D_, False);

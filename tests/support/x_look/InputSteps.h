@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/rtl/ScopeExit.h"
+
 #include <string>
 #include <vector>
 
@@ -21,6 +23,22 @@ void ClearXError();
 
 // A window's children, bottom first; none when the window is gone.
 std::vector<Window> ChildrenOf(Display* D, Window Parent);
+
+// Runs a walk of the window tree (ChildrenOf, level after level) with the X
+// server held (XGrabServer), so that no other client changes the tree while
+// it is read; then lets it go at once. A window manager puts a window it
+// takes into a frame of its own and gives it back to the root when it lets
+// it go: moved between two reads of a walk, the window was missed (a window
+// still there was taken for gone) or found twice.
+template <typename Walk>
+auto WithTreeHeld(Display* D, Walk&& W) {
+  XGrabServer(D);
+  ScopeExit release([D] {
+    XUngrabServer(D);
+    XFlush(D);
+  });
+  return W();
+}
 
 // Runs the steps the arguments name, as the input tool's command line
 // names them (e.g. {"mousemove", "--sync", "10", "20", "click", "1"}):

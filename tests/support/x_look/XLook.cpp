@@ -31,7 +31,10 @@
 //                                 level; --shown: only those mapped and shown;
 //                                 --titled: each followed by a tab and its title.
 //                                 A title is the window's _NET_WM_NAME, else
-//                                 its WM_NAME, byte for byte.
+//                                 its WM_NAME, byte for byte. The tree is read
+//                                 with the server held: a window that a window
+//                                 manager moves into or out of its frame
+//                                 meanwhile is found once.
 // A window that is gone or not shown is a "no", never an error.
 //
 //   x_look --for SECONDS LOOK...  repeats the look on one connection (10 ms
@@ -372,7 +375,8 @@ int Look(TScreen& screen, int argc, char** argv, std::string& Out) {
     if (argc - i != 1 && argc - i != 2) Usage("usage: x_look windows [--shown] [--titled] NAME [TITLE]");
     const std::string title = argc - i == 2 ? argv[i + 1] : "";
     std::vector<Window> found;
-    screen.Windows(screen.Root(), argv[i], argc - i == 2 ? &title : nullptr, shown, found);
+    WithTreeHeld(screen.Connection(),
+                 [&] { screen.Windows(screen.Root(), argv[i], argc - i == 2 ? &title : nullptr, shown, found); });
     for (Window w : found) {
       print("%lu", w);
       if (titled) Out += "\t" + screen.TitleOf(w);

@@ -86,6 +86,24 @@ for case in "${look_cases[@]}"; do
   [ "${args[-1]}" != odd_title ] || args[-1]=$odd_title
   same x_look "${args[@]}"
 done
+# A window that moves between two parents all the while, as a window
+# manager's taking and letting go move it, is found once by every look for
+# it and every search: taken for gone, a window a drive waits to see go
+# still stood when its next step looked for a window of that title.
+"${VXN_MOVING_WINDOW:?the moving_window program}" moving &
+helpers+=($!)
+x_look --for 60 windows moving moving >/dev/null || fail "moving_window made no window"
+for ((look = 1; look <= 300; look++)); do
+  x_capture found x_look windows moving moving
+  [ -n "$found" ] && [ "$found" = "${found%%$'\n'*}" ] ||
+    { fail_case "look $look for the moving window found [${found//$'\n'/ }]"; break; }
+  x_capture found xdotool search --name '^moving$'
+  [ -n "$found" ] && [ "$found" = "${found%%$'\n'*}" ] ||
+    { fail_case "search $look for the moving window found [${found//$'\n'/ }]"; break; }
+done
+kill "${helpers[-1]}"
+unset 'helpers[-1]'
+
 # Pictures kept through the server are the same files.
 for kept in "area 600 600 60 30" "shot $message" "shot"; do
   read -r -a args <<<"$kept"
