@@ -72,6 +72,7 @@
 #include <vector>
 
 #include "tests/app/app_smoke/WindowArgument.h"
+#include "tests/support/x_look/InputSteps.h"
 #include "tests/support/Pause.h"
 
 namespace fs = std::filesystem;
@@ -150,8 +151,13 @@ class Desk {
     return true;
   }
 
-  // The program's shown windows, the top one first.
+  // The program's shown windows, the top one first. The tree is read with
+  // the server held (WithTreeHeld): a window that the window manager moves
+  // into or out of its frame meanwhile is found once.
   std::vector<Shown> ProgramWindows(const std::string& className) {
+    return WithTreeHeld(input_, [&] { return ProgramWindowsNow(className); });
+  }
+  std::vector<Shown> ProgramWindowsNow(const std::string& className) {
     std::vector<Shown> shown;
     Window rootReturn, parent;
     Window* children = nullptr;
@@ -180,8 +186,12 @@ class Desk {
     return shown;
   }
 
-  // The first window titled so among the root's clients, viewable or not.
+  // The first window titled so among the root's clients, viewable or not
+  // (the tree read with the server held, as above).
   Window FindByTitle(const std::string& title) {
+    return WithTreeHeld(input_, [&] { return FindByTitleNow(title); });
+  }
+  Window FindByTitleNow(const std::string& title) {
     Window rootReturn, parent;
     Window* children = nullptr;
     unsigned count = 0;
