@@ -1,8 +1,10 @@
 #include "platform/win/JobOutput.h"
 
+#include <unistd.h>
+
 #include "platform/rtl/FileUtils.h"
-#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/SystemCalls.h"
 #include "platform/win/Printers.h"
 #include "platform/win/WinSpool.h"
 
@@ -13,15 +15,18 @@ JobOutput::JobOutput() = default;
 JobOutput::~JobOutput() { Abort(); }
 
 std::unique_ptr<JobOutput> JobOutput::ToFile(const std::string& path) {
-  std::unique_ptr<JobOutput> out(new JobOutput);
-  out->path_ = path;
-  try {
-    out->file_ = std::make_unique<TFileStream>(path, fmCreate, 0644);
-  } catch (const Exception& e) {
-    out->closed_ = true;  // nothing was made that needs removing
-    PrintFail(ERROR_WRITE_FAULT, e.Message);
+  // The file is only written when the job finishes (an aborted job must not
+  // have emptied a file the user had), so what would refuse it then is
+  // looked at now, while the job can still be refused at its start.
+  const std::string folder = ExtractFilePath(path);
+  sys::CallResult writable = sys::Access(folder.empty() ? "." : folder, W_OK);
+  if (writable && sys::Access(path, F_OK)) writable = sys::Access(path, W_OK);
+  if (writable.Failed()) {
+    PrintFail(ERROR_WRITE_FAULT, Format(SFCreateErrorEx, {path, SysErrorMessage(writable.Error)}));
     return nullptr;
   }
+  std::unique_ptr<JobOutput> out(new JobOutput);
+  out->path_ = path;
   return out;
 }
 
@@ -41,11 +46,7 @@ bool JobOutput::Write(const void* data, size_t size) {
   if (closed_) return PrintFail(ERROR_SPL_NO_STARTDOC, "The job is closed");
   if (size == 0) return true;
   if (job_) return job_->Write(data, size) || PrintFail(ERROR_PRINT_SYSTEM, job_->ErrorText());
-  try {
-    file_->WriteBuffer(data, static_cast<Int64>(size));
-  } catch (const Exception& e) {
-    return PrintFail(ERROR_WRITE_FAULT, e.Message);
-  }
+  pending_.append(static_cast<const char*>(data), size);
   return true;
 }
 
@@ -61,8 +62,15 @@ bool JobOutput::Finish(int& jobId) {
     closed_ = true;
     return true;
   }
+  // Replaced whole: a failure leaves the file as it was.
+  try {
+    ReplaceFileAtomically(path_, pending_);
+  } catch (const Exception& e) {
+    Abort();
+    return PrintFail(ERROR_WRITE_FAULT, e.Message);
+  }
   closed_ = true;
-  file_.reset();
+  pending_.clear();
   return true;
 }
 
@@ -73,8 +81,8 @@ void JobOutput::Abort() {
     job_->Cancel();
     return;
   }
-  file_.reset();
-  DeleteFile(path_);
+  pending_.clear();
+  pending_.shrink_to_fit();
 }
 
 }  // namespace win

@@ -8,13 +8,14 @@
 
 #include "platform/win/PrintSystem.h"
 
-class TFileStream;
-
 namespace win {
 
 class JobOutput {
  public:
-  // Creates (or empties) the file now; null on failure.
+  // A job into the file at path: checked now (its folder, and the file if it
+  // exists, must be writable), null on failure. The file is written whole
+  // when the job finishes, replacing what it held at once; until then it
+  // stays as it was, and an aborted or failed job leaves it so.
   static std::unique_ptr<JobOutput> ToFile(const std::string& path);
   // Opens a job on the printer now; null on failure.
   static std::unique_ptr<JobOutput> ToPrinter(const std::string& printer, const PrintJobTicket& ticket);
@@ -25,10 +26,11 @@ class JobOutput {
   ~JobOutput();
 
   bool Write(const void* data, size_t size);
-  // Completes the file or hands the job over; jobId is the print system's
+  // Writes the file or hands the job over; jobId is the print system's
   // number of the job (0 for a file).
   bool Finish(int& jobId);
-  // Removes the file or withdraws the job.
+  // Drops what a file's job holds (the file stays as it was) or withdraws
+  // the job.
   void Abort();
 
   const std::string& Path() const { return path_; }
@@ -37,7 +39,7 @@ class JobOutput {
   JobOutput();
 
   std::string path_;
-  std::unique_ptr<TFileStream> file_;
+  std::string pending_;  // a file's contents until the job finishes
   std::unique_ptr<PrintJobStream> job_;
   bool closed_ = false;
 };

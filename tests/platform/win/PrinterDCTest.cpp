@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -253,11 +254,21 @@ TEST_F(PrinterDCs, AbortingOrDeletingDropsTheDocument) {
     EXPECT_EQ(AbortDoc(dc), SP_ERROR) << "nothing left to abort";
   }
   EXPECT_FALSE(std::filesystem::exists(path));
+  // A file the user had stays as it was when its replacement is abandoned.
+  std::ofstream(path) << "the user's earlier report";
+  ASSERT_GT(StartDoc(dc, &toFile), 0);
+  StartPage(dc);
+  DrawPage(dc);
+  EndPage(dc);
+  EXPECT_GT(AbortDoc(dc), 0);
+  EXPECT_EQ(ReadWholeFile(path), "the user's earlier report");
   ASSERT_GT(StartDoc(dc, &toFile), 0);
   StartPage(dc);
   DeleteDC(dc);
-  EXPECT_FALSE(std::filesystem::exists(path)) << "deleting the DC abandons its document";
+  EXPECT_EQ(ReadWholeFile(path), "the user's earlier report") << "deleting the DC abandons its document";
   EXPECT_TRUE(fake->jobs.empty());
+  // Nothing but the file itself is left in its folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(PrinterDCs, PrintToFileWritesThePdfThere) {

@@ -335,9 +335,17 @@ TEST_F(Spooler, RawJobsGoToFilesOnTheVirtualPrinterAndWhenAsked) {
   EXPECT_TRUE(EndDocPrinter(printer));
   EXPECT_EQ(ReadWholeFile(path), "abc");
   EXPECT_TRUE(fake->jobs.empty());
+  // An abandoned job leaves the file as it was: the earlier job's, or none.
   ASSERT_GT(StartDocPrinter(printer, 1, reinterpret_cast<const BYTE*>(&toFile)), 0u);
+  EXPECT_TRUE(WritePrinter(printer, "defg", 4, &written));
   EXPECT_TRUE(AbortPrinter(printer));
-  EXPECT_FALSE(std::filesystem::exists(path)) << "an abandoned file is removed";
+  EXPECT_EQ(ReadWholeFile(path), "abc");
+  std::filesystem::remove(path);
+  ASSERT_GT(StartDocPrinter(printer, 1, reinterpret_cast<const BYTE*>(&toFile)), 0u);
+  EXPECT_TRUE(WritePrinter(printer, "defg", 4, &written));
+  EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written before the job ends";
+  EXPECT_TRUE(AbortPrinter(printer));
+  EXPECT_FALSE(std::filesystem::exists(path));
   DOC_INFO_1 nowhere{"Labels", "/nonexistent-folder/out.prn", "RAW"};
   EXPECT_EQ(StartDocPrinter(printer, 1, reinterpret_cast<const BYTE*>(&nowhere)), 0u);
   EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
