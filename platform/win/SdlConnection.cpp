@@ -9,6 +9,7 @@
 #include <unordered_map>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #endif
 
@@ -242,9 +243,33 @@ int DisplayLost(Display*) {
 }  // namespace
 #endif
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+// Mended: the display library's own handler of a refused request ended the
+// program (and its exit clean-up then waited on the display library without
+// end), losing what the user had not saved. A request can be refused with no
+// fault of the program's: the focus for a window that the window manager has
+// iconified the moment before (BadMatch), a window another client destroyed
+// (BadWindow). A refused request does nothing and the program goes on; the
+// refusals that races explain pass quietly, any other is told on standard
+// error.
+int RequestRefused(Display* display, XErrorEvent* error) {
+  const bool race = error->request_code == X_SetInputFocus &&
+                    (error->error_code == BadMatch || error->error_code == BadWindow);
+  if (race) return 0;
+  char text[128] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "The display refused a request (%s; request %d.%d); the program goes on.\n", text,
+               error->request_code, error->minor_code);
+  return 0;
+}
+}  // namespace
+#endif
+
 void EndProgramWhenDisplayIsLost() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   XSetIOErrorHandler(&DisplayLost);
+  XSetErrorHandler(&RequestRefused);
 #endif
 }
 

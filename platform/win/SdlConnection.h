@@ -78,7 +78,10 @@ void ReceiveNativeEvents();
 // Makes the loss of the connection to the display server end the program at
 // once, with a message and a failure status. Left to the display library,
 // the loss ran the program's exit clean-up, which talks to the lost server
-// again (destroying the windows) and spun there for ever.
+// again (destroying the windows) and spun there for ever. A request the
+// server refuses (an error of one request, not of the connection) ends
+// nothing: the program goes on, and tells it on standard error unless a race
+// with another client explains it.
 void EndProgramWhenDisplayIsLost();
 
 // An event that says which part of a window the display server lost (SDL's

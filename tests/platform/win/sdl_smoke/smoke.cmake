@@ -40,3 +40,16 @@ add_test(NAME sdl_windows_use_openbox
           ${CMAKE_BINARY_DIR}/sdl_windows_use_openbox_out drive_windows.sh)
 set_tests_properties(sdl_windows_use sdl_windows_use_openbox PROPERTIES LABELS win TIMEOUT 960 SKIP_RETURN_CODE 77)
 set_tests_properties(sdl_windows_use_openbox PROPERTIES ENVIRONMENT VXN_SMOKE_WM=openbox)
+
+# Requests the display server refuses (a focus for a window not shown, a
+# window that does not exist): the program goes on (RefusedRequests.cpp).
+vxn_gallery_program(sdl_refused_requests ${CMAKE_CURRENT_LIST_DIR}/RefusedRequests.cpp vxn_win)
+# It makes its requests through the display library's own connection, with
+# the X library's headers, whose names clash with the forms' (built alone).
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/RefusedRequests.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+vxn_gallery_program_links(PkgConfig::SDL2)
+vxn_gallery_program_links(PkgConfig::VXN_X11)
+add_test(NAME sdl_refused_requests
+  COMMAND bash -c "command -v xvfb-run >/dev/null || exit 77; out=$(xvfb-run -a $0 2>&1) || { echo \"$out\"; exit 1; }; echo \"$out\"; grep -q 'the program goes on' <<<\"$out\""
+          ${CMAKE_BINARY_DIR}/sdl_refused_requests)
+set_tests_properties(sdl_refused_requests PROPERTIES LABELS win TIMEOUT 120 SKIP_RETURN_CODE 77)
